@@ -1,0 +1,57 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace TestSupport {
+
+QString fixture(const QString &relativePath)
+{
+    return QDir(QStringLiteral(TAVO_FIXTURES_DIR)).filePath(relativePath);
+}
+
+QString helperProgram(const QString &name)
+{
+    return QDir(QStringLiteral(TAVO_HELPERS_DIR)).filePath(name);
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+    f.write(bytes);
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    m_previous = Host::SetMessageBoxHandler([this](const Host::MessageBoxRequest &r) {
+        m_shown << r;
+        if (!m_answers.isEmpty()) return m_answers.takeFirst();
+        switch (r.flags & 0xF) {
+        case Host::MbYesNo:
+        case Host::MbYesNoCancel: return (r.flags & Host::MbDefButton2) ? int(Host::IdNo) : int(Host::IdYes);
+        default: return int(Host::IdOk);
+        }
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { Host::SetMessageBoxHandler(std::move(m_previous)); }
+
+QStringList MessageBoxRecorder::texts() const
+{
+    QStringList t;
+    for (const auto &r : m_shown) t << r.text;
+    return t;
+}
+
+} // namespace TestSupport
