@@ -1,0 +1,102 @@
+#pragma once
+// The database object of every program: the connection to the common database "Common"
+// and to the database of the current herd, the index catalogue, the former file names
+// of the tables and the key fields of the views. Also the names of herd databases,
+// herd folders and tables.
+#include "SqlIndex.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+// Herd key of the staging tables: association number * 1000000 + herd number.
+int32_t HerdKey(int association, int herd);
+
+// The herd id as shown, "07-001234": the association text padded to two characters and
+// the herd text to six. An association of 0 is shown as "SE". Empty when either text is
+// empty. An association text that is neither "SE" nor an integer throws ConvertError.
+QString FormatHerdId(const QString &association, const QString &herd);
+
+// Name of a herd's database: "SE" and the herd number padded to six digits (a longer
+// number keeps its first six characters).
+QString HerdDbName(int herd);
+QString HerdDbNameStr(const QString &herd);
+
+// Folder of a herd under a base folder: base + "/" + HerdDbName(herd).
+QString HerdFolder(const QString &baseFolder, int herd);
+
+// "Common" for herd -1, otherwise HerdDbName(herd).
+QString DatabaseNameFor(int herd);
+
+// Table name in the databases: the owning module's prefix (0 "yr_", 1 "um_", 2 "dv_") and
+// the name, lower case (letters A to Z only). Empty for any other module.
+QString MakeTableName(uint8_t module, const QString &name);
+
+class TDbGlobals {
+public:
+    // Name of the common database.
+    static inline const QString CommonDbName = QStringLiteral("Common");
+    // Name under which the herd connection sees the common database.
+    static inline const QString CommonSchema = QStringLiteral("Common");
+
+    // Touches no database. The folder holds the database files; it may be set later.
+    explicit TDbGlobals(const QString &databaseFolder = QString());
+    // Closes and releases the two connections.
+    ~TDbGlobals();
+    TDbGlobals(const TDbGlobals &) = delete;
+    TDbGlobals &operator=(const TDbGlobals &) = delete;
+
+    void SetDatabaseFolder(const QString &folder) { m_databaseFolder = folder; }
+    QString DatabaseFolder() const { return m_databaseFolder; }
+
+    // Former file names of the tables, lists 1 to 9 (entry 0 stays empty): 1, 4, 6 and 7
+    // are tables of the common database, 2, 3, 5, 8 and 9 tables of every herd database.
+    std::array<QStringList, 10> DbfFiles;
+    // The version that the last update of a database read before running its script.
+    QString LastDbVersion;
+    // The index catalogue.
+    TSqlIndexArray SqlIndexes;
+    // One entry per view of the herd database: view name, "|", key fields joined by ";".
+    QStringList ViewKeys;
+    bool CommonDbCreated = false;
+    bool CommonDbOutdated = false;
+    bool HerdDbOutdated = false;
+
+    // The connections as they stand; an invalid QSqlDatabase when none was made yet.
+    QSqlDatabase CommonConnection() const;
+    QSqlDatabase HerdConnection() const;
+
+    // Points the common connection at "Common" in the database folder and opens it. With
+    // create false a missing database is an error. Throws DbError.
+    QSqlDatabase OpenCommonConnection(bool create);
+    // Points the herd connection at the named herd database ("SE" + six digits) and
+    // opens it, with the common database attached as "Common", so that a statement can
+    // name Common.yr_besreg. With create false a missing database is an error. Throws
+    // DbError; the herd connection is then closed.
+    QSqlDatabase OpenHerdConnection(const QString &databaseName, bool create);
+
+    // The herd connection exists and is open.
+    bool HerdDbConnected() const;
+    // Opens an existing herd database. False when it cannot be opened; with show set the
+    // user is told which database failed.
+    bool OpenHerdDb(const QString &databaseName, bool show);
+    // Close the connection; true when it is no longer open (also when there was none).
+    bool CloseCommonDb();
+    bool CloseHerdDb();
+
+    // The index catalogue; names are found in any case (see SqlIndexCatalog.h).
+    QString GetIndexFields(const QString &tableName, const QString &indexName) const;
+    QStringList GetIndexFieldsList(const QString &tableName, const QStringList &indexNames) const;
+    QStringList GetIndexNames(const QString &tableName) const;
+    QStringList GetSingleFieldIndexNames(const QString &tableName) const;
+    QString GetIndexNameByFields(const QString &tableName, const QString &fields) const;
+
+private:
+    void fillDbfFiles();
+
+    QString m_databaseFolder;
+    QString m_commonConnectionName;
+    QString m_herdConnectionName;
+};

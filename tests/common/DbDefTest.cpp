@@ -1,0 +1,255 @@
+#include "DbDef.h"
+
+#include "Errors.h"
+#include "SqliteDb.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// ---- names ---------------------------------------------------------------------------
+
+TEST(DbDefNames, HerdKeyAndDatabaseNames)
+{
+    EXPECT_EQ(HerdKey(7, 1234), 7001234);
+    EXPECT_EQ(HerdKey(99, 999999), 99999999);
+    EXPECT_EQ(HerdDbName(0), QStringLiteral("SE000000"));
+    EXPECT_EQ(HerdDbName(1234), QStringLiteral("SE001234"));
+    EXPECT_EQ(HerdDbName(1234567), QStringLiteral("SE123456")); // first six digits
+    EXPECT_EQ(HerdDbNameStr(QStringLiteral("42")), QStringLiteral("SE000042"));
+    EXPECT_EQ(DatabaseNameFor(-1), QStringLiteral("Common"));
+    EXPECT_EQ(DatabaseNameFor(5), QStringLiteral("SE000005"));
+    EXPECT_EQ(HerdFolder(QStringLiteral("D"), 1234), QStringLiteral("D/SE001234"));
+}
+
+TEST(DbDefNames, FormatHerdId)
+{
+    const struct { const char *association, *herd, *expected; } cases[] = {
+        {"7", "1234", "07-001234"}, {"0", "1234", "SE-001234"},  {"SE", "1234", "SE-001234"},
+        {"00", "1", "SE-000001"},   {"123", "1", "12-000001"},    {"12", "1234567", "12-123456"},
+        {"", "1234", ""},           {"7", "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatHerdId(QString::fromUtf8(c.association), QString::fromUtf8(c.herd)), QString::fromUtf8(c.expected))
+            << c.association << " " << c.herd;
+    for (const char *bad : {"se", "X", "7a"})
+        EXPECT_THROW(FormatHerdId(QString::fromUtf8(bad), QStringLiteral("1")), ConvertError) << bad;
+}
+
+TEST(DbDefNames, MakeTableName)
+{
+    EXPECT_EQ(MakeTableName(0, QStringLiteral("HARST")), QStringLiteral("yr_harst"));
+    EXPECT_EQ(MakeTableName(1, QStringLiteral("PMIND")), QStringLiteral("um_pmind"));
+    EXPECT_EQ(MakeTableName(2, QStringLiteral("INDAKT")), QStringLiteral("dv_indakt"));
+    EXPECT_EQ(MakeTableName(3, QStringLiteral("HARST")), QString());
+    EXPECT_EQ(MakeTableName(255, QStringLiteral("HARST")), QString());
+    // Only A to Z are lowered.
+    EXPECT_EQ(MakeTableName(0, QStringLiteral("BÅT")), QStringLiteral("yr_bÅt"));
+}
+
+// ---- the object after creation -------------------------------------------------------
+
+TEST(DbGlobals, CreateFillsListsAndTouchesNoDatabase)
+{
+    QTemporaryDir dir;
+    TDbGlobals db(dir.path());
+    EXPECT_TRUE(db.LastDbVersion.isEmpty());
+    EXPECT_FALSE(db.CommonDbCreated);
+    EXPECT_FALSE(db.CommonDbOutdated);
+    EXPECT_FALSE(db.HerdDbOutdated);
+    EXPECT_EQ(db.ViewKeys, (QStringList{QStringLiteral("yr_view_journal|idnrhand"),
+                                        QStringLiteral("yr_view_harst|idfor;idbes;idonr;kdkoen;idfaar"),
+                                        QStringLiteral("dv_view_indpm2|idfodid;idpnr1;idpnr2")}));
+    EXPECT_EQ(db.GetIndexNames(QStringLiteral("yr_harst")).size(), 13); // catalogue filled
+
+    EXPECT_TRUE(db.DbfFiles[0].isEmpty());
+    const int sizes[10] = {0, 15, 45, 10, 6, 27, 21, 24, 9, 31};
+    for (int i = 1; i <= 9; ++i) EXPECT_EQ(db.DbfFiles[i].size(), sizes[i]) << "list " << i;
+    EXPECT_EQ(db.DbfFiles[1].mid(0, 9),
+              (QStringList{"BESREG.DBF", "BESREG.MDX", "KODLAK.DBF", "KODLAK.MDX", "KODDIAG.DBF",
+                           "KODDIAG.MDX", "MEDREG.DBF", "MEDREG.MDX", "MEDREG.DBT"}));
+    EXPECT_EQ(db.DbfFiles[6].mid(8, 3), (QStringList{"YNKVAR.DBF", "YNKVAR.DBT", "YNKVAR.MDX"}));
+    EXPECT_EQ(db.DbfFiles[8], (QStringList{"BESGCO.DBF", "BESGCO.MDX", "BESLAKTK.DBF", "BESLAKTK.MDX", "BESUPP.DBF",
+                                           "BESUPP.DBT", "BESVFDV.DBF", "INDSJUKD.DBF", "INDSJUKD.MDX"}));
+    EXPECT_EQ(db.DbfFiles[5].first(3), (QStringList{"AKTIND.DBF", "BESVAR.DBF", "IMPFKALV.DBF"}));
+    EXPECT_EQ(db.DbfFiles[9].last(2), (QStringList{"RAPPINS.DBF", "RAPPINS.MDX"}));
+
+    // The staging tables as the herd deletion derives them from list 7.
+    QStringList staging;
+    for (const QString &f : db.DbfFiles[7])
+        if (f.contains(QLatin1String(".DBF"))) staging << MakeTableName(2, f.left(f.size() - 4));
+    EXPECT_EQ(staging, (QStringList{"dv_b86002", "dv_b86003", "dv_b86006", "dv_b86007", "dv_b86009", "dv_b86010",
+                                    "dv_b86012", "dv_b86050", "dv_b86060", "dv_b86295", "dv_b86296", "dv_b86503"}));
+
+    EXPECT_FALSE(db.HerdDbConnected());
+    EXPECT_FALSE(db.CommonConnection().isValid());
+    EXPECT_TRUE(db.CloseHerdDb()); // no herd opened yet
+    EXPECT_TRUE(db.CloseCommonDb());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// ---- catalogue lookups ---------------------------------------------------------------
+
+TEST(DbGlobals, IndexLookupsIgnoreCase)
+{
+    TDbGlobals db;
+    EXPECT_EQ(db.GetIndexFields(QStringLiteral("yr_besreg"), QStringLiteral("besnamn")), QStringLiteral("BEBESNAMN CIS"));
+    EXPECT_EQ(db.GetIndexFields(QStringLiteral("DV_INDAKT"), QStringLiteral("LAKT.NR")),
+              QStringLiteral("ANLAKT;DAKALV DESC;IDBONR"));
+    EXPECT_EQ(db.GetIndexFields(QStringLiteral("yr_view_harst"), QStringLiteral("idbonr")), QStringLiteral("IDBONR;KDKOEN"));
+    EXPECT_TRUE(db.GetIndexFields(QStringLiteral("yr_harst"), QStringLiteral("nosuch")).isEmpty());
+    EXPECT_TRUE(db.GetIndexFields(QStringLiteral("nosuch"), QStringLiteral("IND")).isEmpty());
+
+    EXPECT_EQ(db.GetIndexNames(QStringLiteral("yr_harst")),
+              (QStringList{"DAFOED", "AALDER", "DASENKALVN", "DAUTGANG", "DAUTGANGB", "FULLSTID", "IDBONR", "IDONR",
+                           "IND", "IND3", "KDKOEN", "NAMN", "DJURTYP"}));
+    EXPECT_EQ(db.GetIndexNames(QStringLiteral("um_pmind")), (QStringList{"PRIMARY", "PRIMARY"}));
+    EXPECT_TRUE(db.GetIndexNames(QStringLiteral("nosuch")).isEmpty());
+    EXPECT_EQ(db.GetSingleFieldIndexNames(QStringLiteral("YR_BESREG")), (QStringList{"IDBESNR", "BESNAMN"}));
+
+    EXPECT_EQ(db.GetIndexFieldsList(QStringLiteral("yr_sin"), {"dahandb", "nosuch", "IDBONR"}),
+              (QStringList{"DAHAND DESC", "", "IDBONR"}));
+    EXPECT_TRUE(db.GetIndexFieldsList(QStringLiteral("yr_sin"), {}).isEmpty());
+}
+
+TEST(DbGlobals, IndexNameByFieldsReadsSortFieldsAsTheirFields)
+{
+    TDbGlobals db;
+    const struct { const char *table, *fields, *name; } cases[] = {
+        {"yr_journal", "idnrhand desc", "IDNRHANDB"},
+        {"yr_journal", "IDNRHAND_SF DESC", "IDNRHANDB"},
+        {"yr_sin", "DAHAND DESC", "DAHANDB"},
+        {"yr_harst", "dafoed_sf desc;idbonr;kdkoen_sf", "AALDER"},
+        {"yr_besreg", "bebesnamn cis", "BESNAMN"},
+        {"yr_besreg", "BEBESNAMN", ""},   // the modifier is part of the list
+        {"yr_sin", "IDNRHAND DESC", ""},  // the fields of another table
+        {"nosuch", "IDBONR", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db.GetIndexNameByFields(QString::fromLatin1(c.table), QString::fromLatin1(c.fields)),
+                  QString::fromLatin1(c.name))
+            << c.table << " " << c.fields;
+}
+
+// ---- connections ---------------------------------------------------------------------
+
+namespace {
+
+// A common database with one herd registered and two herd databases, in a folder.
+struct DatabaseFolder {
+    QTemporaryDir dir;
+
+    DatabaseFolder()
+    {
+        {
+            QSqlDatabase c = SqliteDb::open(QStringLiteral("fixture.common"), SqliteDb::filePath(dir.path(), "Common"), true);
+            SqliteDb::exec(c, "CREATE TABLE yr_besreg (idfornr INTEGER, idbesnr INTEGER, bebesnamn TEXT)");
+            SqliteDb::exec(c, "INSERT INTO yr_besreg VALUES (?, ?, ?)", {7, 1234, QStringLiteral("Gården")});
+            QSqlDatabase h = SqliteDb::open(QStringLiteral("fixture.herd"), SqliteDb::filePath(dir.path(), "SE001234"), true);
+            SqliteDb::exec(h, "CREATE TABLE yr_harst (idbonr INTEGER)");
+            SqliteDb::exec(h, "INSERT INTO yr_harst VALUES (17)");
+            QSqlDatabase h2 = SqliteDb::open(QStringLiteral("fixture.herd2"), SqliteDb::filePath(dir.path(), "SE000042"), true);
+            SqliteDb::exec(h2, "CREATE TABLE yr_harst (idbonr INTEGER)");
+            c.close();
+            h.close();
+            h2.close();
+        }
+        for (const char *name : {"fixture.common", "fixture.herd", "fixture.herd2"})
+            QSqlDatabase::removeDatabase(QString::fromLatin1(name));
+    }
+    QString path() const { return dir.path(); }
+};
+
+} // namespace
+
+TEST(DbGlobals, HerdConnectionReadsCommonTablesThroughCommon)
+{
+    DatabaseFolder folder;
+    TDbGlobals db;
+    db.SetDatabaseFolder(folder.path());
+    EXPECT_EQ(db.DatabaseFolder(), folder.path());
+
+    ASSERT_TRUE(db.OpenHerdDb(HerdDbName(1234), false));
+    EXPECT_TRUE(db.HerdDbConnected());
+    QSqlDatabase herd = db.HerdConnection();
+    EXPECT_EQ(SqliteDb::databaseName(herd), QStringLiteral("SE001234"));
+    EXPECT_EQ(SqliteDb::selectValue(herd, "SELECT COUNT(*) FROM yr_harst").toInt(), 1);
+    EXPECT_EQ(SqliteDb::selectValue(herd, "SELECT b.bebesnamn FROM Common.yr_besreg b WHERE b.idbesnr = ?", {1234}).toString(),
+              QStringLiteral("Gården"));
+    // A join across the two databases in one statement.
+    EXPECT_EQ(SqliteDb::selectValue(herd, "SELECT h.idbonr FROM yr_harst h, Common.yr_besreg b WHERE b.idfornr = 7").toInt(), 17);
+    herd = QSqlDatabase();
+
+    // Another herd on the same connection: the common database is attached again.
+    ASSERT_TRUE(db.OpenHerdDb(HerdDbName(42), false));
+    herd = db.HerdConnection();
+    EXPECT_EQ(SqliteDb::databaseName(herd), QStringLiteral("SE000042"));
+    EXPECT_EQ(SqliteDb::selectValue(herd, "SELECT COUNT(*) FROM Common.yr_besreg").toInt(), 1);
+    EXPECT_EQ(SqliteDb::selectValue(herd, "SELECT COUNT(*) FROM yr_harst").toInt(), 0);
+    herd = QSqlDatabase();
+
+    EXPECT_TRUE(db.CloseHerdDb());
+    EXPECT_FALSE(db.HerdDbConnected());
+    EXPECT_TRUE(db.CloseHerdDb()); // closing twice is fine
+}
+
+TEST(DbGlobals, CommonConnectionOpensAndCloses)
+{
+    DatabaseFolder folder;
+    TDbGlobals db(folder.path());
+    QSqlDatabase common = db.OpenCommonConnection(false);
+    EXPECT_TRUE(common.isOpen());
+    EXPECT_EQ(SqliteDb::databaseName(common), QStringLiteral("Common"));
+    EXPECT_EQ(SqliteDb::selectValue(common, "SELECT idbesnr FROM yr_besreg").toInt(), 1234);
+    EXPECT_TRUE(db.CommonConnection().isOpen());
+    common = QSqlDatabase();
+    EXPECT_TRUE(db.CloseCommonDb());
+    EXPECT_FALSE(db.CommonConnection().isOpen());
+    // Open again after a close (the start-up opens it again after a restore).
+    EXPECT_TRUE(db.OpenCommonConnection(false).isOpen());
+}
+
+TEST(DbGlobals, CommonConnectionCreatesOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    TDbGlobals db(dir.path());
+    EXPECT_THROW(db.OpenCommonConnection(false), DbError);
+    EXPECT_FALSE(QFileInfo::exists(SqliteDb::filePath(dir.path(), "Common")));
+    EXPECT_TRUE(db.OpenCommonConnection(true).isOpen());
+    EXPECT_TRUE(QFileInfo::exists(SqliteDb::filePath(dir.path(), "Common")));
+
+    TDbGlobals noFolder;
+    EXPECT_THROW(noFolder.OpenCommonConnection(true), DbError);
+}
+
+TEST(DbGlobals, OpenHerdDbFailsOnMissingDatabases)
+{
+    DatabaseFolder folder;
+    TDbGlobals db(folder.path());
+    TestSupport::MessageBoxRecorder boxes;
+
+    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(999999), false));
+    EXPECT_FALSE(db.HerdDbConnected());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(SqliteDb::filePath(folder.path(), "SE999999"))); // nothing created
+
+    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(999999), true));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("Fel vid öppning av databas: SE999999\r\rVälj Arkiv - Återställning - Aktuell besättning..."));
+    EXPECT_EQ(boxes.shown()[0].flags, Host::MbOk | Host::MbIconError);
+
+    // A herd that was open is closed when the next one fails.
+    ASSERT_TRUE(db.OpenHerdDb(HerdDbName(1234), false));
+    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(999999), false));
+    EXPECT_FALSE(db.HerdDbConnected());
+
+    // Without the common database the herd cannot be opened, and no empty one appears.
+    const QString common = SqliteDb::filePath(folder.path(), "Common");
+    ASSERT_TRUE(QFile::remove(common));
+    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(1234), false));
+    EXPECT_FALSE(QFileInfo::exists(common));
+}
