@@ -271,6 +271,8 @@ void checkNames(const QString &fileName, const QString &section, const QString &
 // change altered anything. Readers need no lock: they see the old or the new file whole.
 void modify(const QString &fileName, const std::function<bool(IniDocument &)> &change)
 {
+    if (fileName.isEmpty())
+        throw TavoError(writeError(fileName));
     QLockFile lock(fileName + QStringLiteral(".lock"));
     lock.setStaleLockTime(kStaleLockMs);
     if (!lock.tryLock(kLockWaitMs))
