@@ -61,7 +61,8 @@ QString stripQuotes(const QString &value)
 
 QString decode1252(const QByteArray &bytes)
 {
-    QStringDecoder decoder("windows-1252");
+    // One byte is one character, so a decoder without state can be kept for every line.
+    thread_local QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

@@ -61,13 +61,13 @@ TZelTaVoMsgHandler::TZelTaVoMsgHandler()
 {
     try {
         ReadInstallation();
-    } catch (const std::exception &) {
+    } catch (...) {
         ErrorText = readError(InstIniFileName);
         return;
     }
     try {
         ReadSuiteSettings();
-    } catch (const std::exception &) {
+    } catch (...) {
         ErrorText = readError(CommonIniFileName);
         return;
     }
