@@ -1,0 +1,192 @@
+#include "TavoMsgh.h"
+
+#include "Errors.h"
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kPaths = QStringLiteral("Sökvägar");
+const QString kSpecial = QStringLiteral("Special");
+const QString kDebug = QStringLiteral("Debug");
+const QString kSettings = QStringLiteral("Settings");
+const QString kDatabase = QStringLiteral("Databas");
+const QString kDefaultDbHost = QStringLiteral("(local)\\TAVO");
+
+QString &programFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString withTrailingSeparator(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// The machine-wide data folder of Windows; empty when it cannot be determined, and the
+// defaults built on it then begin with the separator.
+QString commonAppDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString programFilesFolder()
+{
+    return QStringLiteral("/opt");
+}
+
+QString readError(const QString &fileName)
+{
+    return QStringLiteral("Fel vid läsning av ") + fileName;
+}
+
+// Creates the folder with its parents. An empty name is a fault of the installation file;
+// a folder that cannot be created is passed over, and the first write into it fails.
+void forceFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        throw TavoError(QStringLiteral("Tomt mappnamn"));
+    QDir().mkpath(folder);
+}
+
+} // namespace
+
+TZelTaVoMsgHandler::TZelTaVoMsgHandler()
+{
+    try {
+        ReadInstallation();
+    } catch (...) {
+        ErrorText = readError(InstIniFileName);
+        return;
+    }
+    try {
+        ReadSuiteSettings();
+    } catch (...) {
+        ErrorText = readError(CommonIniFileName);
+        return;
+    }
+    if (!MessagesDisabled)
+        RegisterMessages();
+}
+
+void TZelTaVoMsgHandler::ReadInstallation()
+{
+    InstIniFileName = GetProgramFolder() + QStringLiteral("tavoinst.ini");
+    const IniFile inst(InstIniFileName);
+    SkipAutoBackup = inst.ReadBool(kSpecial, QStringLiteral("Param1"), false);
+    SkipLabelCheck = inst.ReadBool(kSpecial, QStringLiteral("Param2"), false);
+    forceFolder(GetCommDataFolder());
+    forceFolder(GetBackupFolder());
+}
+
+void TZelTaVoMsgHandler::ReadSuiteSettings()
+{
+    CommonIniFileName = GetDataFolder() + QStringLiteral("/tavo.ini");
+    const IniFile common(CommonIniFileName);
+    MessagesDisabled = common.ReadBool(kDebug, QStringLiteral("DisableMessages"), false);
+    LogFilePath = common.ReadString(kDebug, QStringLiteral("LogFilePath"), QString());
+    LogActive = common.ReadBool(kDebug, QStringLiteral("Active"), false);
+    AutoBackupMaxGenerations = common.ReadInteger(kSettings, QStringLiteral("AutoBackupMaxGenerations"), 30);
+    MessageTimeout = common.ReadInteger(kSettings, QStringLiteral("MessageTimeout"), 10);
+    CloseAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAppTimeout"), 200);
+    CloseAllAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllAppTimeout"), 1000);
+    CloseAllMDITimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllMDITimeout"), 1000);
+    DBHostName = common.ReadString(kSettings, QStringLiteral("DBHostName"), kDefaultDbHost);
+}
+
+void TZelTaVoMsgHandler::RegisterMessages()
+{
+    // Nothing to register until the message bus between the programs is built.
+}
+
+QString TZelTaVoMsgHandler::GetProgramFolder() const
+{
+    const QString &folder = programFolderOverride();
+    return withTrailingSeparator(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
+}
+
+QString TZelTaVoMsgHandler::GetDataFolder() const
+{
+    return ReadInstIni(kPaths, QStringLiteral("Data"), commonAppDataFolder() + QStringLiteral("/tornlid/tavo"));
+}
+
+QString TZelTaVoMsgHandler::GetCommDataFolder() const
+{
+    return ReadInstIni(kPaths, QStringLiteral("KommData"), commonAppDataFolder() + QStringLiteral("/tornlid/tavo"));
+}
+
+QString TZelTaVoMsgHandler::GetBackupFolder() const
+{
+    return ReadInstIni(kPaths, QStringLiteral("Backup"),
+                       commonAppDataFolder() + QStringLiteral("/tornlid/tavo/backup"));
+}
+
+QString TZelTaVoMsgHandler::GetBackupServiceFolder() const
+{
+    return ReadInstIni(kPaths, QStringLiteral("BackupService"),
+                       commonAppDataFolder() + QStringLiteral("/tornlid/backupservice"));
+}
+
+QString TZelTaVoMsgHandler::GetBackupServiceLocalFolder() const
+{
+    return ReadInstIni(kPaths, QStringLiteral("BackupServiceLocal"),
+                       commonAppDataFolder() + QStringLiteral("/tornlid/tavo/backupservice"));
+}
+
+QString TZelTaVoMsgHandler::GetHarpaFolder() const
+{
+    return ReadInstIni(kPaths, QStringLiteral("Harpa"), programFilesFolder() + QStringLiteral("/tornlid/harpa"));
+}
+
+QString TZelTaVoMsgHandler::GetDatabaseFolder() const
+{
+    if (QDir::isAbsolutePath(DBHostName))
+        return DBHostName;
+    return GetDataFolder() + QStringLiteral("/databases");
+}
+
+bool TZelTaVoMsgHandler::GetBackupServiceEnabled() const
+{
+    return ReadCommonIni(kSettings, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
+}
+
+void TZelTaVoMsgHandler::SetBackupServiceEnabled(bool enabled)
+{
+    WriteCommonIni(kSettings, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString TZelTaVoMsgHandler::GetDbUserName() const
+{
+    return ReadInstIni(kDatabase, QStringLiteral("DbUserName"), QStringLiteral("sa"));
+}
+
+QString TZelTaVoMsgHandler::GetDbPassword() const
+{
+    return ReadInstIni(kDatabase, QStringLiteral("DbPassword"), QString());
+}
+
+QString TZelTaVoMsgHandler::ReadInstIni(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return IniFile(InstIniFileName).ReadString(section, key, defaultValue);
+}
+
+QString TZelTaVoMsgHandler::ReadCommonIni(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return IniFile(CommonIniFileName).ReadString(section, key, defaultValue);
+}
+
+void TZelTaVoMsgHandler::WriteCommonIni(const QString &section, const QString &key, const QString &value)
+{
+    IniFile(CommonIniFileName).WriteString(section, key, value);
+}
+
+void TZelTaVoMsgHandler::SetProgramFolderOverride(const QString &folder)
+{
+    programFolderOverride() = folder;
+}
