@@ -5,6 +5,7 @@
 #include "HostServices.h"
 #include "SqlIndexCatalog.h"
 #include "SqliteDb.h"
+#include "TavoMsgh.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -195,20 +196,20 @@ QSqlDatabase TDbGlobals::HerdConnection() const
 
 QSqlDatabase TDbGlobals::OpenCommonConnection(bool create)
 {
-    if (m_databaseFolder.isEmpty()) throw DbError(QStringLiteral("Databasmappen är inte angiven."));
+    if (DatabaseFolder().isEmpty()) throw DbError(QStringLiteral("Databasmappen är inte angiven."));
     closeConnection(m_commonConnectionName);
-    return SqliteDb::open(m_commonConnectionName, SqliteDb::filePath(m_databaseFolder, CommonDbName), create);
+    return SqliteDb::open(m_commonConnectionName, SqliteDb::filePath(DatabaseFolder(), CommonDbName), create);
 }
 
 QSqlDatabase TDbGlobals::OpenHerdConnection(const QString &databaseName, bool create)
 {
-    if (m_databaseFolder.isEmpty()) throw DbError(QStringLiteral("Databasmappen är inte angiven."));
+    if (DatabaseFolder().isEmpty()) throw DbError(QStringLiteral("Databasmappen är inte angiven."));
     closeConnection(m_herdConnectionName);
     // ATTACH would quietly create an empty common database where none is.
-    const QString commonFile = SqliteDb::filePath(m_databaseFolder, CommonDbName);
+    const QString commonFile = SqliteDb::filePath(DatabaseFolder(), CommonDbName);
     if (!QFileInfo::exists(commonFile))
         throw DbError(QStringLiteral("Databasen %1 finns inte.").arg(CommonDbName));
-    QSqlDatabase db = SqliteDb::open(m_herdConnectionName, SqliteDb::filePath(m_databaseFolder, databaseName), create);
+    QSqlDatabase db = SqliteDb::open(m_herdConnectionName, SqliteDb::filePath(DatabaseFolder(), databaseName), create);
     try {
         SqliteDb::exec(db, QStringLiteral("ATTACH DATABASE ? AS ") + CommonSchema, {commonFile});
     } catch (const DbError &) {
@@ -274,3 +275,35 @@ QString TDbGlobals::GetIndexNameByFields(const QString &tableName, const QString
 {
     return SqlIndexNameByFields(SqlIndexes, tableName, fields);
 }
+
+namespace {
+// The program creates its message handler before the database object; a missing one is a
+// programming error that must not pass silently as empty folders.
+const TZelTaVoMsgHandler &handler()
+{
+    if (!ZelTaVoMsgHandler) throw TavoError(QStringLiteral("Inställningarna är inte lästa."));
+    return *ZelTaVoMsgHandler;
+}
+} // namespace
+
+QString TDbGlobals::DatabaseFolder() const
+{
+    if (!m_databaseFolder.isEmpty() || !ZelTaVoMsgHandler) return m_databaseFolder;
+    return ZelTaVoMsgHandler->GetDatabaseFolder();
+}
+
+QString TDbGlobals::GetProgramFolder() { return handler().GetProgramFolder(); }
+QString TDbGlobals::GetDataFolder() { return handler().GetDataFolder(); }
+QString TDbGlobals::GetCommDataFolder() { return handler().GetCommDataFolder(); }
+QString TDbGlobals::GetBackupFolder() { return handler().GetBackupFolder(); }
+QString TDbGlobals::GetBackupServiceFolder() { return handler().GetBackupServiceFolder(); }
+QString TDbGlobals::GetBackupServiceLocalFolder() { return handler().GetBackupServiceLocalFolder(); }
+bool TDbGlobals::GetBackupServiceEnabled() { return handler().GetBackupServiceEnabled(); }
+bool TDbGlobals::GetSpecialParam1() { return handler().SkipAutoBackup; }
+int TDbGlobals::GetAutoBackupMaxGenerations() { return handler().AutoBackupMaxGenerations; }
+bool TDbGlobals::GetSpecialParam2() { return handler().SkipLabelCheck; }
+QString TDbGlobals::GetInstIniFileName() { return handler().InstIniFileName; }
+QString TDbGlobals::GetCommonIniFileName() { return handler().CommonIniFileName; }
+QString TDbGlobals::GetDBHostName() { return handler().DBHostName; }
+QString TDbGlobals::GetDbUserName() { return handler().GetDbUserName(); }
+QString TDbGlobals::GetDbPassword() { return handler().GetDbPassword(); }

@@ -48,8 +48,26 @@ public:
     TDbGlobals(const TDbGlobals &) = delete;
     TDbGlobals &operator=(const TDbGlobals &) = delete;
 
+    // The folder of the database files: the one set here, else the message handler's.
     void SetDatabaseFolder(const QString &folder) { m_databaseFolder = folder; }
-    QString DatabaseFolder() const { return m_databaseFolder; }
+    QString DatabaseFolder() const;
+
+    // Settings of the suite, read through the program's one message handler.
+    static QString GetProgramFolder();
+    static QString GetDataFolder();
+    static QString GetCommDataFolder();
+    static QString GetBackupFolder();
+    static QString GetBackupServiceFolder();
+    static QString GetBackupServiceLocalFolder();
+    static bool GetBackupServiceEnabled();
+    static bool GetSpecialParam1(); // skip the automatic backup
+    static int GetAutoBackupMaxGenerations();
+    static bool GetSpecialParam2(); // skip the label check of a restore
+    static QString GetInstIniFileName();
+    static QString GetCommonIniFileName();
+    static QString GetDBHostName();
+    static QString GetDbUserName();
+    static QString GetDbPassword();
 
     // Former file names of the tables, lists 1 to 9 (entry 0 stays empty): 1, 4, 6 and 7
     // are tables of the common database, 2, 3, 5, 8 and 9 tables of every herd database.

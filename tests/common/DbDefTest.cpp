@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "SqliteDb.h"
+#include "TavoMsgh.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -252,4 +253,31 @@ TEST(DbGlobals, OpenHerdDbFailsOnMissingDatabases)
     ASSERT_TRUE(QFile::remove(common));
     EXPECT_FALSE(db.OpenHerdDb(HerdDbName(1234), false));
     EXPECT_FALSE(QFileInfo::exists(common));
+}
+
+TEST(DbDefSettings, ForwardsTheMessageHandlersSettings)
+{
+    QTemporaryDir home, program, data;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
+    TestSupport::writeFile(program.filePath(QStringLiteral("tavoinst.ini")),
+                           "[S\xF6kv\xE4gar]\r\nData=" + data.path().toLocal8Bit() + "\r\n[Special]\r\nParam2=1\r\n");
+    {
+        TZelTaVoMsgHandler handler;
+        ZelTaVoMsgHandler = &handler;
+        TDbGlobals db;
+        EXPECT_EQ(TDbGlobals::GetDataFolder(), data.path());
+        EXPECT_EQ(db.DatabaseFolder(), handler.GetDatabaseFolder());
+        EXPECT_TRUE(TDbGlobals::GetSpecialParam2());
+        EXPECT_FALSE(TDbGlobals::GetSpecialParam1());
+        EXPECT_EQ(TDbGlobals::GetAutoBackupMaxGenerations(), 30);
+        EXPECT_EQ(TDbGlobals::GetCommonIniFileName(), data.path() + QStringLiteral("/tavo.ini"));
+        db.SetDatabaseFolder(data.path());
+        EXPECT_EQ(db.DatabaseFolder(), data.path());
+        ZelTaVoMsgHandler = nullptr;
+    }
+    EXPECT_THROW(TDbGlobals::GetDataFolder(), TavoError);
+    TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
+    qputenv("HOME", oldHome);
 }
