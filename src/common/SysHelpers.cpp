@@ -39,8 +39,10 @@ void DisableWindowsGhosting() {}
 
 QString MutexLockFileName(const QString &name)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
+    static const QString folder = [] {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    }();
     // Percent-encoding keeps distinct names distinct and leaves no '/' or control
     // character in the file name.
     QByteArray encoded = QUrl::toPercentEncoding(name);

@@ -1,7 +1,27 @@
 #include "Unicode.h"
 
+#include <QHash>
 #include <QSaveFile>
-#include <QStringEncoder>
+#include <QStringDecoder>
+
+namespace {
+// Byte of every character that Windows-1252 holds, built from the code page itself.
+const QHash<char16_t, char> &windows1252Bytes()
+{
+    static const QHash<char16_t, char> table = [] {
+        QHash<char16_t, char> bytes;
+        QStringDecoder decoder("windows-1252");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+            if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter)
+                bytes.insert(decoded.at(0).unicode(), byte);
+        }
+        return bytes;
+    }();
+    return table;
+}
+} // namespace
 
 QString TWideStringList::Text() const
 {
@@ -12,9 +32,12 @@ QString TWideStringList::Text() const
 
 bool TWideStringList::SaveToFile(const QString &fileName) const
 {
-    QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid()) return false;
-    const QByteArray bytes = encoder.encode(Text());
+    const QHash<char16_t, char> &table = windows1252Bytes();
+    if (table.isEmpty()) return false;
+    const QString text = Text();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) bytes += table.value(c.unicode(), '?');
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(bytes) != bytes.size()) {
