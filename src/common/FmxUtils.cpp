@@ -11,6 +11,14 @@
 
 namespace {
 
+// The message with the file name in place of its %s.
+TavoError fileError(const char *pattern, const QString &fileName)
+{
+    QString text = QString::fromUtf8(pattern);
+    text.replace(QLatin1String("%s"), fileName);
+    return TavoError(text);
+}
+
 QString withTrailingSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -54,10 +62,10 @@ void CopyFileKeepDate(const QString &source, const QString &target, bool keepNew
 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(source));
+        throw fileError("Kan inte öppna filen %s", source);
     QSaveFile out(targetName);
     if (!out.open(QIODevice::WriteOnly))
-        throw TavoError(QStringLiteral("Kan inte skapa filen %1").arg(targetName));
+        throw fileError("Kan inte skapa filen %s", targetName);
 
     constexpr qint64 blockSize = 8192;
     QByteArray block(blockSize, Qt::Uninitialized);
@@ -65,12 +73,12 @@ void CopyFileKeepDate(const QString &source, const QString &target, bool keepNew
         const qint64 read = in.read(block.data(), blockSize);
         if (read < 0 || (read > 0 && out.write(block.constData(), read) != read)) {
             out.cancelWriting();
-            throw TavoError(QStringLiteral("Kan inte skriva till filen %1").arg(targetName));
+            throw fileError("Kan inte skriva till filen %s", targetName);
         }
         if (read < blockSize) break;
     }
     if (!out.commit())
-        throw TavoError(QStringLiteral("Kan inte skriva till filen %1").arg(targetName));
+        throw fileError("Kan inte skriva till filen %s", targetName);
 
     if (!keepNewDate && sourceDate.isValid()) {
         QFile written(targetName);
