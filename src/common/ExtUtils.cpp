@@ -287,12 +287,16 @@ double PowerOf(double base, double exponent)
     return std::pow(base, exponent);
 }
 
-// nearbyint rounds in the current rounding mode, which is round-half-to-even unless a
-// program changes it; the suite never does.
+// Half to the even neighbour, worked out here rather than left to the floating-point
+// rounding mode, so that nothing a library does to that mode can change a result.
 double RoundToDecimals(int n, long double x)
 {
     const long double p = std::pow(10.0L, -n);
-    return double(std::nearbyint(x / p) * p);
+    const long double q = x / p;
+    long double r = std::floor(q);
+    const long double rest = q - r;
+    if (rest > 0.5L || (rest == 0.5L && std::fmod(r, 2.0L) != 0.0L)) r += 1.0L;
+    return double(r * p);
 }
 
 int IntMax(int a, int b) { return a > b ? a : b; }

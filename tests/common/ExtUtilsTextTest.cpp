@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QLocale>
+#include <cfenv>
 #include <gtest/gtest.h>
 
 TEST(ExtUtilsText, FitsTextsToFields)
@@ -154,6 +155,11 @@ TEST(ExtUtilsNumbers, RoundToDecimalsHalvesToEven)
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(RoundToDecimals(c.n, c.x), c.expected) << c.n << " " << double(c.x);
+    // The rule holds whatever rounding mode a library may have left behind.
+    std::fesetround(FE_UPWARD);
+    const double up = RoundToDecimals(0, 2.5L);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_DOUBLE_EQ(up, 2.0);
     EXPECT_DOUBLE_EQ(PowerOf(2, 10), 1024.0);
     EXPECT_EQ(IntMax(3, -4), 3);
     EXPECT_EQ(IntMin(3, -4), -4);
