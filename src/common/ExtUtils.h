@@ -131,8 +131,9 @@ int DaysInYearMonth(int yearMonth);
 // ---- Test periods (recording year beginning in September) ----------------------------
 
 int YearMonthToPnr(int yearMonth);
-// Calendar yyyymm of a test period (yymm or yyyymm form); 0 when the year part or the
-// period is below 1.
+// Calendar yyyymm of a test period (yymm or yyyymm form; a two-digit year is widened
+// before the month is found, so 5001 is 194909); 0 when the year part or the period is
+// below 1.
 int PnrToYearMonth(int pnr);
 int PnrToYyMm(int pnr);
 // Calendar month 1-12 of the period; 0 for a period outside 1-12.
