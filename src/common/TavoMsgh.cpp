@@ -2,10 +2,9 @@
 
 #include "Errors.h"
 #include "IniFile.h"
+#include "SysHelpers.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -16,29 +15,16 @@ const QString kSettings = QStringLiteral("Settings");
 const QString kDatabase = QStringLiteral("Databas");
 const QString kDefaultDbHost = QStringLiteral("(local)\\TAVO");
 
-QString &programFolderOverride()
-{
-    static QString folder;
-    return folder;
-}
-
-QString withTrailingSeparator(QString folder)
-{
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
-// The machine-wide data folder of Windows; empty when it cannot be determined, and the
-// defaults built on it then begin with the separator.
+// The machine-wide data folder; empty when it cannot be determined, and the defaults
+// built on it then begin with the separator.
 QString commonAppDataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return GetCommonAppDataFolder();
 }
 
 QString programFilesFolder()
 {
-    return QStringLiteral("/opt");
+    return GetProgramFilesFolder();
 }
 
 QString readError(const QString &fileName)
@@ -107,8 +93,7 @@ void TZelTaVoMsgHandler::RegisterMessages()
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const
 {
-    const QString &folder = programFolderOverride();
-    return withTrailingSeparator(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
+    return ::GetProgramFolder();
 }
 
 QString TZelTaVoMsgHandler::GetDataFolder() const
@@ -188,5 +173,5 @@ void TZelTaVoMsgHandler::WriteCommonIni(const QString &section, const QString &k
 
 void TZelTaVoMsgHandler::SetProgramFolderOverride(const QString &folder)
 {
-    programFolderOverride() = folder;
+    SetProgramFolderForTesting(folder);
 }
