@@ -11,8 +11,24 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace SqliteDb {
 namespace {
+
+// Waits for another program's lock in short, even steps. SQLite's own busy timeout backs
+// off to 100 ms sleeps, so a program that writes often keeps the lock in the gaps while
+// another program waits far longer than it needs to; short steps let both take turns.
+int waitForLock(void *, int attempt)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point started;
+    if (attempt == 0) started = Clock::now();
+    if (Clock::now() - started >= std::chrono::milliseconds(BusyTimeoutMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 20 ? 200 : 1000));
+    return 1;
+}
 
 int collateSv(void *, int la, const void *a, int lb, const void *b)
 {
@@ -69,7 +85,7 @@ void configure(QSqlDatabase &db)
 {
     sqlite3 *h = handle(db);
     if (!h) throw DbError(QStringLiteral("No database connection."));
-    sqlite3_busy_timeout(h, BusyTimeoutMs);
+    sqlite3_busy_handler(h, waitForLock, nullptr);
     sqlite3_create_collation_v2(h, "SV", SQLITE_UTF16_ALIGNED, nullptr, collateSv, nullptr);
     sqlite3_create_collation_v2(h, "SV_CI", SQLITE_UTF16_ALIGNED, nullptr, collateSvCi, nullptr);
     QSqlQuery q(db);

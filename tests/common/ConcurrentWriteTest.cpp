@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int WriteMs = 2500;
-constexpr unsigned long PauseUs = 1000;
 
 // The same loop as the helper program: one row per short write transaction.
 int writeRows(QSqlDatabase &db, int writer, int milliseconds)
@@ -29,9 +28,7 @@ int writeRows(QSqlDatabase &db, int writer, int milliseconds)
         SqliteDb::exec(db, QStringLiteral("INSERT INTO writes (writer, seq) VALUES (?, ?)"), {writer, committed + 1});
         SqliteDb::commit(db);
         ++committed;
-        // A program does some work between two writes; without any, the lock passes from
-        // one commit straight to the same program's next transaction and the other waits.
-        QThread::usleep(PauseUs);
+        // No pause between transactions: the waiting program must still get its turns.
     }
     return committed;
 }

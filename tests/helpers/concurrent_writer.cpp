@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr unsigned long PauseUs = 1000;
 
 int write(QSqlDatabase &db, int writer, int milliseconds)
 {
@@ -37,9 +36,7 @@ int write(QSqlDatabase &db, int writer, int milliseconds)
                        {writer, committed + 1});
         SqliteDb::commit(db);
         ++committed;
-        // A program does some work between two writes; without any, the lock passes from
-        // one commit straight to the same program's next transaction and the other waits.
-        QThread::usleep(PauseUs);
+        // No pause between transactions: the waiting program must still get its turns.
     }
     out << committed << "\n";
     return 0;
