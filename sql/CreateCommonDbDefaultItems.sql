@@ -29,7 +29,8 @@ CREATE TABLE yr_besreg (
 CREATE INDEX yr_besreg_BESNAMN ON yr_besreg (BEBESNAMN COLLATE NOCASE);
 CREATE INDEX yr_besreg_BESNR ON yr_besreg (IDFORNR, IDBESNR);
 
--- Herd register of fetched herds; only its sort orders are named, so it holds the columns they use (types as in yr_besreg).
+-- Herd register of fetched herds; only its sort orders are named, so it holds the columns they use
+-- (types as in yr_besreg).
 CREATE TABLE yr_besreghamt (
     IDFORNR   SMALLINT,
     IDBESNR   FLOAT,
@@ -245,10 +246,10 @@ CREATE INDEX dv_diagnkod_TEXT ON dv_diagnkod (BEDIAGNKOD COLLATE NOCASE);
 CREATE TABLE dv_rasins (
     KDRAS      SMALLINT NOT NULL,
     BERASK     VARCHAR(10),  -- type guess: short breed name
-    BERASL     VARCHAR(50),  -- type guess: long breed name
+    BERASL     VARCHAR(50),  -- type guess: long breed name (length as yr_ras)
     KDAKTIV    BOOLEAN DEFAULT 1,
-    BENFFRCRAS VARCHAR(10),  -- type guess: breed code of the feed-ration program
-    A1         FLOAT,  -- type guess: curve parameters a1-d1, a2-d2 of the breed
+    BENFFRCRAS VARCHAR(10),  -- type guess: a breed with standard curves has it set
+    A1         FLOAT,  -- standard-curve coefficients: a1-d1 first calvers, a2-d2 later calvers
     B1         FLOAT,
     C1         FLOAT,
     D1         FLOAT,
@@ -304,7 +305,8 @@ CREATE TABLE dv_srappdef (
     PRIMARY KEY (IDLOPNR, IDGROUP, IDREPORT, IDCOLUMN)
 );
 
--- Key-figure group rows by sort order; only its sort order is named, so it holds the columns that order uses (types as in dv_srappdef).
+-- Key-figure group rows by sort order; only its sort order is named, so it holds the columns that
+-- order uses (types as in dv_srappdef).
 CREATE TABLE dv_srappdefnf (
     IDLOPNR   SMALLINT NOT NULL,
     IDGROUP   SMALLINT NOT NULL,

@@ -421,24 +421,24 @@ CREATE TABLE yr_prhuvud (
     KDSTATUS   SMALLINT DEFAULT 0,
     KDMJKFRDH  BOOLEAN,
     KDPROV3GGR BOOLEAN,
-    IDTJM      SMALLINT,  -- type guess for the columns below: named by the form, not read or written
-    IDBESNR1   FLOAT,
-    IDBESNR2   FLOAT,
-    TIKOM1     FLOAT,
-    TIKOM2     FLOAT,
-    TIGICK1    FLOAT,
-    TIGICK2    FLOAT,
+    IDTJM      SMALLINT,  -- the columns below are not read or written by the test-milking window
+    IDBESNR1   SMALLINT,
+    TIKOM1     SMALLINT,
+    TIGICK1    SMALLINT,
+    IDBESNR2   SMALLINT,
+    TIKOM2     SMALLINT,
+    TIGICK2    SMALLINT,
     KDARBETE   SMALLINT,
     IDPRISL    SMALLINT,
     KDDEB      SMALLINT,
     KDANALYS   SMALLINT,
     IDARTNR1   SMALLINT,
-    IDARTNR2   SMALLINT,
     IDPRISL1   SMALLINT,
-    IDPRISL2   SMALLINT,
-    ANART1     FLOAT,
-    ANART2     FLOAT,
+    ANART1     SMALLINT,
     PRART1     FLOAT,
+    IDARTNR2   SMALLINT,
+    IDPRISL2   SMALLINT,
+    ANART2     SMALLINT,
     PRART2     FLOAT,
     KDBESTHBEV BOOLEAN
 );
@@ -516,7 +516,8 @@ CREATE INDEX yr_sjuk_IND ON yr_sjuk (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN);
 CREATE INDEX yr_sjuk_SJUKDOM ON yr_sjuk (SJUKDOM);
 CREATE INDEX yr_sjuk_FULLSTID ON yr_sjuk (IDONR, IDFOR, IDBES, KDKOEN, IDFAAR);
 
--- Slaughter data. No program reads or writes a column of it; it keeps only a row key so that the table exists as the herd database always had it.
+-- Slaughter data. No program reads or writes a column of it; it keeps only a row key so that the
+-- table exists as the herd database always had it.
 CREATE TABLE yr_slaktdat (
     ID INTEGER PRIMARY KEY AUTOINCREMENT
 );
@@ -681,7 +682,8 @@ CREATE TABLE yr_rappins (
     PRIMARY KEY (IDGROUP, IDREPORT)
 );
 
--- Report columns by label; only its sort order is named, so it holds the columns that order uses (types as in yr_rappdef).
+-- Report columns by label; only its sort order is named, so it holds the columns that order uses
+-- (types as in yr_rappdef).
 CREATE TABLE yr_rappflbl (
     IDGROUP  SMALLINT NOT NULL,
     IDREPORT SMALLINT NOT NULL,
@@ -689,7 +691,8 @@ CREATE TABLE yr_rappflbl (
     PRIMARY KEY (IDGROUP, IDREPORT, IDCOLUMN)
 );
 
--- Report labels; only its sort orders are named, so it holds the columns they use (types as in yr_rappdef; NAMN as the column names of the report catalogue).
+-- Report labels; only its sort orders are named, so it holds the columns they use (types as in
+-- yr_rappdef; NAMN as the column names of the report catalogue).
 CREATE TABLE yr_rapplbl (
     IDGROUP  SMALLINT NOT NULL,
     IDREPORT SMALLINT NOT NULL,
@@ -1023,7 +1026,8 @@ CREATE TABLE um_pmbes (
 );
 CREATE INDEX um_pmbes_PRIMARY ON um_pmbes (DAHAND DESC);
 
--- The herd's exchange settings (one row).
+-- The herd's exchange settings (one row). Period fields DA + IMP or EXP + kind + F (start of the
+-- next period), T (end set by hand) or M (latest scheduled start).
 CREATE TABLE um_besvar (
     KDMANSYS    SMALLINT,  -- the herd's management system (ID of um_mansys)
     KDIEMETOD   INTEGER DEFAULT 0,  -- 0: through the converter program
@@ -1075,15 +1079,6 @@ CREATE TABLE um_besvar (
     DAIMPHULLF  DATE,
     DAIMPHULLT  DATE,
     DAIMPHULLM  DATE,
-    DAIMPINDAF  DATE,
-    DAIMPINDAT  DATE,
-    DAIMPINDAM  DATE,
-    DAIMPINDPF  DATE,
-    DAIMPINDPT  DATE,
-    DAIMPINDPM  DATE,
-    DAIMPBESPF  DATE,
-    DAIMPBESPT  DATE,
-    DAIMPBESPM  DATE,
     DAEXPKALVF  DATE,
     DAEXPKALVT  DATE,
     DAEXPKALVM  DATE,
@@ -1123,9 +1118,6 @@ CREATE TABLE um_besvar (
     DAEXPMJK7F  DATE,
     DAEXPMJK7T  DATE,
     DAEXPMJK7M  DATE,
-    DAEXPMJKAF  DATE,
-    DAEXPMJKAT  DATE,
-    DAEXPMJKAM  DATE,
     DAEXPINDAF  DATE,
     DAEXPINDAT  DATE,
     DAEXPINDAM  DATE,
@@ -1134,10 +1126,7 @@ CREATE TABLE um_besvar (
     DAEXPINDPM  DATE,
     DAEXPBESPF  DATE,
     DAEXPBESPT  DATE,
-    DAEXPBESPM  DATE,
-    DAEXPHULLF  DATE,
-    DAEXPHULLT  DATE,
-    DAEXPHULLM  DATE
+    DAEXPBESPM  DATE
 );
 
 -- Import and export profiles.
@@ -1228,7 +1217,8 @@ CREATE TABLE um_rappins (
     PRIMARY KEY (IDGROUP, IDREPORT)
 );
 
--- Send statistics. No program reads or writes a column of it; it keeps only a row key so that the table exists as the herd database always had it.
+-- Send statistics. No program reads or writes a column of it; it keeps only a row key so that the
+-- table exists as the herd database always had it.
 CREATE TABLE um_sendstat (
     ID INTEGER PRIMARY KEY AUTOINCREMENT
 );
@@ -1433,16 +1423,25 @@ CREATE TABLE dv_indpmaar (
 -- The herd's test days.
 CREATE TABLE dv_bespm (
     IDPNR      FLOAT NOT NULL,
-    DAPROVMJK  DATE,
-    DAPERSLUT  DATE,  -- type guess: end of the test period (named by the sort order PERSLUT)
-    ANPRDJUR   SMALLINT,  -- type guess for the AN columns: counts
-    ANKORMJ    SMALLINT,
-    VIKGMJKDY  FLOAT,  -- type guess for the VI, ME and VIKG columns: amounts
+    DAPROVMJK  DATE,  -- test date
+    DAPERSTART DATE,  -- start of the period the test stands for
+    DAPERSLUT  DATE,  -- end of that period
+    ANPRDJUR   SMALLINT,  -- tested cows
+    ANKORMJ    FLOAT,  -- as in dv_b86503
+    VIKGMJKDY  FLOAT,
+    VIKGFETTDY FLOAT,
+    VIKGPROTDY FLOAT,
+    VIKGMJKS12 FLOAT,
+    VIKGFETS12 FLOAT,
+    VIKGPROS12 FLOAT,
+    ANBESFDAG  SMALLINT,
+    ANFDAGS12  FLOAT,
+    KDNORFOR   BOOLEAN,
     MEVIKGMJD  FLOAT,
     MEPCFETT   FLOAT,
     MEPCPROT   FLOAT,
     MEVIKGECM  FLOAT,
-    UREA       FLOAT,  -- type guess: average urea
+    UREA       FLOAT,  -- type guess for the urea columns: averages; the AN columns count animals
     ANUREA     SMALLINT,
     VIKGCELLMJ FLOAT,
     VIKGMJKMCE FLOAT,
@@ -1480,8 +1479,10 @@ CREATE TABLE dv_bespmaar (
     VIBSKGECM  FLOAT,
     PCFETT     FLOAT,
     PCPROT     FLOAT,
-    ANCELLPK   FLOAT,  -- type guess: as in dv_b86503
-    ANDAG      FLOAT,  -- type guess for the AN columns: counts held as in dv_b86503
+    ANCELLPK   FLOAT,  -- the figures have the types of dv_b86503
+    ANDAG      FLOAT,  -- type guess for ANDAG, ANMEKO, ANTOT3, ANEJOM3, PCEJOM3, ANINPD12, ANDJUR12: counts as in dv_b86503
+    ANKOR      FLOAT,
+    ANKORMJ    FLOAT,
     ANMEKO     FLOAT,
     ANTOT3     FLOAT,
     ANEJOM3    FLOAT,
@@ -1520,6 +1521,8 @@ CREATE TABLE dv_bespmaar (
     AVIXFECM12 FLOAT,
     AVIXLMLK12 FLOAT,
     AVREAVF12  FLOAT,
+    KDMEJ3     SMALLINT,
+    KDMEJ12    SMALLINT,
     PRIMARY KEY (KDRESTYP)
 );
 
@@ -2063,7 +2066,7 @@ CREATE TABLE dv_beslaktk (
 -- Herd data (one row).
 CREATE TABLE dv_besupp (
     KOPLATSER INTEGER,  -- cow places of the herd
-    DAHPROVMJ DATE  -- type guess: date of the latest test milking fetched
+    DAHPROVMJ DATE  -- date of the last fetch of a result file
 );
 
 -- Chosen columns of the occupancy-plan reports.
