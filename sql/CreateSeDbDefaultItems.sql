@@ -2240,5 +2240,12 @@ INSERT INTO dv_besvar (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_besvar
 INSERT INTO dv_besupp (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_besupp);
 INSERT INTO dv_mjkprvar (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_mjkprvar);
 
+-- The column slots of the free reports (group 6): the free-report editor only fills and
+-- renumbers existing slots, so every report number that the ten free reports take first
+-- (0 to 9) gets 30 empty slots, as many as the report preview shows.
+INSERT INTO yr_rappdef (IDGROUP, IDREPORT, IDCOLUMN, IDSELECTED)
+WITH RECURSIVE slot(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM slot WHERE n < 299)
+SELECT 6, n / 30, n % 30, -1 FROM slot;
+
 -- The database version that the programs compare with their own.
 CREATE VIEW GetDBVersion AS SELECT '6.32' AS result;

@@ -2234,8 +2234,6 @@ LEFT JOIN dv_indpmfod r2 ON r2.IDFODID = a.IDFODID AND r2.IDPNR = t.IDPNR2;
 -- yr_view_harst and yr_view_journal show breed texts from Common.yr_ras, a table of the
 -- common database, which a view stored here cannot name; the herd connection creates
 -- them as TEMP views from CreateSeDbTempViews.sql after attaching Common.
-DROP VIEW IF EXISTS yr_view_harst;
-DROP VIEW IF EXISTS yr_view_journal;
 
 -- Tables that hold exactly one row get it here, with the defaults of their columns.
 INSERT INTO yr_besjourn (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM yr_besjourn);
@@ -2244,6 +2242,13 @@ INSERT INTO um_besvar (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM um_besvar
 INSERT INTO dv_besvar (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_besvar);
 INSERT INTO dv_besupp (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_besupp);
 INSERT INTO dv_mjkprvar (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_mjkprvar);
+
+-- The column slots of the free reports (group 6): the free-report editor only fills and
+-- renumbers existing slots, so every report number that the ten free reports take first
+-- (0 to 9) gets 30 empty slots, as many as the report preview shows.
+INSERT OR IGNORE INTO yr_rappdef (IDGROUP, IDREPORT, IDCOLUMN, IDSELECTED)
+WITH RECURSIVE slot(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM slot WHERE n < 299)
+SELECT 6, n / 30, n % 30, -1 FROM slot;
 
 -- The database version that the programs compare with their own.
 DROP VIEW IF EXISTS GetDBVersion;

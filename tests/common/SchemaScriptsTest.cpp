@@ -164,12 +164,18 @@ TEST_F(SchemaScripts, UpdateOnAnEmptyDatabaseBuildsWhatCreateBuilds)
     }
 }
 
-TEST_F(SchemaScripts, OneRowTablesHoldExactlyOneRowAfterEveryRun)
+TEST_F(SchemaScripts, DeliveredRowsAreThereOnceAfterEveryRun)
 {
     QSqlDatabase herd = open(QStringLiteral("SE000001"));
     runScript(herd, CreateHerd);
     SqliteDb::exec(herd, QStringLiteral("UPDATE yr_besjourn SET kdmjolkpr = 1, idpnr = ?"), {QStringLiteral("123456-7890")});
+    SqliteDb::exec(herd, QStringLiteral("UPDATE yr_rappdef SET idselected = 104 WHERE idgroup = 6 AND idreport = 2 AND idcolumn = 0"));
     runScript(herd, UpdateHerd);
+    runScript(herd, UpdateHerd);
+    // Free reports 0 to 9 have 30 empty column slots each; a chosen column stays chosen.
+    EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT COUNT(*) || '/' || MAX(idreport) || '/' || MAX(idcolumn) "
+                                                         "FROM yr_rappdef WHERE idgroup = 6")).toString(), QStringLiteral("300/9/29"));
+    EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT SUM(idselected) FROM yr_rappdef WHERE idgroup = 6")).toInt(), 104 + 1 - 300);
     for (const char *t : {"yr_besjourn", "yr_dje", "um_besvar", "dv_besvar", "dv_besupp", "dv_mjkprvar"})
         EXPECT_EQ(count(herd, QString::fromLatin1(t)), 1) << t;
     // The update keeps the row's values, and the columns' defaults fill a new row.
