@@ -132,13 +132,10 @@ CREATE TABLE yr_journal (
     PRIMARY KEY (IDNRHAND)
 );
 CREATE INDEX yr_journal_DAHAND ON yr_journal (DAHAND, IDNRHAND);
-CREATE INDEX yr_journal_DAHANDB ON yr_journal (DAHAND DESC, IDNRHAND DESC);
 CREATE INDEX yr_journal_FULLSTID ON yr_journal (IDONR, IDFOR, IDBES, KDKOEN, IDFAAR);
 CREATE INDEX yr_journal_IDBONR ON yr_journal (IDBONR, IDONR, IDNRHAND);
 CREATE INDEX yr_journal_IDBONR2 ON yr_journal (KDID, IDBONR, IDONR, IDNRHAND);
-CREATE INDEX yr_journal_IDNRHANDB ON yr_journal (IDNRHAND DESC);
 CREATE INDEX yr_journal_IDNRSIDA ON yr_journal (IDNRSIDA);
-CREATE INDEX yr_journal_IDNRSIDAB ON yr_journal (IDNRSIDA DESC);
 CREATE INDEX yr_journal_IDONR ON yr_journal (IDONR, IDNRHAND);
 CREATE INDEX yr_journal_IDONR2 ON yr_journal (KDID, IDONR, IDBONR, IDNRHAND);
 CREATE INDEX yr_journal_IDSIDA ON yr_journal (IDSIDA);
@@ -492,7 +489,6 @@ CREATE TABLE yr_sin (
     ANT    TEXT
 );
 CREATE INDEX yr_sin_DAHAND ON yr_sin (DAHAND);
-CREATE INDEX yr_sin_DAHANDB ON yr_sin (DAHAND DESC);
 CREATE INDEX yr_sin_IDBONR ON yr_sin (IDBONR);
 CREATE INDEX yr_sin_IND ON yr_sin (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN);
 CREATE INDEX yr_sin_FULLSTID ON yr_sin (IDONR, IDFOR, IDBES, KDKOEN, IDFAAR);
@@ -554,7 +550,6 @@ CREATE INDEX yr_tjur_RAS ON yr_tjur (KDRASD1, KDRASD2, ID);
 CREATE INDEX yr_tjur_ANTDOSER ON yr_tjur (ANTDOSER DESC, ID);
 CREATE INDEX yr_tjur_FARG ON yr_tjur (KDFARG, ID);
 CREATE INDEX yr_tjur_KANISTER ON yr_tjur (BEKANISTER, ID);
-CREATE INDEX yr_tjur_ID ON yr_tjur (ID DESC);
 
 -- Weighings and measurings.
 CREATE TABLE yr_vagning (
@@ -589,7 +584,6 @@ CREATE TABLE yr_hull (
     DAHAND DATE  -- type guess: named by the sort orders of the table
 );
 CREATE INDEX yr_hull_DAHAND ON yr_hull (DAHAND);
-CREATE INDEX yr_hull_DAHANDB ON yr_hull (DAHAND DESC);
 CREATE INDEX yr_hull_IDBONR ON yr_hull (IDBONR);
 CREATE INDEX yr_hull_IND ON yr_hull (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN);
 CREATE INDEX yr_hull_FULLSTID ON yr_hull (IDONR, IDFOR, IDBES, KDKOEN, IDFAAR);
@@ -626,14 +620,12 @@ CREATE TABLE yr_lsb (
     PRIMARY KEY (IDNRHAND)
 );
 CREATE INDEX yr_lsb_DAHAE ON yr_lsb (DAHAE, IDNRHAND);
-CREATE INDEX yr_lsb_DAHAEB ON yr_lsb (DAHAE DESC, IDNRHAND DESC);
 CREATE INDEX yr_lsb_DATID ON yr_lsb (DAHAE, IDONR, IDFOR, IDBES, KDKOEN, IDFAAR, IDNRHAND);
 CREATE INDEX yr_lsb_DIAGDAT ON yr_lsb (IDDIAGKOD, DAHAE, IDNRHAND);
 CREATE INDEX yr_lsb_FULLSTID ON yr_lsb (IDONR, IDFOR, IDBES, KDKOEN, IDFAAR, IDNRHAND);
 CREATE INDEX yr_lsb_IDDIAGKOD ON yr_lsb (IDDIAGKOD, IDNRHAND);
 CREATE INDEX yr_lsb_IDDAT ON yr_lsb (IDONR, IDFOR, IDBES, KDKOEN, IDFAAR, DAHAE, IDNRHAND);
 CREATE INDEX yr_lsb_IDLAKKOD ON yr_lsb (IDLAKKOD, IDNRHAND);
-CREATE INDEX yr_lsb_IDNRHANDB ON yr_lsb (IDNRHAND DESC);
 CREATE INDEX yr_lsb_JOURTYP ON yr_lsb (IDKOD, DAHAE, IDNRHAND);
 CREATE INDEX yr_lsb_LAKDAT ON yr_lsb (IDLAKKOD, DAHAE, IDNRHAND);
 
@@ -1467,7 +1459,6 @@ CREATE TABLE dv_bespm (
     PRIMARY KEY (IDPNR)
 );
 CREATE INDEX dv_bespm_PERSLUT ON dv_bespm (DAPERSLUT);
-CREATE INDEX dv_bespm_PNR ON dv_bespm (IDPNR DESC);
 
 -- The herd's key figures per result type.
 CREATE TABLE dv_bespmaar (
@@ -1536,7 +1527,6 @@ CREATE TABLE dv_indhaend (
     PRIMARY KEY (IDFODID, KDHAEND, DAHAEND)
 );
 CREATE INDEX dv_indhaend_DAHAEND ON dv_indhaend (DAHAEND);
-CREATE INDEX dv_indhaend_HAEND ON dv_indhaend (DAHAEND DESC);
 
 -- Calves of the animals: one row per calf.
 CREATE TABLE dv_indkalv (
@@ -1560,7 +1550,6 @@ CREATE TABLE dv_indkalv (
     PRIMARY KEY (IDFODID, DAHAEND, IDKALVNR)
 );
 CREATE INDEX dv_indkalv_DAHAEND ON dv_indkalv (DAHAEND);
-CREATE INDEX dv_indkalv_HAEND ON dv_indkalv (DAHAEND DESC);
 CREATE INDEX dv_indkalv_PRIMARY ON dv_indkalv (IDFODID, DAHAEND, IDKOERA, IDKKOEN);
 
 -- Services and pregnancy checks of the animals.
@@ -1585,7 +1574,6 @@ CREATE TABLE dv_indinsbetdr (
     PRIMARY KEY (IDFODID, DAHAEND, KDHAETYP)
 );
 CREATE INDEX dv_indinsbetdr_DAHAEND ON dv_indinsbetdr (DAHAEND);
-CREATE INDEX dv_indinsbetdr_HAEND ON dv_indinsbetdr (DAHAEND DESC);
 
 -- Disease and cost records of the animals.
 CREATE TABLE dv_indsjukd (
