@@ -263,7 +263,7 @@ CREATE INDEX dv_rasins_KDRAS ON dv_rasins (KDRAS);
 -- Heads of the named grid settings.
 CREATE TABLE dv_sgcohuv (
     IDLOPNR SMALLINT NOT NULL,  -- setting number 1..99
-    BEGRID  VARCHAR(10) NOT NULL,  -- grid key, for example KOKAL
+    BEGRID  VARCHAR(10) NOT NULL,  -- type guess: grid key, for example KOKAL
     BENAMN  VARCHAR(30),
     PRIMARY KEY (IDLOPNR, BEGRID COLLATE NOCASE)
 );
@@ -271,7 +271,7 @@ CREATE TABLE dv_sgcohuv (
 -- Column order of the named grid settings.
 CREATE TABLE dv_sgcodef (
     IDLOPNR  SMALLINT NOT NULL,
-    BEGRID   VARCHAR(10) NOT NULL,
+    BEGRID   VARCHAR(10) NOT NULL,  -- type guess: grid key, for example KOKAL
     BECOLUMN VARCHAR(20) NOT NULL,  -- type guess: field name
     IDINDEX  SMALLINT,  -- column position
     PRIMARY KEY (IDLOPNR, BEGRID COLLATE NOCASE, BECOLUMN COLLATE NOCASE)

@@ -1662,7 +1662,7 @@ CREATE TABLE dv_bessjukd (
 
 -- The main program's herd settings (BESVAR, one row).
 CREATE TABLE dv_besvar (
-    BEFBINDEX  VARCHAR(20),  -- sort orders (index names) of five lists
+    BEFBINDEX  VARCHAR(20),  -- type guess (length): sort orders (index names) of five lists
     BEKKINDEX  VARCHAR(20),
     BEUKINDEX  VARCHAR(20),
     BEPMINDEX  VARCHAR(20),
@@ -1924,7 +1924,7 @@ CREATE TABLE dv_besvfdv (
 
 -- The herd's column order per grid.
 CREATE TABLE dv_besgco (
-    BEGRID   VARCHAR(10) NOT NULL,
+    BEGRID   VARCHAR(10) NOT NULL,  -- type guess: grid key, for example KOKAL
     BECOLUMN VARCHAR(20) NOT NULL,  -- type guess: field name
     IDINDEX  SMALLINT,
     PRIMARY KEY (BEGRID COLLATE NOCASE, BECOLUMN COLLATE NOCASE)

@@ -265,7 +265,7 @@ CREATE INDEX IF NOT EXISTS dv_rasins_KDRAS ON dv_rasins (KDRAS);
 -- Heads of the named grid settings.
 CREATE TABLE IF NOT EXISTS dv_sgcohuv (
     IDLOPNR SMALLINT NOT NULL,  -- setting number 1..99
-    BEGRID  VARCHAR(10) NOT NULL,  -- grid key, for example KOKAL
+    BEGRID  VARCHAR(10) NOT NULL,  -- type guess: grid key, for example KOKAL
     BENAMN  VARCHAR(30),
     PRIMARY KEY (IDLOPNR, BEGRID COLLATE NOCASE)
 );
@@ -273,7 +273,7 @@ CREATE TABLE IF NOT EXISTS dv_sgcohuv (
 -- Column order of the named grid settings.
 CREATE TABLE IF NOT EXISTS dv_sgcodef (
     IDLOPNR  SMALLINT NOT NULL,
-    BEGRID   VARCHAR(10) NOT NULL,
+    BEGRID   VARCHAR(10) NOT NULL,  -- type guess: grid key, for example KOKAL
     BECOLUMN VARCHAR(20) NOT NULL,  -- type guess: field name
     IDINDEX  SMALLINT,  -- column position
     PRIMARY KEY (IDLOPNR, BEGRID COLLATE NOCASE, BECOLUMN COLLATE NOCASE)

@@ -1664,7 +1664,7 @@ CREATE TABLE IF NOT EXISTS dv_bessjukd (
 
 -- The main program's herd settings (BESVAR, one row).
 CREATE TABLE IF NOT EXISTS dv_besvar (
-    BEFBINDEX  VARCHAR(20),  -- sort orders (index names) of five lists
+    BEFBINDEX  VARCHAR(20),  -- type guess (length): sort orders (index names) of five lists
     BEKKINDEX  VARCHAR(20),
     BEUKINDEX  VARCHAR(20),
     BEPMINDEX  VARCHAR(20),
@@ -1926,7 +1926,7 @@ CREATE TABLE IF NOT EXISTS dv_besvfdv (
 
 -- The herd's column order per grid.
 CREATE TABLE IF NOT EXISTS dv_besgco (
-    BEGRID   VARCHAR(10) NOT NULL,
+    BEGRID   VARCHAR(10) NOT NULL,  -- type guess: grid key, for example KOKAL
     BECOLUMN VARCHAR(20) NOT NULL,  -- type guess: field name
     IDINDEX  SMALLINT,
     PRIMARY KEY (BEGRID COLLATE NOCASE, BECOLUMN COLLATE NOCASE)
