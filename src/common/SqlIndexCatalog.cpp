@@ -297,7 +297,9 @@ constexpr CatalogEntry Catalogue[] = {
 
     {"DV_SRAPPDEFNF",    "PRIMARY",      "IDLOPNR;IDGROUP;IDREPORT;SORTORDER"},
 
-    {"DV_SRAPPHUV",      "PRIMARY",      "IDGROUP;IDREPORT;IDLOPNR"},
+    // The head table of the saved column choices is dv_srappdhuv in every program and
+    // database; this entry names it so that its sort order is found.
+    {"DV_SRAPPDHUV",     "PRIMARY",      "IDGROUP;IDREPORT;IDLOPNR"},
 
     {"DV_SVFDVDEF",      "PRIMARY",      "IDLOPNR;ID"},
 

@@ -78,7 +78,7 @@ TEST(SqlIndexCatalog, EntriesPerTable)
     const struct { const char *table; int count; } cases[] = {
         {"YR_BESREG", 3}, {"YR_HARST", 13}, {"YR_JOURNAL", 18}, {"YR_LSB", 12}, {"YR_TJUR", 11},
         {"YR_BETINSDR", 7}, {"DV_INDAKT", 14}, {"UM_PMIND", 2}, {"UM_PMBES", 1}, {"DV_B86009", 3},
-        {"DV_SRAPPHUV", 1}, {"DV_SRAPPDHUV", 0}, {"NO_SUCH_TABLE", 0},
+        {"DV_SRAPPDHUV", 1}, {"DV_SRAPPHUV", 0}, {"NO_SUCH_TABLE", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SqlIndexNames(indexes, QString::fromLatin1(c.table)).size(), c.count) << c.table;
