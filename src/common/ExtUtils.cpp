@@ -592,3 +592,26 @@ QString LocalizeFieldMessage(const QString &text)
     ReplaceFirst(result, QStringLiteral("Field value required"), QStringLiteral("Fältet måste ha ett värde"));
     return result;
 }
+
+bool TryParseInt(QStringView text, int &value)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= text.size()) return false;
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+        if (v > 2147483648LL) return false;
+    }
+    if (negative) v = -v;
+    if (v > 2147483647LL) return false;
+    value = static_cast<int>(v);
+    return true;
+}

@@ -35,6 +35,10 @@ QString PadRight(const QString &text, int n);
 // Exactly n characters: the FIRST n when longer (the right-hand end is cut off), else
 // '0' characters in front of the text.
 QString PadLeftZeros(const QString &text, int n);
+
+// A whole decimal number of 32 bits: leading blanks and a sign allowed, nothing after
+// the digits. False, with the value untouched, for anything else.
+bool TryParseInt(QStringView text, int &value);
 // The first n characters when longer than n, else the text.
 QString CutToLength(const QString &text, int n);
 // The character n times; empty for n of 0 or less.

@@ -20,29 +20,6 @@ const QString ContentMessage =
 const QString LengthMessage =
     QStringLiteral("Fel vid inläsning av ingående balans: fealktig radlängd.");
 
-// A whole decimal number: leading blanks and a sign allowed, nothing after the digits.
-bool parseInt(QStringView text, int &value)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i >= text.size()) return false;
-    qint64 v = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return false;
-        v = v * 10 + (c - u'0');
-        if (v > 2147483648LL) return false;
-    }
-    if (negative) v = -v;
-    if (v > 2147483647LL) return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 QStringView field(const QString &line, int firstColumn, int width)
 {
@@ -52,7 +29,7 @@ QStringView field(const QString &line, int firstColumn, int width)
 int readInt(const QString &line, int firstColumn, int width)
 {
     int value = 0;
-    if (!parseInt(field(line, firstColumn, width), value))
+    if (!TryParseInt(field(line, firstColumn, width), value))
         throw ConvertError(QStringLiteral("Kolumn %1-%2 innehåller inget heltal: \"%3\".")
                                .arg(firstColumn)
                                .arg(firstColumn + width - 1)
@@ -72,9 +49,9 @@ QVariant number(const QString &line, int firstColumn, int width)
 QDate compactTextToDate(QStringView text)
 {
     int year = 0, month = 0, day = 0;
-    if (!parseInt(text.mid(0, 4), year)) year = 0;
-    if (!parseInt(text.mid(4, 2), month)) month = 0;
-    if (!parseInt(text.mid(6, 2), day)) day = 0;
+    if (!TryParseInt(text.mid(0, 4), year)) year = 0;
+    if (!TryParseInt(text.mid(4, 2), month)) month = 0;
+    if (!TryParseInt(text.mid(6, 2), day)) day = 0;
     return QDate(year, month, day);
 }
 

@@ -1,6 +1,7 @@
 #include "YnkBer.h"
 
 #include "Errors.h"
+#include "ExtUtils.h"
 
 #include <cfenv>
 #include <cmath>
@@ -30,34 +31,11 @@ long double roundToDecimals(int n, long double x)
     return roundHalfEven(x / p) * p;
 }
 
-// A whole decimal number: leading blanks and a sign allowed, nothing after the digits.
-bool parseInt(QStringView text, int &value)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i >= text.size()) return false;
-    qint64 v = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        v = v * 10 + (c.unicode() - '0');
-        if (v > 2147483648LL) return false;
-    }
-    if (negative) v = -v;
-    if (v > 2147483647LL) return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 int intOr(QStringView text, int fallback)
 {
     int v = 0;
-    return parseInt(text, v) ? v : fallback;
+    return TryParseInt(text, v) ? v : fallback;
 }
 
 // An unsigned field right-aligned in `width` with '0' in front, as "%<width>u" with its
@@ -65,24 +43,6 @@ int intOr(QStringView text, int fallback)
 QString zeroFilled(int value, int width = 0)
 {
     return QString::number(static_cast<quint32>(value)).rightJustified(width, QLatin1Char('0'));
-}
-
-bool isBlank(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 32) return false;
-    return true;
-}
-
-// Year-month number yyyymm of a date.
-int yearMonth(const QDate &d)
-{
-    return d.year() * 100 + d.month();
-}
-
-int yearMonthsBetween(int a, int b)
-{
-    return (a / 100 * 12 + a % 100) - (b / 100 * 12 + b % 100);
 }
 
 bool inList(int value, std::initializer_list<int> list)
@@ -291,7 +251,7 @@ QString DivKodText(int yieldKind, int diverseCode, double milkKg)
 bool AgeMonthsDays(int &months, int &days, const QDate &birth, const QDate &date)
 {
     if (!birth.isValid() || !date.isValid()) return false;
-    int m = yearMonthsBetween(yearMonth(date), yearMonth(birth));
+    int m = YearMonthsBetween(DateToYearMonth(date), DateToYearMonth(birth));
     // addMonths keeps the day or takes the month's last day (31 Jan + 1 month = 29 Feb).
     qint64 d = birth.addMonths(m).daysTo(date);
     if (d < 0) {
@@ -440,14 +400,14 @@ bool ParseRasCrossText(const QString &text, int &breed1, int &breed2)
     breed1 = -1;
     breed2 = -1;
     if (text.size() > 5) return false;
-    if (isBlank(text)) return true;
+    if (IsBlank(text)) return true;
 
     const qsizetype x = text.indexOf(QLatin1Char('x'));
     if (x >= 0) {
         const QStringView t(text);
         breed1 = intOr(t.left(x), -1);
         int second = 0;
-        if (!parseInt(t.mid(x + 1), second)) return false;
+        if (!TryParseInt(t.mid(x + 1), second)) return false;
         breed2 = second;
         const bool ok = breed2 >= 1 && breed2 <= 99;
         if (breed2 == breed1) breed2 = -1;
@@ -456,7 +416,7 @@ bool ParseRasCrossText(const QString &text, int &breed1, int &breed2)
 
     breed1 = 0;
     int single = 0;
-    if (!parseInt(text, single)) return false;
+    if (!TryParseInt(text, single)) return false;
     breed2 = single;
     return breed2 >= 1 && breed2 <= 99;
 }
