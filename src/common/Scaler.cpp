@@ -486,9 +486,13 @@ void TScaler::ScaleBy(QWidget *root, int m, int d)
     if (m == d || d <= 0 || m <= 0) return;
     // Fonts first, all read before any is changed: a child with its own font must not
     // see its parent's new size.
+    // A notebook's tab font is its own and keeps its size here; the notebook correction
+    // scales it afterwards.
+    for (QTabBar *bar : root->findChildren<QTabBar *>()) bar->setFont(bar->font());
     QList<QPair<QWidget *, QFont>> fonts{{root, root->font()}};
     for (QWidget *w : root->findChildren<QWidget *>())
-        if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow()) fonts.append({w, w->font()});
+        if (w->testAttribute(Qt::WA_SetFont) && !w->isWindow() && !qobject_cast<QTabBar *>(w))
+            fonts.append({w, w->font()});
     for (const auto &[widget, font] : fonts) widget->setFont(ScaledFont(font, m, d));
     ScaleChildren(root, m, d);
 }
