@@ -50,6 +50,8 @@ void TTimerSpeedButton::mousePressEvent(QMouseEvent *event)
     if (m_state & tbAllowTimer) {
         if (!m_repeatTimer) {
             m_repeatTimer = new QTimer(this);
+            // A coarse timer may fire up to 5 per cent early; the pauses are meant as set.
+            m_repeatTimer->setTimerType(Qt::PreciseTimer);
             connect(m_repeatTimer, &QTimer::timeout, this, &TTimerSpeedButton::TimerExpired);
         }
         m_repeatTimer->setInterval(InitRepeatPause);
