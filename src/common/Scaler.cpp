@@ -375,10 +375,8 @@ TScaler::TScaler(QWidget *form, TFormBorderStyle borderStyle) : QObject(form), m
     form->installEventFilter(this);
 }
 
-TScaler::~TScaler()
-{
-    if (m_form) m_form->removeEventFilter(this);
-}
+// The form drops this filter by itself when the scaler goes.
+TScaler::~TScaler() = default;
 
 void TScaler::SetXdevelop(int value)
 {

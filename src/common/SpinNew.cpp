@@ -47,7 +47,7 @@ void TTimerSpeedButton::SetTimeBtnState(int state)
 void TTimerSpeedButton::mousePressEvent(QMouseEvent *event)
 {
     QToolButton::mousePressEvent(event);
-    if (m_state & tbAllowTimer) {
+    if (event->button() == Qt::LeftButton && (m_state & tbAllowTimer)) {
         if (!m_repeatTimer) {
             m_repeatTimer = new QTimer(this);
             // A coarse timer may fire up to 5 per cent early; the pauses are meant as set.
