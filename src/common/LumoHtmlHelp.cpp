@@ -151,6 +151,7 @@ int TLumoHtmlHelpViewer::TableOfContents(const QStringList &contents) const
 void TLumoHtmlHelpViewer::CallHtmlHelp(const QString &file, int command, const QString &data)
 {
     if (command == HH_GET_LAST_ERROR) return;
+    lastCall = {file, command, data};
     if (command == HH_CLOSE_ALL) {
         if (QTextBrowser *w = windowSlot()) w->close();
         return;

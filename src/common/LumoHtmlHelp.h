@@ -50,6 +50,10 @@ public:
     // Runs a command of the help window (what HTML Help would do with it).
     void CallHtmlHelp(const QString &file, int command, const QString &data);
 
+    // The last command passed to the help window (file, command, data).
+    struct Call { QString file; int command = -1; QString data; };
+    Call lastCall;
+
     // The page the help window shows now (empty when it is closed).
     QString shownPage() const;
     QTextBrowser *browser() const;
