@@ -59,11 +59,16 @@ void ReportDocument::renderPage(QPainter &p, int index, double dpiX, double dpiY
     if (index < 0 || index >= pages.size()) return;
     const double sx = dpiX / 25.4, sy = dpiY / 25.4;
     auto pt = [&](double x, double y) { return QPointF(origin.x() + x * sx, origin.y() + y * sy); };
+    // Fonts are sized in points of the device; a page drawn at another resolution than the
+    // device's own (the preview at a zoom) scales them with it.
+    const int deviceDpi = p.device() ? p.device()->logicalDpiY() : 0;
+    const double fontScale = deviceDpi > 0 ? dpiY / deviceDpi : 1.0;
     p.save();
     for (const ReportOp &op : pages[index].ops) {
         switch (op.kind) {
         case ReportOp::Text: {
-            const QFont f = op.font.toQFont();
+            QFont f = op.font.toQFont();
+            f.setPointSizeF(f.pointSizeF() * fontScale);
             p.setFont(f);
             p.setPen(op.font.color);
             QPointF at = pt(op.x1, op.y1);

@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -252,4 +254,26 @@ TEST(ReportDocument, DamagedReportFileIsRefused)
     QBuffer cut(&bytes);
     cut.open(QIODevice::ReadOnly);
     EXPECT_THROW(ReportDocument::read(cut), TavoError);
+}
+
+TEST(ReportDocument, TextScalesWithTheZoomOfThePage)
+{
+    ReportCanvas c;
+    c.setFont(Font, 20);
+    c.onPrint = [&c] { c.printLeft(QStringLiteral("MMMM"), 20); };
+    ASSERT_TRUE(c.execute());
+    auto inkAt = [&](double dpi) {
+        QImage image(int(210 / 25.4 * dpi) + 1, int(297 / 25.4 * dpi) + 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image); // the image keeps its own screen resolution
+        c.document().renderPage(p, 0, dpi, dpi);
+        p.end();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int small = inkAt(48), large = inkAt(96);
+    ASSERT_GT(small, 0);
+    EXPECT_NEAR(double(large) / small, 4.0, 0.8);
 }
