@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QRegularExpression>
 
@@ -245,5 +246,12 @@ void Topic(const QString &topic)
 }
 
 void Contents() { Viewer().ShowTableOfContents(); }
+
+void BindF1(QWidget *window, int context)
+{
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, [context] { Context(context); });
+}
 
 } // namespace Help

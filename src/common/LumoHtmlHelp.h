@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QTextBrowser;
+class QWidget;
 
 // Commands of the help window, numbered as the HTML Help interface numbers them.
 enum HtmlHelpCommand {
@@ -74,4 +75,6 @@ void Context(int context);
 void Keyword(const QString &keyword);
 void Topic(const QString &topic);
 void Contents();
+// F1 in the window (or any of its controls) asks for the window's help context.
+void BindF1(QWidget *window, int context);
 } // namespace Help

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -73,6 +74,8 @@ TPreviewForm::TPreviewForm(QWidget *parent, const QString &reportFile) : QDialog
     connect(m_print, &QToolButton::clicked, this, &TPreviewForm::printReport);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_help, &QPushButton::clicked, this, [this] { Help::Context(m_helpContext); });
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { Help::Context(m_helpContext); });
     connect(m_zoomCombo, &QComboBox::activated, this, [this] { applyComboText(); });
     connect(m_preview, &ReportPreviewWidget::zoomChanged, this, &TPreviewForm::showZoom);
     connect(m_preview, &ReportPreviewWidget::pageChanged, this, &TPreviewForm::showPage);

@@ -261,7 +261,7 @@ void TZelPreviewForm::applyPageEdit()
 
 bool TZelPreviewForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate) setWindowState(windowState() | Qt::WindowMaximized);
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) setWindowState(windowState() | Qt::WindowMaximized);
     return QDialog::event(e);
 }
 
