@@ -81,3 +81,107 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 }
 
 } // namespace Host
+
+#include "Errors.h"
+#include "VersionInfo.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace Host {
+
+int ProgramSettings::readInteger(const QString &section, const QString &key, int defaultValue)
+{
+    bool ok = false;
+    const int v = readString(section, key, QString::number(defaultValue)).trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+void ProgramSettings::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+QString Services::productVersion() const { return QString::fromUtf8(VersionInfo::ProductVersion); }
+QString Services::fileVersion() const { return QString::fromUtf8(VersionInfo::FileVersion); }
+QString Services::legalCopyright() const { return QString::fromUtf8(VersionInfo::LegalCopyright); }
+QString Services::companyName() const { return QString::fromUtf8(VersionInfo::CompanyName); }
+QString Services::databaseVersion() const { return QString::fromUtf8(VersionInfo::DatabaseVersion); }
+
+namespace {
+Services *&servicesSlot()
+{
+    static Services *s = nullptr;
+    return s;
+}
+FileDialogHandler &fileDialogSlot()
+{
+    static FileDialogHandler h;
+    return h;
+}
+} // namespace
+
+Services *SetServices(Services *services)
+{
+    Services *old = servicesSlot();
+    servicesSlot() = services;
+    return old;
+}
+
+Services &services()
+{
+    if (!servicesSlot()) throw TavoError(QStringLiteral("Programmets tjänster är inte installerade."));
+    return *servicesSlot();
+}
+
+void ShowStatusText(const QString &text)
+{
+    if (Services *s = servicesSlot()) s->setStatusText(text.section(QLatin1Char('\n'), 0, 0));
+}
+
+QString GetDataPath()
+{
+    QString p = services().dataPath();
+    while (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))) p.chop(1);
+    return p;
+}
+
+QString GetIniFileName() { return services().iniFileName(); }
+
+QString GetHerdDatabaseName()
+{
+    return QStringLiteral("SE") + QStringLiteral("%1").arg(services().herdNumber(), 6, 10, QLatin1Char('0'));
+}
+
+QString GetHerdDisplayId()
+{
+    return QStringLiteral("SE-") + QStringLiteral("%1").arg(services().herdNumber(), 6, 10, QLatin1Char('0'));
+}
+
+QString ReportFileName() { return QDir(GetDataPath()).filePath(QStringLiteral("RPFIL.RPT")); }
+
+FileDialogAnswer ShowFileDialog(const FileDialogRequest &r, QWidget *parent)
+{
+    if (const FileDialogHandler &h = fileDialogSlot()) return h(r);
+    QFileDialog dialog(parent, r.title);
+    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(r.filters);
+    if (r.filterIndex >= 0 && r.filterIndex < r.filters.size()) dialog.selectNameFilter(r.filters.at(r.filterIndex));
+    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+    FileDialogAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    answer.fileName = dialog.selectedFiles().first();
+    answer.filterIndex = int(r.filters.indexOf(dialog.selectedNameFilter()));
+    if (answer.filterIndex < 0) answer.filterIndex = 0;
+    return answer;
+}
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
+{
+    FileDialogHandler old = std::move(fileDialogSlot());
+    fileDialogSlot() = std::move(handler);
+    return old;
+}
+
+} // namespace Host

@@ -3,7 +3,10 @@
 // implementation at start; tests install their own to answer questions and record what
 // would have been shown.
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+class QWidget;
 
 namespace Host {
 
@@ -38,5 +41,77 @@ int ShowMessageBox(const QString &text, const QString &caption = QString(), int 
 
 // Installs the handler and returns the one it replaces.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Reads and writes single settings of the program's own ini file by section and key
+// (the preview's [Utskrift] keys, for example). Each program binds it to its ini file.
+class ProgramSettings {
+public:
+    virtual ~ProgramSettings() = default;
+    virtual QString readString(const QString &section, const QString &key, const QString &defaultValue) = 0;
+    virtual void writeString(const QString &section, const QString &key, const QString &value) = 0;
+    int readInteger(const QString &section, const QString &key, int defaultValue);
+    void writeInteger(const QString &section, const QString &key, int value);
+};
+
+// The services of the program shell that the shared code calls: status line, current
+// herd, data folder, ini file, version texts and the herd's service login. Each program
+// implements it once and installs it at start.
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // Puts the text into the first panel of the status bar; no status bar: nothing.
+    virtual void setStatusText(const QString &firstLine) = 0;
+    // The open herd; both 0 before a herd is open.
+    virtual int associationNumber() const = 0;
+    virtual int herdNumber() const = 0;
+    // The suite's data folder, without a trailing separator.
+    virtual QString dataPath() const = 0;
+    // Full name of the program's own ini file (dravell.ini, ferbo.ini ...).
+    virtual QString iniFileName() const = 0;
+    virtual ProgramSettings &settings() = 0;
+    // The program's file description; the other version texts are the suite's own.
+    virtual QString fileDescription() const = 0;
+    virtual QString productVersion() const;
+    virtual QString fileVersion() const;
+    virtual QString legalCopyright() const;
+    virtual QString companyName() const;
+    virtual QString databaseVersion() const;
+    // The current herd's web-service login, plain in memory; load reads it from the
+    // herd register, save stores it back (scrambled there).
+    virtual void loadServiceLogin() = 0;
+    virtual void saveServiceLogin() = 0;
+    QString serviceUser;
+    QString servicePassword;
+};
+
+// Installs the program's services (not owned) and returns the previous ones.
+Services *SetServices(Services *services);
+// The installed services; throws TavoError when the program has installed none.
+Services &services();
+
+// The shell operations in the words the shared code uses.
+void ShowStatusText(const QString &text); // up to the first line feed; "" clears
+QString GetDataPath();
+QString GetIniFileName();
+QString GetHerdDatabaseName(); // "SE" + the herd number in six digits
+QString GetHerdDisplayId();    // "SE-" + the herd number in six digits
+QString ReportFileName();      // the report file RPFIL.RPT in the data folder
+
+// File dialogs of the shared code go through a handler, so tests can answer them.
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QStringList filters;   // "Text (*.txt)"
+    int filterIndex = 0;   // preselected filter, 0-based
+    QString fileName;      // proposed name
+};
+struct FileDialogAnswer {
+    QString fileName;      // empty = cancelled
+    int filterIndex = 0;   // chosen filter, 0-based
+};
+using FileDialogHandler = std::function<FileDialogAnswer(const FileDialogRequest &)>;
+FileDialogAnswer ShowFileDialog(const FileDialogRequest &request, QWidget *parent = nullptr);
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 
 } // namespace Host

@@ -1,0 +1,66 @@
+#include "GaugeDlg.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QScreen>
+
+void CenterOnMainWindow(QWidget *dialog)
+{
+    QWidget *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) { main = w; break; }
+    const QRect area = main ? main->frameGeometry()
+                            : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect());
+    if (area.isValid()) dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+TGaugeProgressDlg::TGaugeProgressDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    BevelInfo = new QFrame(this);
+    BevelInfo->setFrameShape(QFrame::Box);
+    BevelInfo->setFrameShadow(QFrame::Sunken);
+    LabelInfo = new QLabel(BevelInfo);
+    LabelInfo->setAlignment(Qt::AlignCenter);
+    LabelInfo->setWordWrap(true);
+    LabelGauge = new QLabel(this);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setTextVisible(false);
+    ResetLayout(273, 143);
+    CenterOnMainWindow(this);
+}
+
+void TGaugeProgressDlg::ResetLayout(int width, int height)
+{
+    BevelInfo->show();
+    LabelInfo->show();
+    LabelInfo->clear();
+    LabelGauge->show();
+    LabelGauge->clear();
+    ProgressBar->show();
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    resize(width, height);
+}
+
+void TGaugeProgressDlg::resizeEvent(QResizeEvent *e)
+{
+    const int w = width();
+    BevelInfo->setGeometry(8, 8, w - 16, 49);
+    LabelInfo->setGeometry(4, 4, w - 24, 41);
+    LabelGauge->setGeometry(8, 66, w - 16, 17);
+    ProgressBar->setGeometry(8, 88, w - 16, 18);
+    QDialog::resizeEvent(e);
+}
+
+void TGaugeProgressDlg::SetMax(int n) { ProgressBar->setMaximum(n); }
+int TGaugeProgressDlg::GetMax() const { return ProgressBar->maximum(); }
+int TGaugeProgressDlg::GetPosition() const { return ProgressBar->value(); }
+void TGaugeProgressDlg::ResetPosition() { ProgressBar->setValue(0); }
+void TGaugeProgressDlg::StepIt()
+{
+    ProgressBar->setValue(qMin(ProgressBar->maximum(), ProgressBar->value() + 1));
+}

@@ -1,0 +1,204 @@
+#include "ReportDocument.h"
+
+#include "Errors.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+constexpr char Magic[8] = {'T', 'A', 'V', 'O', 'R', 'P', 'T', '\x01'};
+constexpr quint32 FormatVersion = 1;
+constexpr quint32 MaxPages = 100000;
+constexpr quint32 MaxOpsPerPage = 1000000;
+
+QString mm(double v) { return QString::number(v, 'f', 2); }
+
+QString styleText(quint8 style)
+{
+    QStringList parts;
+    if (style & ReportFontSpec::Bold) parts << QStringLiteral("bold");
+    if (style & ReportFontSpec::Italic) parts << QStringLiteral("italic");
+    if (style & ReportFontSpec::Underline) parts << QStringLiteral("underline");
+    if (style & ReportFontSpec::StrikeOut) parts << QStringLiteral("strikeout");
+    return parts.isEmpty() ? QStringLiteral("plain") : parts.join(QLatin1Char('+'));
+}
+
+QString alignText(ReportAlign a)
+{
+    switch (a) {
+    case ReportAlign::Center: return QStringLiteral("center");
+    case ReportAlign::Right: return QStringLiteral("right");
+    default: return QStringLiteral("left");
+    }
+}
+} // namespace
+
+QFont ReportFontSpec::toQFont() const
+{
+    QFont f(name);
+    f.setPointSizeF(size > 0 ? size : 1.0);
+    f.setBold(style & Bold);
+    f.setItalic(style & Italic);
+    f.setUnderline(style & Underline);
+    f.setStrikeOut(style & StrikeOut);
+    // Hinting would make widths depend on the resolution; reports must measure the same
+    // on the screen, in a PDF and in the tests.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QString ReportDocument::pageCountToken() { return QStringLiteral("\uE000#pages\uE000"); }
+
+void ReportDocument::renderPage(QPainter &p, int index, double dpiX, double dpiY,
+                                QPointF origin) const
+{
+    if (index < 0 || index >= pages.size()) return;
+    const double sx = dpiX / 25.4, sy = dpiY / 25.4;
+    auto pt = [&](double x, double y) { return QPointF(origin.x() + x * sx, origin.y() + y * sy); };
+    // Fonts are sized in points of the device; a page drawn at another resolution than the
+    // device's own (the preview at a zoom) scales them with it.
+    const int deviceDpi = p.device() ? p.device()->logicalDpiY() : 0;
+    const double fontScale = deviceDpi > 0 ? dpiY / deviceDpi : 1.0;
+    p.save();
+    for (const ReportOp &op : pages[index].ops) {
+        switch (op.kind) {
+        case ReportOp::Text: {
+            QFont f = op.font.toQFont();
+            f.setPointSizeF(f.pointSizeF() * fontScale);
+            p.setFont(f);
+            p.setPen(op.font.color);
+            QPointF at = pt(op.x1, op.y1);
+            if (op.align != ReportAlign::Left) {
+                const double w = QFontMetricsF(f, p.device()).horizontalAdvance(op.text);
+                at.rx() -= op.align == ReportAlign::Right ? w : w / 2;
+            }
+            p.drawText(at, op.text);
+            break;
+        }
+        case ReportOp::Line: {
+            QPen pen(op.penColor);
+            pen.setWidthF(op.penWidth * sx);
+            pen.setCosmetic(op.penWidth <= 0);
+            p.setPen(pen);
+            p.drawLine(pt(op.x1, op.y1), pt(op.x2, op.y2));
+            break;
+        }
+        case ReportOp::Rect:
+        case ReportOp::Ellipse: {
+            const QRectF r(pt(op.x1, op.y1), pt(op.x2, op.y2));
+            if (op.pen) {
+                QPen pen(op.penColor);
+                pen.setWidthF(op.penWidth * sx);
+                pen.setCosmetic(op.penWidth <= 0);
+                p.setPen(pen);
+            } else {
+                p.setPen(Qt::NoPen);
+            }
+            p.setBrush(op.brush.isValid() ? QBrush(op.brush) : QBrush(Qt::NoBrush));
+            if (op.kind == ReportOp::Rect) p.drawRect(r);
+            else p.drawEllipse(r);
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+QString ReportDocument::dump() const
+{
+    QString out;
+    QTextStream s(&out);
+    for (int i = 0; i < pages.size(); ++i) {
+        const ReportPage &page = pages[i];
+        s << "page " << (i + 1) << ' ' << mm(page.size.width()) << 'x' << mm(page.size.height()) << '\n';
+        for (const ReportOp &op : page.ops) {
+            switch (op.kind) {
+            case ReportOp::Text:
+                s << "  text " << mm(op.x1) << ' ' << mm(op.y1) << ' ' << alignText(op.align) << ' '
+                  << op.font.name << ' ' << op.font.size << ' ' << styleText(op.font.style) << " |"
+                  << op.text << "|\n";
+                break;
+            case ReportOp::Line:
+                s << "  line " << mm(op.x1) << ' ' << mm(op.y1) << ' ' << mm(op.x2) << ' ' << mm(op.y2) << '\n';
+                break;
+            case ReportOp::Rect:
+            case ReportOp::Ellipse:
+                s << (op.kind == ReportOp::Rect ? "  rect " : "  ellipse ") << mm(op.x1) << ' ' << mm(op.y1)
+                  << ' ' << mm(op.x2) << ' ' << mm(op.y2) << (op.pen ? " outline" : "")
+                  << (op.brush.isValid() ? QStringLiteral(" fill ") + op.brush.name() : QString()) << '\n';
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void ReportDocument::write(QIODevice &device) const
+{
+    device.write(Magic, sizeof Magic);
+    QDataStream s(&device);
+    s.setVersion(QDataStream::Qt_6_4);
+    s << FormatVersion << title << quint32(pages.size());
+    for (const ReportPage &page : pages) {
+        s << page.size.width() << page.size.height() << quint32(page.ops.size());
+        for (const ReportOp &op : page.ops) {
+            s << quint8(op.kind) << op.x1 << op.y1 << op.x2 << op.y2 << op.text << op.font.name
+              << op.font.size << op.font.style << op.font.color << quint8(op.align) << op.penWidth
+              << op.penColor << op.pen << op.brush;
+        }
+    }
+}
+
+ReportDocument ReportDocument::read(QIODevice &device)
+{
+    const TavoError damaged(QStringLiteral("Utskriftsfilen är skadad eller har fel format."));
+    if (device.read(sizeof Magic) != QByteArray(Magic, sizeof Magic)) throw damaged;
+    QDataStream s(&device);
+    s.setVersion(QDataStream::Qt_6_4);
+    ReportDocument doc;
+    quint32 version = 0, pageCount = 0;
+    s >> version >> doc.title >> pageCount;
+    if (s.status() != QDataStream::Ok || version != FormatVersion || pageCount > MaxPages) throw damaged;
+    for (quint32 i = 0; i < pageCount; ++i) {
+        ReportPage page;
+        double w = 0, h = 0;
+        quint32 opCount = 0;
+        s >> w >> h >> opCount;
+        if (s.status() != QDataStream::Ok || opCount > MaxOpsPerPage) throw damaged;
+        page.size = QSizeF(w, h);
+        page.ops.reserve(opCount);
+        for (quint32 k = 0; k < opCount; ++k) {
+            ReportOp op;
+            quint8 kind = 0, align = 0;
+            s >> kind >> op.x1 >> op.y1 >> op.x2 >> op.y2 >> op.text >> op.font.name >> op.font.size
+                >> op.font.style >> op.font.color >> align >> op.penWidth >> op.penColor >> op.pen >> op.brush;
+            if (s.status() != QDataStream::Ok || kind > ReportOp::Ellipse || align > quint8(ReportAlign::Right))
+                throw damaged;
+            op.kind = ReportOp::Kind(kind);
+            op.align = ReportAlign(align);
+            page.ops << op;
+        }
+        doc.pages << page;
+    }
+    return doc;
+}
+
+bool ReportDocument::writeFile(const QString &fileName) const
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    write(f);
+    return f.commit();
+}
+
+ReportDocument ReportDocument::readFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw TavoError(QStringLiteral("Kan inte öppna utskriftsfilen %1.").arg(fileName));
+    return read(f);
+}

@@ -1,0 +1,60 @@
+#include "StrlistShdlg.h"
+
+#include "Errors.h"
+#include "HostServices.h"
+#include "ZelPreFrm.h"
+
+#include <QBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TDlgShowStrlist::TDlgShowStrlist(QWidget *parent) : QDialog(parent)
+{
+    setSizeGripEnabled(true);
+    auto *top = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    top->addWidget(Memo1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    PrintBtn = new QPushButton(QStringLiteral("Skriv ut "), this);
+    CloseBtn = new QPushButton(QStringLiteral("&Stäng"), this);
+    CloseBtn->setDefault(true);
+    buttons->addWidget(PrintBtn);
+    buttons->addWidget(CloseBtn);
+    top->addLayout(buttons);
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PrintBtn, &QPushButton::clicked, this, [this] {
+        try {
+            PrintLines();
+        } catch (const TavoError &e) {
+            Host::ShowMessageBox(e.message(), windowTitle(), Host::MbOk | Host::MbIconError);
+        }
+    });
+
+    ReportSystem &rs = ReportSystem1;
+    rs.systemSetups = ssAllowCopies | ssAllowCollate | ssAllowDuplex | ssAllowDestPrinter | ssAllowPrinterSetup |
+                      ssAllowPreviewSetup;
+    rs.defaultDest = rdPrinter;
+    rs.systemOptions = soShowStatus | soAllowPrintFromPreview | soPreviewModal;
+    rs.statusFormatBuilding = QStringLiteral("Skapar sidan %p");
+    rs.statusFormatPrinting = QStringLiteral("Skriver sidan %p");
+    rs.titleSetup = QStringLiteral("Utskriftsalternativ");
+    rs.titleStatus = QStringLiteral("Utskriftstatus");
+    rs.titlePreview = QStringLiteral("Förhandsgranska");
+    rs.canvas().setUnits(ReportCanvas::Units::Millimetres);
+    rs.canvas().setMargins(15, 8, 0, 12);
+    ConnectReportWindows(rs, true, true, true);
+    rs.onPrint = [this](ReportCanvas &c) {
+        const QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            if (c.linesLeft() < 1) c.newPage();
+            c.updateStatus();
+            c.println(line);
+        }
+    };
+}
+
+bool TDlgShowStrlist::PrintLines() { return ReportSystem1.execute(); }

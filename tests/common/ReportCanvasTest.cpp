@@ -1,0 +1,279 @@
+// The report canvas: a two-page sample report compared with a golden dump, the same report
+// as PDF (read back with pdftotext) and through the report file.
+#include "ReportCanvas.h"
+#include "ReportOutput.h"
+#include "Errors.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Font = QStringLiteral("DejaVu Sans");
+
+// A report in the style of the suite's lists: a header, a boxed heading row, shaded rows
+// on tab stops, a wrapped note and a footer with "Sidan x av y".
+void drawSample(ReportCanvas &c)
+{
+    c.setMargins(15, 10, 10, 12);
+    c.setTitle(QStringLiteral("Provrapport"));
+    c.onPrintHeader = [&c] {
+        c.setFont(Font, 9);
+        c.setBold(false);
+        c.home();
+        c.printLeft(QStringLiteral("Gården Ängsbacka"), c.marginLeft());
+        c.printRight(QStringLiteral("2026-12-16"), c.pageWidth() - c.marginRight());
+        c.newLine();
+        c.setFont(Font, 14);
+        c.setBold(true);
+        c.printCenter(QStringLiteral("Kokalender"), c.pageWidth() / 2);
+        c.newLine();
+        c.setFont(Font, 9);
+        c.restoreTabs(1);
+        c.print(QStringLiteral("\tLöpnr\tNamn\tKalvning"));
+        c.newLine();
+        c.setBold(false);
+        c.restoreTabs(2);
+    };
+    c.onPrintFooter = [&c] {
+        c.setFont(Font, 8);
+        c.setItalic(true);
+        c.gotoLastLine();
+        c.printRight(QStringLiteral("Sidan %1 av %2").arg(c.currentPage()).arg(ReportCanvas::totalPagesText()),
+                     c.pageWidth() - c.marginRight());
+        c.setItalic(false);
+    };
+    c.onBeforePrint = [&c] {
+        c.clearTabs();
+        c.setTab(ReportCanvas::NA, ReportAlign::Right, 20, 1, ReportCanvas::BoxAll, 15);
+        c.setTab(ReportCanvas::NA, ReportAlign::Left, 60, 1, ReportCanvas::BoxAll, 15);
+        c.setTab(ReportCanvas::NA, ReportAlign::Center, 30, 1, ReportCanvas::BoxAll, 15);
+        c.saveTabs(1);
+        c.clearTabs();
+        c.setTab(ReportCanvas::NA, ReportAlign::Right, 20, 1, ReportCanvas::BoxLeft | ReportCanvas::BoxRight);
+        c.setTab(ReportCanvas::NA, ReportAlign::Left, 60, 1, ReportCanvas::BoxLeft | ReportCanvas::BoxRight);
+        c.setTab(ReportCanvas::NA, ReportAlign::Center, 30, 1, ReportCanvas::BoxLeft | ReportCanvas::BoxRight);
+        c.saveTabs(2);
+    };
+    c.onPrint = [&c] {
+        for (int row = 1; row <= 80; ++row) {
+            if (c.linesLeft() < 3) c.newPage();
+            c.setTabShade(row % 2 == 0 ? 5 : 0);
+            c.println(QStringLiteral("\t%1\tKo nummer %1\t2026-%2-01").arg(row).arg(row % 12 + 1, 2, 10, QLatin1Char('0')));
+            c.setTabShade(0);
+        }
+        c.newLine();
+        c.printWrapped(QStringLiteral("Anteckning: korna i grupp två ska flyttas till lösdriften när "
+                                      "kalvningarna är klara, och utfodringen ses över i samband med "
+                                      "nästa provmjölkning."),
+                       c.marginLeft(), 80);
+    };
+}
+
+QString pdfPageText(const QString &pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                          pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    // Ligatures (ﬂ) come back as one character: compare in compatibility form.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QStringList sortedWords(const QString &text)
+{
+    QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+QString dumpedTextOfPage(const ReportDocument &doc, int index)
+{
+    QStringList texts;
+    for (const ReportOp &op : doc.pages[index].ops)
+        if (op.kind == ReportOp::Text) texts << op.text;
+    return texts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(ReportCanvas, SampleReportMatchesGoldenDumpPdfAndReportFile)
+{
+    QTemporaryDir dir;
+    ReportCanvas canvas;
+    drawSample(canvas);
+    ASSERT_TRUE(canvas.execute());
+    const ReportDocument &doc = canvas.document();
+    ASSERT_EQ(doc.pageCount(), 2);
+
+    const QString golden = TestSupport::fixture(QStringLiteral("report/sample-report.txt"));
+    if (qEnvironmentVariableIsSet("TAVO_UPDATE_GOLDEN")) TestSupport::writeFile(golden, doc.dump().toUtf8());
+    EXPECT_EQ(doc.dump().toStdString(), QString::fromUtf8(TestSupport::readFile(golden)).toStdString());
+    EXPECT_TRUE(doc.dump().contains(QStringLiteral("|Sidan 2 av 2|")));
+
+    // The report file replays to the same dump.
+    const QString rpt = dir.filePath(QStringLiteral("RPFIL.RPT"));
+    ReportCanvas toFile;
+    drawSample(toFile);
+    toFile.setDestination(ReportCanvas::Destination::ReportFile);
+    toFile.setFileName(rpt);
+    ASSERT_TRUE(toFile.execute());
+    EXPECT_EQ(ReportDocument::readFile(rpt).dump(), doc.dump());
+
+    // The PDF has two pages with the same words.
+    const QString pdf = dir.filePath(QStringLiteral("rapport.pdf"));
+    ReportOutput::writePdf(doc, pdf);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext (poppler-utils) saknas";
+    for (int page = 1; page <= 2; ++page)
+        EXPECT_EQ(sortedWords(pdfPageText(pdf, page)).join(QLatin1Char(' ')).toStdString(), sortedWords(dumpedTextOfPage(doc, page - 1)).join(QLatin1Char(' ')).toStdString()) << page;
+    EXPECT_TRUE(pdfPageText(pdf, 3).trimmed().isEmpty());
+}
+
+TEST(ReportCanvas, CursorTabsAndLinesLeft)
+{
+    ReportCanvas c;
+    c.setMargins(15, 10, 10, 10);
+    c.setLinesPerInch(6);
+    int pagesAtBreak = 0;
+    c.onPrint = [&] {
+        EXPECT_EQ(c.lineNum(), 1);
+        EXPECT_NEAR(c.lineHeight(), 25.4 / 6, 1e-9);
+        // 277 mm of print section hold 65 lines of 1/6 inch.
+        EXPECT_EQ(c.linesLeft(), 65);
+        c.newLine();
+        EXPECT_EQ(c.lineNum(), 2);
+        EXPECT_EQ(c.linesLeft(), 64);
+        // A line on tab stops: text before the first tab at the cursor, the rest in cells.
+        c.clearTabs();
+        c.setTab(20, ReportAlign::Left, 30, 2);
+        c.setTab(ReportCanvas::NA, ReportAlign::Right, 40, 2);
+        c.saveTabs(7);
+        c.clearTabs();
+        EXPECT_TRUE(c.restoreTabs(7));
+        EXPECT_FALSE(c.restoreTabs(8));
+        ASSERT_EQ(c.tabs().size(), 2);
+        EXPECT_DOUBLE_EQ(c.tabs()[1].left, 50.0);
+        c.println(QStringLiteral("A\tB\tC\tD"));
+        while (c.linesLeft() > 0) c.newLine();
+        pagesAtBreak = c.currentPage();
+        c.newPage();
+        EXPECT_EQ(c.lineNum(), 1);
+    };
+    ASSERT_TRUE(c.execute());
+    EXPECT_EQ(pagesAtBreak, 1);
+    EXPECT_EQ(c.document().pageCount(), 2);
+    const QString dump = c.document().dump();
+    EXPECT_TRUE(dump.contains(QStringLiteral("  text 15.00 ")));         // "A" at the margin
+    EXPECT_TRUE(dump.contains(QStringLiteral("  text 22.00 ")));         // "B": tab 20 + margin 2
+    EXPECT_TRUE(dump.contains(QStringLiteral("  text 88.00 ")));         // "C": right edge 90 - 2
+    EXPECT_TRUE(dump.contains(QStringLiteral("|D|")));                   // no third tab: follows on
+}
+
+TEST(ReportCanvas, InchesStatusTextAndAbort)
+{
+    ReportCanvas c;
+    c.setUnits(ReportCanvas::Units::Inches);
+    c.setMargins(0.2, 0.5, 0.2, 0.5);
+    EXPECT_NEAR(c.pageWidth(), 210 / 25.4, 1e-9);
+    c.setStatusFormat(QStringLiteral("Skriver sidan %p\r%0\r%1"));
+    c.statusLines() << QStringLiteral("rad ett") << QString();
+    QStringList statuses;
+    c.onStatus = [&](const QString &s) { statuses << s; };
+    int rowsAfterAbort = 0;
+    c.onPrint = [&] {
+        for (int i = 0; i < 500; ++i) {
+            c.updateStatus();
+            if (c.currentPage() == 2 && !c.aborted()) c.abort(); // the cancel button
+            else if (c.aborted()) ++rowsAfterAbort;
+            c.println(QString::number(i));
+            if (c.linesLeft() < 2) c.newPage();
+        }
+    };
+    EXPECT_FALSE(c.execute());
+    EXPECT_TRUE(c.aborted());
+    EXPECT_EQ(rowsAfterAbort, 0);
+    EXPECT_EQ(c.document().pageCount(), 2); // what was drawn so far remains
+    EXPECT_EQ(statuses.first(), QStringLiteral("Skriver sidan 1\nrad ett\n"));
+}
+
+TEST(ReportCanvas, WrapTextKeepsWordsAndBreaksLongOnes)
+{
+    ReportCanvas c;
+    c.setFont(Font, 10);
+    const QStringList lines = c.wrapText(QStringLiteral("ett två tre fyra fem sex sju åtta nio tio"), 25);
+    EXPECT_GT(lines.size(), 1);
+    for (const QString &l : lines) EXPECT_LE(c.textWidth(l), 25.0) << l.toStdString();
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), QStringLiteral("ett två tre fyra fem sex sju åtta nio tio"));
+    const QStringList broken = c.wrapText(QString(40, QLatin1Char('m')), 20);
+    EXPECT_GT(broken.size(), 1);
+    EXPECT_EQ(broken.join(QString()), QString(40, QLatin1Char('m')));
+    EXPECT_EQ(c.wrapText(QStringLiteral("a\nb"), 50), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(ReportOutput, PageSelection)
+{
+    struct Case { int first, last; const char *selection; QList<int> expected; };
+    const QList<Case> cases = {
+        {1, 9999, "", {1, 2, 3, 4, 5}},
+        {2, 3, "", {2, 3}},
+        {1, 9999, "1-2,4", {1, 2, 4}},
+        {1, 9999, "4-", {4, 5}},
+        {1, 9999, "3,3,9", {3}},
+        {6, 9, "", {}},
+    };
+    for (const Case &c : cases) {
+        ReportOutput::PrintOptions o;
+        o.firstPage = c.first;
+        o.lastPage = c.last;
+        o.selection = QString::fromLatin1(c.selection);
+        EXPECT_EQ(ReportOutput::selectedPages(5, o), c.expected) << c.selection;
+    }
+}
+
+TEST(ReportDocument, DamagedReportFileIsRefused)
+{
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    EXPECT_THROW(ReportDocument::read(empty), TavoError);
+    ReportDocument doc;
+    doc.pages << ReportPage();
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    doc.write(buf);
+    QByteArray bytes = buf.data();
+    bytes.chop(3);
+    QBuffer cut(&bytes);
+    cut.open(QIODevice::ReadOnly);
+    EXPECT_THROW(ReportDocument::read(cut), TavoError);
+}
+
+TEST(ReportDocument, TextScalesWithTheZoomOfThePage)
+{
+    ReportCanvas c;
+    c.setFont(Font, 20);
+    c.onPrint = [&c] { c.printLeft(QStringLiteral("MMMM"), 20); };
+    ASSERT_TRUE(c.execute());
+    auto inkAt = [&](double dpi) {
+        QImage image(int(210 / 25.4 * dpi) + 1, int(297 / 25.4 * dpi) + 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image); // the image keeps its own screen resolution
+        c.document().renderPage(p, 0, dpi, dpi);
+        p.end();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int small = inkAt(48), large = inkAt(96);
+    ASSERT_GT(small, 0);
+    EXPECT_NEAR(double(large) / small, 4.0, 0.8);
+}
