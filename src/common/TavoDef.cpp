@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "IniFile.h"
+#include "Scrambler.h"
 #include "VersionInfo.h"
 
 #include <QGuiApplication>
@@ -148,6 +149,12 @@ int TTavoGlobals::DefaultWebServiceFetchFunc(quint8 program)
     case apUlmorat: return 117;
     default: return 0;
     }
+}
+
+QString TTavoGlobals::GetScramblerKey() const
+{
+    const QString key = m_handler->ReadInstIni(kStandard, QStringLiteral("ScramblerKey"), QString());
+    return key.isEmpty() ? QString::fromLatin1(ScramblerDefaultKey) : key;
 }
 
 int TTavoGlobals::GetWebServiceFetchFunc() const

@@ -89,6 +89,12 @@ public:
     int GetDefaultSendMethod() const;
     int GetDefaultFetchMethod() const;
 
+    // The key of the credential scrambler (Scrambler.h): tavoinst.ini [Standard]
+    // ScramblerKey, ScramblerDefaultKey when missing or empty. A file that cannot be read
+    // raises TavoError: scrambling with another key than the installation's would make
+    // the stored logins unreadable for the other programs.
+    QString GetScramblerKey() const;
+
     // tavo.ini [Settings]: 1 when missing; -1 and -2 give the installation's choice; the
     // low byte of the number. An unreadable file gives 1.
     quint8 GetWebServiceSendMethod() const;

@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "IniFile.h"
+#include "Scrambler.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
@@ -188,6 +189,10 @@ TEST_F(TavoDefTest, AddressesFoldersAndFileNames)
     EXPECT_EQ(ulmora.GetProgramIniFileName(), m_data.path() + QStringLiteral("/ferbo.ini"));
     EXPECT_EQ(TTavoGlobals::ProgramIniName(apFlinta), QStringLiteral("ferbo.ini"));
 
+    EXPECT_EQ(dravell.GetScramblerKey(), QString::fromLatin1(ScramblerDefaultKey));
+    writeInstIni("[Standard]\r\nScramblerKey=0123456789abcdef\r\n");
+    EXPECT_EQ(dravell.GetScramblerKey(), QStringLiteral("0123456789abcdef"));
+
     dravell.SetBackupServiceEnabled(false);
     EXPECT_FALSE(ulmora.GetBackupServiceEnabled());
 }
@@ -208,6 +213,7 @@ TEST_F(TavoDefTest, UnreadableFiles)
     EXPECT_EQ(globals->GetWebServiceFetchFunc(), 17);
     EXPECT_EQ(globals->GetDefaultFetchMethod(), 1);
     EXPECT_EQ(globals->GetWebServiceFetchMethod(), 1);
+    EXPECT_THROW(globals->GetScramblerKey(), TavoError);
 
     makeUnreadable(commonIni());
     EXPECT_EQ(globals->GetInstalledVersion(), QString());

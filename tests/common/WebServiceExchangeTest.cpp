@@ -1,6 +1,7 @@
 // Exchanges of the web-service client against a service of the test's own on 127.0.0.1,
 // through both transports: what is asked, what is shown and which files are left.
 #include "Errors.h"
+#include "Pinger.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
 #include "Vorkservice.h"
@@ -102,9 +103,9 @@ protected:
 // The fetch, the same through either transport (the parameter is the fetch method).
 class FetchExchange : public ExchangeFixture, public ::testing::WithParamInterface<int> {
 protected:
-    TZelWS client() const
+    TZelWS client()
     {
-        TZelWS ws(const_cast<QWidget *>(&m_owner));
+        TZelWS ws(&m_owner);
         ws.FetchMethod = quint8(GetParam());
         return ws;
     }
@@ -324,6 +325,25 @@ TEST_F(WebServiceSoap, UnreachableServer)
                            QStringLiteral("Server '' svarar inte. Kontakta kundsupport!")}));
     EXPECT_TRUE(m_status.isVisible());
     EXPECT_EQ(files(), QStringList({"ritsa.ret"}));
+    EXPECT_TRUE(m_server.requests.isEmpty());
+}
+
+// A server counts as reachable when its name resolves and its port accepts a connection.
+TEST_F(WebServiceSoap, ReachabilityTest)
+{
+    const quint16 port = m_server.port();
+    EXPECT_TRUE(PingHost(m_server.hostAndPort(), 1, 2000));
+    EXPECT_TRUE(PingHost(QStringLiteral("localhost:%1").arg(port), 1, 2000));
+    EXPECT_TRUE(PingHost(QStringLiteral("127.0.0.1"), port, 2000));
+    EXPECT_FALSE(PingHost(QString(), port, 2000));
+    EXPECT_FALSE(PingHost(QStringLiteral("127.0.0.1:x"), port, 2000));
+    EXPECT_TRUE(ResolveHost(QStringLiteral("localhost")).isLoopback());
+    try {
+        ResolveHost(QString());
+        ADD_FAILURE() << "an empty name resolved";
+    } catch (const TavoError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Kunde inte hitta värddator ''"));
+    }
     EXPECT_TRUE(m_server.requests.isEmpty());
 }
 
