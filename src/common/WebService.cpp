@@ -50,14 +50,6 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-// Empty, or nothing but spaces and control characters.
-bool isBlank(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 32) return false;
-    return true;
-}
-
 // Replaces the first occurrence of the phrase, in any letter case.
 void replaceFirst(QString &text, const QString &phrase, const QString &replacement)
 {
@@ -131,23 +123,6 @@ bool writeUtf8File(const QString &fileName, const QString &text)
         return false;
     }
     return file.commit();
-}
-
-// Byte of every character that Windows-1252 holds.
-const QHash<char16_t, char> &windows1252Bytes()
-{
-    static const QHash<char16_t, char> table = [] {
-        QHash<char16_t, char> bytes;
-        QStringDecoder decoder("windows-1252");
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-            if (decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter)
-                bytes.insert(decoded.at(0).unicode(), byte);
-        }
-        return bytes;
-    }();
-    return table;
 }
 
 } // namespace
@@ -241,7 +216,7 @@ bool TZelWS::HasErrorText(const QString &text)
     QString rest = text;
     replaceFirst(rest, QStringLiteral("Error - ritsa.err Not found"), QString());
     replaceFirst(rest, QStringLiteral("Error - ritsa.err saknas."), QString());
-    return !isBlank(rest);
+    return !IsBlank(rest);
 }
 
 bool TZelWS::ContainsError(const QString &text) { return text.contains(QLatin1String("Error")); }
@@ -288,19 +263,8 @@ QString TZelWS::WithSeparator(const QString &folder)
 
 bool TZelWS::SaveResultFile(const QString &text, const QString &fileName)
 {
-    const QHash<char16_t, char> &table = windows1252Bytes();
-    if (table.isEmpty()) return false;
-    const QString content = text + QStringLiteral("\r\n");
-    QByteArray bytes;
-    bytes.reserve(content.size());
-    for (const QChar c : content) bytes += table.value(c.unicode(), '?');
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // One line of Windows-1252 text ending in CR LF, replaced in one step.
+    return SaveWideTextFile(text, fileName);
 }
 
 bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, const QString &outFile)
@@ -411,7 +375,7 @@ bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD
         }
         // The answer is what the caller came for: an answer that cannot be kept is a
         // failure, not a success without a file.
-        if (!strOutFileName.isEmpty() && !isBlank(answer) && !SaveResultFile(answer, answerFile))
+        if (!strOutFileName.isEmpty() && !IsBlank(answer) && !SaveResultFile(answer, answerFile))
             return fail(StatusControl, answerNotSavedText(answerFile));
 
         try {
@@ -431,14 +395,14 @@ bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD
                 ShowError(StatusControl, TranslateError(error.message()));
                 return false;
             }
-            if (!isBlank(ReturnText)) SaveResultFile(ReturnText, folder + RetFileName);
+            if (!IsBlank(ReturnText)) SaveResultFile(ReturnText, folder + RetFileName);
             if (ContainsError(ReturnText)) {
                 ShowError(StatusControl, TranslateError(ReturnText));
                 return false;
             }
         }
         // Checked after the service's own error texts, which say more when there are any.
-        if (!strOutFileName.isEmpty() && isBlank(answer)) return fail(StatusControl, noAnswerText(answerFile));
+        if (!strOutFileName.isEmpty() && IsBlank(answer)) return fail(StatusControl, noAnswerText(answerFile));
 
         if (ShowReturn && GetReturn) showReturnFile(StatusControl, folder);
         return true;
@@ -485,7 +449,7 @@ bool TZelWS::finishManaged(const QString &answer, const QString &folder, const Q
         ErrorText = answer;
     else if (getReturn && QFileInfo::exists(folder + RetFileName))
         ReturnText = answer;
-    if (!isBlank(ErrorText)) {
+    if (!IsBlank(ErrorText)) {
         ShowError(StatusControl, TranslateError(ErrorText));
         return false;
     }
@@ -550,7 +514,7 @@ bool TZelWS::sendSoap(const QString &URL, const QString &UID, const QString &PWD
         ShowError(StatusControl, TranslateError(error.message()));
         return false;
     }
-    if (!isBlank(ReturnText)) SaveResultFile(ReturnText, folder + RetFileName);
+    if (!IsBlank(ReturnText)) SaveResultFile(ReturnText, folder + RetFileName);
     if (ContainsError(ReturnText)) {
         ShowError(StatusControl, TranslateError(ReturnText));
         return false;
