@@ -1,5 +1,7 @@
 #include "StrlistShdlg.h"
 
+#include <QApplication>
+
 #include "Errors.h"
 #include "HostServices.h"
 #include "ZelPreFrm.h"
@@ -58,3 +60,12 @@ TDlgShowStrlist::TDlgShowStrlist(QWidget *parent) : QDialog(parent)
 }
 
 bool TDlgShowStrlist::PrintLines() { return ReportSystem1.execute(); }
+
+void ShowTextListWindow(const QString &caption, const QStringList &lines)
+{
+    TDlgShowStrlist dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.Memo1->clear();
+    for (const QString &line : lines) dialog.Memo1->appendPlainText(line);
+    dialog.exec();
+}

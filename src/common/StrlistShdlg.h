@@ -19,3 +19,6 @@ public:
     // Prints the memo's lines through the report system (its destination and windows).
     bool PrintLines();
 };
+
+// Shows the lines in a text-list window with the caption, modally over the active window.
+void ShowTextListWindow(const QString &caption, const QStringList &lines);

@@ -16,10 +16,12 @@
 // The product version is compared as plain text, character by character, because that is
 // how the programs have always compared it. That order holds for the versions in use
 // ("6.3x"); it would put "6.100" below "6.4".
+#include "StrlistShdlg.h"
 #include "TavoMsgh.h"
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 
 // Transfer methods of the central service, in the order the settings dialog shows them.
@@ -57,8 +59,9 @@ public:
     quint8 Program() const { return m_program; }
     const QString &ProductVersion() const { return m_productVersion; }
 
-    // The text-list window that shows the release notes; not bound: nothing is shown.
-    ShowTextListFn ShowTextList;
+    // The window that shows the release notes: the text-list window, shown modally over
+    // the active window. Set to nothing, no window is shown and nothing is recorded.
+    ShowTextListFn ShowTextList = ShowTextListWindow;
 
     // Folders and files.
     QString GetDataFolder() const;

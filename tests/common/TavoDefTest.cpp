@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 using TestSupport::writeFile;
@@ -227,6 +230,27 @@ TEST_F(TavoDefTest, UnreadableFiles)
     EXPECT_NO_THROW(globals.reset());
 }
 
+// Unless a program binds another window, the notes come up in the text-list window.
+TEST_F(TavoDefTest, ReleaseNotesOpenTheTextListWindow)
+{
+    TZelTaVoMsgHandler handler;
+    TTavoGlobals ferbo(apFerbo, &handler, QStringLiteral("6.35"));
+    QString caption;
+    QStringList lines;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TDlgShowStrlist *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        lines = dialog->Memo1->toPlainText().split(QLatin1Char('\n'));
+        dialog->reject();
+    });
+    ferbo.ShowStartInfo();
+    EXPECT_EQ(caption, QStringLiteral("Information"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QStringLiteral("Nyheter i version 6.35 av Dravellen på PC"));
+    EXPECT_EQ(lines.at(1), QString());
+}
+
 // The notes of a version are shown by the first program of that version that starts, and
 // by no other; the window gets the caption and the heading, an empty line and the notes.
 TEST_F(TavoDefTest, ReleaseNotesShownOncePerVersion)
@@ -298,6 +322,7 @@ TEST_F(TavoDefTest, ReleaseNotesOf635AndOfOtherVersions)
 
     // Without a bound window nothing is shown and nothing is recorded.
     TTavoGlobals unbound(apFerbo, &handler, QStringLiteral("6.35"));
+    unbound.ShowTextList = nullptr;
     unbound.ShowStartInfo();
     EXPECT_EQ(common(QStringLiteral("Settings"), QStringLiteral("ShowStartInfoDlg")), QStringLiteral("<none>"));
 }
