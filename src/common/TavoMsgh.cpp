@@ -2,6 +2,9 @@
 
 #include "Errors.h"
 #include "IniFile.h"
+#include "TavoMsgBus.h"
+
+#include <QLockFile>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +78,8 @@ TZelTaVoMsgHandler::TZelTaVoMsgHandler()
         RegisterMessages();
 }
 
+TZelTaVoMsgHandler::~TZelTaVoMsgHandler() = default;
+
 void TZelTaVoMsgHandler::ReadInstallation()
 {
     InstIniFileName = GetProgramFolder() + QStringLiteral("tavoinst.ini");
@@ -98,11 +103,6 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     CloseAllAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllAppTimeout"), 1000);
     CloseAllMDITimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllMDITimeout"), 1000);
     DBHostName = common.ReadString(kSettings, QStringLiteral("DBHostName"), kDefaultDbHost);
-}
-
-void TZelTaVoMsgHandler::RegisterMessages()
-{
-    // Nothing to register until the message bus between the programs is built.
 }
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const
