@@ -2,6 +2,7 @@
 // play the other modules.
 #include "IniFile.h"
 #include "TavoMsgBus.h"
+#include "TavoMsgShell.h"
 #include "TavoProtocolTestSupport.h"
 
 #include <QFile>
@@ -179,6 +180,38 @@ TEST_F(TavoProtocolProcessTest, HerdChangeThroughTavoIniReachesTheOthers)
     EXPECT_EQ(iniValue(QStringLiteral("Aktuell")), QStringLiteral("111111"));
     EXPECT_EQ(iniValue(QStringLiteral("Ny")), QString());
     EXPECT_EQ(asker->GetCurrentClient(), 111111);
+}
+
+// Dravell's own part of the protocol in the test program: agrees to everything.
+class AgreeingShell : public TZelTaVoProgramShell {
+public:
+    void BringToFront() override {}
+    bool ModalDialogActive() override { return false; }
+    bool CloseChildWindows() override { return true; }
+    void CloseProgram() override {}
+    bool DisconnectDatabase() override { return true; }
+    bool RefreshClient() override { return true; }
+    bool ClientExists(int) override { return true; }
+    bool OpenClient(int) override { return true; }
+};
+
+// While Dravell waits for Ferbo, Ferbo asks Dravell whether it runs: Dravell answers from
+// within its wait, and its own wait still gets Ferbo's answer.
+TEST_F(TavoProtocolProcessTest, WaitingProgramAnswersOthersAndKeepsItsOwnAnswer)
+{
+    auto dravell = makeHandler(apDravell);
+    AgreeingShell shell;
+    ASSERT_TRUE(dravell->InstallMessageHook(&shell));
+    QProcess *ferbo = startModule(apFerbo, {QStringLiteral("askback")});
+
+    MessageBoxRecorder boxes;
+    EXPECT_TRUE(dravell->PrepareCloseApp(own(), apFerbo));
+    EXPECT_EQ(lines(ferbo), (QStringList{QStringLiteral("READY"), QStringLiteral("DRAVELL 1"),
+                                         QStringLiteral("CLOSECHILD")}));
+    EXPECT_EQ(dravell->AwaitedAppId, apFerbo);
+    EXPECT_EQ(dravell->Answers[apFerbo], reOk);
+    EXPECT_EQ(boxes.texts(), QStringList());
+    dravell->InstallMessageHook(nullptr);
 }
 
 TEST_F(TavoProtocolProcessTest, ActivateStartsAModuleThatDoesNotRun)

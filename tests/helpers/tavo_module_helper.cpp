@@ -7,9 +7,11 @@
 //   keepwindows    the child windows do not close
 //   herds=a,b      only these herds exist (default: every herd)
 //   openfails      opening a herd fails
+//   askback        before closing its windows, asks whether Dravell runs (while Dravell
+//                  waits for this module's answer)
 //   lifetime=ms    ends by itself after this long (default 60000), so no test leaves it behind
 // Output: READY (or NOTLISTENING), SECOND, FRONT, CLOSECHILD, CLOSE, DISCONNECT, REFRESH,
-// EXISTS <herd>, OPEN <herd>. Exit codes: 0 closed on request, 2 bad arguments, 3 settings
+// EXISTS <herd>, OPEN <herd>, DRAVELL 1 or DRAVELL 0 (askback). Exit codes: 0 closed on request, 2 bad arguments, 3 settings
 // not readable, 5 second copy, 9 lifetime over.
 #include "TavoMsgShell.h"
 #include "TavoMsgh.h"
@@ -35,11 +37,16 @@ public:
     bool openFails = false;
     bool anyHerd = true;
     QSet<int> herds;
+    TZelTaVoMsgHandler *askBack = nullptr;
 
     void BringToFront() override { say(QStringLiteral("FRONT")); }
     bool ModalDialogActive() override { return modal; }
     bool CloseChildWindows() override
     {
+        if (askBack) {
+            const bool running = askBack->IsAppActive(TZelTaVoMsgHandler::ApplicationHandle(), apDravell);
+            say(QStringLiteral("DRAVELL %1").arg(running ? 1 : 0));
+        }
         say(QStringLiteral("CLOSECHILD"));
         return !keepWindows;
     }
@@ -82,11 +89,14 @@ int main(int argc, char **argv)
 
     HelperShell shell;
     int lifetime = 60000;
+    bool askBack = false;
     for (const QString &option : args.mid(3)) {
         if (option == QLatin1String("modal"))
             shell.modal = true;
         else if (option == QLatin1String("keepwindows"))
             shell.keepWindows = true;
+        else if (option == QLatin1String("askback"))
+            askBack = true;
         else if (option == QLatin1String("openfails"))
             shell.openFails = true;
         else if (option.startsWith(QLatin1String("herds="))) {
@@ -105,6 +115,8 @@ int main(int argc, char **argv)
         return 3;
     }
     handler.AppId = quint8(args.at(2).toUInt());
+    if (askBack)
+        shell.askBack = &handler;
     if (!handler.AcquireSingleInstance(TZelTaVoMsgHandler::ApplicationHandle())) {
         say(QStringLiteral("SECOND"));
         return 5;
