@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 using TestSupport::MessageBoxRecorder;
@@ -212,6 +214,23 @@ TEST_F(TavoProtocolProcessTest, WaitingProgramAnswersOthersAndKeepsItsOwnAnswer)
     EXPECT_EQ(dravell->Answers[apFerbo], reOk);
     EXPECT_EQ(boxes.texts(), QStringList());
     dravell->InstallMessageHook(nullptr);
+}
+
+// A program that does not take its messages (here: stopped) is passed over after a while
+// and counts as not running; the others are still reached, and it recovers.
+TEST_F(TavoProtocolProcessTest, HungModuleIsPassedOver)
+{
+    QProcess *ferbo = startModule(apFerbo);
+    startModule(apUlmorat);
+    auto asker = makeHandler(apDravell);
+    ASSERT_EQ(::kill(pid_t(ferbo->processId()), SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(asker->IsAppActive(own(), apFerbo));
+    EXPECT_GE(clock.elapsed(), TZelTaVoBus::HungProgramLimitMs);
+    EXPECT_TRUE(asker->IsAppActive(own(), apUlmorat));
+    ASSERT_EQ(::kill(pid_t(ferbo->processId()), SIGCONT), 0);
+    EXPECT_TRUE(waitUntilRunning(*asker, apFerbo, true));
 }
 
 TEST_F(TavoProtocolProcessTest, ActivateStartsAModuleThatDoesNotRun)
