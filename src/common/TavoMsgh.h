@@ -24,11 +24,15 @@
 // embedded database does not use the login.
 //
 // The message protocol between the programs (the second half of the class) runs over the
-// local bus of TavoMsgBus.h; see the methods below the ini access.
+// local bus of TavoMsgBus.h; see the methods below the ini access. A program body joins it
+// so: create the handler, show ErrorText and stop when it is set, set AppId, call
+// AcquireSingleInstance (false: end at once), build the main window, then
+// InstallMessageHook with the program's own answers (TavoMsgShell.h). Only the main thread
+// uses the handler; while it waits for another program its event loop keeps running, so
+// requests of others are answered meanwhile.
 #include "TavoMsgDefs.h"
 
 #include <QLatin1String>
-#include <QList>
 #include <QString>
 
 #include <array>
