@@ -58,6 +58,14 @@ TEST_F(TavoProtocolProcessTest, SecondCopyActivatesTheFirstAndEnds)
     auto asker = makeHandler(apDravell);
     EXPECT_TRUE(asker->IsAppActive(own(), apFerbo)); // the first has handled all it got
     EXPECT_EQ(lines(first).count(QStringLiteral("FRONT")), 1);
+
+    // A copy that died leaves its lock and socket behind; the next copy takes both over.
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(5000));
+    EXPECT_FALSE(asker->IsAppActive(own(), apFerbo));
+    QProcess *next = startModule(apFerbo);
+    EXPECT_EQ(lines(next), QStringList{QStringLiteral("READY")});
+    EXPECT_TRUE(asker->IsAppActive(own(), apFerbo));
 }
 
 TEST_F(TavoProtocolProcessTest, RefusalStopsAtTheFirstModuleAndIsLogged)
