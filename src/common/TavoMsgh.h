@@ -169,7 +169,9 @@ public:
     // Shows the refusal text of the awaited module, or (none awaited) those of every
     // module but the given one, each in an information box.
     void ShowRefusals(quint8 appId);
-    // Brings the module to the front, or starts its program file when it does not answer.
+    // Brings the module to the front, or starts its program file when it does not answer
+    // (a missing file: "Programfil saknas: '<file>'"). Disabled, or an id outside 1-4:
+    // nothing.
     void ActivateApp(quint32 ownHandle, quint8 appId);
 
     bool PrepareCloseApp(quint32 ownHandle, quint8 targetAppId);
@@ -190,7 +192,8 @@ public:
     int GetCurrentClient() const;
     int GetNewClient() const;
 
-    // The program file started when the module is activated and does not run.
+    // The program file started when the module is activated and does not run: tavoinst.ini
+    // [Sökvägar] <module name>, by default the program folder and the module's program file.
     QString ProgramFileOf(quint8 appId) const;
 
     // Appends the line to the message log; a failure raises TavoError.
