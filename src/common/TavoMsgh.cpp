@@ -3,6 +3,9 @@
 #include "Errors.h"
 #include "IniFile.h"
 #include "SysHelpers.h"
+#include "TavoMsgBus.h"
+
+#include <QLockFile>
 
 #include <QDir>
 
@@ -61,6 +64,8 @@ TZelTaVoMsgHandler::TZelTaVoMsgHandler()
         RegisterMessages();
 }
 
+TZelTaVoMsgHandler::~TZelTaVoMsgHandler() = default;
+
 void TZelTaVoMsgHandler::ReadInstallation()
 {
     InstIniFileName = GetProgramFolder() + QStringLiteral("tavoinst.ini");
@@ -84,11 +89,6 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     CloseAllAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllAppTimeout"), 1000);
     CloseAllMDITimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllMDITimeout"), 1000);
     DBHostName = common.ReadString(kSettings, QStringLiteral("DBHostName"), kDefaultDbHost);
-}
-
-void TZelTaVoMsgHandler::RegisterMessages()
-{
-    // Nothing to register until the message bus between the programs is built.
 }
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const
