@@ -145,8 +145,9 @@ bool AddBesSQLDatabase(TDbGlobals &db, int association, int herd, bool milkProdu
         haveOpeningBalance = true;
     }
 
-    const QSqlDatabase before = db.HerdConnection();
-    const QString previousHerdDb = before.isValid() && before.isOpen() ? SqliteDb::databaseName(before) : QString();
+    // Only the name is kept: a copy of the connection would keep the old connection in use
+    // while the herd connection is pointed elsewhere.
+    const QString previousHerdDb = db.HerdDbConnected() ? SqliteDb::databaseName(db.HerdConnection()) : QString();
 
     const QString folder = db.DatabaseFolder();
     const QString name = DatabaseNameFor(herd);
