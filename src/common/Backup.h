@@ -27,8 +27,9 @@
 // The program's status line (its first panel); an empty function when there is none.
 using StatusTextFn = std::function<void(const QString &)>;
 
-// The progress window of a backup run of several databases. Each program binds its own
-// window with SetBackupProgressFactory; without one the run shows no progress window.
+// The progress window of a backup run of several databases: the suite's progress dialog
+// unless another window is bound with SetBackupProgressFactory (an empty factory, or one
+// that gives no window, shows none).
 class BackupProgressWindow {
 public:
     virtual ~BackupProgressWindow() = default;

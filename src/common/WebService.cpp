@@ -9,7 +9,12 @@
 #include "TavoMsgh.h"
 #include "Vorkservice.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,9 +28,33 @@
 
 namespace {
 
+// The suite's message window: the lines in a read-only, fixed-width text box, shown
+// modally over the owner.
+void showMessageWindow(const TZelWS::MessageWindow &window)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    QDialog dialog(window.owner ? window.owner : QApplication::activeWindow());
+    dialog.setWindowTitle(window.caption);
+    dialog.resize(window.width, window.height);
+    auto *text = new QPlainTextEdit(&dialog);
+    text->setReadOnly(true);
+    QFont font(window.fontFamily);
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(window.fontPointSize);
+    text->setFont(font);
+    text->setLineWrapMode(window.bothScrollBars ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    text->setPlainText(window.lines.join(QLatin1Char('\n')));
+    auto *close = new QPushButton(QStringLiteral("&Stäng"), &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    dialog.exec();
+}
+
 TZelWS::MessageWindowFn &messageWindowHandler()
 {
-    static TZelWS::MessageWindowFn handler;
+    static TZelWS::MessageWindowFn handler = showMessageWindow;
     return handler;
 }
 

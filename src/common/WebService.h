@@ -40,8 +40,8 @@ public:
         int height = 0;
     };
     using MessageWindowFn = std::function<void(const MessageWindow &)>;
-    // Binds the program's text-list window; returns the previous binding. Without one,
-    // ShowMessageFile shows nothing.
+    // Binds another window for the messages of the service; returns the previous binding.
+    // By default the suite's message window is shown; an empty binding shows nothing.
     static MessageWindowFn SetMessageWindowHandler(MessageWindowFn handler);
 
     static inline const QString RetFileName = QStringLiteral("ritsa.ret");

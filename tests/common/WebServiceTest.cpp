@@ -4,6 +4,12 @@
 #include "Vorkservice.h"
 #include "WebService.h"
 
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -157,3 +163,23 @@ TEST(WebServiceTexts, AnswerEnvelopes)
 }
 
 } // namespace
+
+// Without a window of the program's own, the service's message file opens in the suite's
+// message window.
+TEST(WebServiceMessageWindow, ShowsTheFileInTheSuitesWindow)
+{
+    QTemporaryDir dir;
+    const QString file = TestSupport::writeFile(dir.filePath(QStringLiteral("ritsa.ret")), "Rad ett\r\nR\xE4" "d tv\xE5\r\n");
+    TZelWS ws(nullptr);
+    QString caption, text;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        text = dialog->findChild<QPlainTextEdit *>()->toPlainText();
+        dialog->close();
+    });
+    ws.ShowMessageFile(nullptr, file);
+    EXPECT_EQ(caption, QStringLiteral("Meddelande"));
+    EXPECT_EQ(text, QStringLiteral("Rad ett\nRäd två"));
+}
