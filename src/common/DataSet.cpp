@@ -870,6 +870,7 @@ void DataSet::post()
         throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(displayName()));
     fire(BeforePost);
     calculateRow(m_buffer);
+    bool samePlace = false;
     if (m_state == DataSetState::Insert) {
         writeInsert(m_buffer);
         m_rows.push_back(m_buffer);
@@ -884,16 +885,20 @@ void DataSet::post()
         m_rows[size_t(m_editRow)] = m_buffer;
         calculateRow(m_rows[size_t(m_editRow)]);
         m_state = DataSetState::Browse;
+        const int before = m_cur;
         const auto it = std::find(m_view.begin(), m_view.end(), m_editRow);
         if (it != m_view.end()) m_view.erase(it);
         if (passes(m_rows[size_t(m_editRow)])) m_cur = insertIntoView(m_editRow);
         else m_cur = qMin(m_cur, int(m_view.size()) - 1);
+        // A row that kept its place only changed its values: a grid keeps its editors.
+        samePlace = it != m_view.end() && m_cur == before && m_view[size_t(m_cur)] == m_editRow;
     }
     m_modified = false;
     m_editRow = -1;
     m_bof = m_eof = m_view.empty();
     emit stateChanged();
-    notifyLayout();
+    if (samePlace) notifyRow(m_cur);
+    else notifyLayout();
     notifyCurrent();
     fire(AfterPost);
 }

@@ -1,6 +1,7 @@
 #include "DataSetModel.h"
 
 #include "Errors.h"
+#include "HostServices.h"
 
 DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : QAbstractTableModel(parent)
 {
@@ -99,14 +100,24 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (role == Qt::CheckStateRole) v = value.toInt() == Qt::Checked;
     else if (role != Qt::EditRole) return false;
     // The row becomes current, then the value goes through the data set's edit and post;
-    // a value the data set refuses leaves the row as it was.
-    m_dataSet->setRecNo(index.row() + 1);
-    m_dataSet->edit();
+    // a value the data set refuses is reported and leaves the row as it was.
     try {
-        m_dataSet->setValue(f, v);
+        const QVariant converted = DataSet::convertValue(m_dataSet->fieldDef(f).type, v);
+        if (m_dataSet->state() == DataSetState::Browse && m_dataSet->valueAt(index.row(), f) == converted)
+            return true; // nothing changed: nothing to write
+        m_dataSet->setRecNo(index.row() + 1);
+        m_dataSet->edit();
+        m_dataSet->setValue(f, converted);
         m_dataSet->post();
-    } catch (const TavoError &) {
+    } catch (const ConvertError &) {
         m_dataSet->cancel();
+        Host::ShowMessageBox(QStringLiteral("\"%1\" är inte ett giltigt värde för %2.")
+                                 .arg(value.toString(), headerData(index.column(), Qt::Horizontal).toString()),
+                             QString(), Host::MbOk | Host::MbIconError);
+        return false;
+    } catch (const TavoError &e) {
+        m_dataSet->cancel();
+        Host::ShowMessageBox(e.message(), QString(), Host::MbOk | Host::MbIconError);
         return false;
     }
     return true;
