@@ -5,6 +5,7 @@
 #include "SwedishCollation.h"
 
 #include <algorithm>
+#include <string_view>
 
 // ---------------------------------------------------------------- field types
 
@@ -497,12 +498,189 @@ void DataSet::rebuildView(int keepRow)
     m_view.reserve(m_rows.size());
     for (int i = 0; i < int(m_rows.size()); ++i)
         if (passes(m_rows[size_t(i)])) m_view.push_back(i);
-    if (!m_sortKeys.empty())
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+    if (!m_sortKeys.empty()) sortView();
     if (keepRow >= 0) {
         const auto it = std::find(m_view.begin(), m_view.end(), keepRow);
         m_cur = it == m_view.end() ? (m_view.empty() ? -1 : 0) : int(it - m_view.begin());
     }
+}
+
+namespace {
+
+// Sort keys that order texts exactly as Swedish::compare does, built from it: each
+// character gets the rank of its letter (from comparing single characters without
+// case), then a 0, then (when case counts) the rank of the character within its letter.
+// Compared as plain sequences, the keys need no collation work during the sort.
+class SwedishSortKeys {
+public:
+    void build(const std::vector<const QString *> &texts, const std::vector<int> &rows, bool caseInsensitive)
+    {
+        std::vector<bool> seen(65536, false);
+        std::vector<char16_t> chars;
+        size_t total = 0;
+        for (int r : rows) {
+            const QString *t = texts[size_t(r)];
+            if (!t) continue;
+            total += size_t(t->size());
+            for (const QChar c : *t)
+                if (!seen[c.unicode()]) {
+                    seen[c.unicode()] = true;
+                    chars.push_back(c.unicode());
+                }
+        }
+        auto cmp = [](char16_t a, char16_t b, bool ci) {
+            return Swedish::compare(QStringView(&a, 1), QStringView(&b, 1), ci);
+        };
+        std::sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) {
+            const int p = cmp(a, b, true);
+            return p != 0 ? p < 0 : cmp(a, b, false) < 0;
+        });
+        // Ranks by character: the few characters a column holds, in a small table.
+        QHash<char16_t, std::pair<char16_t, char16_t>> ranks;
+        ranks.reserve(qsizetype(chars.size()));
+        char16_t p = 0, t = 0;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (i == 0 || cmp(chars[i - 1], chars[i], true) != 0) {
+                ++p;
+                t = 0;
+            }
+            ranks.insert(chars[i], {p, ++t});
+        }
+        std::pair<char16_t, char16_t> ascii[128] = {};
+        for (char16_t c = 0; c < 128; ++c) ascii[c] = ranks.value(c);
+        auto rankOf = [&](char16_t c) { return c < 128 ? ascii[c] : ranks.value(c); };
+        m_pool.reserve(caseInsensitive ? total + rows.size() : 2 * total + rows.size());
+        m_spans.assign(texts.size(), {0, 0});
+        for (int r : rows) {
+            const QString *text = texts[size_t(r)];
+            if (!text) continue;
+            const size_t start = m_pool.size();
+            for (const QChar c : *text) m_pool.push_back(rankOf(c.unicode()).first);
+            m_pool.push_back(0);
+            if (!caseInsensitive)
+                for (const QChar c : *text) m_pool.push_back(rankOf(c.unicode()).second);
+            m_spans[size_t(r)] = {uint32_t(start), uint32_t(m_pool.size() - start)};
+        }
+    }
+    std::u16string_view key(int row) const
+    {
+        const auto &[start, size] = m_spans[size_t(row)];
+        return std::u16string_view(m_pool.data() + start, size);
+    }
+
+private:
+    std::vector<char16_t> m_pool;
+    std::vector<std::pair<uint32_t, uint32_t>> m_spans;
+};
+
+// One sort field's values pulled out of the rows once, so that the sort compares plain
+// numbers and strings instead of variants.
+struct SortColumn {
+    FieldType type;
+    bool descending;
+    bool caseInsensitive;
+    int field;
+    std::vector<char> isNull;
+    std::vector<qint64> ints;
+    std::vector<double> doubles;
+    std::vector<const QString *> texts;
+    SwedishSortKeys keys;
+};
+
+} // namespace
+
+void DataSet::sortView()
+{
+    const size_t n = m_rows.size();
+    std::vector<SortColumn> cols;
+    for (const SortKey &k : m_sortKeys) {
+        SortColumn c{m_fields[size_t(k.field)].type, k.descending, k.caseInsensitive, k.field, {}, {}, {}, {}, {}};
+        c.isNull.resize(n);
+        switch (c.type) {
+        case FieldType::SmallInt: case FieldType::Integer: case FieldType::Boolean:
+        case FieldType::Date: case FieldType::DateTime: c.ints.resize(n); break;
+        case FieldType::Float: c.doubles.resize(n); break;
+        case FieldType::Text: c.texts.resize(n); break;
+        default: break;
+        }
+        for (int r : m_view) {
+            const QVariant &v = m_rows[size_t(r)].values.at(k.field);
+            const bool null = !v.isValid() || v.isNull();
+            c.isNull[size_t(r)] = null;
+            if (null) continue;
+            switch (c.type) {
+            case FieldType::SmallInt: case FieldType::Integer: c.ints[size_t(r)] = v.toLongLong(); break;
+            case FieldType::Boolean: c.ints[size_t(r)] = v.toBool() ? 1 : 0; break;
+            case FieldType::Date: c.ints[size_t(r)] = v.toDate().toJulianDay(); break;
+            case FieldType::DateTime: c.ints[size_t(r)] = v.toDateTime().toMSecsSinceEpoch(); break;
+            case FieldType::Float: c.doubles[size_t(r)] = v.toDouble(); break;
+            case FieldType::Text:
+                // Values are held as QString in the cache; anything else compares slowly.
+                c.texts[size_t(r)] = v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
+                break;
+            default: break;
+            }
+        }
+        if (!c.texts.empty()) c.keys.build(c.texts, m_view, c.caseInsensitive);
+        cols.push_back(std::move(c));
+    }
+    auto compareColumn = [&](const SortColumn &c, int a, int b) {
+        const bool na = c.isNull[size_t(a)], nb = c.isNull[size_t(b)];
+        if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+        if (!c.ints.empty()) {
+            const qint64 x = c.ints[size_t(a)], y = c.ints[size_t(b)];
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        if (!c.doubles.empty()) {
+            const double x = c.doubles[size_t(a)], y = c.doubles[size_t(b)];
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        if (!c.texts.empty() && c.texts[size_t(a)] && c.texts[size_t(b)]) {
+            const int k = c.keys.key(a).compare(c.keys.key(b));
+            return k < 0 ? -1 : (k > 0 ? 1 : 0);
+        }
+        return compareValues(c.type, m_rows[size_t(a)].values.at(c.field), m_rows[size_t(b)].values.at(c.field),
+                             c.caseInsensitive);
+    };
+    // The first field, which decides most comparisons, travels inside the sorted items,
+    // so the sort reads it without going through the rows.
+    struct Item {
+        qint64 number;
+        double real;
+        std::u16string_view text;
+        int row;
+        int kind; // 0 null, 1 number, 2 real, 3 text, 4 other
+    };
+    const SortColumn &lead = cols.front();
+    std::vector<Item> items;
+    items.reserve(m_view.size());
+    for (int r : m_view) {
+        Item it{0, 0.0, {}, r, 4};
+        if (lead.isNull[size_t(r)]) it.kind = 0;
+        else if (!lead.ints.empty()) { it.kind = 1; it.number = lead.ints[size_t(r)]; }
+        else if (!lead.doubles.empty()) { it.kind = 2; it.real = lead.doubles[size_t(r)]; }
+        else if (!lead.texts.empty() && lead.texts[size_t(r)]) { it.kind = 3; it.text = lead.keys.key(r); }
+        items.push_back(it);
+    }
+    auto less = [&](const Item &a, const Item &b) {
+        int r;
+        if (a.kind == 0 || b.kind == 0) r = a.kind == b.kind ? 0 : (a.kind == 0 ? -1 : 1);
+        else if (a.kind == 1 && b.kind == 1) r = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+        else if (a.kind == 2 && b.kind == 2) r = a.real < b.real ? -1 : (b.real < a.real ? 1 : 0);
+        else if (a.kind == 3 && b.kind == 3) {
+            const int k = a.text.compare(b.text);
+            r = k < 0 ? -1 : (k > 0 ? 1 : 0);
+        }
+        else r = compareColumn(lead, a.row, b.row);
+        if (r != 0) return lead.descending ? r > 0 : r < 0;
+        for (size_t i = 1; i < cols.size(); ++i) {
+            r = compareColumn(cols[i], a.row, b.row);
+            if (r != 0) return cols[i].descending ? r > 0 : r < 0;
+        }
+        return false;
+    };
+    std::stable_sort(items.begin(), items.end(), less);
+    for (size_t i = 0; i < items.size(); ++i) m_view[i] = items[i].row;
 }
 
 int DataSet::insertIntoView(int rowIndex)

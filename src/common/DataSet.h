@@ -262,6 +262,7 @@ private:
     void parseIndexFields();
     void compileFilter();
     int compareRows(int a, int b) const;
+    void sortView();
     int insertIntoView(int rowIndex);
     void setCurrent(int pos, bool scrollEvents);
     int currentRowIndex() const;

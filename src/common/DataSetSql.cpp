@@ -105,11 +105,31 @@ qint64 SqliteStatement::int64(int column) const { return sqlite3_column_int64(m_
 
 namespace {
 
+// Texts are read as SQLite keeps them (UTF-8): asking for UTF-16 would make SQLite
+// convert into a buffer of its own first.
 QString columnText(sqlite3_stmt *st, int c)
 {
-    const void *p = sqlite3_column_text16(st, c);
-    const int bytes = sqlite3_column_bytes16(st, c);
-    return QString(static_cast<const QChar *>(p), bytes / 2);
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+}
+
+// An ISO date (yyyy-mm-dd, maybe followed by a time) straight from the stored bytes.
+QDate columnIsoDate(sqlite3_stmt *st, int c)
+{
+    const unsigned char *p = sqlite3_column_text(st, c);
+    const int n = sqlite3_column_bytes(st, c);
+    if (n < 10 || p[4] != '-' || p[7] != '-') return {};
+    auto num = [p](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            if (p[i] < '0' || p[i] > '9') return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d);
 }
 
 } // namespace
@@ -137,6 +157,11 @@ QVariant SqliteStatement::value(int c, FieldType type) const
         return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, c));
     }
     case FieldType::Date:
+        if (storage == SQLITE_TEXT) {
+            const QDate d = columnIsoDate(m_stmt, c);
+            if (d.isValid()) return d;
+        }
+        break;
     case FieldType::DateTime:
         break;
     case FieldType::Unknown:

@@ -4,6 +4,7 @@
 #include "DataSetTestDb.h"
 #include "Errors.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -386,4 +387,45 @@ TEST(MemDataSet, SortsFiltersLocatesAndEditsInMemory)
     m.clear();
     EXPECT_TRUE(m.isEmpty());
     EXPECT_THROW(m.addField(QStringLiteral("X"), FieldType::Text), DbError);
+}
+
+TEST(MemDataSet, SortOfManyTextsAgreesWithTheSwedishComparison)
+{
+    // Random texts over letters that differ in case and accent, digits and signs; the
+    // sort must order them as Swedish::compare does, equal ones in insertion order.
+    const QString alphabet = QString::fromUtf8("aAbBzZåÅäÄöÖéÉüÜæø0 9-_~");
+    QRandomGenerator rnd(17);
+    MemDataSet m;
+    m.addField(QStringLiteral("NR"), FieldType::Integer);
+    m.addField(QStringLiteral("S"), FieldType::Text);
+    m.open();
+    for (int i = 0; i < 600; ++i) {
+        QString s;
+        const int len = int(rnd.bounded(5));
+        for (int k = 0; k < len; ++k) s += alphabet[int(rnd.bounded(alphabet.size()))];
+        m.append();
+        m.setValue(QStringLiteral("NR"), i);
+        m.setValue(QStringLiteral("S"), s.isEmpty() && i % 2 ? QVariant() : QVariant(s));
+        m.post();
+    }
+    for (const char *index : {"S", "S CIS", "S DESC", "S CIS DESC"}) {
+        m.setIndexFieldNames(QString::fromUtf8(index));
+        const bool ci = QByteArray(index).contains("CIS");
+        const bool desc = QByteArray(index).contains("DESC");
+        m.first();
+        QVariant prevS = m.value(QStringLiteral("S"));
+        int prevNr = m.value(QStringLiteral("NR")).toInt();
+        for (m.next(); !m.eof(); m.next()) {
+            const QVariant s = m.value(QStringLiteral("S"));
+            const int nr = m.value(QStringLiteral("NR")).toInt();
+            int c = DataSet::compareValues(FieldType::Text, prevS, s, ci);
+            if (desc) c = -c;
+            ASSERT_LE(c, 0) << index << " " << prevS.toString().toStdString() << " / " << s.toString().toStdString();
+            if (c == 0) {
+                ASSERT_LT(prevNr, nr) << index << " keeps equal texts in their order";
+            }
+            prevS = s;
+            prevNr = nr;
+        }
+    }
 }
