@@ -277,6 +277,7 @@ void DataSet::close()
     m_state = DataSetState::Inactive;
     m_modified = false;
     m_editRow = -1;
+    ++m_viewVersion;
     m_rows.clear();
     m_view.clear();
     m_fields.clear();
@@ -494,6 +495,7 @@ bool DataSet::passes(const DataSetRow &row)
 
 void DataSet::rebuildView(int keepRow)
 {
+    ++m_viewVersion;
     m_view.clear();
     m_view.reserve(m_rows.size());
     for (int i = 0; i < int(m_rows.size()); ++i)
@@ -688,6 +690,7 @@ int DataSet::insertIntoView(int rowIndex)
     // After every row that sorts before or equal to it, as a stable sort would put it.
     const auto it = std::upper_bound(m_view.begin(), m_view.end(), rowIndex,
                                      [this](int a, int b) { return compareRows(a, b) < 0; });
+    ++m_viewVersion;
     const auto at = m_view.insert(it, rowIndex);
     return int(at - m_view.begin());
 }
@@ -933,10 +936,46 @@ bool DataSet::locateIn(const std::vector<int> &fields, const QVariantList &value
         return false;
     }
 
-    for (int pos = 0; pos < int(m_view.size()); ++pos) {
-        if (matchesRow(m_view[size_t(pos)])) {
-            *nearest = pos;
-            return true;
+    // Exact locates by fields outside the order, repeated over the same rows (a lookup
+    // per row of another table): from the second one on, a hash of the key values.
+    const bool hashable = !ci && !partial;
+    if (hashable) {
+        LookupCache &cache = m_lookup;
+        if (cache.version != m_viewVersion || cache.fields != fields) {
+            cache.version = m_viewVersion;
+            cache.fields = fields;
+            cache.uses = 0;
+            cache.first.clear();
+        }
+        if (++cache.uses >= 2) {
+            if (cache.first.isEmpty() && !m_view.empty()) {
+                cache.first.reserve(qsizetype(m_view.size()));
+                for (int pos = int(m_view.size()) - 1; pos >= 0; --pos) {
+                    const QVariantList &v = m_rows[size_t(m_view[size_t(pos)])].values;
+                    QString key;
+                    for (int f : fields) appendLookupKey(key, v.at(f));
+                    cache.first.insert(key, pos); // from the end: the first row wins
+                }
+            }
+            QString key;
+            for (const QVariant &w : values) appendLookupKey(key, w);
+            const auto hit = cache.first.constFind(key);
+            if (hit != cache.first.constEnd()) {
+                *nearest = hit.value();
+                return true;
+            }
+            if (!options.testFlag(LocateOption::Nearest)) {
+                *nearest = -1;
+                return false;
+            }
+        }
+    }
+    if (!hashable || m_lookup.uses < 2) {
+        for (int pos = 0; pos < int(m_view.size()); ++pos) {
+            if (matchesRow(m_view[size_t(pos)])) {
+                *nearest = pos;
+                return true;
+            }
         }
     }
     // Nearest without an order to follow: the first row at or after the values.
@@ -960,6 +999,26 @@ bool DataSet::locateIn(const std::vector<int> &fields, const QVariantList &value
     }
     *nearest = best < 0 ? int(m_view.size()) - 1 : best;
     return false;
+}
+
+void DataSet::appendLookupKey(QString &key, const QVariant &v)
+{
+    // Values are already in the cache form of their field, so equal values give equal
+    // texts; the type tag keeps 1 and '1' apart.
+    if (!v.isValid() || v.isNull()) {
+        key += QLatin1String("\x1e\x1f");
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: key += QLatin1Char('s') + v.toString(); break;
+    case QMetaType::Double: key += QLatin1Char('d') + QString::number(v.toDouble(), 'g', 17); break;
+    case QMetaType::QDate: key += QLatin1Char('D') + QString::number(v.toDate().toJulianDay()); break;
+    case QMetaType::QDateTime: key += QLatin1Char('T') + QString::number(v.toDateTime().toMSecsSinceEpoch()); break;
+    case QMetaType::Bool: key += v.toBool() ? QLatin1String("b1") : QLatin1String("b0"); break;
+    case QMetaType::QByteArray: key += QLatin1Char('x') + QString::fromLatin1(v.toByteArray().toHex()); break;
+    default: key += QLatin1Char('n') + v.toString(); break;
+    }
+    key += QLatin1Char('\x1f');
 }
 
 bool DataSet::locate(const QString &fieldList, const QVariantList &values, LocateOptions options)
@@ -1049,6 +1108,7 @@ void DataSet::post()
     fire(BeforePost);
     calculateRow(m_buffer);
     bool samePlace = false;
+    ++m_viewVersion;
     if (m_state == DataSetState::Insert) {
         writeInsert(m_buffer);
         m_rows.push_back(m_buffer);
@@ -1109,6 +1169,7 @@ void DataSet::remove()
     const bool wasLast = m_cur == int(m_view.size()) - 1;
     writeDelete(m_rows[size_t(rowIndex)]);
     m_rows.erase(m_rows.begin() + rowIndex);
+    ++m_viewVersion;
     m_view.erase(m_view.begin() + m_cur);
     for (int &v : m_view)
         if (v > rowIndex) --v;
@@ -1126,6 +1187,7 @@ void DataSet::removeAllRows()
 {
     if (!isActive()) return;
     cancel();
+    ++m_viewVersion;
     m_rows.clear();
     m_view.clear();
     m_cur = -1;

@@ -275,6 +275,17 @@ private:
     void checkCanModify() const;
     bool locateIn(const std::vector<int> &fields, const QVariantList &values,
                   LocateOptions options, int *nearest) const;
+    static void appendLookupKey(QString &key, const QVariant &value);
+
+    // Key values -> first visible position, for repeated exact locates outside the order.
+    struct LookupCache {
+        quint64 version = 0;
+        std::vector<int> fields;
+        int uses = 0;
+        QHash<QString, int> first;
+    };
+    mutable LookupCache m_lookup;
+    quint64 m_viewVersion = 1; // changes whenever the visible rows or their values change
 
     std::vector<FieldDef> m_fields;
     int m_dataFieldCount = 0;

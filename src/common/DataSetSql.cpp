@@ -103,6 +103,22 @@ QString SqliteStatement::declaredType(int column) const
 
 qint64 SqliteStatement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
+QVariant SqliteStatement::sharedText(int column, ShortTexts &cache) const
+{
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) return QVariant();
+    const unsigned char *p = sqlite3_column_text(m_stmt, column);
+    const int n = sqlite3_column_bytes(m_stmt, column);
+    if (n > 7) return QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    // Codes such as 'A', 'T' or 'True' repeat in every row: one shared copy of each.
+    quint64 key = quint64(n) << 56;
+    for (int i = 0; i < n; ++i) key |= quint64(p[i]) << (8 * i);
+    const auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    if (cache.size() < 512) cache.emplace(key, text);
+    return text;
+}
+
 namespace {
 
 // Texts are read as SQLite keeps them (UTF-8): asking for UTF-16 would make SQLite
@@ -281,12 +297,16 @@ void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow>
     std::vector<DataSetRow> fetched;
     fetched.reserve(rows.empty() ? 1024 : rows.size());
     std::vector<bool> typed(size_t(n), true);
+    std::vector<SqliteStatement::ShortTexts> shortTexts(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) typed[size_t(c)] = defs[size_t(c)].type != FieldType::Unknown;
     while (st.step()) {
         DataSetRow row;
         row.values.reserve(n);
         if (withRowid) row.rowid = st.int64(0);
-        for (int c = 0; c < n; ++c) row.values.append(st.value(c + skip, defs[size_t(c)].type));
+        for (int c = 0; c < n; ++c) {
+            if (defs[size_t(c)].type == FieldType::Text) row.values.append(st.sharedText(c + skip, shortTexts[size_t(c)]));
+            else row.values.append(st.value(c + skip, defs[size_t(c)].type));
+        }
         fetched.push_back(std::move(row));
     }
     // A computed column has no declared type: it takes the type of its first value.

@@ -9,6 +9,8 @@
 
 #include <QSqlDatabase>
 
+#include <unordered_map>
+
 struct sqlite3_stmt;
 
 // One prepared statement on a connection. Throws DbError with SQLite's text.
@@ -35,6 +37,10 @@ public:
     // The value of a column converted to the field type's cache form.
     QVariant value(int column, FieldType type) const;
     qint64 int64(int column) const;
+    // A text column's value; texts of up to 7 bytes are shared through the cache, so a
+    // code column of 20,000 rows holds a handful of strings.
+    using ShortTexts = std::unordered_map<quint64, QVariant>;
+    QVariant sharedText(int column, ShortTexts &cache) const;
 
 private:
     sqlite3_stmt *m_stmt = nullptr;

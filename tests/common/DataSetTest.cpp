@@ -429,3 +429,32 @@ TEST(MemDataSet, SortOfManyTextsAgreesWithTheSwedishComparison)
         }
     }
 }
+
+TEST_F(DataSetTable, RepeatedLocatesOutsideTheOrderFollowEditsInsertsAndDeletes)
+{
+    TableDataSet t(db, QStringLiteral("yr_harst"));
+    t.setIndexFieldNames(QStringLiteral("NAMN"));
+    t.open();
+    for (int round = 0; round < 3; ++round) { // from the second locate on, a lookup answers
+        EXPECT_TRUE(t.locate(QStringLiteral("KDAKTIV;IDONR"), QVariantList{QStringLiteral("T"), 7}));
+        EXPECT_EQ(t.value(QStringLiteral("NAMN")).toString(), QStringLiteral("bertil"));
+        EXPECT_FALSE(t.locate(QStringLiteral("KDAKTIV;IDONR"), QVariantList{QStringLiteral("A"), 7}));
+    }
+    // First row in the order wins among equal keys: apa, bertil, Bertil, Zeta, åsa, Äng, Örn.
+    EXPECT_TRUE(t.locate(QStringLiteral("KDAKTIV"), QStringLiteral("A")));
+    EXPECT_TRUE(t.locate(QStringLiteral("KDAKTIV"), QStringLiteral("A")));
+    EXPECT_EQ(t.value(QStringLiteral("NAMN")).toString(), QStringLiteral("apa"));
+    t.edit();
+    t.setValue(QStringLiteral("KDAKTIV"), QStringLiteral("X"));
+    t.post();
+    EXPECT_TRUE(t.locate(QStringLiteral("KDAKTIV"), QStringLiteral("X")));
+    EXPECT_TRUE(t.locate(QStringLiteral("KDAKTIV"), QStringLiteral("A")));
+    EXPECT_EQ(t.value(QStringLiteral("NAMN")).toString(), QStringLiteral("Bertil"));
+    t.remove();
+    EXPECT_TRUE(t.locate(QStringLiteral("KDAKTIV"), QStringLiteral("A")));
+    EXPECT_EQ(t.value(QStringLiteral("NAMN")).toString(), QString::fromUtf8("åsa"));
+    EXPECT_FALSE(t.locate(QStringLiteral("DAFOED"), QStringLiteral("2018-11-11")));
+    EXPECT_TRUE(t.locate(QStringLiteral("DAFOED"), QDate(2018, 11, 12)));
+    EXPECT_TRUE(t.locate(QStringLiteral("DAFOED"), QStringLiteral("2018-11-12")));
+    EXPECT_EQ(t.value(QStringLiteral("NAMN")).toString(), QStringLiteral("bertil"));
+}
