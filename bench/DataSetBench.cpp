@@ -118,11 +118,31 @@ void DataSetByKeyIndex(benchmark::State &state)
     DataSetOpenLocateWalk(state, QStringLiteral("IDFODID"), QStringLiteral("IDFODID"));
 }
 
-// A text order with a case-insensitive and a descending field; locate by key outside the
-// order (linear search over 20,000 rows for each key).
+// A text order with a case-insensitive and a descending field; locate by a key outside
+// the order (a linear search first, then the data set's lookup of key values).
 void DataSetByNameIndexLinearLocate(benchmark::State &state)
 {
     DataSetOpenLocateWalk(state, QStringLiteral("NAMN CIS;DAFOED DESC"), QStringLiteral("IDFODID"));
+}
+
+// The parts on their own: fetching the rows, and fetching them in an index order.
+void DataSetOpenOnly(benchmark::State &state)
+{
+    BenchDb &b = benchDb();
+    for (auto _ : state) {
+        TableDataSet t(b.db, QStringLiteral("dv_indakt"));
+        t.open();
+    }
+}
+
+void DataSetOpenInKeyOrder(benchmark::State &state)
+{
+    BenchDb &b = benchDb();
+    for (auto _ : state) {
+        TableDataSet t(b.db, QStringLiteral("dv_indakt"));
+        t.setIndexFieldNames(QStringLiteral("IDFODID"));
+        t.open();
+    }
 }
 
 } // namespace
@@ -131,6 +151,8 @@ BENCHMARK(PlainQueryLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainQueryLoopOrdered)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataSetByKeyIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataSetByNameIndexLinearLocate)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataSetOpenOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataSetOpenInKeyOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -140,22 +162,3 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
-static void PhaseOpenNoIndex(benchmark::State &state)
-{
-    BenchDb &b = benchDb();
-    for (auto _ : state) {
-        TableDataSet t(b.db, QStringLiteral("dv_indakt"));
-        t.open();
-    }
-}
-static void PhaseOpenIndex(benchmark::State &state)
-{
-    BenchDb &b = benchDb();
-    for (auto _ : state) {
-        TableDataSet t(b.db, QStringLiteral("dv_indakt"));
-        t.setIndexFieldNames(QStringLiteral("IDFODID"));
-        t.open();
-    }
-}
-BENCHMARK(PhaseOpenNoIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(PhaseOpenIndex)->Unit(benchmark::kMillisecond);
