@@ -212,16 +212,33 @@ void SqlDataSet::setConnection(const QSqlDatabase &db)
 
 void SqlDataSet::setServerFilter(const QString &expression)
 {
+    const QString oldExpression = m_serverExpression;
+    const SqlCondition oldCondition = m_serverCondition;
     m_serverExpression = expression;
     m_serverCondition = SqlCondition();
-    applyServerFilterChange();
+    try {
+        applyServerFilterChange();
+    } catch (...) {
+        // A filter that does not parse or run is not kept: the rows stay as they were.
+        m_serverExpression = oldExpression;
+        m_serverCondition = oldCondition;
+        throw;
+    }
 }
 
 void SqlDataSet::setServerCondition(const SqlCondition &condition)
 {
+    const QString oldExpression = m_serverExpression;
+    const SqlCondition oldCondition = m_serverCondition;
     m_serverExpression.clear();
     m_serverCondition = condition;
-    applyServerFilterChange();
+    try {
+        applyServerFilterChange();
+    } catch (...) {
+        m_serverExpression = oldExpression;
+        m_serverCondition = oldCondition;
+        throw;
+    }
 }
 
 QString SqlDataSet::serverFilter() const

@@ -160,6 +160,9 @@ TEST_F(DataSetTable, ServerFilterBindsItsValuesAndChecksItsFields)
     EXPECT_EQ(columnTexts(t, "IDONR").join(QLatin1Char(',')), QStringLiteral("1,3,4,5")); // Swedish order on the server too
     EXPECT_THROW(t.setServerFilter(QStringLiteral("1=1) OR (1=1")), DbError);
     EXPECT_THROW(t.setServerFilter(QStringLiteral("x = 1")), DbError);
+    EXPECT_EQ(t.serverFilter(), QStringLiteral("NAMN >= 'Zeta'")); // a refused filter is not kept
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), 4);
     EXPECT_EQ(select("SELECT COUNT(*) FROM yr_harst").toInt(), 7);
 }
 
@@ -457,4 +460,25 @@ TEST_F(DataSetTable, RepeatedLocatesOutsideTheOrderFollowEditsInsertsAndDeletes)
     EXPECT_TRUE(t.locate(QStringLiteral("DAFOED"), QDate(2018, 11, 12)));
     EXPECT_TRUE(t.locate(QStringLiteral("DAFOED"), QStringLiteral("2018-11-12")));
     EXPECT_EQ(t.value(QStringLiteral("NAMN")).toString(), QStringLiteral("bertil"));
+}
+
+TEST_F(DataSetTable, TablesOfTheAttachedCommonDatabaseAndTempViews)
+{
+    const QString common = SqliteDb::filePath(m_dir.path(), QStringLiteral("Common"));
+    exec("ATTACH DATABASE ? AS Common", {common});
+    exec("CREATE TABLE Common.yr_besreg (IDFORNR INTEGER, IDBESNR INTEGER, BEBESNAMN VARCHAR(40), PRIMARY KEY (IDFORNR, IDBESNR))");
+    exec("INSERT INTO Common.yr_besreg VALUES (1, 123456, 'Gården')");
+    exec("CREATE TEMP VIEW yr_view_bes AS SELECT h.IDONR, b.BEBESNAMN FROM yr_harst h JOIN Common.yr_besreg b ON b.IDBESNR = 123456");
+    TableDataSet reg(db, QStringLiteral("Common.yr_besreg"));
+    reg.open();
+    ASSERT_EQ(reg.recordCount(), 1);
+    reg.edit();
+    reg.setValue(QStringLiteral("BEBESNAMN"), QString::fromUtf8("Ängen"));
+    reg.post();
+    EXPECT_EQ(select("SELECT BEBESNAMN FROM Common.yr_besreg").toString(), QString::fromUtf8("Ängen"));
+    EXPECT_EQ(reg.primaryKeyFields(), (QStringList{QStringLiteral("IDFORNR"), QStringLiteral("IDBESNR")}));
+    TableDataSet view(db, QStringLiteral("yr_view_bes"));
+    view.open();
+    EXPECT_EQ(view.recordCount(), 7);
+    EXPECT_TRUE(view.hasField(QStringLiteral("BEBESNAMN")));
 }
