@@ -1,0 +1,356 @@
+#include "DataSetSql.h"
+
+#include "Errors.h"
+#include "SqliteDb.h"
+
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------- SqliteStatement
+
+SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql) : m_sql(sql)
+{
+    m_db = SqliteDb::handle(db);
+    if (!m_db) throw DbError(QStringLiteral("No database connection."));
+    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(msg);
+    }
+    if (!m_stmt) throw DbError(QStringLiteral("Empty statement"));
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+
+void SqliteStatement::bind(int position, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, position);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, position, v.toBool() ? 1 : 0); break;
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+            rc = sqlite3_bind_int64(m_stmt, position, v.toLongLong());
+            break;
+        case QMetaType::Double: case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, position, v.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString s;
+            if (v.typeId() == QMetaType::QDate) s = v.toDate().toString(Qt::ISODate);
+            else if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                s = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            } else s = v.toString();
+            rc = sqlite3_bind_text16(m_stmt, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+void SqliteStatement::bind(const QString &name, const QVariant &value)
+{
+    const QByteArray key = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
+    const int pos = sqlite3_bind_parameter_index(m_stmt, key.constData());
+    if (pos > 0) bind(pos, value);
+}
+
+void SqliteStatement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) bind(i + 1, values[i]);
+}
+
+int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
+
+QString SqliteStatement::parameterName(int position) const
+{
+    return QString::fromUtf8(sqlite3_bind_parameter_name(m_stmt, position));
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+int SqliteStatement::execute()
+{
+    while (step()) {}
+    return sqlite3_changes(m_db);
+}
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString SqliteStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QString SqliteStatement::declaredType(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(m_stmt, column));
+}
+
+qint64 SqliteStatement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+QVariant SqliteStatement::sharedText(int column, ShortTexts &cache) const
+{
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) return QVariant();
+    const unsigned char *p = sqlite3_column_text(m_stmt, column);
+    const int n = sqlite3_column_bytes(m_stmt, column);
+    if (n > 7) return QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    // Codes such as 'A', 'T' or 'True' repeat in every row: one shared copy of each.
+    quint64 key = quint64(n) << 56;
+    for (int i = 0; i < n; ++i) key |= quint64(p[i]) << (8 * i);
+    const auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    if (cache.size() < 512) cache.emplace(key, text);
+    return text;
+}
+
+namespace {
+
+// Texts are read as SQLite keeps them (UTF-8): asking for UTF-16 would make SQLite
+// convert into a buffer of its own first.
+QString columnText(sqlite3_stmt *st, int c)
+{
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+}
+
+// An ISO date (yyyy-mm-dd, maybe followed by a time) straight from the stored bytes.
+QDate columnIsoDate(sqlite3_stmt *st, int c)
+{
+    const unsigned char *p = sqlite3_column_text(st, c);
+    const int n = sqlite3_column_bytes(st, c);
+    if (n < 10 || p[4] != '-' || p[7] != '-') return {};
+    auto num = [p](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            if (p[i] < '0' || p[i] > '9') return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d);
+}
+
+} // namespace
+
+QVariant SqliteStatement::value(int c, FieldType type) const
+{
+    const int storage = sqlite3_column_type(m_stmt, c);
+    if (storage == SQLITE_NULL) return QVariant();
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        if (storage == SQLITE_INTEGER) return qlonglong(sqlite3_column_int64(m_stmt, c));
+        if (storage == SQLITE_FLOAT) return qlonglong(qRound64(sqlite3_column_double(m_stmt, c)));
+        break;
+    case FieldType::Boolean:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_int64(m_stmt, c) != 0;
+        break;
+    case FieldType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(m_stmt, c);
+        break;
+    case FieldType::Text:
+        return columnText(m_stmt, c);
+    case FieldType::Blob: {
+        const void *p = sqlite3_column_blob(m_stmt, c);
+        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, c));
+    }
+    case FieldType::Date:
+        if (storage == SQLITE_TEXT) {
+            const QDate d = columnIsoDate(m_stmt, c);
+            if (d.isValid()) return d;
+        }
+        break;
+    case FieldType::DateTime:
+        break;
+    case FieldType::Unknown:
+        switch (storage) {
+        case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, c));
+        case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, c);
+        case SQLITE_BLOB: return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, c)), sqlite3_column_bytes(m_stmt, c));
+        default: return columnText(m_stmt, c);
+        }
+    }
+    // Stored in another form than the type says (dates as text, a number as text):
+    // converted the way a typed value is; what does not convert stays as it was stored.
+    const QVariant raw = storage == SQLITE_TEXT ? QVariant(columnText(m_stmt, c))
+                       : storage == SQLITE_INTEGER ? QVariant(qlonglong(sqlite3_column_int64(m_stmt, c)))
+                                                  : QVariant(sqlite3_column_double(m_stmt, c));
+    try {
+        return DataSet::convertValue(type, raw);
+    } catch (const ConvertError &) {
+        return raw;
+    }
+}
+
+// ---------------------------------------------------------------- SqlDataSet
+
+SqlDataSet::SqlDataSet(QObject *parent) : DataSet(parent) {}
+
+void SqlDataSet::setConnection(const QSqlDatabase &db)
+{
+    checkInactive();
+    m_db = db;
+}
+
+void SqlDataSet::setServerFilter(const QString &expression)
+{
+    const QString oldExpression = m_serverExpression;
+    const SqlCondition oldCondition = m_serverCondition;
+    m_serverExpression = expression;
+    m_serverCondition = SqlCondition();
+    try {
+        applyServerFilterChange();
+    } catch (...) {
+        // A filter that does not parse or run is not kept: the rows stay as they were.
+        m_serverExpression = oldExpression;
+        m_serverCondition = oldCondition;
+        throw;
+    }
+}
+
+void SqlDataSet::setServerCondition(const SqlCondition &condition)
+{
+    const QString oldExpression = m_serverExpression;
+    const SqlCondition oldCondition = m_serverCondition;
+    m_serverExpression.clear();
+    m_serverCondition = condition;
+    try {
+        applyServerFilterChange();
+    } catch (...) {
+        m_serverExpression = oldExpression;
+        m_serverCondition = oldCondition;
+        throw;
+    }
+}
+
+QString SqlDataSet::serverFilter() const
+{
+    return m_serverExpression.isEmpty() ? m_serverCondition.text : m_serverExpression;
+}
+
+SqlCondition SqlDataSet::serverCondition() const { return m_serverCondition; }
+
+std::vector<FieldDef> SqlDataSet::columnDefs()
+{
+    std::vector<FieldDef> defs;
+    if (isActive()) {
+        for (int i = 0; i < dataFieldCount(); ++i) defs.push_back(fieldDef(i));
+        return defs;
+    }
+    if (!m_db.isOpen()) throw DbError(QStringLiteral("No database connection."));
+    SqliteStatement probe(m_db, selectText());
+    for (int c = selectsRowid() ? 1 : 0; c < probe.columnCount(); ++c)
+        defs.push_back(FieldDef{probe.columnName(c), FieldTypeFromDeclared(probe.declaredType(c)), false});
+    return defs;
+}
+
+void SqlDataSet::applyServerFilterChange()
+{
+    if (!isActive()) return;
+    refresh();
+    first();
+}
+
+void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow> &rows)
+{
+    if (!m_db.isOpen()) throw DbError(QStringLiteral("No database connection."));
+    const QString base = selectText();
+    const bool withRowid = selectsRowid();
+    const int skip = withRowid ? 1 : 0;
+
+    // Field definitions come from the statement itself, so that a server filter
+    // expression can be checked against the real columns before it is used.
+    std::vector<FieldDef> defs;
+    {
+        SqliteStatement probe(m_db, base);
+        for (int c = skip; c < probe.columnCount(); ++c)
+            defs.push_back(FieldDef{probe.columnName(c), FieldTypeFromDeclared(probe.declaredType(c)), false});
+    }
+
+    SqlCondition where = m_serverCondition;
+    if (!m_serverExpression.trimmed().isEmpty()) {
+        const auto filter = DataSetFilter::parse(m_serverExpression, [&defs](const QString &name) {
+            DataSetFilter::FieldRef ref;
+            for (int i = 0; i < int(defs.size()); ++i) {
+                if (defs[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0) {
+                    ref.index = i;
+                    ref.type = defs[size_t(i)].type;
+                    ref.name = defs[size_t(i)].name;
+                    break;
+                }
+            }
+            return ref;
+        });
+        where = filter->toSql();
+    }
+    QString sql = base;
+    if (!where.isEmpty()) sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(base, where.sql);
+    SqliteStatement st(m_db, sql);
+    // The select's own named parameters (a query's) are bound by name; the condition's
+    // '?' placeholders come after all of them.
+    bindSelect(st);
+    const int first = st.parameterCount() - int(where.values.size());
+    for (int i = 0; i < where.values.size(); ++i) st.bind(first + i + 1, where.values[i]);
+
+    const int n = int(defs.size());
+    std::vector<DataSetRow> fetched;
+    // Room for all rows at once: growing a vector of 20,000 rows step by step costs more
+    // than asking SQLite for the count.
+    size_t expected = rows.size();
+    if (expected == 0) {
+        try {
+            SqliteStatement count(m_db, QStringLiteral("SELECT count(*) FROM (%1)").arg(sql));
+            bindSelect(count);
+            for (int i = 0; i < where.values.size(); ++i) count.bind(first + i + 1, where.values[i]);
+            if (count.step()) expected = size_t(count.int64(0));
+        } catch (const DbError &) {
+        }
+    }
+    fetched.reserve(expected + 16);
+    std::vector<bool> typed(size_t(n), true);
+    std::vector<SqliteStatement::ShortTexts> shortTexts(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) typed[size_t(c)] = defs[size_t(c)].type != FieldType::Unknown;
+    while (st.step()) {
+        DataSetRow row;
+        row.values.reserve(n);
+        if (withRowid) row.rowid = st.int64(0);
+        for (int c = 0; c < n; ++c) {
+            if (defs[size_t(c)].type == FieldType::Text) row.values.append(st.sharedText(c + skip, shortTexts[size_t(c)]));
+            else row.values.append(st.value(c + skip, defs[size_t(c)].type));
+        }
+        fetched.push_back(std::move(row));
+    }
+    // A computed column has no declared type: it takes the type of its first value.
+    for (int c = 0; c < n; ++c) {
+        if (typed[size_t(c)]) continue;
+        for (const DataSetRow &r : fetched) {
+            const QVariant &v = r.values.at(c);
+            if (v.isNull()) continue;
+            defs[size_t(c)].type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
+                                 : v.typeId() == QMetaType::Double  ? FieldType::Float
+                                 : v.typeId() == QMetaType::QByteArray ? FieldType::Blob
+                                                                       : FieldType::Text;
+            break;
+        }
+    }
+    if (fields.empty()) fields = defs;
+    rows = std::move(fetched);
+}

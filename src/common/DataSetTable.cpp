@@ -1,0 +1,183 @@
+#include "DataSetTable.h"
+
+#include "Errors.h"
+
+#include <algorithm>
+
+TableDataSet::TableDataSet(QObject *parent) : SqlDataSet(parent) {}
+
+TableDataSet::TableDataSet(const QSqlDatabase &db, const QString &tableName, QObject *parent)
+    : SqlDataSet(parent)
+{
+    setConnection(db);
+    setTableName(tableName);
+}
+
+void TableDataSet::setTableName(const QString &name)
+{
+    checkInactive();
+    m_tableName = name.trimmed();
+}
+
+std::vector<TableDataSet::ColumnInfo> TableDataSet::readColumns() const
+{
+    // pragma_table_info takes the table and the schema as bound values.
+    const int dot = int(m_tableName.indexOf(QLatin1Char('.')));
+    const QString schema = dot > 0 ? m_tableName.left(dot) : QStringLiteral("main");
+    const QString table = dot > 0 ? m_tableName.mid(dot + 1) : m_tableName;
+    SqliteStatement st(m_db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?, ?)"));
+    st.bind(1, table);
+    st.bind(2, schema);
+    std::vector<ColumnInfo> cols;
+    while (st.step()) cols.push_back(ColumnInfo{st.value(0, FieldType::Text).toString(), int(st.int64(1))});
+    if (cols.empty() && dot < 0) {
+        // A TEMP view (one that joins the attached common database) lives in "temp".
+        SqliteStatement temp(m_db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?, 'temp')"));
+        temp.bind(1, table);
+        while (temp.step()) cols.push_back(ColumnInfo{temp.value(0, FieldType::Text).toString(), int(temp.int64(1))});
+    }
+    return cols;
+}
+
+bool TableDataSet::hasField(const QString &name) const
+{
+    if (isActive()) return fieldIndex(name) >= 0;
+    if (!m_db.isOpen() || m_tableName.isEmpty()) return false;
+    const auto cols = readColumns();
+    return std::any_of(cols.begin(), cols.end(),
+                       [&](const ColumnInfo &c) { return c.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0; });
+}
+
+QStringList TableDataSet::primaryKeyFields() const
+{
+    auto cols = readColumns();
+    cols.erase(std::remove_if(cols.begin(), cols.end(), [](const ColumnInfo &c) { return c.pk <= 0; }), cols.end());
+    std::sort(cols.begin(), cols.end(), [](const ColumnInfo &a, const ColumnInfo &b) { return a.pk < b.pk; });
+    QStringList names;
+    for (const ColumnInfo &c : cols) names << c.name;
+    return names;
+}
+
+void TableDataSet::inspectTable()
+{
+    if (m_tableName.isEmpty()) throw DbError(QStringLiteral("%1: Table name is not set").arg(displayName()));
+    if (!m_db.isOpen()) throw DbError(QStringLiteral("No database connection."));
+    if (readColumns().empty()) throw DbError(QStringLiteral("no such table: %1").arg(m_tableName));
+    // A table without WITHOUT ROWID has a rowid; a view has none.
+    m_hasRowid = false;
+    try {
+        SqliteStatement probe(m_db, QStringLiteral("SELECT rowid FROM %1").arg(QuoteSqlIdentifier(m_tableName)));
+        m_hasRowid = true;
+    } catch (const DbError &) {
+    }
+}
+
+std::vector<FieldDef> TableDataSet::columnDefs()
+{
+    if (!isActive()) inspectTable();
+    return SqlDataSet::columnDefs();
+}
+
+QString TableDataSet::selectText() const
+{
+    const QString table = QuoteSqlIdentifier(m_tableName);
+    return m_hasRowid ? QStringLiteral("SELECT rowid, * FROM %1").arg(table) : QStringLiteral("SELECT * FROM %1").arg(table);
+}
+
+void TableDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow> &rows)
+{
+    inspectTable();
+    SqlDataSet::loadRows(fields, rows);
+    m_keyFields.clear();
+    for (const QString &k : primaryKeyFields()) {
+        for (int i = 0; i < int(fields.size()); ++i)
+            if (fields[size_t(i)].name.compare(k, Qt::CaseInsensitive) == 0) m_keyFields.push_back(i);
+    }
+}
+
+QString TableDataSet::keyCondition(const DataSetRow &row, QVariantList &values) const
+{
+    if (!m_keyFields.empty()) {
+        QStringList parts;
+        for (int f : m_keyFields) {
+            parts << QuoteSqlIdentifier(fieldDef(f).name) + QLatin1String(" IS ?");
+            values << row.values.at(f);
+        }
+        return parts.join(QLatin1String(" AND "));
+    }
+    if (m_hasRowid) {
+        values << row.rowid;
+        return QStringLiteral("rowid = ?");
+    }
+    throw DbError(QStringLiteral("%1: Table %2 has no key to write by").arg(displayName(), m_tableName));
+}
+
+void TableDataSet::reread(DataSetRow &row, const QString &where, const QVariantList &values)
+{
+    SqliteStatement st(m_db, selectText() + QLatin1String(" WHERE ") + where);
+    st.bindAll(values);
+    if (!st.step()) return; // a trigger or a filter of the store took it away: keep what was written
+    const int skip = m_hasRowid ? 1 : 0;
+    if (m_hasRowid) row.rowid = st.int64(0);
+    for (int i = 0; i < dataFieldCount(); ++i) row.values[i] = st.value(i + skip, fieldDef(i).type);
+}
+
+void TableDataSet::writeInsert(DataSetRow &row)
+{
+    QStringList cols, marks;
+    QVariantList values;
+    for (int i = 0; i < dataFieldCount(); ++i) {
+        if (row.values.at(i).isNull()) continue; // the column's default applies
+        cols << QuoteSqlIdentifier(fieldDef(i).name);
+        marks << QStringLiteral("?");
+        values << row.values.at(i);
+    }
+    const QString table = QuoteSqlIdentifier(m_tableName);
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    SqliteStatement st(m_db, sql);
+    st.bindAll(values);
+    st.execute();
+    // Read the row back, so that defaults and generated keys show.
+    if (m_hasRowid) {
+        SqliteStatement id(m_db, QStringLiteral("SELECT last_insert_rowid()"));
+        id.step();
+        reread(row, QStringLiteral("rowid = ?"), {QVariant(qlonglong(id.int64(0)))});
+    } else if (!m_keyFields.empty()) {
+        QVariantList keyValues;
+        const QString where = keyCondition(row, keyValues);
+        reread(row, where, keyValues);
+    }
+}
+
+void TableDataSet::writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const std::vector<bool> &changed)
+{
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < dataFieldCount(); ++i) {
+        if (!changed[size_t(i)]) continue;
+        sets << QuoteSqlIdentifier(fieldDef(i).name) + QLatin1String(" = ?");
+        values << row.values.at(i);
+    }
+    if (sets.isEmpty()) return;
+    QVariantList keyValues;
+    const QString where = keyCondition(oldRow, keyValues);
+    SqliteStatement st(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(QuoteSqlIdentifier(m_tableName), sets.join(QLatin1String(", ")), where));
+    st.bindAll(values + keyValues);
+    if (st.execute() == 0)
+        throw DbError(QStringLiteral("%1: The row was not found; it was changed or deleted by another user").arg(displayName()));
+    QVariantList newKey;
+    const QString newWhere = keyCondition(row, newKey);
+    reread(row, newWhere, newKey);
+}
+
+void TableDataSet::writeDelete(const DataSetRow &row)
+{
+    QVariantList keyValues;
+    const QString where = keyCondition(row, keyValues);
+    SqliteStatement st(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteSqlIdentifier(m_tableName), where));
+    st.bindAll(keyValues);
+    st.execute(); // a row another program deleted already is gone all the same
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A table of a database opened as a data set: all its rows (or those of the server-side
+// filter or range) in the index order, written back row by row through prepared
+// statements by primary key, or by rowid when the table has none.
+#include "DataSetSql.h"
+
+class TableDataSet : public SqlDataSet {
+    Q_OBJECT
+public:
+    explicit TableDataSet(QObject *parent = nullptr);
+    TableDataSet(const QSqlDatabase &db, const QString &tableName, QObject *parent = nullptr);
+
+    // The table's name as the catalogue knows it; "Common.yr_besreg" names a table of
+    // the attached common database. Only while closed.
+    void setTableName(const QString &name);
+    QString tableName() const { return m_tableName; }
+
+    // Also answers for a closed table, from the table's columns.
+    bool hasField(const QString &name) const override;
+    // The primary-key columns in key order (empty for a view or a table without one).
+    QStringList primaryKeyFields() const;
+    std::vector<FieldDef> columnDefs() override;
+
+protected:
+    QString selectText() const override;
+    bool selectsRowid() const override { return m_hasRowid; }
+    void loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow> &rows) override;
+    void writeInsert(DataSetRow &row) override;
+    void writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const std::vector<bool> &changed) override;
+    void writeDelete(const DataSetRow &row) override;
+
+private:
+    struct ColumnInfo {
+        QString name;
+        int pk = 0; // position in the primary key, 0 when not part of it
+    };
+    std::vector<ColumnInfo> readColumns() const;
+    void inspectTable();
+    QString keyCondition(const DataSetRow &row, QVariantList &values) const;
+    void reread(DataSetRow &row, const QString &where, const QVariantList &values);
+
+    QString m_tableName;
+    bool m_hasRowid = false;
+    std::vector<int> m_keyFields; // data-field positions of the primary key
+};
