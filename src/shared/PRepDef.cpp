@@ -336,6 +336,7 @@ TPrintDefDlg::TPrintDefDlg(PrintCentralInterface &printCentral, const QSqlDataba
 {
     setWindowTitle(QStringLiteral("Definiera kolumner"));
     setFixedSize(641, 425);
+    setFont(QFont(QStringLiteral("MS Sans Serif")));
 
     // The page preview.
     m_pnlHeader = new QFrame(this);

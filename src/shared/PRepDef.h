@@ -138,6 +138,7 @@ public:
     QToolButton *sbnExAll() const { return m_sbnExAll; }
     QPushButton *bbnOk() const { return m_bbnOk; }
     QPushButton *bbnCancel() const { return m_bbnCancel; }
+    QPushButton *bbnHelp() const { return m_bbnHelp; }
     int printableWidth() const { return m_printableWidth; }
     const QStringList &allColumnNames() const { return m_allColumnNames; }
     int dragIndex() const { return m_dragIndex; }

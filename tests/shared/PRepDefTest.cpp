@@ -178,6 +178,14 @@ TEST(ColumnChooserPreview, BoxesFollowTheColumnsAndTurnRedBeyondThePage)
     EXPECT_EQ(ColumnPreview::PrintableWidth({210, 4.25, 5.25}), 200);  // 200.5: halves to even
     EXPECT_EQ(ColumnPreview::PrintableWidth({210, 4.25, 4.25}), 202);  // 201.5
 
+    // The application's page: A4 across or along, with strips that cannot be negative.
+    const PrinterPageMetrics portrait = DefaultPrinterPage(false);
+    const PrinterPageMetrics landscape = DefaultPrinterPage(true);
+    EXPECT_NEAR(portrait.pageWidth, 210, 0.5);
+    EXPECT_NEAR(landscape.pageWidth, 297, 0.5);
+    EXPECT_GE(portrait.unprintableLeft, 0);
+    EXPECT_GE(landscape.unprintableRight, 0);
+
     ColumnCatalogue fixed, animal, weighing;
     BuildReportColumns(fixed, 0, 2);
     BuildAnimalColumns(animal, 0, 2);
@@ -372,4 +380,44 @@ TEST(ColumnChooserDialog, AtMostThirtyBoxesAndUnusedOnesHidden)
     EXPECT_FALSE(dlg.columnPanel(3)->isVisible());
     EXPECT_FALSE(dlg.columnPanel(30)->isVisible());
     dlg.reject();
+}
+
+TEST(ColumnChooserDialog, DatabaseErrorsAreShownAndLoseNothing)
+{
+    TestSupport::MessageBoxRecorder boxes;
+    HerdDb herd;
+    FakePrintCentral central(2, 3);
+    herd.insert(2, 3, 0, 6);
+    SqliteDb::exec(herd.db, QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON yr_rappdef "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    TPrintDefDlg dlg(central, herd.db, nullptr, testPage);
+    int helpContext = 0;
+    QObject::connect(&dlg, &TPrintDefDlg::helpRequested, [&](int context) { helpContext = context; });
+    showAndLoad(dlg);
+    ASSERT_EQ(itemsOf(dlg.lbxDst()), QStringList{"Djurtyp (kön)"});
+
+    // A failed save shows the database's text, keeps the dialog and the user's lists open,
+    // and leaves the table as it was.
+    QTest::mouseClick(dlg.sbnIncAll(), Qt::LeftButton);
+    QTest::mouseClick(dlg.bbnOk(), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QLatin1String("disk full")));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.lbxDst()->count(), 11);
+    EXPECT_EQ(herd.slotsOf(2, 3), QStringList{"0:6"});
+
+    EXPECT_EQ(dlg.bbnHelp()->text(), QStringLiteral("&Hjälp"));
+    QTest::mouseClick(dlg.bbnHelp(), Qt::LeftButton);
+    EXPECT_EQ(helpContext, 59);
+
+    // Without the table there is nothing to choose from: one message, and the dialog closes.
+    SqliteDb::exec(herd.db, QStringLiteral("DROP TABLE yr_rappdef"));
+    boxes.clear();
+    dlg.FormActivate();
+    dlg.FormActivate();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
