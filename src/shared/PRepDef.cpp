@@ -154,7 +154,7 @@ public:
     {
     }
 
-    // Gives the next position a box for the column; returns false once 30 are used.
+    // Takes the next position; it gets a box while positions 1 to 30 last.
     void add(const ReportColumn &column, Tint fitting)
     {
         if (m_position <= MaxBoxes) {
