@@ -42,31 +42,31 @@ QList<FieldDef> animalFields()
     };
 }
 
-ReportColumn toColumn(const Columns::Spec &spec, CatalogueLayout layout)
+ReportColumn toColumn(const Columns::Row &row, CatalogueLayout layout)
 {
     ReportColumn c;
-    c.idColumn = spec.id;
-    c.namn = QString::fromUtf8(spec.namn);
-    c.forkort = QString::fromUtf8(spec.forkort);
-    c.header1 = QString::fromUtf8(spec.header1);
-    c.header2 = QString::fromUtf8(spec.header2);
-    c.colJust = QString::fromUtf8(spec.just);
-    c.colWidth = spec.width;
-    c.tabell = QString::fromUtf8(spec.tabell);
-    c.tabcol = QString::fromUtf8(spec.tabcol);
+    c.idColumn = row.id;
+    c.namn = QString::fromUtf8(row.namn);
+    c.forkort = QString::fromUtf8(row.forkort);
+    c.header1 = QString::fromUtf8(row.header1);
+    c.header2 = QString::fromUtf8(row.header2);
+    c.colJust = QString::fromUtf8(row.just);
+    c.colWidth = row.width;
+    c.tabell = QString::fromUtf8(row.tabell);
+    c.tabcol = QString::fromUtf8(row.tabcol);
     if (layout == CatalogueLayout::Fixed) {
-        if (spec.sortOrder != Columns::NoSortOrder)
-            c.sortOrder = spec.sortOrder;
-    } else if (spec.showCond) {
+        if (row.sortOrder != Columns::NoSortOrder)
+            c.sortOrder = row.sortOrder;
+    } else if (row.showCond) {
         c.showCond = true;
     }
     return c;
 }
 
-void appendAll(ColumnCatalogue &catalogue, Columns::SpecList list, CatalogueLayout layout)
+void appendAll(ColumnCatalogue &catalogue, Columns::RowList list, CatalogueLayout layout)
 {
-    for (const Columns::Spec &spec : list)
-        catalogue.append(toColumn(spec, layout));
+    for (const Columns::Row &row : list)
+        catalogue.append(toColumn(row, layout));
 }
 
 } // namespace
@@ -176,7 +176,7 @@ void BuildReportColumns(ColumnCatalogue &catalogue, int group, int index)
 void BuildAnimalColumns(ColumnCatalogue &catalogue, int group, int index)
 {
     catalogue.create(CatalogueLayout::Animal);
-    for (Columns::SpecList list : Columns::AnimalColumns(group, index))
+    for (Columns::RowList list : Columns::AnimalColumns(group, index))
         appendAll(catalogue, list, CatalogueLayout::Animal);
 }
 

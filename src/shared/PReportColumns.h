@@ -13,7 +13,7 @@ inline constexpr int NoSortOrder = INT_MIN;
 
 // One catalogue row as written in the tables. Texts are UTF-8; an empty header line,
 // source table or source column is the empty text.
-struct Spec {
+struct Row {
     short id;             // IDCOLUMN
     const char *namn;     // NAMN
     const char *forkort;  // FORKORT
@@ -27,15 +27,15 @@ struct Spec {
     bool showCond = false;        // SHOWCOND set to true (forecast columns only)
 };
 
-using SpecList = std::span<const Spec>;
+using RowList = std::span<const Row>;
 
 // The fixed columns of a pair (empty for a pair without any).
-SpecList FixedColumns(int group, int index);
+RowList FixedColumns(int group, int index);
 
 // The optional animal columns of a pair, as the lists appended one after another.
-std::vector<SpecList> AnimalColumns(int group, int index);
+std::vector<RowList> AnimalColumns(int group, int index);
 
 // The computed columns of the weighing reports (empty outside group 10).
-SpecList WeighingColumns(int group, int index);
+RowList WeighingColumns(int group, int index);
 
 } // namespace PReport::Columns

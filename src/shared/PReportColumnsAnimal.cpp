@@ -13,7 +13,7 @@ namespace PReport::Columns {
 namespace {
 
 // 0.2 "Fullständig djurjournal +" (17 rows)
-constexpr Spec kAnimalJournalIn_0_2[] = {
+constexpr Row kAnimalJournalIn_0_2[] = {
     { 0, "Djurtyp (kön)",     "DtKön",  "Djurtyp",    "(kön)",     "L", 14, "harst",   "berkoen"},
     { 1, "Aktivitetsstatus",  "Akt",    "Aktiv",      "",          "R", 10},
     { 2, "Ingångsdatum",      "DaIn",   "Ingångs",    "datum",     "L", 18, "harst",   "daingang"},
@@ -34,7 +34,7 @@ constexpr Spec kAnimalJournalIn_0_2[] = {
 };
 
 // 0.3 "Fullständig djurjournal -" (18 rows)
-constexpr Spec kAnimalJournalOut_0_3[] = {
+constexpr Row kAnimalJournalOut_0_3[] = {
     { 0, "Födelsedatum",      "Föd",    "Födelse",   "datum",     "L", 18, "harst",   "dafoed"},
     { 1, "Djurtyp (kön)",     "DtKön",  "Djurtyp",   "(kön)",     "L", 14, "harst",   "berkoen"},
     { 2, "Aktivitetsstatus",  "Akt",    "Aktiv",     "",          "R", 10, "harst",   "kdaktiv"},
@@ -56,7 +56,7 @@ constexpr Spec kAnimalJournalOut_0_3[] = {
 };
 
 // 1.0 "Alla djur i besättningen" (18 rows)
-constexpr Spec kAllAnimals_1_0[] = {
+constexpr Row kAllAnimals_1_0[] = {
     { 0, "Identitet",          "ID",        "Identitet", "",         "L", 30},
     { 1, "Tillfälligt ute",    "T-U",       "Tillf",     "ute",      "L", 8},
     { 2, "Ingångsdatum",       "DaIng",     "Ingångs",   "datum",    "L", 18},
@@ -78,7 +78,7 @@ constexpr Spec kAllAnimals_1_0[] = {
 };
 
 // 1.1 "Kor med avkommor" (11 rows; 3 and 4 are not used)
-constexpr Spec kCowsWithOffspring_1_1[] = {
+constexpr Row kCowsWithOffspring_1_1[] = {
     { 0, "Kalvens fars identitet",              "IDFar",    "Identitet",     "kalvens far", "L", 30},
     { 1, "Användningskod",                      "KdAnv",    "Användnings-",  "kod",         "L", 28},
     { 2, "Förlossningskod",                     "KdForlos", "Förlossnings-", "kod",         "L", 22},
@@ -93,7 +93,7 @@ constexpr Spec kCowsWithOffspring_1_1[] = {
 };
 
 // 1.4 "Djur att betäcka/seminera" (15 rows)
-constexpr Spec kToInseminate_1_4[] = {
+constexpr Row kToInseminate_1_4[] = {
     { 0, "Ras",                   "Ras",     "Ras",               "",            "L", 16},
     { 1, "Kalvningsnummer",       "#kalv",   "Kalvn",             "nr",          "R", 12},
     { 2, "Senaste kalvning",      "SKalv",   "Senaste",           "kalvning",    "L", 18},
@@ -112,7 +112,7 @@ constexpr Spec kToInseminate_1_4[] = {
 };
 
 // 2.0 "Samtliga utgångna" (11 rows)
-constexpr Spec kAllDeparted_2_0[] = {
+constexpr Row kAllDeparted_2_0[] = {
     { 0, "Ras",             "Ras",   "Ras",       "",      "L", 16},
     { 1, "Identitet fader", "IDFar", "Identitet", "fader", "L", 30},
     { 2, "Ras fader",       "RasF",  "Ras",       "fader", "L", 16},
@@ -127,7 +127,7 @@ constexpr Spec kAllDeparted_2_0[] = {
 };
 
 // 2.1 "Sålda till liv" (9 rows)
-constexpr Spec kSoldForLife_2_1[] = {
+constexpr Row kSoldForLife_2_1[] = {
     { 0, "Ras",             "Ras",   "Ras",       "",      "L", 16},
     { 1, "Identitet fader", "IDFar", "Identitet", "fader", "L", 30},
     { 2, "Ras fader",       "RasF",  "Ras",       "fader", "L", 16},
@@ -140,7 +140,7 @@ constexpr Spec kSoldForLife_2_1[] = {
 };
 
 // 2.2 "Döda" (9 rows)
-constexpr Spec kDead_2_2[] = {
+constexpr Row kDead_2_2[] = {
     { 0, "Ras",             "Ras",   "Ras",       "",      "L", 16},
     { 1, "Identitet fader", "IDFar", "Identitet", "fader", "L", 30},
     { 2, "Ras fader",       "RasF",  "Ras",       "fader", "L", 16},
@@ -153,7 +153,7 @@ constexpr Spec kDead_2_2[] = {
 };
 
 // 2.3 "Sålda till slakt" (11 rows)
-constexpr Spec kSoldForSlaughter_2_3[] = {
+constexpr Row kSoldForSlaughter_2_3[] = {
     { 0, "Ras",             "Ras",   "Ras",       "",      "L", 16},
     { 1, "Identitet fader", "IDFar", "Identitet", "fader", "L", 30},
     { 2, "Ras fader",       "RasF",  "Ras",       "fader", "L", 16},
@@ -168,7 +168,7 @@ constexpr Spec kSoldForSlaughter_2_3[] = {
 };
 
 // 2.4 "Tillfälligt ute" (11 rows)
-constexpr Spec kTemporarilyOut_2_4[] = {
+constexpr Row kTemporarilyOut_2_4[] = {
     { 0, "Ras",               "Ras",       "Ras",       "",      "L", 16},
     { 1, "Identitet fader",   "IDFar",     "Identitet", "fader", "L", 30},
     { 2, "Ras fader",         "RasF",      "Ras",       "fader", "L", 16},
@@ -183,7 +183,7 @@ constexpr Spec kTemporarilyOut_2_4[] = {
 };
 
 // Group 10, every index (4 rows)
-constexpr Spec kWeighingEveryIndex[] = {
+constexpr Row kWeighingEveryIndex[] = {
     {100, "Identitet",     "ID",   "Identitet", "",      "L", 30},
     {300, "Ras",           "Ras",  "Ras",       "",      "L", 16},
     {400, "Djurtyp (kön)", "Dtyp", "Djurtyp",   "(kön)", "L", 14},
@@ -191,7 +191,7 @@ constexpr Spec kWeighingEveryIndex[] = {
 };
 
 // Group 10, indexes 0, 1 and 3: the summary of an animal's weighings (79 rows)
-constexpr Spec kWeighingSummary[] = {
+constexpr Row kWeighingSummary[] = {
     // Age and stay
     {700, "Ålder dagar",        "Ålder", "Ålder", "dagar",  "R", 12},
     {800, "Alder år/månad/dag", "Åld2",  "Ålder", "år/m/d", "R", 13},
@@ -279,7 +279,7 @@ constexpr Spec kWeighingSummary[] = {
 };
 
 // Group 10, index 0 only: the weighing intervals (4 rows)
-constexpr Spec kWeighingIntervals[] = {
+constexpr Row kWeighingIntervals[] = {
     {8800, "Vägningsintervall 200-dagarsvikt", "VInt200", "Vägningsintervall", "200-dagarsvikt", "C", 37},
     {8900, "Vägningsintervall 365-dagarsvikt", "VInt365", "Vägningsintervall", "365-dagarsvikt", "C", 37},
     {9000, "Vägningsintervall 550-dagarsvikt", "VInt550", "Vägningsintervall", "550-dagarsvikt", "C", 37},
@@ -287,7 +287,7 @@ constexpr Spec kWeighingIntervals[] = {
 };
 
 // Group 10, indexes 0, 1 and 3 again (4 rows)
-constexpr Spec kWeighingSummaryTail[] = {
+constexpr Row kWeighingSummaryTail[] = {
     { 200, "Djurets namn", "KNamn", "Kort namn", "",     "L", 25},
     { 500, "Gruppnummer",  "GrpNr", "Grupp nr",  "",     "L", 16},
     {1000, "Korshöjd",     "Kors",  "Kors",      "höjd", "R", 8},
@@ -295,7 +295,7 @@ constexpr Spec kWeighingSummaryTail[] = {
 };
 
 // Group 10, indexes 2, 4 and 5: the values of one weighing (7 rows)
-constexpr Spec kWeighingSingle[] = {
+constexpr Row kWeighingSingle[] = {
     {10000, "Ålder i dagar",                 "Aldd",  "Ålder",     "dagar",    "R", 10},
     {10100, "Ålder i månader",               "Aldm",  "Ålder",     "mån",      "R", 10},
     {10200, "Vägningsdatum",                 "ViDa",  "Vägnings",  "datum",    "L", 18},
@@ -306,7 +306,7 @@ constexpr Spec kWeighingSingle[] = {
 };
 
 // Group 6, every index: the free reports (95 rows), by category
-constexpr Spec kFreeReport_6_n[] = {
+constexpr Row kFreeReport_6_n[] = {
     // Journal page, 0-99
     {0, "Nr",            "Nr",     "Nr",       "",      "R", 12, "journal", "idnrsida"},
     {1, "Händelsedatum", "DaHand", "Händelse", "datum", "L", 18, "journal", "dahand"},
@@ -413,22 +413,22 @@ constexpr Spec kFreeReport_6_n[] = {
 
 // The computed columns of the weighing reports. 9200 only leaves room on the printed list
 // to write the date and weight at the weighing; the forecast columns set SHOWCOND.
-constexpr Spec kCurrentWeighing_10_0[] = {
+constexpr Row kCurrentWeighing_10_0[] = {
     {9200, "Aktuell vägning", "AktVag", "Aktuell vägning", "Datum            Vikt", "C", 35},
 };
-constexpr Spec kForecastWeight_10_3[] = {
+constexpr Row kForecastWeight_10_3[] = {
     {9300, "Beräknad vikt", "ViBe", "Ber", "vikt", "R", 10, "", "", NoSortOrder, true},
 };
-constexpr Spec kForecastWeight_10_4[] = {
+constexpr Row kForecastWeight_10_4[] = {
     {10800, "Beräknad vikt", "ViBe", "Ber", "vikt", "R", 10, "", "", NoSortOrder, true},
 };
-constexpr Spec kForecastDate_10_5[] = {
+constexpr Row kForecastDate_10_5[] = {
     {10700, "Beräknat datum", "DaBe", "Ber", "datum", "L", 18, "", "", NoSortOrder, true},
 };
 
 } // namespace
 
-std::vector<SpecList> AnimalColumns(int group, int index)
+std::vector<RowList> AnimalColumns(int group, int index)
 {
     switch (group) {
     case 0:
@@ -459,7 +459,7 @@ std::vector<SpecList> AnimalColumns(int group, int index)
     case 10: {
         // Appended in five steps; the reports that show an animal's weighing history
         // (0, 1, 3) get the summary, those that show one weighing (2, 4, 5) its values.
-        std::vector<SpecList> lists{kWeighingEveryIndex};
+        std::vector<RowList> lists{kWeighingEveryIndex};
         const bool summary = index == 0 || index == 1 || index == 3;
         if (summary)
             lists.push_back(kWeighingSummary);
@@ -475,7 +475,7 @@ std::vector<SpecList> AnimalColumns(int group, int index)
     return {};
 }
 
-SpecList WeighingColumns(int group, int index)
+RowList WeighingColumns(int group, int index)
 {
     if (group != 10)
         return {};

@@ -12,7 +12,7 @@ namespace PReport::Columns {
 namespace {
 
 // 0.0 "SJV Ferbo" (13 rows)
-constexpr Spec kJournal_0_0[] = {
+constexpr Row kJournal_0_0[] = {
     { 0, "Nr",                "Nr",    "+",          "Nr",        "R", 12},
     { 1, "Nr",                "Nr",    "-",          "Nr",        "R", 12},
     { 2, "Kön",               "Kön",   "",           "Kön",       "L", 7},
@@ -29,7 +29,7 @@ constexpr Spec kJournal_0_0[] = {
 };
 
 // 0.1 "Transporter, övriga noteringar" (5 rows)
-constexpr Spec kTransport_0_1[] = {
+constexpr Row kTransport_0_1[] = {
     {0, "Datum",                "Dat",     "Datum",      "",          "L", 18},
     {1, "Identitet",            "ID",      "Identitet",  "",          "L", 30},
     {2, "Löpnummer",            "Löpnr",   "Löp",        "nr",        "R", 12},
@@ -38,7 +38,7 @@ constexpr Spec kTransport_0_1[] = {
 };
 
 // 0.2 "Fullständig djurjournal +" (6 rows)
-constexpr Spec kAnimalJournalIn_0_2[] = {
+constexpr Row kAnimalJournalIn_0_2[] = {
     {0, "Nr",           "Nr",  "+",         "Nr",    "R", 12},
     {1, "Kön",          "Kön", "",          "Kön",   "L", 7},
     {2, "Identitet",    "ID",  "Identitet", "",      "L", 30},
@@ -48,7 +48,7 @@ constexpr Spec kAnimalJournalIn_0_2[] = {
 };
 
 // 0.3 "Fullständig djurjournal -" (6 rows)
-constexpr Spec kAnimalJournalOut_0_3[] = {
+constexpr Row kAnimalJournalOut_0_3[] = {
     {0, "Nr",           "Nr",  "-",         "Nr",    "R", 12},
     {1, "Kön",          "Kön", "",          "Kön",   "L", 7},
     {2, "Idnummer",     "ID",  "Identitet", "",      "L", 30},
@@ -58,7 +58,7 @@ constexpr Spec kAnimalJournalOut_0_3[] = {
 };
 
 // 0.4 "CDB Avstämningsrapport" (10 rows)
-constexpr Spec kCdbReconciliation_0_4[] = {
+constexpr Row kCdbReconciliation_0_4[] = {
     { 1, "Identitet",            "ID",     "Identitet",  "",          "L", 30, "",        "",        1},
     { 2, "Händelsedatum",        "DaHand", "Händelse",   "datum",     "L", 18, "journal", "dahand",  5},
     { 3, "Födelsedatum",         "Föd",    "Födelse",    "datum",     "L", 18, "harst",   "dafoed",  2},
@@ -72,7 +72,7 @@ constexpr Spec kCdbReconciliation_0_4[] = {
 };
 
 // 0.5 "SJV Kontrollrapport, aktiva" (9 rows)
-constexpr Spec kControlActive_0_5[] = {
+constexpr Row kControlActive_0_5[] = {
     { 0, "Nr",                   "Nr",     "Nr",         "",          "R", 12, "",        "",        1},
     { 1, "Identitet",            "ID",     "Identitet",  "",          "L", 30, "",        "",        2},
     { 3, "Födelsedatum",         "Föd",    "Födelse",    "datum",     "L", 18, "harst",   "dafoed",  3},
@@ -85,7 +85,7 @@ constexpr Spec kControlActive_0_5[] = {
 };
 
 // 0.6 "SJV Kontrollrapport, utgångna handjur" and 0.7 "SJV Kontrollrappo
-constexpr Spec kControlDeparted_0_6_0_7[] = {
+constexpr Row kControlDeparted_0_6_0_7[] = {
     { 0, "Nr",                   "Nr",     "Nr",         "",          "R", 12, "",        "",         1},
     { 1, "Identitet",            "ID",     "Identitet",  "",          "L", 30, "",        "",         2},
     { 3, "Födelsedatum",         "Föd",    "Födelse",    "datum",     "L", 18, "harst",   "dafoed",   3},
@@ -97,7 +97,7 @@ constexpr Spec kControlDeparted_0_6_0_7[] = {
 };
 
 // 0.8 "Kontrollrapport, tillfälligt ute" (7 rows)
-constexpr Spec kTemporarilyOut_0_8[] = {
+constexpr Row kTemporarilyOut_0_8[] = {
     { 1, "Identitet",            "ID",     "Identitet",  "",          "L", 30, "",        "",        2},
     { 3, "Födelsedatum",         "Föd",    "Födelse",    "datum",     "L", 18, "harst",   "dafoed",  3},
     { 5, "Kön",                  "Kön",    "Kön",        "",          "L",  7, "",        "",        4},
@@ -108,7 +108,7 @@ constexpr Spec kTemporarilyOut_0_8[] = {
 };
 
 // 0.9 "Kontrollrapport, tillfälligt inne" (5 rows)
-constexpr Spec kTemporarilyIn_0_9[] = {
+constexpr Row kTemporarilyIn_0_9[] = {
     { 1, "Identitet",            "ID",     "Identitet",  "",          "L", 30, "",        "",        2},
     { 5, "Kön",                  "Kön",    "Kön",        "",          "L",  7, "",        "",        4},
     { 2, "Händelsedatum",        "DaHand", "Händelse",   "datum",     "L", 18, "journal", "dahand",  7},
@@ -117,7 +117,7 @@ constexpr Spec kTemporarilyIn_0_9[] = {
 };
 
 // 0.10 "Tillfälligt ute/retur från tillfälligt ute" (8 rows)
-constexpr Spec kTemporarilyOutReturn_0_10[] = {
+constexpr Row kTemporarilyOutReturn_0_10[] = {
     { 1, "Identitet",            "ID",     "Identitet",  "",          "L", 30, "",        "",        2},
     { 3, "Födelsedatum",         "Föd",    "Födelse",    "datum",     "L", 18, "harst",   "dafoed",  3},
     { 5, "Kön",                  "Kön",    "Kön",        "",          "L",  7, "",        "",        4},
@@ -129,7 +129,7 @@ constexpr Spec kTemporarilyOutReturn_0_10[] = {
 };
 
 // 0.11 "Tillfälligt inne/retur från tillfälligt inne" (5 rows)
-constexpr Spec kTemporarilyInReturn_0_11[] = {
+constexpr Row kTemporarilyInReturn_0_11[] = {
     { 1, "Identitet",            "ID",     "Identitet",  "",          "L", 30, "",        "",        2},
     { 5, "Kön",                  "Kön",    "Kön",        "",          "L",  7, "",        "",        4},
     { 2, "Händelsedatum",        "DaHand", "Händelse",   "datum",     "L", 18, "journal", "dahand",  7},
@@ -138,14 +138,14 @@ constexpr Spec kTemporarilyInReturn_0_11[] = {
 };
 
 // 1.0 "Alla djur i besättningen" (3 rows)
-constexpr Spec kAllAnimals_1_0[] = {
+constexpr Row kAllAnimals_1_0[] = {
     {0, "Löpnummer",     "Löp",  "Löp",     "nr",    "R", 11},
     {1, "Födelsedatum",  "Föd",  "Födelse", "datum", "L", 18},
     {2, "Djurtyp (kön)", "Dtyp", "Djurtyp", "(kön)", "L", 14},
 };
 
 // 1.1 "Kor med avkommor" (5 rows)
-constexpr Spec kCowsWithOffspring_1_1[] = {
+constexpr Row kCowsWithOffspring_1_1[] = {
     {0, "Löpnummer moder",   "LöpM",   "Löpnr",    "moder", "R", 13},
     {1, "Kalvningsdatum",    "Dakalv", "Kalvning", "datum", "L", 18},
     {2, "Kalvens individnr", "Kalvid", "Ind nr",   "kalv",  "R", 13},
@@ -154,7 +154,7 @@ constexpr Spec kCowsWithOffspring_1_1[] = {
 };
 
 // 1.2 "Sjukdomar" (4 rows)
-constexpr Spec kDiseases_1_2[] = {
+constexpr Row kDiseases_1_2[] = {
     {0, "Löpnummer",    "Löp", "Löp",          "nr", "R", 11},
     {1, "Datum",        "Dat", "Datum",        "",   "L", 18},
     {2, "Sjukdom",      "Sju", "Sjukdom",      "",   "L", 45},
@@ -162,7 +162,7 @@ constexpr Spec kDiseases_1_2[] = {
 };
 
 // 1.3 "Sinläggningar" (4 rows)
-constexpr Spec kDryingOff_1_3[] = {
+constexpr Row kDryingOff_1_3[] = {
     {0, "Löpnummer",        "Löp",   "Löp",          "nr",       "R", 11},
     {1, "Datum",            "Dat",   "Sinläggn",     "datum",    "L", 18},
     {2, "Senaste kalvning", "SKalv", "Senaste",      "kalvning", "L", 18},
@@ -170,13 +170,13 @@ constexpr Spec kDryingOff_1_3[] = {
 };
 
 // 1.4 "Djur att betäcka/seminera" (2 rows)
-constexpr Spec kToInseminate_1_4[] = {
+constexpr Row kToInseminate_1_4[] = {
     {0, "Löpnummer",    "Löp", "Löp",     "nr",    "R", 11},
     {1, "Födelsedatum", "Föd", "Födelse", "datum", "L", 18},
 };
 
 // 2.0 "Samtliga utgångna" (5 rows)
-constexpr Spec kAllDeparted_2_0[] = {
+constexpr Row kAllDeparted_2_0[] = {
     {0, "Löpnummer",    "Löp",  "Löp",       "nr",    "R", 11},
     {1, "Identitet",    "ID",   "Identitet", "",      "L", 30},
     {2, "Utgångsdatum", "DaUt", "Utgångs",   "datum", "L", 18},
@@ -185,7 +185,7 @@ constexpr Spec kAllDeparted_2_0[] = {
 };
 
 // 2.1 "Sålda till liv" (4 rows)
-constexpr Spec kSoldForLife_2_1[] = {
+constexpr Row kSoldForLife_2_1[] = {
     {0, "Löpnummer",    "Löp",  "Löp",       "nr",    "R", 11},
     {1, "Identitet",    "ID",   "Identitet", "",      "L", 30},
     {2, "Utgångsdatum", "DaUt", "Utgångs",   "datum", "L", 18},
@@ -193,7 +193,7 @@ constexpr Spec kSoldForLife_2_1[] = {
 };
 
 // 2.2 "Döda" (5 rows)
-constexpr Spec kDead_2_2[] = {
+constexpr Row kDead_2_2[] = {
     {0, "Löpnummer",    "Löp",  "Löp",       "nr",    "R", 11},
     {1, "Identitet",    "ID",   "Identitet", "",      "L", 30},
     {2, "Utgångsdatum", "DaUt", "Utgångs",   "datum", "L", 18},
@@ -202,14 +202,14 @@ constexpr Spec kDead_2_2[] = {
 };
 
 // 2.3 "Sålda till slakt" (3 rows)
-constexpr Spec kSoldForSlaughter_2_3[] = {
+constexpr Row kSoldForSlaughter_2_3[] = {
     {0, "Löpnummer",    "Löp",  "Löp",       "nr",    "R", 11},
     {1, "Identitet",    "ID",   "Identitet", "",      "L", 30},
     {2, "Utgångsdatum", "DaUt", "Utgångs",   "datum", "L", 18},
 };
 
 // 2.4 "Tillfälligt ute" (4 rows)
-constexpr Spec kTemporarilyOut_2_4[] = {
+constexpr Row kTemporarilyOut_2_4[] = {
     {0, "Löpnummer",    "Löp",  "Löp",       "nr",    "R", 11},
     {1, "Identitet",    "ID",   "Identitet", "",      "L", 30},
     {2, "Utgångsdatum", "DaUt", "Utgångs",   "datum", "L", 18},
@@ -217,7 +217,7 @@ constexpr Spec kTemporarilyOut_2_4[] = {
 };
 
 // 4.0 "Provmjölkningslista 1" (7 rows)
-constexpr Spec kTestMilking1_4_0[] = {
+constexpr Row kTestMilking1_4_0[] = {
     {0, "Löpnummer",                    "Löp",    "Löp",      "nr",        "R", 10},
     {1, "Koppnummer",                   "Koppnr", "Kopp",     "nr",        "R", 17},
     {2, "Middagsmjölk",                 "MiMjk",  "Middags-", "mjölk",     "R", 16},
@@ -228,7 +228,7 @@ constexpr Spec kTestMilking1_4_0[] = {
 };
 
 // 4.1 "Provmjölkningslista 2" (6 rows)
-constexpr Spec kTestMilking2_4_1[] = {
+constexpr Row kTestMilking2_4_1[] = {
     {0, "Löpnummer",                    "Löp",    "Löp",      "nr",        "R", 10},
     {1, "Koppnummer",                   "Koppnr", "Kopp",     "nr",        "R", 16},
     {2, "Middagsmjölk",                 "MiMjk",  "Middags-", "mjölk",     "R", 16},
@@ -238,13 +238,13 @@ constexpr Spec kTestMilking2_4_1[] = {
 };
 
 // 4.2 "Provmjölkningslista 3" (2 rows)
-constexpr Spec kTestMilking3_4_2[] = {
+constexpr Row kTestMilking3_4_2[] = {
     {0, "Löpnummer",  "Löp",    "Löp",  "nr", "R", 10},
     {1, "Koppnummer", "Koppnr", "Kopp", "nr", "R", 16},
 };
 
 // 5.0 "Datum + id" (13 rows)
-constexpr Spec kHealthByDate_5_0[] = {
+constexpr Row kHealthByDate_5_0[] = {
     { 0, "Datum",              "Dat",     "Datum",              "",             "L",  19},
     { 1, "Identitet",          "FId",     "Identitet",          "",             "L",  30},
     { 2, "Diagnoskod",         "DiaKo",   "Diagnos kod",        "Klartext",     "L",  13},
@@ -261,7 +261,7 @@ constexpr Spec kHealthByDate_5_0[] = {
 };
 
 // 5.1 "Id + datum" (13 rows)
-constexpr Spec kHealthById_5_1[] = {
+constexpr Row kHealthById_5_1[] = {
     { 0, "Identitet",          "FId",     "Identitet",          "",             "L",  30},
     { 1, "Datum",              "Dat",     "Datum",              "",             "L",  19},
     { 2, "Diagnoskod",         "DiaKo",   "Diagnos kod",        "Klartext",     "L",  13},
@@ -278,7 +278,7 @@ constexpr Spec kHealthById_5_1[] = {
 };
 
 // 5.2 "Diagnos + datum" (13 rows)
-constexpr Spec kHealthByDiagnosis_5_2[] = {
+constexpr Row kHealthByDiagnosis_5_2[] = {
     { 0, "Diagnoskod",         "DiaKo",   "Diagnos kod",        "Klartext",     "L",  13},
     { 1, "Diagnos klartext",   "DiaKl",   "",                   "",             "L",  50},
     { 2, "Datum",              "Dat",     "Datum",              "",             "L",  19},
@@ -295,7 +295,7 @@ constexpr Spec kHealthByDiagnosis_5_2[] = {
 };
 
 // 5.3 "Läkemedel + datum" (13 rows)
-constexpr Spec kHealthByDrug_5_3[] = {
+constexpr Row kHealthByDrug_5_3[] = {
     { 0, "Läkemedelskod",      "LmKo",    "Läkemedel kod",      "Klartext",     "L",  13},
     { 1, "Läkemedel klartext", "LmKl",    "",                   "",             "L",  30},
     { 2, "Datum",              "Dat",     "Datum",              "",             "L",  19},
@@ -312,7 +312,7 @@ constexpr Spec kHealthByDrug_5_3[] = {
 };
 
 // 8.0 "Semineringar" (9 rows)
-constexpr Spec kInseminations_8_0[] = {
+constexpr Row kInseminations_8_0[] = {
     {0, "Datum",             "Dat",     "Datum",             "",       "L", 18},
     {1, "Löpnummer",         "Löp",     "Löp",               "nr",     "R", 11},
     {2, "Använd tjur",       "Anvtjur", "Använd",            "tjur",   "L", 27},
@@ -325,7 +325,7 @@ constexpr Spec kInseminations_8_0[] = {
 };
 
 // 8.1 "Betäckningar" (7 rows)
-constexpr Spec kMatings_8_1[] = {
+constexpr Row kMatings_8_1[] = {
     {0, "Löpnummer",            "Löp",     "Löp",    "nr",   "R", 11},
     {1, "Kod",                  "Kod",     "Kod",    "",     "L", 30},
     {2, "Datum",                "Dat",     "Datum",  "",     "L", 18},
@@ -336,7 +336,7 @@ constexpr Spec kMatings_8_1[] = {
 };
 
 // 8.2 "Avelstjurar" (10 rows)
-constexpr Spec kBreedingBulls_8_2[] = {
+constexpr Row kBreedingBulls_8_2[] = {
     {0, "Identitet",             "ID",     "Identitet", "",        "L", 30},
     {1, "Ras",                   "Ras",    "Ras",       "",        "L", 16},
     {2, "Stamboksnummer",        "Stbnr",  "Stb nr",    "",        "L", 12},
@@ -350,7 +350,7 @@ constexpr Spec kBreedingBulls_8_2[] = {
 };
 
 // 9.0 "Antalsdeklaration", counts by date (7 rows)
-constexpr Spec kCountsByDate_9_0[] = {
+constexpr Row kCountsByDate_9_0[] = {
     {0, "Datum",     "Dat",  "Datum",     "", "L", 18},
     {1, "Mjölkkor",  "Mjk",  "Mjölkkor",  "", "R", 20},
     {2, "Am-/dikor", "AmDi", "Am-/dikor", "", "R", 20},
@@ -361,7 +361,7 @@ constexpr Spec kCountsByDate_9_0[] = {
 };
 
 // 9.1 "Antalsdeklaration", list of animals, and 9.2 "Djurkategorier" (11
-constexpr Spec kAnimalList_9_1_9_2[] = {
+constexpr Row kAnimalList_9_1_9_2[] = {
     { 0, "Identitet",        "ID",     "Identitet", "",         "L", 30},
     { 1, "Löpnummer",        "Löp",    "Löp",       "nr",       "R", 11},
     { 2, "Djurtyp (kön)",    "DtKön",  "Djurtyp",   "(kön)",    "L", 14},
@@ -376,13 +376,13 @@ constexpr Spec kAnimalList_9_1_9_2[] = {
 };
 
 // 10.0 and every other index of group 10 (1 row)
-constexpr Spec kWeighing_10_n[] = {
+constexpr Row kWeighing_10_n[] = {
     {0, "Löpnummer", "Löp", "Löp", "nr", "R", 11},
 };
 
 } // namespace
 
-SpecList FixedColumns(int group, int index)
+RowList FixedColumns(int group, int index)
 {
     switch (group) {
     case 0:

@@ -295,6 +295,9 @@ TEST(ReportColumnCatalogue, EveryRowFitsItsLayout)
                     EXPECT_FALSE(r.showCond.has_value());
                     EXPECT_EQ(r.sortOrder.has_value(), group == 0 && index >= 4 && index <= 11);
                     EXPECT_EQ(!r.tabell.isEmpty(), !r.tabcol.isEmpty());
+                    if (!r.tabell.isEmpty()) {
+                        EXPECT_TRUE(PrintsBySortOrder(group, index));
+                    }
                 } else {
                     EXPECT_FALSE(r.sortOrder.has_value());
                     const bool forecast = builder == 'W' && r.idColumn != 9200;
