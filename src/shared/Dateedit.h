@@ -14,7 +14,8 @@
 
 class TDateEdit;
 
-// The picture of the calendar button, 16 by 16 pixels, drawn in code.
+// The picture of the calendar button (the bitmap "CALPOPUP"), 16 by 16 pixels, drawn in
+// code so that no image file has to travel with the programs.
 QPixmap CalPopupGlyph();
 
 // The button inside the edit; clicking it opens the calendar for its edit. It never takes
