@@ -778,5 +778,5 @@ CREATE TABLE IF NOT EXISTS dv_b86503 (
 CREATE INDEX IF NOT EXISTS dv_b86503_PRIMARY ON dv_b86503 (IDBFORBES, IDPNR, KDRESTYP);
 
 -- The database version that the programs compare with their own.
-DROP VIEW IF EXISTS GetDBVersion;
+DROP VIEW IF EXISTS main.GetDBVersion;
 CREATE VIEW GetDBVersion AS SELECT '6.32' AS result;
