@@ -134,14 +134,15 @@ public:
     bool CreateCommonDb(QSqlDatabase &connection);
     // Connects the variable (reused when it holds a connection) to the herd database, with
     // "Common" attached, and brings the database to the program's version. An outdated
-    // herd database is left disconnected with versionFlag set. True when open and current;
-    // then the herd views that read the common database are made.
+    // herd database is left disconnected with versionFlag set (shown with show). A failing
+    // update disconnects and is shown whatever show says. True when open and current; then
+    // the herd views that read the common database are made.
     bool OpenHerdDbConnection(QSqlDatabase &connection, bool &versionFlag, const QString &databaseName,
                               bool show);
     // Runs the update script when the database's version differs from the program's, in a
     // transaction of its own unless the caller holds one. True when the versions are equal
     // afterwards. A missing script gives false without a message; a failing statement rolls
-    // the own transaction back and throws DbError.
+    // the own transaction back and throws (DbError, or TavoError for an unreadable file).
     bool UpdateDatabase(QSqlDatabase &connection, const QString &scriptFile);
     // With show set: the message that the database has the wrong version and which restore
     // to choose.
