@@ -6,6 +6,7 @@
 #include "DbStartup.h"
 #include "Errors.h"
 #include "HostServices.h"
+#include "SchemaColumns.h"
 #include "SqlScript.h"
 #include "SqlUtils.h"
 #include "SqliteDb.h"
@@ -87,10 +88,13 @@ QWidget *foregroundWindow()
     return QApplication::activeWindow();
 }
 
+enum class ScriptKind { Create, Update };
+
 // Runs the script file in a transaction of its own, unless the connection is already in
-// one: then the caller's transaction decides. A failing statement rolls the own
+// one: then the caller's transaction decides. An update script first gives the tables of
+// an older release the columns it declares for them. A failing statement rolls the own
 // transaction back and goes on to the caller.
-void runScriptFile(QSqlDatabase &connection, const QString &scriptFile)
+void runScriptFile(QSqlDatabase &connection, const QString &scriptFile, ScriptKind kind)
 {
     bool ownsTransaction = false;
     try {
@@ -98,7 +102,9 @@ void runScriptFile(QSqlDatabase &connection, const QString &scriptFile)
             SqliteDb::beginImmediate(connection);
             ownsTransaction = true;
         }
-        RunSqlScript(connection, ReadSqlScriptFile(scriptFile));
+        const QString script = ReadSqlScriptFile(scriptFile);
+        if (kind == ScriptKind::Update) AddMissingColumns(connection, script);
+        RunSqlScript(connection, script);
         if (ownsTransaction && SqliteDb::inTransaction(connection)) SqliteDb::commit(connection);
     } catch (const TavoError &) {
         if (ownsTransaction && SqliteDb::inTransaction(connection)) {
@@ -242,7 +248,7 @@ bool TDbGlobals::CreateCommonDb(QSqlDatabase &connection)
     bool result = false;
     try {
         DbInfoMessage info(QStringLiteral("Skapar databas..."));
-        runScriptFile(connection, script);
+        runScriptFile(connection, script, ScriptKind::Create);
         result = true;
     } catch (const TavoError &) {
         result = false;
@@ -304,7 +310,7 @@ bool TDbGlobals::UpdateDatabase(QSqlDatabase &connection, const QString &scriptF
     DbInfoMessage info(QStringLiteral("Uppdaterar databasstruktur..."));
     if (foreground) foreground->activateWindow();
 
-    runScriptFile(connection, scriptFile);
+    runScriptFile(connection, scriptFile, ScriptKind::Update);
     return readDbVersion(connection) == programVersion;
 }
 

@@ -16,33 +16,41 @@ namespace {
 
 const QString ProgramVersion = QStringLiteral("6.32");
 
-// Every object of the database with its definition, every column with its type and every
-// table's row count.
-std::map<QString, QString> snapshot(const QSqlDatabase &db)
+// Every object of the database (indexes and views with their definition), every column
+// with its type, NOT NULL, default and key position, and every table's row count. A table
+// counts by its columns, in any order: a column added to an older table comes last.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const QSqlDatabase &db)
 {
-    std::map<QString, QString> out;
+    std::map<QString, QString> all;
     QSqlQuery q(db);
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE name NOT LIKE 'sqlite_%'")));
     QStringList tables;
     while (q.next()) {
-        out[q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()] = q.value(2).toString();
-        if (q.value(0).toString() == QLatin1String("table")) tables << q.value(1).toString();
+        const bool table = q.value(0).toString() == QLatin1String("table");
+        all[q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()] = table ? QString() : q.value(2).toString();
+        if (table) tables << q.value(1).toString();
     }
     for (const QString &t : tables) {
         QSqlQuery c(db);
-        EXPECT_TRUE(c.exec(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(t)));
-        while (c.next()) out[QStringLiteral("column %1.%2").arg(t, c.value(0).toString())] = c.value(1).toString();
-        out[QStringLiteral("rows ") + t] =
+        EXPECT_TRUE(c.exec(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1')").arg(t)));
+        while (c.next())
+            all[QStringLiteral("column %1.%2").arg(t, c.value(0).toString())] = QStringLiteral("%1 %2 %3 %4")
+                .arg(c.value(1).toString(), c.value(2).toString(), c.value(3).toString(), c.value(4).toString());
+        all[QStringLiteral("rows ") + t] =
             SqliteDb::selectValue(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t)).toString();
     }
+    Snapshot out;
+    for (const auto &[key, value] : all) out[key.toStdString()] = value.toStdString();
     return out;
 }
 
 // Only the structure: objects and columns.
-std::map<QString, QString> structure(const QSqlDatabase &db)
+Snapshot structure(const QSqlDatabase &db)
 {
     auto all = snapshot(db);
-    std::erase_if(all, [](const auto &entry) { return entry.first.startsWith(QLatin1String("rows ")); });
+    std::erase_if(all, [](const auto &entry) { return entry.first.starts_with("rows "); });
     return all;
 }
 
@@ -50,10 +58,12 @@ using DbUpdate = DbStartupFixture;
 
 TEST_F(DbUpdate, UpdateScriptsBringOlderAndCurrentDatabasesToTheCurrentSchema)
 {
-    struct Case { const char *older, *create, *update; };
+    struct Case { const char *older, *create, *update, *keptRow; };
     const Case cases[] = {
-        {"CreateCommonDb631.sql", "CreateCommonDbDefaultItems.sql", "UpdateCommonDbItems.sql"},
-        {"CreateSeDb631.sql", "CreateSeDbDefaultItems.sql", "UpdateSeDbItems.sql"},
+        {"CreateCommonDb631.sql", "CreateCommonDbDefaultItems.sql", "UpdateCommonDbItems.sql",
+         "SELECT COUNT(*) FROM yr_ras WHERE IDRAS = 1 AND BETEXTK = 'SRB' AND KDAKTIV = 1"},
+        {"CreateSeDb631.sql", "CreateSeDbDefaultItems.sql", "UpdateSeDbItems.sql",
+         "SELECT COUNT(*) FROM yr_grp WHERE IDGRPNR = 3 AND UTSKRIFT = 0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.update);
@@ -74,6 +84,9 @@ TEST_F(DbUpdate, UpdateScriptsBringOlderAndCurrentDatabasesToTheCurrentSchema)
         EXPECT_EQ(version(older), ProgramVersion);
         EXPECT_EQ(structure(older), structure(created));
         EXPECT_EQ(snapshot(current), currentBefore);
+        // The rows of the older release are kept; an added column gives them its default.
+        const QString kept = QString::fromLatin1(c.keptRow);
+        EXPECT_EQ(SqliteDb::selectValue(older, kept).toString(), QStringLiteral("1")) << kept.toStdString();
         EXPECT_FALSE(SqliteDb::inTransaction(older));
 
         // A second run of the script changes nothing, on either.
