@@ -2,6 +2,9 @@
 -- Statements end with ";" (split the way SQLite reads them); the script runs in one transaction.
 -- Brings a database of any earlier version up to the current one; running it twice
 -- changes nothing.
+-- Every table is declared in full with CREATE TABLE IF NOT EXISTS: before the script runs,
+-- the start-up adds to an existing table the declared columns it lacks (a new column must
+-- therefore allow NULL or have a default, and cannot be a key).
 -- Types, as the data-set layer reads them: SMALLINT, INTEGER, BOOLEAN (0/1), FLOAT,
 -- DATE (ISO yyyy-mm-dd text), DATETIME, VARCHAR(n)/TEXT (memo), BLOB.
 -- A comment "type guess" marks a column whose type no owner of the table gives; it is
@@ -778,5 +781,5 @@ CREATE TABLE IF NOT EXISTS dv_b86503 (
 CREATE INDEX IF NOT EXISTS dv_b86503_PRIMARY ON dv_b86503 (IDBFORBES, IDPNR, KDRESTYP);
 
 -- The database version that the programs compare with their own.
-DROP VIEW IF EXISTS GetDBVersion;
+DROP VIEW IF EXISTS main.GetDBVersion;
 CREATE VIEW GetDBVersion AS SELECT '6.32' AS result;

@@ -2,6 +2,9 @@
 -- Statements end with ";" (split the way SQLite reads them); the script runs in one transaction.
 -- Brings a database of any earlier version up to the current one; running it twice
 -- changes nothing.
+-- Every table is declared in full with CREATE TABLE IF NOT EXISTS: before the script runs,
+-- the start-up adds to an existing table the declared columns it lacks (a new column must
+-- therefore allow NULL or have a default, and cannot be a key).
 -- Types, as the data-set layer reads them: SMALLINT, INTEGER, BOOLEAN (0/1), FLOAT,
 -- DATE (ISO yyyy-mm-dd text), DATETIME, VARCHAR(n)/TEXT (memo), BLOB.
 -- A comment "type guess" marks a column whose type no owner of the table gives; it is
@@ -2191,7 +2194,7 @@ CREATE TABLE IF NOT EXISTS dv_rappins (
 -- Test-day list: per animal, its results at a test and at the test one period before
 -- (test numbers are year * 100 + period 1..12; period 1 follows period 12 of the year
 -- before). Animals without results at a test are listed with empty results.
-DROP VIEW IF EXISTS dv_view_indpm2;
+DROP VIEW IF EXISTS main.dv_view_indpm2;
 CREATE VIEW dv_view_indpm2 AS
 SELECT a.IDFODID, a.IDBONR, a.PTSNR, a.IDDJGRP, a.IDFSTGRP, a.DAFOED, a.DAKALV, a.ANLAKT,
        a.DAINSBET, a.DABRUNST, a.DASIN, a.KDUTSLAG, a.KDPAUTG, a.KDAMKO, a.KDSHOVERI, a.KDUD,
@@ -2238,6 +2241,7 @@ INSERT OR IGNORE INTO yr_rappdef (IDGROUP, IDREPORT, IDCOLUMN, IDSELECTED)
 WITH RECURSIVE slot(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM slot WHERE n < 299)
 SELECT 6, n / 30, n % 30, -1 FROM slot;
 
--- The database version that the programs compare with their own.
-DROP VIEW IF EXISTS GetDBVersion;
+-- The database version that the programs compare with their own. "main.": a herd connection
+-- also sees the attached common database, whose view must stay.
+DROP VIEW IF EXISTS main.GetDBVersion;
 CREATE VIEW GetDBVersion AS SELECT '6.32' AS result;

@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 #include "ExtUtils.h"
-#include "HostServices.h"
 #include "SqlIndexCatalog.h"
 #include "SqliteDb.h"
 #include "TavoMsgh.h"
@@ -227,18 +226,8 @@ bool TDbGlobals::HerdDbConnected() const
 
 bool TDbGlobals::OpenHerdDb(const QString &databaseName, bool show)
 {
-    try {
-        OpenHerdConnection(databaseName, false);
-    } catch (const DbError &) {
-        if (show)
-            Host::ShowMessageBox(QStringLiteral("Fel vid öppning av databas: ") + databaseName
-                                     + QStringLiteral("\r\rVälj Arkiv - Återställning - Aktuell besättning..."),
-                                 QString(), Host::MbOk | Host::MbIconError);
-        return false;
-    }
-    // The version check of the herd database (run its update script, set HerdDbOutdated,
-    // and leave an outdated database closed) belongs here, after the database is open.
-    return true;
+    QSqlDatabase herd = ownConnection(m_herdConnectionName);
+    return OpenHerdDbConnection(herd, HerdDbOutdated, databaseName, show);
 }
 
 bool TDbGlobals::CloseCommonDb()

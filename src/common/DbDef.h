@@ -97,12 +97,56 @@ public:
 
     // The herd connection exists and is open.
     bool HerdDbConnected() const;
-    // Opens an existing herd database. False when it cannot be opened; with show set the
-    // user is told which database failed.
+    // OpenHerdDbConnection on the herd connection with HerdDbOutdated as its version flag.
     bool OpenHerdDb(const QString &databaseName, bool show);
     // Close the connection; true when it is no longer open (also when there was none).
     bool CloseCommonDb();
     bool CloseHerdDb();
+
+    // ---- Start-up, schema scripts and versions (DbDefStartup.cpp) ----
+    // Messages go through Host::ShowMessageBox (error, OK); the information window while a
+    // script runs through the binding of DbStartup.h.
+
+    // The database folder is usable (made when missing); otherwise the reason is shown.
+    bool StartSqlServer();
+    // The database folder holds "Common", or the database of the herd (-1: "Common").
+    // A missing folder throws DbError.
+    bool CommonDbExists();
+    bool DatabaseExists(int herd);
+    // The folder holds besreg.dbf, the herd register of the former dBase version.
+    static bool OldHerdRegisterExists(const QString &folder);
+    // The rebuild tool: tavoinst.ini [Sökvägar] "Rekonstruera databas", by default
+    // vereva.exe in the program folder.
+    static QString GetRebuildToolFileName();
+    // Runs the rebuild tool with /ALLOWSTART and waits; true when it ended with exit code 0.
+    static bool RunReconstruction();
+    // The rebuild tool's database version is not greater (character-code order) than the
+    // one it recorded in tavo.ini [Rekonstruktion] Version.
+    static bool ReconstructionDone();
+    // Opens "Common", creating it from CreateCommonDbDefaultItems.sql when missing, and
+    // brings it to the program's database version with UpdateCommonDbItems.sql. True when
+    // it is open, also when it stays at another version (CommonDbOutdated is then set and,
+    // with show, the version message shown). A failing update is shown and gives false. A
+    // database that can be neither created nor connected throws DbError.
+    bool OpenCommonDb(bool show);
+    // Creates "Common" and runs its creation script in one transaction. On failure the
+    // connection is freed and a database that this call created is dropped again.
+    bool CreateCommonDb(QSqlDatabase &connection);
+    // Connects the variable (reused when it holds a connection) to the herd database, with
+    // "Common" attached, and brings the database to the program's version. An outdated
+    // herd database is left disconnected with versionFlag set (shown with show). A failing
+    // update disconnects and is shown whatever show says. True when open and current; then
+    // the herd views that read the common database are made.
+    bool OpenHerdDbConnection(QSqlDatabase &connection, bool &versionFlag, const QString &databaseName,
+                              bool show);
+    // Runs the update script when the database's version differs from the program's, in a
+    // transaction of its own unless the caller holds one. True when the versions are equal
+    // afterwards. A missing script gives false without a message; a failing statement rolls
+    // the own transaction back and throws (DbError, or TavoError for an unreadable file).
+    bool UpdateDatabase(QSqlDatabase &connection, const QString &scriptFile);
+    // With show set: the message that the database has the wrong version and which restore
+    // to choose.
+    static void ShowWrongDbVersion(const QString &databaseName, bool show);
 
     // The index catalogue; names are found in any case (see SqlIndexCatalog.h).
     QString GetIndexFields(const QString &tableName, const QString &indexName) const;
@@ -113,6 +157,9 @@ public:
 
 private:
     void fillDbfFiles();
+    // The variable of the object's own connection of this name, made (not opened) when
+    // there is none yet, so that opening it keeps the name.
+    static QSqlDatabase ownConnection(const QString &connectionName);
 
     QString m_databaseFolder;
     QString m_commonConnectionName;

@@ -173,7 +173,7 @@ TEST(DbGlobals, HerdConnectionReadsCommonTablesThroughCommon)
     db.SetDatabaseFolder(folder.path());
     EXPECT_EQ(db.DatabaseFolder(), folder.path());
 
-    ASSERT_TRUE(db.OpenHerdDb(HerdDbName(1234), false));
+    ASSERT_TRUE(db.OpenHerdConnection(HerdDbName(1234), false).isOpen());
     EXPECT_TRUE(db.HerdDbConnected());
     QSqlDatabase herd = db.HerdConnection();
     EXPECT_EQ(SqliteDb::databaseName(herd), QStringLiteral("SE001234"));
@@ -185,7 +185,7 @@ TEST(DbGlobals, HerdConnectionReadsCommonTablesThroughCommon)
     herd = QSqlDatabase();
 
     // Another herd on the same connection: the common database is attached again.
-    ASSERT_TRUE(db.OpenHerdDb(HerdDbName(42), false));
+    ASSERT_TRUE(db.OpenHerdConnection(HerdDbName(42), false).isOpen());
     herd = db.HerdConnection();
     EXPECT_EQ(SqliteDb::databaseName(herd), QStringLiteral("SE000042"));
     EXPECT_EQ(SqliteDb::selectValue(herd, "SELECT COUNT(*) FROM Common.yr_besreg").toInt(), 1);
@@ -226,32 +226,25 @@ TEST(DbGlobals, CommonConnectionCreatesOnlyWhenAsked)
     EXPECT_THROW(noFolder.OpenCommonConnection(true), DbError);
 }
 
-TEST(DbGlobals, OpenHerdDbFailsOnMissingDatabases)
+TEST(DbGlobals, HerdConnectionFailsOnMissingDatabases)
 {
+    // The messages and the version check of opening a herd are tested with the start-up.
     DatabaseFolder folder;
     TDbGlobals db(folder.path());
-    TestSupport::MessageBoxRecorder boxes;
 
-    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(999999), false));
+    EXPECT_THROW(db.OpenHerdConnection(HerdDbName(999999), false), DbError);
     EXPECT_FALSE(db.HerdDbConnected());
-    EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(SqliteDb::filePath(folder.path(), "SE999999"))); // nothing created
 
-    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(999999), true));
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text,
-              QStringLiteral("Fel vid öppning av databas: SE999999\r\rVälj Arkiv - Återställning - Aktuell besättning..."));
-    EXPECT_EQ(boxes.shown()[0].flags, Host::MbOk | Host::MbIconError);
-
     // A herd that was open is closed when the next one fails.
-    ASSERT_TRUE(db.OpenHerdDb(HerdDbName(1234), false));
-    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(999999), false));
+    ASSERT_TRUE(db.OpenHerdConnection(HerdDbName(1234), false).isOpen());
+    EXPECT_THROW(db.OpenHerdConnection(HerdDbName(999999), false), DbError);
     EXPECT_FALSE(db.HerdDbConnected());
 
     // Without the common database the herd cannot be opened, and no empty one appears.
     const QString common = SqliteDb::filePath(folder.path(), "Common");
     ASSERT_TRUE(QFile::remove(common));
-    EXPECT_FALSE(db.OpenHerdDb(HerdDbName(1234), false));
+    EXPECT_THROW(db.OpenHerdConnection(HerdDbName(1234), false), DbError);
     EXPECT_FALSE(QFileInfo::exists(common));
 }
 
