@@ -1,6 +1,6 @@
 #pragma once
 // A suite installation in temporary folders for the herd-database and backup tests: the
-// program folder with tavoinst.ini and the herd creation script, the data folder with
+// program folder with tavoinst.ini and the schema scripts, the data folder with
 // tavo.ini, the database folder with a common database made by the real schema script,
 // the message handler of the program and a database object on that folder.
 #include "DbDef.h"
@@ -39,7 +39,9 @@ public:
                                    + data + "/service\r\nBackupServiceLocal=" + data + "/servicelocal\r\n");
         TestSupport::writeFile(m_data.filePath(QStringLiteral("tavo.ini")),
                                "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        QFile::copy(sqlScript("CreateSeDbDefaultItems.sql"), m_program.filePath(QStringLiteral("CreateSeDbDefaultItems.sql")));
+        // The program folder holds every schema script, as an installation does.
+        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
+            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
         handler = std::make_unique<TZelTaVoMsgHandler>();
         ZelTaVoMsgHandler = handler.get();
         QDir().mkpath(handler->GetDatabaseFolder());
