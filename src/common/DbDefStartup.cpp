@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "HostServices.h"
 #include "SchemaColumns.h"
+#include "SqlConnectionRoutines.h"
 #include "SqlScript.h"
 #include "SqlUtils.h"
 #include "SqliteDb.h"
@@ -51,15 +52,6 @@ QString programDbVersion()
 // The version that the database's scripts recorded; empty when it has none or it cannot be
 // read. It names the connection's own database: a herd connection also sees the version
 // view of the attached common database.
-QString readDbVersion(const QSqlDatabase &db)
-{
-    try {
-        return SqliteDb::selectValue(db, QStringLiteral("SELECT result FROM main.GetDBVersion")).toString();
-    } catch (const TavoError &) {
-        return QString();
-    }
-}
-
 // The hourglass for as long as it lives (or until restored), where there is a screen.
 class WaitCursor {
 public:
@@ -219,6 +211,7 @@ bool TDbGlobals::OpenCommonDb(bool show)
         // A database that cannot be connected counts as one whose update failed.
         if (!common.isOpen()) throw DbError(QStringLiteral("No database connection."));
         CommonDbOutdated = !UpdateDatabase(common, GetProgramFolder() + UpdateCommonScript);
+        CreateGetPrimaryKeysProc(common, ViewKeys, false);
         result = true;
     } catch (const TavoError &) {
         common.close();
@@ -275,6 +268,7 @@ bool TDbGlobals::OpenHerdDbConnection(QSqlDatabase &connection, bool &versionFla
             connected = false;
         }
     }
+    if (connected) CreateGetPrimaryKeysProc(connection, ViewKeys, false);
     if (!connected) {
         if (show)
             showError(QStringLiteral("Fel vid öppning av databas: ") + databaseName
@@ -299,7 +293,7 @@ bool TDbGlobals::OpenHerdDbConnection(QSqlDatabase &connection, bool &versionFla
 
 bool TDbGlobals::UpdateDatabase(QSqlDatabase &connection, const QString &scriptFile)
 {
-    LastDbVersion = readDbVersion(connection);
+    LastDbVersion = GetDbVersion(connection);
     const QString programVersion = programDbVersion();
     if (LastDbVersion == programVersion) return true;
 
@@ -311,7 +305,7 @@ bool TDbGlobals::UpdateDatabase(QSqlDatabase &connection, const QString &scriptF
     if (foreground) foreground->activateWindow();
 
     runScriptFile(connection, scriptFile, ScriptKind::Update);
-    return readDbVersion(connection) == programVersion;
+    return GetDbVersion(connection) == programVersion;
 }
 
 void TDbGlobals::ShowWrongDbVersion(const QString &databaseName, bool show)

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "HostServices.h"
 #include "OpeningBalance.h"
+#include "SqlConnectionRoutines.h"
 #include "SqlScript.h"
 #include "SqlUtils.h"
 #include "SqliteDb.h"
@@ -159,6 +160,7 @@ bool AddBesSQLDatabase(TDbGlobals &db, int association, int herd, bool milkProdu
 
     bool result = false;
     if (connected) {
+        CreateGetPrimaryKeysProc(db.HerdConnection(), db.ViewKeys, false);
         QSqlDatabase herdDb = db.HerdConnection();
         QSqlDatabase common = db.CommonConnection();
         bool ownHerd = false;

@@ -163,7 +163,7 @@ QString GetPrimaryKeyFields(const TableDataSet &table)
 QString GetDbVersion(const QSqlDatabase &connection)
 {
     try {
-        SqliteStatement st(connection, QStringLiteral("SELECT result FROM GetDBVersion"));
+        SqliteStatement st(connection, QStringLiteral("SELECT result FROM main.GetDBVersion"));
         if (!st.step()) return QString();
         return st.value(0, FieldType::Text).toString();
     } catch (const TavoError &) {

@@ -32,5 +32,6 @@ bool CreateGetPrimaryKeysProc(const QSqlDatabase &connection, const QStringList 
 // ";" and cut to 128 characters; empty on any error.
 QString GetPrimaryKeyFields(const TableDataSet &table);
 QString GetPrimaryKeyFields(const QSqlDatabase &connection, const QString &tableName);
-// The database version from the view GetDBVersion (column result); empty on any error.
+// The database version from the view GetDBVersion (column result) of the connection's
+// own database, never of an attached one; empty on any error.
 QString GetDbVersion(const QSqlDatabase &connection);
