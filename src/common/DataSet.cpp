@@ -282,6 +282,7 @@ void DataSet::close()
     m_view.clear();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_fieldIndexExact.clear();
     m_cur = -1;
     m_eof = m_bof = true;
     m_filter.reset();
@@ -314,9 +315,15 @@ void DataSet::refresh()
 void DataSet::buildFieldIndex()
 {
     m_fieldIndex.clear();
+    m_fieldIndexExact.clear();
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const QString key = m_fields[size_t(i)].name.toLower();
         if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
+    }
+    // Only names whose lower-case form leads to the same field, so both lookups agree.
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const QString &name = m_fields[size_t(i)].name;
+        if (m_fieldIndex.value(name.toLower()) == i && !m_fieldIndexExact.contains(name)) m_fieldIndexExact.insert(name, i);
     }
 }
 
@@ -331,6 +338,9 @@ QStringList DataSet::fieldNames() const
 
 int DataSet::fieldIndex(const QString &name) const
 {
+    // Names are nearly always written as declared: that lookup allocates nothing.
+    const auto exact = m_fieldIndexExact.constFind(name);
+    if (exact != m_fieldIndexExact.constEnd()) return exact.value();
     return m_fieldIndex.value(name.trimmed().toLower(), -1);
 }
 
