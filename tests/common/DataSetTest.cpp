@@ -403,7 +403,8 @@ TEST(MemDataSet, SortOfManyTextsAgreesWithTheSwedishComparison)
     m.addField(QStringLiteral("S"), FieldType::Text);
     m.open();
     for (int i = 0; i < 600; ++i) {
-        QString s;
+        // Half of them share a long beginning, so that whole keys decide, not prefixes.
+        QString s = i % 2 ? QString::fromUtf8("aAäÄbB0-") : QString();
         const int len = int(rnd.bounded(5));
         for (int k = 0; k < len; ++k) s += alphabet[int(rnd.bounded(alphabet.size()))];
         m.append();
