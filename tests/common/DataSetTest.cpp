@@ -409,7 +409,7 @@ TEST(MemDataSet, SortOfManyTextsAgreesWithTheSwedishComparison)
         for (int k = 0; k < len; ++k) s += alphabet[int(rnd.bounded(alphabet.size()))];
         m.append();
         m.setValue(QStringLiteral("NR"), i);
-        m.setValue(QStringLiteral("S"), s.isEmpty() && i % 2 ? QVariant() : QVariant(s));
+        m.setValue(QStringLiteral("S"), len == 0 && i % 4 == 0 ? QVariant() : QVariant(s));
         m.post();
     }
     for (const char *index : {"S", "S CIS", "S DESC", "S CIS DESC"}) {
