@@ -953,11 +953,13 @@ bool DataSet::locateIn(const std::vector<int> &fields, const QVariantList &value
             for (int i = 0; i < n; ++i) {
                 const SortKey &k = m_sortKeys[size_t(i)];
                 const FieldType t = m_fields[size_t(k.field)].type;
-                QVariant have = v.at(k.field);
+                const QVariant &stored = v.at(k.field);
                 const bool coarse = ci || k.caseInsensitive;
-                if (partial && t == FieldType::Text && !have.isNull() && !values[i].isNull())
-                    have = have.toString().left(values[i].toString().size());
-                int c = compareValues(t, have, values[i], coarse || (partial && t == FieldType::Text));
+                int c;
+                if (partial && t == FieldType::Text && !stored.isNull() && !values[i].isNull())
+                    c = compareValues(t, stored.toString().left(values[i].toString().size()), values[i], true);
+                else
+                    c = compareValues(t, stored, values[i], coarse);
                 if (c != 0) return k.descending ? -c : c;
             }
             return 0;
