@@ -282,6 +282,7 @@ void DataSet::close()
     m_view.clear();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_fieldIndexExact.clear();
     m_cur = -1;
     m_eof = m_bof = true;
     m_filter.reset();
@@ -314,9 +315,15 @@ void DataSet::refresh()
 void DataSet::buildFieldIndex()
 {
     m_fieldIndex.clear();
+    m_fieldIndexExact.clear();
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const QString key = m_fields[size_t(i)].name.toLower();
         if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
+    }
+    // Only names whose lower-case form leads to the same field, so both lookups agree.
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const QString &name = m_fields[size_t(i)].name;
+        if (m_fieldIndex.value(name.toLower()) == i && !m_fieldIndexExact.contains(name)) m_fieldIndexExact.insert(name, i);
     }
 }
 
@@ -331,6 +338,9 @@ QStringList DataSet::fieldNames() const
 
 int DataSet::fieldIndex(const QString &name) const
 {
+    // Names are nearly always written as declared: that lookup allocates nothing.
+    const auto exact = m_fieldIndexExact.constFind(name);
+    if (exact != m_fieldIndexExact.constEnd()) return exact.value();
     return m_fieldIndex.value(name.trimmed().toLower(), -1);
 }
 
@@ -548,6 +558,7 @@ public:
             }
             ranks.insert(chars[i], {p, ++t});
         }
+        m_smallRanks = p < 256;
         std::pair<char16_t, char16_t> ascii[128] = {};
         for (char16_t c = 0; c < 128; ++c) ascii[c] = ranks.value(c);
         auto rankOf = [&](char16_t c) { return c < 128 ? ascii[c] : ranks.value(c); };
@@ -569,8 +580,25 @@ public:
         const auto &[start, size] = m_spans[size_t(row)];
         return std::u16string_view(m_pool.data() + start, size);
     }
+    // The first letters' ranks packed into one number that orders like the key: when
+    // two prefixes differ they decide, otherwise the whole keys do.
+    quint64 prefix(int row) const
+    {
+        const std::u16string_view k = key(row);
+        const int count = m_smallRanks ? 8 : 4;
+        const int bits = m_smallRanks ? 8 : 16;
+        quint64 v = 0;
+        bool ended = false;
+        for (int i = 0; i < count; ++i) {
+            const char16_t r = ended || size_t(i) >= k.size() ? 0 : k[size_t(i)];
+            if (r == 0) ended = true; // the letters end here; what follows is case
+            v = (v << bits) | r;
+        }
+        return v;
+    }
 
 private:
+    bool m_smallRanks = true;
     std::vector<char16_t> m_pool;
     std::vector<std::pair<uint32_t, uint32_t>> m_spans;
 };
@@ -661,7 +689,11 @@ void DataSet::sortView()
         if (lead.isNull[size_t(r)]) it.kind = 0;
         else if (!lead.ints.empty()) { it.kind = 1; it.number = lead.ints[size_t(r)]; }
         else if (!lead.doubles.empty()) { it.kind = 2; it.real = lead.doubles[size_t(r)]; }
-        else if (!lead.texts.empty() && lead.texts[size_t(r)]) { it.kind = 3; it.text = lead.keys.key(r); }
+        else if (!lead.texts.empty() && lead.texts[size_t(r)]) {
+            it.kind = 3;
+            it.text = lead.keys.key(r);
+            it.number = qint64(lead.keys.prefix(r));
+        }
         items.push_back(it);
     }
     auto less = [&](const Item &a, const Item &b) {
@@ -670,8 +702,13 @@ void DataSet::sortView()
         else if (a.kind == 1 && b.kind == 1) r = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
         else if (a.kind == 2 && b.kind == 2) r = a.real < b.real ? -1 : (b.real < a.real ? 1 : 0);
         else if (a.kind == 3 && b.kind == 3) {
-            const int k = a.text.compare(b.text);
-            r = k < 0 ? -1 : (k > 0 ? 1 : 0);
+            const quint64 pa = quint64(a.number), pb = quint64(b.number);
+            if (pa != pb) {
+                r = pa < pb ? -1 : 1;
+            } else {
+                const int k = a.text.compare(b.text);
+                r = k < 0 ? -1 : (k > 0 ? 1 : 0);
+            }
         }
         else r = compareColumn(lead, a.row, b.row);
         if (r != 0) return lead.descending ? r > 0 : r < 0;
@@ -916,11 +953,13 @@ bool DataSet::locateIn(const std::vector<int> &fields, const QVariantList &value
             for (int i = 0; i < n; ++i) {
                 const SortKey &k = m_sortKeys[size_t(i)];
                 const FieldType t = m_fields[size_t(k.field)].type;
-                QVariant have = v.at(k.field);
+                const QVariant &stored = v.at(k.field);
                 const bool coarse = ci || k.caseInsensitive;
-                if (partial && t == FieldType::Text && !have.isNull() && !values[i].isNull())
-                    have = have.toString().left(values[i].toString().size());
-                int c = compareValues(t, have, values[i], coarse || (partial && t == FieldType::Text));
+                int c;
+                if (partial && t == FieldType::Text && !stored.isNull() && !values[i].isNull())
+                    c = compareValues(t, stored.toString().left(values[i].toString().size()), values[i], true);
+                else
+                    c = compareValues(t, stored, values[i], coarse);
                 if (c != 0) return k.descending ? -c : c;
             }
             return 0;

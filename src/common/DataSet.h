@@ -289,7 +289,8 @@ private:
 
     std::vector<FieldDef> m_fields;
     int m_dataFieldCount = 0;
-    QHash<QString, int> m_fieldIndex; // lower-case name -> position
+    QHash<QString, int> m_fieldIndex;      // lower-case name -> position
+    QHash<QString, int> m_fieldIndexExact; // name as declared -> position
     std::vector<DataSetRow> m_rows;
     std::vector<int> m_view; // visible rows (indexes into m_rows) in index order
     int m_cur = -1;          // position in m_view

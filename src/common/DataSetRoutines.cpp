@@ -40,6 +40,14 @@ QString newSavepointName(const QSqlDatabase &db)
 
 void removeSavepointName(const QString &name) { g_openSavepoints.removeOne(name); }
 
+// The end of the outermost transaction ends every savepoint inside it: their names are
+// free again, also those of records that were never committed or rolled back.
+void forgetSavepointsOf(const QSqlDatabase &db)
+{
+    const QString prefix = SqliteDb::databaseName(db) + QLatin1String("_Savepoint");
+    g_openSavepoints.removeIf([&](const QString &name) { return name.startsWith(prefix); });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- transactions
@@ -69,6 +77,7 @@ void CommitSqlTransaction(TSqlTransaction &transaction)
     if (!SqliteDb::inTransaction(transaction.Connection)) return;
     if (transaction.SavepointName.isEmpty()) {
         SqliteDb::commit(transaction.Connection);
+        forgetSavepointsOf(transaction.Connection);
     } else {
         // The savepoint stays on SQLite's stack: releasing it would also release any
         // savepoint taken after it that is still open.
@@ -87,6 +96,7 @@ void RollbackSqlTransaction(TSqlTransaction &transaction)
     transaction.SavepointName.clear();
     transaction.Connection = QSqlDatabase();
     if (savepoint.isEmpty()) {
+        forgetSavepointsOf(db);
         SqliteDb::rollback(db);
         return;
     }

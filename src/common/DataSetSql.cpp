@@ -272,7 +272,8 @@ void SqlDataSet::applyServerFilterChange()
 void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow> &rows)
 {
     if (!m_db.isOpen()) throw DbError(QStringLiteral("No database connection."));
-    const QString base = selectText();
+    QString base = selectText().trimmed();
+    while (base.endsWith(QLatin1Char(';'))) base.chop(1); // it may be wrapped below
     const bool withRowid = selectsRowid();
     const int skip = withRowid ? 1 : 0;
 

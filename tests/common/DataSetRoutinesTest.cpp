@@ -87,10 +87,9 @@ TEST_F(DataSetRoutines, SavepointNamesTakeTheLowestFreeNumber)
     RollbackSqlTransaction(sp2);
     EXPECT_EQ(count(), 7);
     RollbackSqlTransaction(outer);
-    ResetDataSetRoutineState();
-    for (TSqlTransaction *t : {&again, &next})
-        if (SqlTransactionAssigned(*t)) CommitSqlTransaction(*t); // not in a transaction: nothing happens
-    EXPECT_TRUE(SqlTransactionAssigned(again)); // the record is left as it is
+    EXPECT_TRUE(OpenSavepoints().isEmpty()); // the savepoints ended with the transaction
+    CommitSqlTransaction(again); // not in a transaction: nothing happens
+    EXPECT_TRUE(SqlTransactionAssigned(again)); // and the record is left as it is
 }
 
 TEST_F(DataSetRoutines, TransactionErrorsUseTheirEnglishTexts)

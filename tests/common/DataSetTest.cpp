@@ -403,12 +403,13 @@ TEST(MemDataSet, SortOfManyTextsAgreesWithTheSwedishComparison)
     m.addField(QStringLiteral("S"), FieldType::Text);
     m.open();
     for (int i = 0; i < 600; ++i) {
-        QString s;
+        // Half of them share a long beginning, so that whole keys decide, not prefixes.
+        QString s = i % 2 ? QString::fromUtf8("aAäÄbB0-") : QString();
         const int len = int(rnd.bounded(5));
         for (int k = 0; k < len; ++k) s += alphabet[int(rnd.bounded(alphabet.size()))];
         m.append();
         m.setValue(QStringLiteral("NR"), i);
-        m.setValue(QStringLiteral("S"), s.isEmpty() && i % 2 ? QVariant() : QVariant(s));
+        m.setValue(QStringLiteral("S"), len == 0 && i % 4 == 0 ? QVariant() : QVariant(s));
         m.post();
     }
     for (const char *index : {"S", "S CIS", "S DESC", "S CIS DESC"}) {
