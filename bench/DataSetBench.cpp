@@ -4,6 +4,8 @@
 #include "DataSetTable.h"
 #include "SqliteDb.h"
 
+#include "SysHelpers.h"
+
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -156,6 +158,8 @@ BENCHMARK(DataSetOpenInKeyOrder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // As the programs do at start.
+    KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,9 @@
 #include "SysHelpers.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "Unicode.h"
 #include "VersionInfo.h"
 
@@ -377,4 +381,14 @@ bool SaveWideTextFile(const QString &text, const QString &fileName)
     TWideStringList list;
     list.Add(text);
     return list.SaveToFile(fileName);
+}
+
+void KeepFreedMemoryForReuse()
+{
+#ifdef __GLIBC__
+    // Freed blocks stay with the program up to this size, and blocks up to the mmap
+    // threshold come from the heap, so they can be reused; both far above a herd's tables.
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }

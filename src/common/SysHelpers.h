@@ -127,6 +127,11 @@ QString ServiceDisplayName(const QString &machine, const QString &service);
 // True when the system reports any network connection (QNetworkInformation; without a
 // backend, an active network interface other than loopback).
 bool IsInternetConnected();
+
+// Lets the program keep the memory it frees for its next use instead of handing it back
+// to the system at once. The data sets load a herd's tables into memory on every open and
+// refresh; without this each open pays again for fresh pages. Called once at start.
+void KeepFreedMemoryForReuse();
 // Writes the text and one CR LF as Windows-1252 without a byte-order mark (characters
 // that code page lacks become '?'); the file is created or replaced. False on any error.
 bool SaveWideTextFile(const QString &text, const QString &fileName);
