@@ -1,5 +1,9 @@
 #include "DbDef.h"
 
+#include "DataSetRoutines.h"
+#include "HostServices.h"
+#include "DataSetTable.h"
+
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "SqlIndexCatalog.h"
@@ -296,3 +300,30 @@ QString TDbGlobals::GetCommonIniFileName() { return handler().CommonIniFileName;
 QString TDbGlobals::GetDBHostName() { return handler().DBHostName; }
 QString TDbGlobals::GetDbUserName() { return handler().GetDbUserName(); }
 QString TDbGlobals::GetDbPassword() { return handler().GetDbPassword(); }
+
+namespace {
+// The catalogue knows tables by their own names; a table of the attached common database
+// is held as "Common.<table>".
+QString catalogueTableName(const QString &tableName)
+{
+    const qsizetype dot = tableName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? tableName : tableName.mid(dot + 1);
+}
+} // namespace
+
+void TDbGlobals::SetIndex(TableDataSet &table, const QString &indexName) const
+{
+    QString fields = GetIndexFields(catalogueTableName(table.tableName()), indexName);
+    UseSortFields(table, fields);
+    if (fields.isEmpty())
+        Host::ShowMessageBox(QStringLiteral("Index: ") + indexName + QStringLiteral(" not found for table ")
+                             + table.tableName());
+    if (fields != table.indexFieldNames()) table.setIndexFieldNames(fields);
+}
+
+void TDbGlobals::SetIndexFields(TableDataSet &table, const QString &fields) const
+{
+    QString sortFields = fields;
+    UseSortFields(table, sortFields);
+    if (sortFields != table.indexFieldNames()) table.setIndexFieldNames(sortFields);
+}

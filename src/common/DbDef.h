@@ -34,6 +34,8 @@ QString DatabaseNameFor(int herd);
 // the name, lower case (letters A to Z only). Empty for any other module.
 QString MakeTableName(uint8_t module, const QString &name);
 
+class TableDataSet;
+
 class TDbGlobals {
 public:
     // Name of the common database.
@@ -147,6 +149,13 @@ public:
     // With show set: the message that the database has the wrong version and which restore
     // to choose.
     static void ShowWrongDbVersion(const QString &databaseName, bool show);
+
+    // Sorts the table by the catalogue's fields of the named index (a field's sort field
+    // where the table has one). An index the catalogue lacks for the table is told to
+    // the user, and the table's sort is then cleared.
+    void SetIndex(TableDataSet &table, const QString &indexName) const;
+    // Sorts the table by the given fields (sort fields where the table has them).
+    void SetIndexFields(TableDataSet &table, const QString &fields) const;
 
     // The index catalogue; names are found in any case (see SqlIndexCatalog.h).
     QString GetIndexFields(const QString &tableName, const QString &indexName) const;

@@ -156,7 +156,7 @@ bool IsValidYearWeek(int yearWeek);
 // ---- Validation messages ----------------------------------------------------------
 
 // Field types of the data-set framework used by the range message.
-enum FieldType : int { ftUnknown = 0, ftString = 1, ftDate = 9 };
+enum RangeFieldType : int { ftUnknown = 0, ftString = 1, ftDate = 9 };
 
 // "'0' är inte ett giltigt värde för fältet 'Nr'. Giltigt område är '1' till '9999'"
 QString FormatRangeError(const QString &value, const QString &fieldName, const QString &low,

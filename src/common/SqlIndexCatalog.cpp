@@ -1,5 +1,7 @@
 #include "SqlIndexCatalog.h"
 
+#include "DataSetRoutines.h"
+
 #include <iterator>
 
 namespace {
@@ -426,14 +428,6 @@ QString asciiUpper(const QString &text)
     return result;
 }
 
-// RemoveSortFieldSuffix: a field list with every "_SF" taken out, so that the sort
-// fields of a data set read as the fields they stand for.
-QString removeSortFieldSuffix(const QString &fields)
-{
-    QString result = fields;
-    return result.remove(QStringLiteral("_SF"));
-}
-
 } // namespace
 
 void InitSqlIndexes(TSqlIndexArray &indexes)
@@ -483,7 +477,9 @@ QStringList SqlSingleFieldIndexNames(const TSqlIndexArray &indexes, const QStrin
 QString SqlIndexNameByFields(const TSqlIndexArray &indexes, const QString &tableName, const QString &fields)
 {
     const QString table = asciiUpper(tableName);
-    const QString wanted = removeSortFieldSuffix(asciiUpper(fields));
+    // A field list given with the sort fields of a table finds its index again.
+    QString wanted = asciiUpper(fields);
+    RemoveSortFieldSuffix(wanted);
     for (const TSqlIndex &e : indexes)
         if (!e.TableName.isEmpty() && e.TableName == table && e.Fields == wanted) return e.IndexName;
     return QString();

@@ -1,3 +1,4 @@
+#include "DataSetTable.h"
 #include "DbDef.h"
 
 #include "Errors.h"
@@ -273,4 +274,37 @@ TEST(DbDefSettings, ForwardsTheMessageHandlersSettings)
     EXPECT_THROW(TDbGlobals::GetDataFolder(), TavoError);
     TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
     qputenv("HOME", oldHome);
+}
+
+// The sort orders every window chooses by name: found in any case, with a field's sort
+// field where the table has one, and an unknown name told every time with the sort cleared.
+TEST(DbDefSetIndex, SortsByTheCataloguesFieldsAndTellsAboutUnknownIndexes)
+{
+    QTemporaryDir dir;
+    TDbGlobals globals(dir.path());
+    QSqlDatabase herd = globals.OpenCommonConnection(true);
+    SqliteDb::exec(herd, QStringLiteral("CREATE TABLE yr_harst (IDBONR INTEGER, KDKOEN INTEGER, DAFOED DATE)"));
+    for (const auto &[bonr, koen] : {std::pair{3, 1}, std::pair{1, 2}, std::pair{1, 1}, std::pair{2, 1}})
+        SqliteDb::exec(herd, QStringLiteral("INSERT INTO yr_harst (IDBONR, KDKOEN) VALUES (?, ?)"), {bonr, koen});
+    TableDataSet table(herd, QStringLiteral("yr_harst"));
+    table.open();
+    TestSupport::MessageBoxRecorder boxes;
+
+    globals.SetIndex(table, QStringLiteral("idbonr"));
+    EXPECT_EQ(table.indexFieldNames(), QStringLiteral("IDBONR;KDKOEN"));
+    QStringList order;
+    for (table.first(); !table.eof(); table.next())
+        order << table.value(QStringLiteral("IDBONR")).toString() + u'/' + table.value(QStringLiteral("KDKOEN")).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("1/1"), QStringLiteral("1/2"), QStringLiteral("2/1"), QStringLiteral("3/1")}));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    for (int i = 0; i < 2; ++i) globals.SetIndex(table, QStringLiteral("Saknas"));
+    EXPECT_EQ(boxes.texts(), QStringList(2, QStringLiteral("Index: Saknas not found for table yr_harst")));
+    EXPECT_EQ(table.indexFieldNames(), QString());
+
+    globals.SetIndexFields(table, QStringLiteral("KDKOEN;IDBONR DESC"));
+    EXPECT_EQ(table.indexFieldNames(), QStringLiteral("KDKOEN;IDBONR DESC"));
+    table.first();
+    EXPECT_EQ(table.value(QStringLiteral("IDBONR")).toInt(), 3);
+    table.close();
 }
