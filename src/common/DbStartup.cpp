@@ -1,5 +1,12 @@
 #include "DbStartup.h"
 
+#include "InfoDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <memory>
+
 #include "DbDef.h"
 #include "Errors.h"
 #include "HostServices.h"
@@ -8,9 +15,31 @@
 
 namespace {
 
+// The suite's information window: shown without a modal loop and painted at once, since
+// the script runs on this thread right afterwards.
+DbInfoWindow infoMsgDlgWindow()
+{
+    auto dialog = std::make_shared<QPointer<TInfoMsgDlg>>();
+    return DbInfoWindow{
+        [dialog](const QString &caption, const QString &text) {
+            if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+            if (*dialog) (*dialog)->close();
+            *dialog = new TInfoMsgDlg(QApplication::activeWindow());
+            (*dialog)->setAttribute(Qt::WA_DeleteOnClose);
+            (*dialog)->setWindowTitle(caption);
+            (*dialog)->LabelInfo->setText(text);
+            (*dialog)->show();
+            (*dialog)->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        [dialog] {
+            if (*dialog) (*dialog)->close();
+        }};
+}
+
 DbInfoWindow &infoWindow()
 {
-    static DbInfoWindow window;
+    static DbInfoWindow window = infoMsgDlgWindow();
     return window;
 }
 

@@ -7,9 +7,9 @@
 
 class TDbGlobals;
 
-// The information window as the program provides it. show(caption, text) shows the
-// window without a modal loop and paints it at once (the script runs on the same thread
-// right afterwards); hide() closes it. Without a binding nothing is shown.
+// The information window: by default the suite's information dialog. show(caption, text)
+// shows the window without a modal loop and paints it at once (the script runs on the
+// same thread right afterwards); hide() closes it. An empty binding shows nothing.
 struct DbInfoWindow {
     std::function<void(const QString &caption, const QString &text)> show;
     std::function<void()> hide;

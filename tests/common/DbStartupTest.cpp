@@ -5,6 +5,10 @@
 
 #include "Errors.h"
 #include "HostServices.h"
+#include "InfoDlg.h"
+
+#include <QApplication>
+#include <QLabel>
 
 #include <QFileInfo>
 
@@ -280,3 +284,21 @@ TEST_F(RebuildTool, ToolFileNameComesFromTheInstallationFile)
 }
 
 } // namespace
+
+// Unless the program binds another, the suite's information dialog shows while a script
+// runs and closes after it.
+TEST(DbInfoWindowDefault, TheInformationDialogShowsForAsLongAsTheMessageLives)
+{
+    auto visibleDialogs = [] {
+        QStringList texts;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TInfoMsgDlg *>(w); d && d->isVisible()) texts << d->LabelInfo->text();
+        return texts;
+    };
+    {
+        DbInfoMessage message(QStringLiteral("Uppdaterar databasstruktur..."));
+        EXPECT_EQ(visibleDialogs(), QStringList{QStringLiteral("Uppdaterar databasstruktur...")});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(visibleDialogs().isEmpty());
+}
