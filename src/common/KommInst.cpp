@@ -60,8 +60,14 @@ THerdServiceLogin LoadHerdServiceLogin(const QSqlDatabase &commonDb, int associa
         throw DbError(QStringLiteral("Inloggningen för %1 kunde inte läsas: ").arg(herdText(herd))
                       + query.lastError().text());
     if (!query.next()) return {};
-    const QString user = unscrambled(query.value(0), key);
-    const QString password = unscrambled(query.value(1), key);
+    QString user, password;
+    try {
+        user = unscrambled(query.value(0), key);
+        password = unscrambled(query.value(1), key);
+    } catch (const ConvertError &e) {
+        throw ConvertError(QStringLiteral("Den sparade inloggningen för %1 kan inte läsas: ").arg(herdText(herd))
+                           + e.message());
+    }
     query.finish();
 
     THerdServiceLogin login{withoutBlanks(user), withoutBlanks(password)};

@@ -377,6 +377,20 @@ TEST_F(KommInstTest, WebPageFirstAndCancel)
     EXPECT_EQ(settings.WebServiceUrl, QStringLiteral("https://Tavo.Example.se/vorkservice.asmx"));
 }
 
+// Ferbo's window keeps its own help context, and its default function number is the
+// one of sending the barn journal.
+TEST_F(KommInstTest, FerboWindowTakesFerbosDefaults)
+{
+    TTavoGlobals ferbo(apFerbo, inst.handler.get(), QStringLiteral("6.36"));
+    TKommInstDlg dlg(nullptr, settings, ferbo);
+    dlg.show();
+    EXPECT_EQ(dlg.HelpContext, 200);
+    boxes.answer(Host::IdYes);
+    click(dlg.btnDefault);
+    EXPECT_EQ(dlg.edtFunkNr->text(), QStringLiteral("730"));
+    EXPECT_EQ(dlg.edtUrlWS->text(), TTavoGlobals::DefaultWebServiceURL);
+}
+
 // Without a desktop opener of web pages the user is told, and the settings are saved
 // with an empty browser folder. Web pages open through the opener, addresses as
 // configured.
@@ -446,7 +460,8 @@ TEST_F(KommInstTest, UnreadableLoginCanBeEnteredAnew)
 {
     SqliteDb::exec(db(), QStringLiteral("UPDATE yr_besreg SET IDANV = 'XYZ' WHERE IDBESNR = ?"), {Herd});
     auto dlg = openDialog();
-    EXPECT_EQ(boxes.texts().size(), 1);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Den sparade inloggningen för SE-123456 kan inte läsas")));
     EXPECT_EQ(boxes.shown().first().flags, Host::MbOk | Host::MbIconError);
     retype(dlg->edtUserId, QStringLiteral("anna"));
     retype(dlg->edtPassword, QStringLiteral("Nytt5"));
