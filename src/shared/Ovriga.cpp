@@ -294,42 +294,30 @@ void TInstProgramDlg::buildControls()
 
 QWidget *TInstProgramDlg::buildKeepGrid()
 {
+    // One grid for captions and boxes, so that every row lines up across the categories;
+    // each category's group box lies behind its column of check boxes.
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel(KeepCaption, panel), 0, 0, 1, KeepCategoryCount + 1);
-
-    // Every cell of a row has the height of a check box, so that the row captions on the
-    // left line up with the boxes inside the category group boxes.
-    const int cellHeight = QCheckBox(panel).sizeHint().height();
-    auto *captions = new QVBoxLayout;
-    captions->addSpacing(QFontMetrics(font()).height() + 4); // the group boxes' titles
-    for (const QString &caption : KeepRowCaptions) {
-        auto *label = new QLabel(caption, panel);
-        label->setFixedHeight(cellHeight);
-        captions->addWidget(label);
-    }
-    captions->addStretch();
-    grid->addLayout(captions, 1, 0);
+    constexpr int titleRow = 1, firstRow = 2, bottomRow = firstRow + KeepRowCount;
+    grid->setRowMinimumHeight(titleRow, QFontMetrics(font()).height() + 6);
+    grid->setRowMinimumHeight(bottomRow, 6);
+    for (int row = 0; row < KeepRowCount; ++row)
+        grid->addWidget(new QLabel(KeepRowCaptions[row], panel), firstRow + row, 0);
 
     for (int category = 0; category < KeepCategoryCount; ++category) {
         auto *box = new QGroupBox(KeepCategoryCaptions[category], panel);
-        auto *cells = new QVBoxLayout(box);
+        grid->addWidget(box, titleRow, category + 1, bottomRow - titleRow + 1, 1);
         for (int row = 0; row < KeepRowCount; ++row) {
             const QString key = KeepKey(row, category);
-            if (key.isEmpty()) {
-                cells->addSpacing(cellHeight);
-                continue;
-            }
-            auto *check = new QCheckBox(box);
+            if (key.isEmpty()) continue;
+            auto *check = new QCheckBox(panel);
             check->setObjectName(QStringLiteral("chk") + key);
-            check->setFixedHeight(cellHeight);
             check->setAccessibleName(KeepRowCaptions[row] + QStringLiteral(" - ") + KeepCategoryCaptions[category]);
-            cells->addWidget(check, 0, Qt::AlignHCenter);
+            grid->addWidget(check, firstRow + row, category + 1, Qt::AlignHCenter);
             m_keepChecks.insert(key, check);
         }
-        cells->addStretch();
-        grid->addWidget(box, 1, category + 1);
     }
     return panel;
 }
