@@ -142,6 +142,13 @@ int DataSet::compareValues(FieldType type, const QVariant &a, const QVariant &b,
 {
     const bool an = !a.isValid() || a.isNull();
     const bool bn = !b.isValid() || b.isNull();
+    // An empty text and a missing one are the same to the programs: a text field set to
+    // "" reads as Null, so "IDFOR > ''" must leave out both.
+    if (type == FieldType::Text && (an || bn)) {
+        const QString sa = an ? QString() : a.toString();
+        const QString sb = bn ? QString() : b.toString();
+        return Swedish::compare(sa, sb, caseInsensitive);
+    }
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (type) {
