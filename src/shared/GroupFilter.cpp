@@ -34,11 +34,10 @@ void addNumber(QList<FilterCondition> &out, const char *field, const char *op, c
 
 void addDate(QList<FilterCondition> &out, const char *field, const char *op, const QString &text)
 {
-    if (text.isEmpty()) return;
-    // A text that is no date stays text: the filter then refuses it with a message
-    // instead of silently dropping the condition.
+    // A field whose text is no date is being corrected by the user (its leaving was
+    // refused with a message): it makes no condition until it holds a date.
     const QDate date = QDate::fromString(text, Qt::ISODate);
-    out.append({QLatin1String(field), QLatin1String(op), date.isValid() ? QVariant(date) : QVariant(text)});
+    if (date.isValid()) out.append({QLatin1String(field), QLatin1String(op), date});
 }
 
 } // namespace

@@ -22,7 +22,8 @@ struct BreedEntry {
 using BreedList = QList<BreedEntry>;
 
 // The selection criteria as the editor's controls hold them. Number and date fields keep
-// their text (an empty text is no condition); the date texts are normalised yyyy-mm-dd.
+// their text (an empty text is no condition); the date texts are normalised yyyy-mm-dd,
+// and one that is no date (still being corrected) makes no condition.
 // A breed of 0 is none.
 struct Criteria {
     bool females = true;  // "Hondjur"

@@ -193,6 +193,9 @@ TGrpEditDlg::TGrpEditDlg(TableDataSet &groupTable, const QSqlDatabase &herd, con
 TGrpEditDlg::~TGrpEditDlg()
 {
     releaseRegister();
+    // The data sets go before the grids: the grids must not read them on the way out.
+    m_memberModel->setDataSet(nullptr);
+    m_candidateModel->setDataSet(nullptr);
 }
 
 // ------------------------------------------------------------------------------ controls

@@ -110,7 +110,11 @@ TGruppRegDlg::TGruppRegDlg(const QSqlDatabase &herd, const Groups::BreedList &br
     UpdateButtons();
 }
 
-TGruppRegDlg::~TGruppRegDlg() = default;
+TGruppRegDlg::~TGruppRegDlg()
+{
+    // The table goes before the grid: the grid must not read it on the way out.
+    m_model->setDataSet(nullptr);
+}
 
 void TGruppRegDlg::SelectCurrentRow()
 {
