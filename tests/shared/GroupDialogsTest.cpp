@@ -524,6 +524,7 @@ TEST(GroupRegister, NewGroupWithAnimalsOpensTheEditorOnIt)
         } else if (auto *edit = qobject_cast<TGrpEditDlg *>(d)) {
             QTimer::singleShot(0, edit, [edit, &opened] {
                 opened << edit->NameEdit()->text();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(edit));
                 clickRow(edit->CandidateGrid(), 0);
                 QTest::mouseClick(edit->AddButton(), Qt::LeftButton);
                 QTest::mouseClick(edit->CloseButton(), Qt::LeftButton);
