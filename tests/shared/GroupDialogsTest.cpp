@@ -537,3 +537,45 @@ TEST(GroupRegister, NewGroupWithAnimalsOpensTheEditorOnIt)
     EXPECT_EQ(reg.Groups().value(QStringLiteral("IDGRPNR")).toInt(), 2);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
+
+TEST(GroupEditor, DeleteButtonSortingAndRedRows)
+{
+    HerdDb herd;
+    herd.group(1, QStringLiteral("Kor"));
+    herd.group(2, QStringLiteral("Sinlånga"));
+    herd.member(1, 101);
+    herd.member(2, 102);
+    herd.member(2, 103);
+    GroupTable groups(herd.db);
+    TestSupport::MessageBoxRecorder boxes;
+    TGrpEditDlg dlg(groups.table, herd.db, kBreeds);
+    showActive(dlg);
+    dlg.ChooseSourceGroup(2);
+
+    // A departed animal is written in red; an active one is not.
+    QAbstractItemModel *candidates = dlg.CandidateGrid()->model();
+    EXPECT_EQ(candidates->data(candidates->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(candidates->data(candidates->index(0, 0), Qt::ForegroundRole).isValid());
+
+    // Sorting by running number, then by animal type (a calculated column), both lists.
+    dlg.SortCombo()->setCurrentIndex(2);
+    emit dlg.SortCombo()->activated(2);
+    EXPECT_EQ(dlg.Candidates().indexFieldNames(), Groups::SortFields(2));
+    EXPECT_EQ(dlg.Members().indexFieldNames(), Groups::SortFields(2));
+    dlg.SortLists(3);
+    EXPECT_EQ(numbersOf(dlg.Candidates()), (QList<int>{103, 102})); // "Ko" before "Tjur"
+
+    // The delete button on the candidate list deletes from the source group only.
+    clickRow(dlg.CandidateGrid(), 0);
+    ASSERT_TRUE(dlg.DeleteButton()->isEnabled());
+    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(herd.members(2), QList<int>{102});
+    EXPECT_EQ(numbersOf(dlg.Candidates()), QList<int>{102});
+    // ... and on the member list from the edited group.
+    clickRow(dlg.MemberGrid(), 0);
+    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(herd.members(1).isEmpty());
+    EXPECT_EQ(herd.members(2), QList<int>{102});
+    dlg.CloseButton()->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
