@@ -78,9 +78,10 @@ std::optional<qint64> ToOptionalInt(const QString &text)
 
 double ToDec(const QString &text, int decimals)
 {
-    double value = double(ToInt(text));
-    for (int i = 0; i < decimals; ++i) value /= 10.0;
-    return value;
+    // One division by the exact power of ten gives the nearest double (4123 -> 41.23).
+    double scale = 1.0;
+    for (int i = 0; i < decimals; ++i) scale *= 10.0;
+    return double(ToInt(text)) / scale;
 }
 
 double ToNum(const QString &text)
