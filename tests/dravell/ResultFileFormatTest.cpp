@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QSet>
 
+#include <tuple>
+
 using namespace ResultFile;
 
 TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)
@@ -132,4 +134,32 @@ TEST(ResultFileFormatTest, UpdateScriptDeclaresTheSameStagingColumns)
     updated.close();
     QSqlDatabase::removeDatabase(QStringLiteral("created"));
     QSqlDatabase::removeDatabase(QStringLiteral("updated"));
+}
+
+// The reader opens every staging table in its "PRIMARY" order; the catalogue holds the
+// orders the later update run sorts by.
+TEST(ResultFileFormatTest, StagingSortOrdersInTheCatalogue)
+{
+    TDbGlobals db;
+    const std::vector<std::tuple<const char *, const char *, const char *>> orders{
+        {"DV_B86002", "PRIMARY", "IDBFORBES;IDBONR;IDPNR DESC"},
+        {"DV_B86003", "PRIMARY", "IDBFORBES;IDBONR;DAKALVN DESC"},
+        {"DV_B86006", "PRIMARY", "IDBFORBES;IDBONR;DASJUKD DESC"},
+        {"DV_B86007", "PRIMARY", "IDBFORBES;IDBONR;DAFOED DESC"},
+        {"DV_B86007", "IDBONR", "IDBONR;DAFOED"},
+        {"DV_B86009", "PRIMARY", "IDBFORBES;IDBONR;DAUTGANG DESC"},
+        {"DV_B86009", "IDBONR", "IDBONR;DAUTGANG"},
+        {"DV_B86009", "IDFODID", "IDFOR;IDBES;IDONR;IDFAAR;KDKOEN;DAUTGANG"},
+        {"DV_B86010", "PRIMARY", "IDBFORBES;IDBONR"},
+        {"DV_B86010", "IDBONR", "IDBONR"},
+        {"DV_B86012", "PRIMARY", "IDBFORBES;IDPNR DESC"},
+        {"DV_B86021", "PRIMARY", "IDBFORBES;IDBES;IDONR;IDFAAR;KDKOEN;DAHULL DESC"},
+        {"DV_B86050", "PRIMARY", "IDBFORBES;IDBONR;DAHAE DESC"},
+        {"DV_B86060", "PRIMARY", "IDBFORBES;IDBONR;IDKONTAAR DESC"},
+        {"DV_B86295", "PRIMARY", "IDBFORBES;DAWEEK"},
+        {"DV_B86296", "PRIMARY", "IDBFORBES;DAMANAD"},
+        {"DV_B86503", "PRIMARY", "IDBFORBES;IDPNR;KDRESTYP"},
+    };
+    for (const auto &[table, index, fields] : orders)
+        EXPECT_EQ(db.GetIndexFields(QString::fromLatin1(table), QString::fromLatin1(index)), QString::fromLatin1(fields)) << table << " " << index;
 }
