@@ -170,7 +170,7 @@ void TDravMellRead::ReadB86010(const QString &line, bool full)
 
 void TDravMellRead::ReadB86012(const QString &line)
 {
-    const bool record012 = Field(line, 1, 3) == QLatin1String("012");
+    const bool record012 = RecordType(line) == 12;
     readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, true, [this](TableDataSet &table) {
         const QDate testDate = table.value(QStringLiteral("DAPROVNSEN")).toDate();
         const int key = int(table.value(QStringLiteral("IDBFORBES")).toLongLong());
