@@ -57,8 +57,8 @@ bool CheckFileHeader(const QString &line, bool checkHeader)
         return false;
     }
     if (formatDate > OldestFormatDate)
-        showInformation(QStringLiteral("Det finns en nyare version av Dravell än den du använder.\r "
-                                       "Kontakta Kundsupport för information om uppgradering"));
+        showInformation(
+            QStringLiteral("Det finns en nyare version av Dravell än den du använder.\r Kontakta Kundsupport för information om uppgradering"));
     return true;
 }
 
