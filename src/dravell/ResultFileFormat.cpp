@@ -1,0 +1,130 @@
+#include "ResultFileFormat.h"
+
+#include "ExtUtils.h"
+
+#include <QStringDecoder>
+
+namespace ResultFile {
+
+namespace {
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw ResultFormatError(QStringLiteral("'%1' är inte ett giltigt värde").arg(text));
+}
+
+} // namespace
+
+QStringList SplitLines(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0) end = bytes.size();
+        qsizetype stop = end;
+        if (stop > start && bytes.at(stop - 1) == '\r') --stop;
+        lines << decoder.decode(QByteArrayView(bytes).sliced(start, stop - start));
+        start = next;
+    }
+    return lines;
+}
+
+QString Field(const QString &line, int pos, int len)
+{
+    if (pos < 1 || len <= 0 || pos > line.size()) return QString();
+    return line.mid(pos - 1, len);
+}
+
+bool FieldBlank(const QString &line, int pos, int len)
+{
+    return IsBlank(Field(line, pos, len));
+}
+
+bool TryToInt(const QString &text, qint64 &value)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= text.size() || text.size() - i > 18) return false;
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+qint64 ToInt(const QString &text)
+{
+    qint64 value = 0;
+    if (!TryToInt(text, value)) fail(text);
+    return value;
+}
+
+std::optional<qint64> ToOptionalInt(const QString &text)
+{
+    if (IsBlank(text)) return std::nullopt;
+    return ToInt(text);
+}
+
+double ToDec(const QString &text, int decimals)
+{
+    // One division by the exact power of ten gives the nearest double (4123 -> 41.23).
+    double scale = 1.0;
+    for (int i = 0; i < decimals; ++i) scale *= 10.0;
+    return double(ToInt(text)) / scale;
+}
+
+double ToNum(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Digits, at most one separator, an optional sign in front: nothing else, so that a
+    // text such as "1e5" or "inf" is refused as it would be by the service's own reader.
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) ++i;
+    int digits = 0, points = 0;
+    for (; i < t.size(); ++i) {
+        if (t.at(i).isDigit() && t.at(i).unicode() < 128) ++digits;
+        else if (t.at(i) == QLatin1Char('.')) ++points;
+        else fail(text);
+    }
+    if (digits == 0 || points > 1) fail(text);
+    bool ok = false;
+    const double value = t.toDouble(&ok); // QString::toDouble always reads the C locale
+    if (!ok) fail(text);
+    return value;
+}
+
+int ToTest(const QString &text)
+{
+    const qint64 value = ToInt(text);
+    if (value < 0 || value > 9999) fail(text);
+    return ExpandYearMonth(int(value));
+}
+
+double DayNumber(const QDate &date)
+{
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
+
+int RecordType(const QString &line)
+{
+    return int(ToInt(Field(line, 1, 3)));
+}
+
+int HerdKeyOf(const QString &line)
+{
+    return int(ToInt(Field(line, 4, 8)));
+}
+
+} // namespace ResultFile

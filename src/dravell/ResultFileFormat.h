@@ -1,0 +1,60 @@
+#pragma once
+// The result file b86ca2.dat of the milk-recording service: one fixed-width record per
+// line of Windows-1252 text. Columns are counted from 1; a field that lies wholly or
+// partly past the end of a line is read as the characters that are there, so short lines
+// are fine wherever the missing fields are optional.
+//
+// The conversions here are the small building blocks of the record readers. Each one
+// that cannot convert its text throws ResultFormatError: the reader then stops the whole
+// file with its read-error message. Values the format lets the reader ignore (a
+// non-numeric urea, for example) are decided by the callers, never here.
+#include "Errors.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// A field that does not convert where the record needs a value.
+class ResultFormatError : public ConvertError {
+public:
+    using ConvertError::ConvertError;
+};
+
+namespace ResultFile {
+
+// The file's lines: split at each LF, a CR in front of it dropped, every byte decoded as
+// Windows-1252. A last line without line end counts; nothing follows the final line end.
+QStringList SplitLines(const QByteArray &bytes);
+
+// Characters pos .. pos + len - 1 (pos 1-based) as far as the line has them.
+QString Field(const QString &line, int pos, int len);
+// The field holds nothing but blanks (or nothing at all).
+bool FieldBlank(const QString &line, int pos, int len);
+
+// int: a right-aligned decimal integer; leading blanks, leading zeros and a sign are
+// allowed, nothing after the digits. Blank or not a number: ResultFormatError.
+qint64 ToInt(const QString &text);
+// The same rule without throwing: false, value untouched, when it does not convert.
+bool TryToInt(const QString &text, qint64 &value);
+// int?: all blanks give no value, anything else as ToInt.
+std::optional<qint64> ToOptionalInt(const QString &text);
+// dec1 / dec2: integer digits with one or two implied decimals (the integer / 10^decimals).
+double ToDec(const QString &text, int decimals);
+// num: a number as it stands, read the same on every workstation: blanks around it, an
+// optional sign, and '.' or ',' as the decimal separator.
+double ToNum(const QString &text);
+// test: four digits yypp to six digits yyyypp; a year below 50 is 20yy, any other 19yy;
+// 0000 stays 0.
+int ToTest(const QString &text);
+// The day number of a date: whole days since 30 December 1899.
+double DayNumber(const QDate &date);
+
+// Record type (columns 1-3) and herd key IDBFORBES (columns 4-11) of a line.
+int RecordType(const QString &line);
+int HerdKeyOf(const QString &line);
+
+} // namespace ResultFile

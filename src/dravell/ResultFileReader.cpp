@@ -1,0 +1,339 @@
+#include "ResultFileReader.h"
+
+#include "DataSetRoutines.h"
+#include "DbDef.h"
+#include "Errors.h"
+#include "ExtUtils.h"
+#include "FmxUtils.h"
+#include "HostServices.h"
+#include "ResultFileFormat.h"
+#include "ResultFileLayouts.h"
+#include "SqlConnectionRoutines.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace ResultFile;
+
+namespace {
+
+constexpr int DravellModule = 2; // table prefix dv_
+constexpr int OldestFormatDate = 20050517;
+const QString DefaultFileName = QStringLiteral("B86CA2.DAT");
+
+void showError(const QString &text)
+{
+    Host::ShowMessageBox(text, QString(), Host::MbOk | Host::MbIconError);
+}
+
+void showInformation(const QString &text)
+{
+    Host::ShowMessageBox(text, QString(), Host::MbOk | Host::MbIconInformation);
+}
+
+} // namespace
+
+bool CheckFileLength(const QString &line)
+{
+    if (line.size() > 124) return true;
+    showError(QStringLiteral("Filen kommer inte från en Dravell-hämtning och kan ej läsas in av programmet!"));
+    return false;
+}
+
+bool CheckFileHeader(const QString &line, bool checkHeader)
+{
+    if (!checkHeader) return true;
+    if (Field(line, 4, 12) != QLatin1String("PCDRAVELLIAN")) {
+        showError(QStringLiteral("Filen kommer ej från en Dravell-hämtning och kan ej läsas in av programmet"));
+        return false;
+    }
+    qint64 formatDate = 0;
+    if (!TryToInt(Field(line, 24, 8), formatDate)) return true;
+    if (formatDate < OldestFormatDate) {
+        showError(QStringLiteral("Filen kommer ifrån en gammal version av Dravell och kan ej läsas in av programmet!"));
+        return false;
+    }
+    if (formatDate > OldestFormatDate)
+        showInformation(
+            QStringLiteral("Det finns en nyare version av Dravell än den du använder.\r Kontakta Kundsupport för information om uppgradering"));
+    return true;
+}
+
+QString FindFileIgnoringCase(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.exists()) return fileName;
+    const QDir folder = info.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return folder.filePath(name);
+    return fileName;
+}
+
+QString TimeStampedCopyName(const QString &fileName, const QDateTime &time)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const QString suffix = QFileInfo(fileName).suffix();
+    const QString extension = suffix.isEmpty() && !name.endsWith(QLatin1Char('.')) ? QString() : QLatin1Char('.') + suffix;
+    QString base = name;
+    if (!extension.isEmpty()) {
+        const qsizetype at = base.indexOf(extension, 0, Qt::CaseInsensitive);
+        if (at >= 0) base.remove(at, extension.size());
+    }
+    return base + QLatin1Char(' ') + time.toString(QStringLiteral("yyyyMMdd hhmmss")) + extension;
+}
+
+TDravMellRead::TDravMellRead(ResultReadContext &context) : m_context(context) {}
+
+TDravMellRead::~TDravMellRead() = default;
+
+void TDravMellRead::OpenTables()
+{
+    CloseTables();
+    const QSqlDatabase common = m_context.dbGlobals().CommonConnection();
+    for (const QString &number : StagingTableNumbers()) {
+        auto table = std::make_unique<TableDataSet>(common, MakeTableName(DravellModule, QStringLiteral("B86") + number));
+        table->setObjectName(QStringLiteral("uteB86") + number);
+        m_context.dbGlobals().SetIndex(*table, QStringLiteral("PRIMARY"));
+        table->open();
+        m_tables.push_back({number, std::move(table)});
+    }
+}
+
+void TDravMellRead::CloseTables()
+{
+    m_writers.clear();
+    m_tables.clear();
+}
+
+TableDataSet &TDravMellRead::Table(const QString &number)
+{
+    for (StagingTable &t : m_tables)
+        if (t.number == number) return *t.table;
+    throw DbError(QStringLiteral("Tabellen dv_b86%1 är inte öppen.").arg(number));
+}
+
+const RecordWriter &TDravMellRead::writer(TableDataSet &table, const RecordLayout &layout)
+{
+    auto &slot = m_writers[&layout];
+    if (!slot) slot = std::make_unique<RecordWriter>(table, layout);
+    return *slot;
+}
+
+void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &field)
+{
+    ResultFile::SetIntIfNotBlank(text, field);
+}
+
+void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const QString &line, bool primary,
+                               const std::function<void(TableDataSet &)> &complete)
+{
+    TableDataSet &table = Table(number);
+    const RecordWriter &fields = writer(table, layout);
+    const int herdKey = HerdKeyOf(line);
+    table.append();
+    try {
+        table.setValue(QStringLiteral("IDBFORBES"), herdKey);
+        fields.read(line, primary);
+        if (complete) complete(table);
+        table.post();
+    } catch (...) {
+        table.cancel();
+        throw;
+    }
+}
+
+void TDravMellRead::ReadB86002(const QString &line, bool testResult)
+{
+    if (!testResult) {
+        // A repeated result is kept only for a test the file gave no result of.
+        const QVariantList key{HerdKeyOf(line), qlonglong(ToInt(Field(line, 13, 4))), ToTest(Field(line, 34, 4))};
+        if (Table(QStringLiteral("002")).locate(QStringLiteral("IDBFORBES;IDBONR;IDPNR"), key)) return;
+    }
+    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [testResult](TableDataSet &table) {
+        if (!testResult) table.setValue(QStringLiteral("KDANBES"), true);
+    });
+}
+
+void TDravMellRead::ReadB86003(const QString &line) { readRecord(QStringLiteral("003"), Layout003(), line, true); }
+void TDravMellRead::ReadB86006(const QString &line) { readRecord(QStringLiteral("006"), Layout006(), line, true); }
+void TDravMellRead::ReadB86007(const QString &line) { readRecord(QStringLiteral("007"), Layout007(), line, true); }
+void TDravMellRead::ReadB86009(const QString &line) { readRecord(QStringLiteral("009"), Layout009(), line, true); }
+
+void TDravMellRead::ReadB86010(const QString &line, bool full)
+{
+    readRecord(QStringLiteral("010"), Layout010(), line, full);
+}
+
+void TDravMellRead::ReadB86012(const QString &line)
+{
+    const bool record012 = RecordType(line) == 12;
+    readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, true, [this](TableDataSet &table) {
+        const QDate testDate = table.value(QStringLiteral("DAPROVNSEN")).toDate();
+        const int key = int(table.value(QStringLiteral("IDBFORBES")).toLongLong());
+        if (testDate.isValid() && (!m_testDates[key].isValid() || m_testDates[key] < testDate)) m_testDates[key] = testDate;
+    });
+}
+
+void TDravMellRead::ReadB86021(const QString &line) { readRecord(QStringLiteral("021"), Layout021(), line, true); }
+void TDravMellRead::ReadB86050(const QString &line) { readRecord(QStringLiteral("050"), Layout050(), line, true); }
+void TDravMellRead::ReadB86060(const QString &line) { readRecord(QStringLiteral("060"), Layout502(), line, true); }
+void TDravMellRead::ReadB86295(const QString &line) { readRecord(QStringLiteral("295"), Layout295(), line, true); }
+void TDravMellRead::ReadB86296(const QString &line) { readRecord(QStringLiteral("296"), Layout296(), line, true); }
+void TDravMellRead::ReadB86503(const QString &line) { readRecord(QStringLiteral("503"), Layout503(), line, true); }
+
+bool TDravMellRead::PurgeHerdStaging(int herdKey)
+{
+    bool purged = true;
+    for (StagingTable &t : m_tables)
+        if (!DeleteTableRecords(*t.table, QStringLiteral("IDBFORBES=") + QString::number(herdKey))) purged = false;
+    return purged;
+}
+
+QString TDravMellRead::resolvedFileName() const
+{
+    QString name = FileName;
+    if (name.isEmpty()) {
+        name = m_context.commDataPath();
+        if (!name.endsWith(QLatin1Char('/')) && !name.endsWith(QLatin1Char('\\'))) name += QLatin1Char('/');
+        name += DefaultFileName;
+    }
+    return FindFileIgnoringCase(name);
+}
+
+void TDravMellRead::stopPass1()
+{
+    if (OnInfo) OnInfo(QStringLiteral("Inläsningen avbruten!"));
+    if (OnStopped) OnStopped();
+    ReadSucceeded = false;
+}
+
+void TDravMellRead::copyFile()
+{
+    const QString folder = HerdFolder(m_context.dataPath(), m_context.currentHerd());
+    CopyFileKeepDate(m_readFile, folder + QLatin1Char('/') + TimeStampedCopyName(m_readFile, QDateTime::currentDateTime()),
+                     true);
+}
+
+void TDravMellRead::handleHerdKey(const QString &line, int &previousKey)
+{
+    const int key = HerdKeyOf(line);
+    if (key == previousKey) return;
+    const qint64 association = ToInt(Field(line, 4, 2));
+    const qint64 herd = ToInt(Field(line, 6, 6));
+    if (OnInfo) OnInfo(QStringLiteral("Besättning: ") + QString::number(association) + QLatin1Char('-') + QString::number(herd));
+    if (std::find(m_herdKeys.begin(), m_herdKeys.end(), key) == m_herdKeys.end()) m_herdKeys.push_back(key);
+    copyFile();
+    previousKey = key;
+}
+
+bool TDravMellRead::readLines(const QStringList &lines)
+{
+    // Pass 1: count the lines and empty the staging rows of each herd key.
+    int previousKey = 0;
+    for (const QString &line : lines) {
+        if (IsBlank(line) || Field(line, 1, 3) == QLatin1String("111")) continue;
+        qint64 key = 0;
+        if (!TryToInt(Field(line, 4, 8), key)) {
+            showError(QStringLiteral("Inläsning avbruten pga att importfilen\rär felaktig, gör om hämtningen"));
+            stopPass1();
+            return false;
+        }
+        if (int(key) == previousKey) continue;
+        if (!PurgeHerdStaging(int(key))) {
+            showError(QStringLiteral("Tidigare inlästa uppgifter för besättning ") + QString::number(key)
+                      + QStringLiteral(" kunde inte tas bort.\rInläsningen avbryts!"));
+            stopPass1();
+            return false;
+        }
+        previousKey = int(key);
+    }
+
+    // Pass 2: each line one unit; the first that fails stops the read.
+    if (OnProgressMax) OnProgressMax(int(lines.size()));
+    previousKey = 0;
+    int number = 0;
+    for (const QString &line : lines) {
+        ++number;
+        if (OnProgress) OnProgress(number);
+        if (IsBlank(line)) continue;
+        try {
+            const int type = RecordType(line);
+            if (type == 101 || type == 111) {
+                if (!(type == 101 ? CheckFileLength(line) : CheckFileHeader(line, m_context.checkHeader()))) {
+                    ReadSucceeded = false;
+                    return false;
+                }
+                continue;
+            }
+            switch (type) {
+            case 2: ReadB86002(line, true); break;
+            case 32: ReadB86002(line, false); break;
+            case 3: ReadB86003(line); break;
+            case 6: ReadB86006(line); break;
+            case 7: ReadB86007(line); break;
+            case 9: ReadB86009(line); break;
+            case 10: ReadB86010(line, true); break;
+            case 18: ReadB86010(line, false); break;
+            case 12: case 15: ReadB86012(line); break;
+            case 21: ReadB86021(line); break;
+            case 50: ReadB86050(line); break;
+            case 295: ReadB86295(line); break;
+            case 296: ReadB86296(line); break;
+            case 502: ReadB86060(line); break;
+            case 503: ReadB86503(line); break;
+            default: break; // a type this program does not store
+            }
+            handleHerdKey(line, previousKey);
+        } catch (const std::exception &) {
+            showError(QStringLiteral("Fel vid läsning av posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
+                      + QString::number(number) + QStringLiteral(".\r") + QStringLiteral("Inläsningen avbryts!"));
+            ReadSucceeded = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDravMellRead::Execute()
+{
+    ReadSucceeded = true;
+    m_testDates.clear();
+    m_herdKeys.clear();
+    TSqlTransaction transaction;
+    try {
+        BeginSqlTransaction(m_context.dbGlobals().CommonConnection(), transaction);
+        OpenTables();
+        m_readFile = resolvedFileName();
+        QFile file(m_readFile);
+        if (!file.exists()) {
+            showInformation(QStringLiteral("Filen: ") + m_readFile + QStringLiteral(" saknas"));
+            ReadSucceeded = false;
+        } else {
+            if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen ") + m_readFile);
+            const QStringList lines = SplitLines(file.readAll());
+            file.close();
+            if (readLines(lines)) {
+                for (const int key : m_herdKeys) {
+                    const auto date = m_testDates.find(key);
+                    m_context.logFetch(key / 1000000, key % 1000000, QDate::currentDate(), true,
+                                       date == m_testDates.end() ? QDate() : date->second);
+                }
+            }
+        }
+        CloseTables();
+        if (ReadSucceeded) CommitSqlTransaction(transaction);
+        else RollbackSqlTransaction(transaction);
+    } catch (const std::exception &) {
+        ReadSucceeded = false;
+        CloseTables();
+        try {
+            if (SqlTransactionAssigned(transaction)) RollbackSqlTransaction(transaction);
+        } catch (const std::exception &) {
+        }
+    }
+    return ReadSucceeded;
+}

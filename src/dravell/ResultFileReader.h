@@ -1,0 +1,131 @@
+#pragma once
+// The read of a result file into the thirteen staging tables of the common database:
+// the work of the reading dialog (DravMell.h), in a class that runs without it.
+//
+// One write transaction on the common connection holds the whole read. Pass 1 counts the
+// lines and empties the staging rows of every herd key the file holds; pass 2 stores each
+// record through its reader. Only a read that reaches the end of the file is committed:
+// a refused header, a faulty line or a purge that fails rolls everything back, so the
+// staging tables and the herd register stay as they were.
+#include "DataSetTable.h"
+#include "ResultFileRecord.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TDbGlobals;
+
+// What the read needs of the program's settings object; the program binds it to its
+// TGlobals.
+class ResultReadContext {
+public:
+    virtual ~ResultReadContext() = default;
+    // The database object: the common connection and the index catalogue.
+    virtual TDbGlobals &dbGlobals() = 0;
+    // Whether record 111 is checked (false in the unattended import).
+    virtual bool checkHeader() const = 0;
+    // The communication folder (default place of the file) and the data folder.
+    virtual QString commDataPath() const = 0;
+    virtual QString dataPath() const = 0;
+    // Herd number of the herd open in the program (the copy of the file goes there).
+    virtual int currentHerd() const = 0;
+    // Records a fetch of the herd in the herd register; runs inside the read's transaction.
+    virtual void logFetch(int association, int herd, const QDate &fetchDate, bool imported,
+                          const QDate &testDate) = 0;
+};
+
+// Record 101: true when the line is longer than 124 characters, otherwise the error box
+// and false.
+bool CheckFileLength(const QString &line);
+// Record 111: product tag "PCDRAVELLIAN" in columns 4-15 and the format date in columns
+// 24-31 against 20050517. With checkHeader false: true at once.
+bool CheckFileHeader(const QString &line, bool checkHeader);
+
+// The file itself when it exists, else a file of the folder whose name differs only in
+// letter case, else the name unchanged.
+QString FindFileIgnoringCase(const QString &fileName);
+// Name of the time-stamped copy: the name without its extension (removed once, case
+// ignored), a blank, "yyyymmdd hhmmss" of the time and the extension.
+QString TimeStampedCopyName(const QString &fileName, const QDateTime &time);
+
+class TDravMellRead {
+public:
+    explicit TDravMellRead(ResultReadContext &context);
+    ~TDravMellRead();
+    TDravMellRead(const TDravMellRead &) = delete;
+    TDravMellRead &operator=(const TDravMellRead &) = delete;
+
+    // Full name of the file; empty: "B86CA2.DAT" in the communication folder.
+    QString FileName;
+    // True while the read goes well; false after a missing file, a faulty herd key, a
+    // refused header, a read error or any other failure.
+    bool ReadSucceeded = false;
+
+    // What the dialog shows: LabelInfo's text, the gauge hidden with the OK button shown
+    // (a read stopped in pass 1), the progress bar's maximum and position.
+    std::function<void(const QString &)> OnInfo;
+    std::function<void()> OnStopped;
+    std::function<void(int)> OnProgressMax;
+    std::function<void(int)> OnProgress;
+
+    // The whole read; returns ReadSucceeded. The transaction is ended before it returns.
+    bool Execute();
+
+    // The staging tables, in the order they are opened; open only during Execute or
+    // between OpenTables and CloseTables.
+    void OpenTables();
+    void CloseTables();
+    TableDataSet &Table(const QString &number);
+
+    // The record readers: each adds one row (record 032: at most one) to its table and
+    // commits nothing. The flag of ReadB86002 is true for 002, false for 032; that of
+    // ReadB86010 true for 010, false for 018.
+    void ReadB86002(const QString &line, bool testResult);
+    void ReadB86003(const QString &line);
+    void ReadB86006(const QString &line);
+    void ReadB86007(const QString &line);
+    void ReadB86009(const QString &line);
+    void ReadB86010(const QString &line, bool full);
+    void ReadB86012(const QString &line);
+    void ReadB86021(const QString &line);
+    void ReadB86050(const QString &line);
+    void ReadB86060(const QString &line);
+    void ReadB86295(const QString &line);
+    void ReadB86296(const QString &line);
+    void ReadB86503(const QString &line);
+
+    static void SetIntIfNotBlank(const QString &text, const DataSetField &field);
+    // Deletes the herd key's rows from every staging table (the key bound); false when a
+    // delete fails.
+    bool PurgeHerdStaging(int herdKey);
+
+    // Newest test date (DAPROVNSEN) of each herd key's 012 and 015 records read so far.
+    const std::map<int, QDate> &TestDates() const { return m_testDates; }
+
+private:
+    struct StagingTable {
+        QString number;
+        std::unique_ptr<TableDataSet> table;
+    };
+    void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const QString &line, bool primary,
+                    const std::function<void(TableDataSet &)> &complete = {});
+    const ResultFile::RecordWriter &writer(TableDataSet &table, const ResultFile::RecordLayout &layout);
+    QString resolvedFileName() const;
+    bool readLines(const QStringList &lines);
+    void handleHerdKey(const QString &line, int &previousKey);
+    void copyFile();
+    void stopPass1();
+
+    ResultReadContext &m_context;
+    std::vector<StagingTable> m_tables;
+    std::map<const ResultFile::RecordLayout *, std::unique_ptr<ResultFile::RecordWriter>> m_writers;
+    std::map<int, QDate> m_testDates;
+    std::vector<int> m_herdKeys; // in the order the file holds them
+    QString m_readFile;
+};

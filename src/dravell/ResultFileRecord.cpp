@@ -1,0 +1,198 @@
+#include "ResultFileRecord.h"
+
+#include "Errors.h"
+#include "ExtUtils.h"
+#include "HostServices.h"
+#include "ResultFileFormat.h"
+
+namespace ResultFile {
+
+namespace {
+
+// The association of sires and dams kept by the national breeding association: such an
+// identity of a male animal is stored without it.
+constexpr int BreedingAssociation = 52;
+constexpr qint64 BreedingKeyLow = 52000000;
+constexpr qint64 BreedingKeyHigh = 53000000;
+
+bool isNull(const QVariant &v) { return v.isNull() || !v.isValid(); }
+
+QVariant dateValue(const QString &text, const QString &message)
+{
+    QVariant value;
+    SetDateFieldFromText(text, message, value);
+    return value;
+}
+
+// DAFOED: year, month and day each an integer; a month or day of 0 counts as 1.
+QVariant birthDate(const QString &line, int pos, const QString &message)
+{
+    const QString yearText = Field(line, pos, 4);
+    const qint64 year = ToInt(yearText);
+    const qint64 month = ToInt(Field(line, pos + 4, 2));
+    const qint64 day = ToInt(Field(line, pos + 6, 2));
+    if (year <= 1900) {
+        Host::ShowMessageBox(message + QStringLiteral(" :") + yearText, QString(), Host::MbOk | Host::MbIconInformation);
+        return QVariant();
+    }
+    const QDate date{int(year), month == 0 ? 1 : int(month), day == 0 ? 1 : int(day)};
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// DAINGANG: only a valid date after 1900; a year that is no number is a format error.
+QVariant entryDate(const QString &line, int pos)
+{
+    const QString yearText = Field(line, pos, 4);
+    if (IsBlank(yearText)) return QVariant();
+    const qint64 year = ToInt(yearText);
+    qint64 month = 0, day = 0;
+    if (year <= 1900 || !TryToInt(Field(line, pos + 4, 2), month) || !TryToInt(Field(line, pos + 6, 2), day))
+        return QVariant();
+    const QDate date{int(year), int(month), int(day)};
+    return date.isValid() && year <= 9999 ? QVariant(date) : QVariant();
+}
+
+// DAPROVMJ: year "0000" is no date, anything else must be a valid date.
+QVariant strictDate(const QString &line, int pos)
+{
+    const QString yearText = Field(line, pos, 4);
+    if (yearText == QLatin1String("0000")) return QVariant();
+    const qint64 year = ToInt(yearText);
+    const qint64 month = ToInt(Field(line, pos + 4, 2));
+    const qint64 day = ToInt(Field(line, pos + 6, 2));
+    const QDate date{int(year), int(month), int(day)};
+    if (year < 1 || year > 9999 || !date.isValid())
+        throw ResultFormatError(QStringLiteral("Ogiltigt datum: ") + Field(line, pos, 8));
+    return date;
+}
+
+// A sign column followed by the digits; digits blank: no value.
+QVariant signedValue(const QString &line, int pos, int len, int decimals)
+{
+    const QString digits = Field(line, pos + 1, len - 1);
+    if (IsBlank(digits)) return QVariant();
+    double value = decimals ? ToDec(digits.trimmed(), decimals) : double(ToInt(digits.trimmed()));
+    if (Field(line, pos, 1) == QLatin1String("-")) value = -value;
+    return decimals ? QVariant(value) : QVariant(qlonglong(value));
+}
+
+} // namespace
+
+void SetIntIfNotBlank(const QString &text, const DataSetField &field)
+{
+    if (IsBlank(text)) return;
+    field.setValue(qlonglong(ToInt(text)));
+}
+
+RecordWriter::RecordWriter(DataSet &table, const RecordLayout &layout) : m_table(table)
+{
+    auto resolve = [&](const char *column) {
+        if (!column) return -1;
+        const int index = table.fieldIndex(QString::fromLatin1(column));
+        if (index < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(QString::fromLatin1(column)));
+        return index;
+    };
+    for (const FieldSpec &spec : layout)
+        m_entries.push_back({&spec, resolve(spec.column), resolve(spec.when.column), resolve(spec.numberColumn)});
+    m_sexField = table.fieldIndex(QStringLiteral("KDKOEN"));
+}
+
+bool RecordWriter::applies(const Entry &entry, const QString &line, bool primary) const
+{
+    const Condition &when = entry.spec->when;
+    switch (when.kind) {
+    case When::Always: return true;
+    case When::Primary: return primary;
+    case When::Set: return !isNull(m_table.value(entry.whenField));
+    case When::Yield: {
+        const QVariant code = m_table.value(entry.whenField);
+        return !isNull(code) && code.toLongLong() != 5 && code.toLongLong() != 8;
+    }
+    case When::EmptyOrZero: {
+        const QVariant v = m_table.value(entry.whenField);
+        return isNull(v) || v.toLongLong() == 0;
+    }
+    case When::ColumnsFilled: return !FieldBlank(line, when.pos, when.len);
+    }
+    return true;
+}
+
+void RecordWriter::read(const QString &line, bool primary) const
+{
+    for (const Entry &entry : m_entries) {
+        if (applies(entry, line, primary)) readField(entry, line);
+        if ((entry.spec->rules & DefaultZero) && isNull(m_table.value(entry.field)))
+            m_table.setValue(entry.field, 0);
+    }
+    // The key of a bull of the breeding association needs the sex code read after it.
+    for (const Entry &entry : m_entries) {
+        if (!(entry.spec->rules & HerdKey52) || m_sexField < 0) continue;
+        const qint64 key = m_table.value(entry.field).toLongLong();
+        if (m_table.value(m_sexField).toLongLong() == 1 && key > BreedingKeyLow && key < BreedingKeyHigh)
+            m_table.setValue(entry.field, key - BreedingKeyLow);
+    }
+}
+
+void RecordWriter::readField(const Entry &entry, const QString &line) const
+{
+    const FieldSpec &spec = *entry.spec;
+    const QString text = Field(line, spec.pos, spec.len);
+    const bool blank = IsBlank(text);
+    if ((spec.rules & NotBlank) && blank) return;
+
+    QVariant value;
+    switch (spec.conv) {
+    case Conv::Int:
+    case Conv::IntOpt: {
+        if (spec.conv == Conv::IntOpt && blank) {
+            if (!(spec.rules & NotBlank)) m_table.setValue(entry.field, QVariant());
+            return;
+        }
+        qint64 number = 0;
+        if (!TryToInt(text, number)) {
+            if (spec.rules & IgnoreBad) return;
+            ToInt(text); // throws the format error
+        }
+        value = qlonglong(number);
+        break;
+    }
+    case Conv::Dec1: value = ToDec(text, 1); break;
+    case Conv::Dec2: value = ToDec(text, 2); break;
+    case Conv::Num: value = ToNum(text); break;
+    case Conv::Test: {
+        if ((spec.rules & DairyMonth) && (blank || text == QLatin1String("0000"))) return;
+        value = qlonglong(ToTest(text));
+        break;
+    }
+    case Conv::Date:
+    case Conv::DayNumber: {
+        QString message = QString::fromUtf8(spec.message);
+        if (entry.numberField >= 0) message += QString::number(m_table.value(entry.numberField).toLongLong());
+        value = dateValue(text, message);
+        if (spec.conv == Conv::DayNumber && !isNull(value)) value = DayNumber(value.toDate());
+        break;
+    }
+    case Conv::Text:
+        value = (spec.rules & Name) ? CapitalizeFirst(text.trimmed()) : text;
+        break;
+    case Conv::BirthDate: {
+        QString message = QString::fromUtf8(spec.message);
+        if (entry.numberField >= 0) message += QString::number(m_table.value(entry.numberField).toLongLong());
+        value = birthDate(line, spec.pos, message);
+        break;
+    }
+    case Conv::EntryDate: value = entryDate(line, spec.pos); break;
+    case Conv::StrictDate: value = strictDate(line, spec.pos); break;
+    case Conv::SignedInt: value = signedValue(line, spec.pos, spec.len, 0); break;
+    case Conv::SignedDec2: value = signedValue(line, spec.pos, spec.len, 2); break;
+    }
+
+    if ((spec.rules & ZeroEmpty) && !isNull(value) && value.toDouble() == 0) value = QVariant();
+    if ((spec.rules & Positive) && !isNull(value) && value.toDouble() <= 0) value = QVariant();
+    if ((spec.rules & Assoc52) && m_sexField >= 0 && value.toLongLong() == BreedingAssociation
+        && m_table.value(m_sexField).toLongLong() == 1)
+        value = qlonglong(0);
+    m_table.setValue(entry.field, value);
+}
+
+} // namespace ResultFile

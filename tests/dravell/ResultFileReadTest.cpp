@@ -1,0 +1,341 @@
+// Reading whole result files into the staging tables: the stored rows, the messages, the
+// herd-key handling and what a failed read leaves behind.
+#include "Errors.h"
+#include "ResultFileFormat.h"
+#include "ResultFileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+
+using ResultTest::line;
+
+namespace {
+
+const QByteArray Header111 = line({{1, "111"}, {4, "PCDRAVELLIAN"}, {24, "20050517"}});
+const QByteArray Header101 = line({{1, "101"}, {4, "07001234"}}, 130);
+
+QByteArray file(std::initializer_list<QByteArray> lines)
+{
+    QByteArray bytes;
+    for (const QByteArray &l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
+// A valid 002 record of animal bonr in test 2403 of the herd key.
+QByteArray record002(const char *key, const char *bonr)
+{
+    return line({{1, "002"}, {4, key}, {12, "2"}, {13, bonr}, {17, "01"}, {19, "0"}, {20, "325"}, {23, "412"},
+                 {26, "345"}, {29, "0123"}, {33, "A"}, {34, "2403"}, {38, "0100"}, {42, "  "}, {50, "25"},
+                 {52, "07"}, {54, "001234"}, {60, "0012"}, {64, "20"}});
+}
+
+QByteArray record012(const char *key, const char *test, const char *date)
+{
+    return line({{1, "012"}, {4, key}, {16, test}, {20, date}, {28, "050"}, {254, "0000"}});
+}
+
+struct ReadRun {
+    TestSupport::MessageBoxRecorder boxes;
+    QStringList labels;
+    bool result = false;
+    int progressMax = 0;
+};
+
+void read(ResultTest::Context &context, const QString &fileName, ReadRun &run)
+{
+    TDravMellRead reader(context);
+    reader.FileName = fileName;
+    reader.OnInfo = [&run](const QString &text) { run.labels << text; };
+    reader.OnProgressMax = [&run](int max) { run.progressMax = max; };
+    run.result = reader.Execute();
+    EXPECT_FALSE(SqliteDb::inTransaction(context.common()));
+}
+
+QStringList copiesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// One fixture with a line or two per case of the format, against its golden dump.
+TEST(ResultFileReadTest, FixtureGivesTheGoldenRows)
+{
+    ResultTest::Context context;
+    ReadRun run;
+    read(context, TestSupport::fixture(QStringLiteral("result/cases.dat")), run);
+    EXPECT_TRUE(run.result) << run.boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(run.boxes.texts(), QStringList({QStringLiteral("Ogiltigt kalvningsdatum för djur 16 :2024-13-45"),
+                                              QStringLiteral("Ogiltigt födelseår för djur 21 :1900"),
+                                              QStringLiteral("Ogiltigt sinläggningsdatum för djur 14 :2024-13-99")}));
+    const QString golden = TestSupport::fixture(QStringLiteral("result/cases.golden"));
+    QString dump = context.dump();
+    dump.replace(QDate::currentDate().toString(Qt::ISODate), QStringLiteral("<today>"));
+    if (qEnvironmentVariableIsSet("TAVO_UPDATE_GOLDEN")) TestSupport::writeFile(golden, dump.toUtf8());
+    EXPECT_EQ(dump, QString::fromUtf8(TestSupport::readFile(golden)));
+
+    // The cases the golden file holds, spelled out.
+    auto value = [&](const char *sql) { return SqliteDb::selectValue(context.common(), QString::fromLatin1(sql)); };
+    EXPECT_EQ(value("SELECT count(*) FROM dv_b86002 WHERE IDBONR = 12").toInt(), 2);
+    EXPECT_EQ(value("SELECT KDANBES FROM dv_b86002 WHERE IDBONR = 12 AND IDPNR = 202402").toInt(), 1);
+    EXPECT_TRUE(value("SELECT KDANBES FROM dv_b86002 WHERE IDBONR = 12 AND IDPNR = 202403").isNull());
+    EXPECT_EQ(value("SELECT count(*) FROM dv_b86002 WHERE IDBONR IN (13, 14, 15) AND "
+                    "VIKGMJ IS NULL AND PCFETT IS NULL AND PCPROT IS NULL AND ANCELL IS NULL AND ANCELLK IS NULL AND UREA IS NULL").toInt(), 3);
+    EXPECT_EQ(value("SELECT IDPNR FROM dv_b86002 WHERE IDBONR = 13").toInt(), 196003);
+    EXPECT_EQ(value("SELECT IDPNR FROM dv_b86002 WHERE IDBONR = 14").toInt(), 0);
+    EXPECT_EQ(value("SELECT IDPNR FROM dv_b86003 WHERE IDBONR = 12").toInt(), 2403);
+    EXPECT_EQ(value("SELECT DAFOED FROM dv_b86007 WHERE IDBONR = 20").toString(), QStringLiteral("2020-01-01"));
+    EXPECT_TRUE(value("SELECT DAINGANG FROM dv_b86007 WHERE IDBONR = 20").isNull());
+    EXPECT_EQ(value("SELECT REKOINDEX FROM dv_b86007 WHERE IDBONR = 20").toInt(), -12);
+    EXPECT_EQ(value("SELECT BEDJUR FROM dv_b86007 WHERE IDBONR = 20").toString(), QStringLiteral("Rosa"));
+    EXPECT_TRUE(value("SELECT MFIDONR FROM dv_b86007 WHERE IDBONR = 20").isNull());
+    EXPECT_TRUE(value("SELECT DAFOED FROM dv_b86007 WHERE IDBONR = 21").isNull());
+    EXPECT_EQ(value("SELECT IDBFORBES || '/' || IDFOR FROM dv_b86007 WHERE IDBONR = 40").toString(), QStringLiteral("1234/0"));
+    EXPECT_EQ(value("SELECT IDFOR FROM dv_b86009 WHERE IDBONR = 30").toInt(), 0);
+    EXPECT_EQ(value("SELECT IDPNRSIN FROM dv_b86010 WHERE IDBONR = 12").toInt(), 0);
+    EXPECT_EQ(value("SELECT IDPNRSIN FROM dv_b86010 WHERE IDBONR = 14").toInt(), 0);
+    EXPECT_EQ(value("SELECT IDPNRSIN FROM dv_b86010 WHERE IDBONR = 13").toInt(), 202402);
+    EXPECT_EQ(value("SELECT KDSEMBEH FROM dv_b86010 WHERE IDBONR = 12").toInt(), 12);
+    EXPECT_EQ(value("SELECT count(*) FROM dv_b86010 WHERE IDBONR = 13 AND KDAVKASTS IS NULL AND VIKGMJS IS NULL "
+                    "AND KDDIVMASS IS NULL AND KDDIV1S IS NULL AND KDJUVKLS IS NULL").toInt(), 1);
+    EXPECT_EQ(value("SELECT ANKOR FROM dv_b86012 WHERE IDPNR = 202403").toInt(), 45);
+    EXPECT_EQ(value("SELECT count(*) FROM dv_b86012 WHERE IDPNR = 202403 AND MANMEJ IS NULL AND VIKGMJMEJS IS NULL "
+                    "AND PCFETTMEJS IS NULL AND PCPROTMEJS IS NULL AND PCFETTMEJF IS NULL AND PCPROTMEJF IS NULL").toInt(), 1);
+    EXPECT_TRUE(value("SELECT KDHULL FROM dv_b86021 WHERE IDONR = 12").isNull());
+    EXPECT_DOUBLE_EQ(value("SELECT KDHULL FROM dv_b86021 WHERE IDONR = 13").toDouble(), 3.25);
+    EXPECT_EQ(value("SELECT count(*) FROM dv_b86503 WHERE DAPROVMJ IS NULL").toInt(), 1);
+
+    ASSERT_EQ(context.fetches.size(), 2u);
+    EXPECT_EQ(context.fetches[0].association, 7);
+    EXPECT_EQ(context.fetches[0].herd, 1234);
+    EXPECT_EQ(context.fetches[0].testDate, QDate(2024, 2, 15));
+    EXPECT_TRUE(context.fetches[0].imported);
+    EXPECT_EQ(context.fetches[0].fetchDate, QDate::currentDate());
+    EXPECT_EQ(context.fetches[1].association, 52);
+    EXPECT_FALSE(context.fetches[1].testDate.isValid());
+    EXPECT_EQ(run.progressMax, 32);
+}
+
+// Each bad line stops the read with its type and line number (blank lines counted) and
+// leaves the staging tables and the herd register as they were.
+TEST(ResultFileReadTest, FaultyLinesRollTheWholeReadBack)
+{
+    struct Case {
+        QByteArray bad;
+        const char *type;
+    };
+    const std::vector<Case> cases{
+        {line({{1, "007"}, {4, "07001234"}, {12, "2"}, {13, "0020"}, {17, "07"}, {19, "001234"}, {25, "0020"}, {29, "20"}, {31, "2020    "}}), "007"},
+        {line({{1, "021"}, {4, "07001234"}, {12, "001234"}, {18, "0012"}, {22, "20"}, {24, "2"}, {25, "20240110"}, {33, "   "}}), "021"},
+        {line({{1, "503"}, {4, "07001234"}, {12, "20241345"}, {20, "202403"}}), "503"},
+        {line({{1, "0A2"}, {4, "07001234"}}), "0A2"},
+        {line({{1, "002"}, {4, "07001234"}, {12, "2"}, {13, "00X2"}}), "002"},
+    };
+    for (const Case &c : cases) {
+        ResultTest::Context context;
+        context.addEarlierRows();
+        const QString before = context.dump();
+        const QString name = context.writeFile(QStringLiteral("b86ca2.dat"),
+                                               file({Header111, Header101, record002("07001234", "0001"), "", c.bad,
+                                                     record002("07001234", "0002")}));
+        ReadRun run;
+        read(context, name, run);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.boxes.texts().value(0), QStringLiteral("Fel vid läsning av posttyp %1 på rad 5.\rInläsningen avbryts!")
+                                                   .arg(QString::fromLatin1(c.type)));
+        EXPECT_EQ(context.dump(), before) << c.type;
+        EXPECT_TRUE(context.fetches.empty());
+    }
+}
+
+TEST(ResultFileReadTest, TwoHerdsArePurgedStoredLoggedAndCopied)
+{
+    ResultTest::Context context;
+    context.addEarlierRows();
+    const QByteArray bytes = file({Header111, Header101, record002("07001234", "0001"), record012("07001234", "2403", "20240115"),
+                                   record012("07001234", "2402", "20231215"), line({{1, "999"}, {4, "07005678"}}),
+                                   record002("07005678", "0007")});
+    const QString name = context.writeFile(QStringLiteral("b86ca2.dat"), bytes);
+    ReadRun run;
+    read(context, context.commDataPath() + QStringLiteral("/B86CA2.DAT"), run);
+    ASSERT_TRUE(run.result) << run.boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(run.boxes.texts().isEmpty());
+    EXPECT_EQ(run.labels, QStringList({QStringLiteral("Besättning: 7-1234"), QStringLiteral("Besättning: 7-5678")}));
+    // The earlier rows of both herds are gone, the file's rows stored under their keys.
+    EXPECT_EQ(SqliteDb::selectValue(context.common(), QStringLiteral("SELECT group_concat(IDBFORBES || ':' || IDBONR, ' ') FROM dv_b86002")).toString(),
+              QStringLiteral("7001234:1 7005678:7"));
+    EXPECT_EQ(SqliteDb::selectValue(context.common(), QStringLiteral("SELECT count(*) FROM dv_b86503")).toInt(), 0);
+    ASSERT_EQ(context.fetches.size(), 2u);
+    EXPECT_EQ(context.fetches[0].herd, 1234);
+    EXPECT_EQ(context.fetches[0].testDate, QDate(2024, 1, 15));
+    EXPECT_EQ(context.fetches[1].herd, 5678);
+    EXPECT_FALSE(context.fetches[1].testDate.isValid());
+    EXPECT_EQ(SqliteDb::selectValue(context.common(), QStringLiteral("SELECT DAPROV FROM yr_besreg WHERE IDBESNR = 1234")).toString(),
+              QStringLiteral("2024-01-15"));
+    // The copies go to the current herd's folder, named after the file found on disk.
+    const QStringList copies = copiesIn(context.herdFolder());
+    ASSERT_FALSE(copies.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^b86ca2 \\d{8} \\d{6}\\.dat$")).match(copies.first()).hasMatch()) << copies.first().toStdString();
+    EXPECT_EQ(TestSupport::readFile(QDir(context.herdFolder()).filePath(copies.first())), bytes);
+    EXPECT_LE(qAbs(QFileInfo(QDir(context.herdFolder()).filePath(copies.first())).lastModified().secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST(ResultFileReadTest, HeaderChecks)
+{
+    struct Case {
+        QByteArray header;
+        bool checkHeader;
+        bool succeeds;
+        const char *message;
+    };
+    const std::vector<Case> cases{
+        {line({{1, "111"}, {4, "pcdravellian"}, {24, "20050517"}}), true, false,
+         "Filen kommer ej från en Dravell-hämtning och kan ej läsas in av programmet"},
+        {line({{1, "111"}, {4, "PCDRAVELLIAN"}, {24, "20050516"}}), true, false,
+         "Filen kommer ifrån en gammal version av Dravell och kan ej läsas in av programmet!"},
+        {line({{1, "111"}, {4, "PCDRAVELLIAN"}, {24, "20070101"}}), true, true,
+         "Det finns en nyare version av Dravell än den du använder.\r Kontakta Kundsupport för information om uppgradering"},
+        {line({{1, "111"}, {4, "PCDRAVELLIAN"}, {24, "ABCDEFGH"}}), true, true, nullptr},
+        {line({{1, "111"}, {4, "pcdravellian"}, {24, "19990101"}}), false, true, nullptr},
+        {line({{1, "101"}, {4, "07001234"}}, 124), false, false,
+         "Filen kommer inte från en Dravell-hämtning och kan ej läsas in av programmet!"},
+    };
+    for (const Case &c : cases) {
+        ResultTest::Context context;
+        context.addEarlierRows();
+        context.headerChecked = c.checkHeader;
+        const QString before = context.dump();
+        // The refused header comes after other records: they are rolled back with the purge.
+        const QString name = context.writeFile(QStringLiteral("b86ca2.dat"),
+                                               file({Header101, record002("07001234", "0001"), c.header, record002("07001234", "0002")}));
+        ReadRun run;
+        read(context, name, run);
+        EXPECT_EQ(run.result, c.succeeds) << c.header.constData();
+        EXPECT_EQ(run.boxes.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.header.constData();
+        if (!c.succeeds) EXPECT_EQ(context.dump(), before);
+        else EXPECT_EQ(SqliteDb::selectValue(context.common(), QStringLiteral("SELECT count(*) FROM dv_b86002")).toInt(), 2);
+    }
+}
+
+TEST(ResultFileReadTest, FailuresOutsideTheLinesLeaveEverythingAsItWas)
+{
+    // A purge that fails.
+    {
+        ResultTest::Context context;
+        context.addEarlierRows();
+        SqliteDb::exec(context.common(), QStringLiteral("INSERT INTO dv_b86296 (IDBFORBES, DAMANAD) VALUES (7001234, 202401)"));
+        SqliteDb::exec(context.common(), QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON dv_b86296 BEGIN SELECT RAISE(ABORT, 'nej'); END"));
+        const QString before = context.dump();
+        const QString name = context.writeFile(QStringLiteral("b86ca2.dat"), file({Header101, record002("07001234", "0001")}));
+        ReadRun run;
+        read(context, name, run);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.boxes.texts(), QStringList{QStringLiteral("Tidigare inlästa uppgifter för besättning 7001234 kunde inte tas bort.\rInläsningen avbryts!")});
+        EXPECT_EQ(run.labels, QStringList{QStringLiteral("Inläsningen avbruten!")});
+        EXPECT_EQ(context.dump(), before);
+    }
+    // A herd key that is not a number.
+    {
+        ResultTest::Context context;
+        context.addEarlierRows();
+        const QString before = context.dump();
+        const QString name = context.writeFile(QStringLiteral("b86ca2.dat"),
+                                               file({record002("07001234", "0001"), line({{1, "002"}, {4, "07X01234"}})}));
+        ReadRun run;
+        read(context, name, run);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.boxes.texts(), QStringList{QStringLiteral("Inläsning avbruten pga att importfilen\rär felaktig, gör om hämtningen")});
+        EXPECT_EQ(context.dump(), before);
+    }
+    // The current herd has no folder: the copy fails at the first line of the first herd.
+    {
+        ResultTest::Context context;
+        context.addEarlierRows();
+        context.herd = 999;
+        const QString before = context.dump();
+        const QString name = context.writeFile(QStringLiteral("b86ca2.dat"), file({Header101, "", record002("07001234", "0001")}));
+        ReadRun run;
+        read(context, name, run);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.boxes.texts(), QStringList{QStringLiteral("Fel vid läsning av posttyp 002 på rad 3.\rInläsningen avbryts!")});
+        EXPECT_EQ(context.dump(), before);
+    }
+    // A missing file.
+    {
+        ResultTest::Context context;
+        context.addEarlierRows();
+        const QString before = context.dump();
+        ReadRun run;
+        read(context, QString(), run);
+        EXPECT_FALSE(run.result);
+        EXPECT_EQ(run.boxes.texts(), QStringList{QStringLiteral("Filen: ") + context.commDataPath() + QStringLiteral("/B86CA2.DAT saknas")});
+        EXPECT_EQ(context.dump(), before);
+    }
+}
+
+// Cut, widened and damaged copies of the fixture's lines end in stored rows or the
+// read-error message, never in a crash, and never leave the transaction open.
+TEST(ResultFileReadTest, MutatedLinesNeverCrash)
+{
+    ResultTest::Context context;
+    const QStringList lines = ResultFile::SplitLines(TestSupport::readFile(TestSupport::fixture(QStringLiteral("result/cases.dat"))));
+    QRandomGenerator random(20240517);
+    TestSupport::MessageBoxRecorder boxes;
+    TDravMellRead reader(context);
+    reader.OpenTables();
+    int stored = 0, refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QString l = lines.at(int(random.bounded(qsizetype(lines.size()))));
+        switch (random.bounded(3)) {
+        case 0: l.truncate(int(random.bounded(l.size() + 1))); break;
+        case 1: l.insert(int(random.bounded(l.size() + 1)), QString(int(random.bounded(1, 6)), QLatin1Char(random.bounded(2) ? ' ' : '7'))); break;
+        default:
+            for (int n = 0; n < 3 && !l.isEmpty(); ++n)
+                l[int(random.bounded(l.size()))] = QChar(ushort(random.bounded(32, 256)));
+        }
+        try {
+            const int type = ResultFile::RecordType(l);
+            switch (type) {
+            case 2: reader.ReadB86002(l, true); break;
+            case 32: reader.ReadB86002(l, false); break;
+            case 3: reader.ReadB86003(l); break;
+            case 6: reader.ReadB86006(l); break;
+            case 7: reader.ReadB86007(l); break;
+            case 9: reader.ReadB86009(l); break;
+            case 10: reader.ReadB86010(l, true); break;
+            case 18: reader.ReadB86010(l, false); break;
+            case 12: case 15: reader.ReadB86012(l); break;
+            case 21: reader.ReadB86021(l); break;
+            case 50: reader.ReadB86050(l); break;
+            case 295: reader.ReadB86295(l); break;
+            case 296: reader.ReadB86296(l); break;
+            case 502: reader.ReadB86060(l); break;
+            case 503: reader.ReadB86503(l); break;
+            default: break;
+            }
+            ++stored;
+        } catch (const TavoError &) {
+            ++refused;
+        }
+        for (const QString &table : ResultFile::StagingTableNumbers())
+            ASSERT_EQ(reader.Table(table).state(), DataSetState::Browse);
+    }
+    reader.CloseTables();
+    EXPECT_GT(stored, 500);
+    EXPECT_GT(refused, 500);
+
+    // And whole damaged files through the full read.
+    const QByteArray bytes = TestSupport::readFile(TestSupport::fixture(QStringLiteral("result/cases.dat")));
+    for (int i = 0; i < 40; ++i) {
+        QByteArray damaged = bytes;
+        for (int n = 0; n < 5; ++n) damaged[int(random.bounded(damaged.size()))] = char(random.bounded(1, 256));
+        const QString name = context.writeFile(QStringLiteral("b86ca2.dat"), damaged);
+        ReadRun run;
+        read(context, name, run);
+        if (!run.result) {
+            for (const QString &text : run.boxes.texts()) EXPECT_FALSE(text.isEmpty());
+        }
+    }
+}
