@@ -1,14 +1,8 @@
 // Reading a result file of 1,000 cows into the staging tables, against a bare loop of
 // prepared inserts of the same rows through SQLite's own API.
-//
-// The benchmark programs link the library `common` alone, so this one compiles the
-// reader's sources (which need nothing beyond `common`) into itself.
-#include "../src/dravell/ResultFileFormat.cpp"
-#include "../src/dravell/ResultFileLayouts.cpp"
-#include "../src/dravell/ResultFileReader.cpp"
-#include "../src/dravell/ResultFileRecord.cpp"
 
 #include "DbDef.h"
+#include "ResultFileReader.h"
 #include "SqlScript.h"
 #include "SqliteDb.h"
 #include "SysHelpers.h"
