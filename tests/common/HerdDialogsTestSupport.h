@@ -48,11 +48,19 @@ struct Suite {
     }
 };
 
+// Key presses of the characters of a text, Swedish letters too (QTest::keyClicks takes
+// ASCII only).
+inline void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+}
+
 // Types into an edit as the user does: focus, then the keys.
 inline void typeInto(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
-    QTest::keyClicks(edit, text);
+    typeKeys(edit, text);
 }
 
 // Replaces the text of an edit by key input: select all, then type.
@@ -61,7 +69,7 @@ inline void retype(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    typeKeys(edit, text);
 }
 
 inline void doubleClickRow(QAbstractItemView *grid, int row)
