@@ -5,7 +5,6 @@
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "HostServices.h"
-#include "NewCtrls.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -95,7 +94,7 @@ void TBesUppDlg::BuildForm()
     TNumberKeyFilter::Install(edtPostNr, QStringLiteral(" "));
     for (QLineEdit *phone : {edtTelefon1, edtTelefon2, edtTelefon3})
         TNumberKeyFilter::Install(phone, QStringLiteral(" +-"));
-    MaskEditIdPnr = new TMaskEditNew(this);
+    MaskEditIdPnr = new QLineEdit(this);
     MaskEditIdPnr->setObjectName(QStringLiteral("MaskEditIdPnr"));
     // Six digits, a hyphen kept in the text, four digits; blanks show as spaces.
     MaskEditIdPnr->setInputMask(QStringLiteral("999999-9999; "));

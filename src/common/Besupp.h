@@ -12,7 +12,6 @@
 #include <vector>
 
 class QGroupBox;
-class TMaskEditNew;
 
 class TBesUppDlg : public THerdDialog {
     Q_OBJECT
@@ -50,7 +49,7 @@ public:
     QLineEdit *edtBeBesNamn;
     QLineEdit *edtBesNr, *edtNamn, *edtAdress, *edtPostNr, *edtPostAdr;
     QLineEdit *edtTelefon1, *edtTelefon1V, *edtTelefon2, *edtTelefon2V, *edtTelefon3, *edtTelefon3V;
-    TMaskEditNew *MaskEditIdPnr;
+    QLineEdit *MaskEditIdPnr; // masked: six digits, a hyphen, four digits
     THerdDialogButtons Buttons;
 
 protected:

@@ -209,7 +209,7 @@ THerdList::THerdList(QWidget *parent, const QString &idTitle, const QString &nam
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setFixedWidth(14);
+    m_grid->verticalHeader()->hide();
     m_grid->setColumnWidth(0, characterWidth(m_grid, 9));
     m_grid->setColumnWidth(1, characterWidth(m_grid, 25));
     m_grid->horizontalHeader()->setStretchLastSection(true);

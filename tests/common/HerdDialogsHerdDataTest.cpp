@@ -3,7 +3,6 @@
 // the refusal to open for a herd missing from a register.
 #include "Besupp.h"
 #include "HerdDialogsTestSupport.h"
-#include "NewCtrls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
