@@ -615,3 +615,9 @@ bool TryParseInt(QStringView text, int &value)
     value = static_cast<int>(v);
     return true;
 }
+
+void AppendWithSeparator(QString &text, const QString &addition, const QString &word)
+{
+    if (!text.isEmpty()) text += QLatin1Char(' ') + word + QLatin1Char(' ');
+    text += addition;
+}

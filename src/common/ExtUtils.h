@@ -39,6 +39,10 @@ QString PadLeftZeros(const QString &text, int n);
 // A whole decimal number of 32 bits: leading blanks and a sign allowed, nothing after
 // the digits. False, with the value untouched, for anything else.
 bool TryParseInt(QStringView text, int &value);
+
+// Appends the addition to the text; a text that is not empty first gets a blank, the word
+// and a blank ("A = 1" and "B = 2" with AND give "A = 1 AND B = 2").
+void AppendWithSeparator(QString &text, const QString &addition, const QString &word);
 // The first n characters when longer than n, else the text.
 QString CutToLength(const QString &text, int n);
 // The character n times; empty for n of 0 or less.

@@ -1,5 +1,9 @@
 #include "GroupFilter.h"
 
+#include "ExtUtils.h"
+
+#include "CodeListRoutines.h"
+
 #include "Errors.h"
 #include "YnkBer.h"
 
@@ -29,7 +33,7 @@ namespace {
 void addNumber(QList<FilterCondition> &out, const char *field, const char *op, const QString &text)
 {
     if (text.isEmpty()) return;
-    out.append({QLatin1String(field), QLatin1String(op), NumberTextOf(text).toInt()});
+    out.append({QLatin1String(field), QLatin1String(op), ::NumberTextOf(text).toInt()});
 }
 
 void addDate(QList<FilterCondition> &out, const char *field, const char *op, const QString &text)
@@ -91,7 +95,7 @@ QString FilterText(const QList<FilterCondition> &conditions)
         } else {
             literal = QString::number(c.value.toLongLong());
         }
-        AppendWithSeparator(text, c.field + QLatin1Char(' ') + c.op + QLatin1Char(' ') + literal, QStringLiteral("AND"));
+        ::AppendWithSeparator(text, c.field + QLatin1Char(' ') + c.op + QLatin1Char(' ') + literal, QStringLiteral("AND"));
     }
     return text;
 }
@@ -113,21 +117,6 @@ SqlCondition SourceGroupCondition(int group)
                             "AND yr_harst.kdkoen = COALESCE(g.kdkoen, 0))")
                  .arg(group);
     return c;
-}
-
-QString NumberTextOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QStringLiteral("0");
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok ? QString::number(n) : QStringLiteral("-1");
-}
-
-void AppendWithSeparator(QString &text, const QString &addition, const QString &word)
-{
-    if (!text.isEmpty()) text += QLatin1Char(' ') + word + QLatin1Char(' ');
-    text += addition;
 }
 
 QString NormalizeDateText(const QString &text)
@@ -159,24 +148,12 @@ QString NormalizeDateText(const QString &text)
     return QDate::fromString(result, Qt::ISODate).isValid() ? result : QStringLiteral("Fel");
 }
 
-QString SeCheckDigitText(const QString &association, const QString &herd, const QString &number, bool withDash)
-{
-    if (association != QLatin1String("SE")) return QString();
-    auto fit = [](const QString &s, int n) { return s.size() > n ? s.left(n) : s.rightJustified(n, QLatin1Char('0')); };
-    try {
-        const int digit = SeIdCheckDigit(fit(herd.trimmed(), 6) + fit(number.trimmed(), 4));
-        return (withDash ? QStringLiteral("-") : QString()) + QString::number(digit);
-    } catch (const ConvertError &) {
-        return QString();
-    }
-}
-
 QString AnimalIdText(const QString &association, double herd, int number)
 {
     const QString herdText = QString::number(qlonglong(herd));
     const QString numberText = QString::number(number);
     return association + QLatin1Char('-') + herdText + QLatin1Char('-') + numberText +
-           SeCheckDigitText(association, herdText, numberText, true);
+           ::SeCheckDigitText(association, herdText, numberText, QString(), QString(), true);
 }
 
 QString AnimalTypeText(int animalType, int sex, int calvings)

@@ -69,11 +69,6 @@ inline QString FilterText(const Criteria &criteria) { return FilterText(FilterCo
 SqlCondition SourceGroupCondition(int group);
 
 // The helpers of the program shells that the filter uses.
-// The trimmed text read as a whole number, as text: "0" for an empty text, "-1" for a
-// text that is no whole number.
-QString NumberTextOf(const QString &text);
-// Appends the addition; a text that was not empty first gets " <word> ".
-void AppendWithSeparator(QString &text, const QString &addition, const QString &word);
 // A typed date as "yyyy-mm-dd": a year of two digits (below 50 is 20yy, from 50 19yy) or
 // four gives 1 January of that year; yymmdd and yy-mm-dd get their century; yyyymmdd
 // gets its dashes; yyyy-mm-dd stays. "FEL" for a text of no known form, "Fel" for one
@@ -81,9 +76,6 @@ void AppendWithSeparator(QString &text, const QString &addition, const QString &
 QString NormalizeDateText(const QString &text);
 
 // Display texts of a listed animal.
-// The check digit of a Swedish identity, with a leading "-" when asked; empty unless the
-// association is exactly "SE".
-QString SeCheckDigitText(const QString &association, const QString &herd, const QString &number, bool withDash);
 // IDFOR-IDBES-IDONR followed by the check digit of a Swedish identity.
 QString AnimalIdText(const QString &association, double herd, int number);
 // "Am-/diko" for type 8; a female "Kviga" before her first calving, else "Ko"; otherwise

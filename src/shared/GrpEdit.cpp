@@ -1,5 +1,7 @@
 #include "GrpEdit.h"
 
+#include "CodeListRoutines.h"
+
 #include "DataSetModel.h"
 #include "DataSetQuery.h"
 #include "DataSetRoutines.h"
@@ -808,7 +810,7 @@ bool TGrpEditDlg::SaveGroup()
                 const QString text = (col.date ? m_dateEdits : m_numberEdits)[col.control]->text();
                 QVariant v;
                 if (!text.isEmpty()) v = col.date ? QVariant(QDate::fromString(text, Qt::ISODate))
-                                                  : QVariant(Groups::NumberTextOf(text).toInt());
+                                                  : QVariant(NumberTextOf(text).toInt());
                 m_criteria.setValue(QLatin1String(col.field), v);
             }
             m_criteria.setValue(QStringLiteral("KDRASD1"), c.breed1 ? QVariant(c.breed1) : QVariant());
@@ -957,8 +959,8 @@ TGrpEditDlg::Animal TGrpEditDlg::animalOf(DataSet &ds)
     if (ds.hasField(QStringLiteral("IDKONTSIFF"))) {
         a.values << ds.value(QStringLiteral("IDKONTSIFF"));
     } else {
-        const QString digit = Groups::SeCheckDigitText(a.key[0].toString(), QString::number(qlonglong(a.key[1].toDouble())),
-                                                       QString::number(a.key[2].toInt()), false);
+        const QString digit = SeCheckDigitText(a.key[0].toString(), QString::number(qlonglong(a.key[1].toDouble())),
+                                               QString::number(a.key[2].toInt()), QString(), QString(), false);
         a.values << (digit.isEmpty() ? QVariant() : QVariant(digit.toInt()));
     }
     return a;

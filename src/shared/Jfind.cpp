@@ -20,14 +20,6 @@ namespace {
 // The condition that keeps rows with an identity: an association and a herd number.
 const QString IdentityCondition = QStringLiteral("IDFOR > '' AND IDBES > 0");
 
-// Appends the addition to the text; a text that is not empty first gets a blank, the
-// word and a blank.
-void AppendWithSeparator(QString &text, const QString &addition, const QString &word)
-{
-    if (!text.isEmpty()) text += QLatin1Char(' ') + word + QLatin1Char(' ');
-    text += addition;
-}
-
 // Keys that the search edit lets through: control characters (Backspace, Enter, Escape,
 // the clipboard keys) and the digits. Keys without a character (arrows, Delete) are not
 // typed characters and always pass.

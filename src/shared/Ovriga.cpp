@@ -1,5 +1,9 @@
 #include "Ovriga.h"
 
+#include "DDItems.h"
+
+#include "CodeListCombos.h"
+
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "HostServices.h"
@@ -88,25 +92,6 @@ using namespace Ovriga;
 
 namespace {
 
-// The text after the first blank, trimmed; the whole text, trimmed, without a blank.
-QString textAfterFirstBlank(const QString &text)
-{
-    const qsizetype blank = text.indexOf(u' ');
-    return (blank < 0 ? text : text.mid(blank + 1)).trimmed();
-}
-
-// Widens the drop-down list to the widest item, plus room for a scroll bar when the list
-// scrolls.
-void fitComboDropDownWidth(QComboBox *combo)
-{
-    const QFontMetrics metrics(combo->font());
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    int width = widest + 8;
-    if (combo->count() > combo->maxVisibleItems()) width += combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    combo->view()->setMinimumWidth(width);
-}
-
 // Refuses a text that the ini file could not hold, before anything is written, so that a
 // bad text leaves the whole file as it was.
 void checkStorable(const QString &iniFileName, const QString &text)
@@ -179,13 +164,13 @@ void WriteOvrigaSettings(const QString &iniFileName, const TOvrigaSettings &s)
 
 QString LookupBreedEntry(const QString &typed, const QStringList &pickList)
 {
-    const QString shortText = textAfterFirstBlank(typed);
+    const QString shortText = TextAfterFirstBlank(typed);
     if (shortText.isEmpty()) return QString();
     const int code = LeadingInt(typed);
     for (const QString &item : pickList) {
         if (item.trimmed().isEmpty()) continue;
         if (code >= 0 && LeadingInt(item) != code) continue;
-        if (textAfterFirstBlank(item).compare(shortText, Qt::CaseInsensitive) == 0) return item;
+        if (TextAfterFirstBlank(item).compare(shortText, Qt::CaseInsensitive) == 0) return item;
     }
     return QString();
 }
@@ -396,7 +381,7 @@ void TInstProgramDlg::fillBreedCombo()
     cboHRas->addItems(items);
     cboHRas->setCurrentIndex(int(items.indexOf(shown)));
     cboHRas->setEditText(shown);
-    fitComboDropDownWidth(cboHRas);
+    FitComboDropDownWidth(cboHRas);
 }
 
 bool TInstProgramDlg::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 // The group register, the new-group dialog and the group editor on a herd database made
 // by the herd schema script, driven offscreen with mouse and keys.
+#include "CodeListRoutines.h"
 #include "GrpEdit.h"
 #include "Grpny.h"
 #include "Grpreg.h"
@@ -252,7 +253,7 @@ TEST(GroupEditor, AddTakeOutMoveAndCopy)
     EXPECT_EQ(herd.members(1), (QList<int>{102}));
     EXPECT_EQ(dlg.Candidates().value(QStringLiteral("IDONR")).toInt(), 106); // moved on
     EXPECT_EQ(SqliteDb::selectValue(herd.db, QStringLiteral("SELECT IDKONTSIFF FROM yr_grpdjur WHERE IDGRPNR = 1")).toString(),
-              Groups::SeCheckDigitText(QStringLiteral("SE"), QStringLiteral("123456"), QStringLiteral("102"), false));
+              SeCheckDigitText(QStringLiteral("SE"), QStringLiteral("123456"), QStringLiteral("102"), QString(), QString(), false));
     EXPECT_EQ(dlg.MemberCount()->text(), QStringLiteral("1"));
 
     // "<<" adds the rest once each.

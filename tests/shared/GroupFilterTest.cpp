@@ -1,5 +1,7 @@
 // The pure rules of the animal groups: the filter the criteria make, the number a new
 // group is offered, the date normaliser of the date fields and the display texts.
+#include "CodeListRoutines.h"
+#include "ExtUtils.h"
 #include "GroupFilter.h"
 
 #include <gtest/gtest.h>
@@ -94,11 +96,11 @@ TEST(GroupFilter, ShellHelpers)
 TEST(GroupFilter, DisplayTexts)
 {
     // 1234561011: the check digit of herd 123456 and animal 101.
-    const QString digit = SeCheckDigitText(QStringLiteral("SE"), QStringLiteral("123456"), QStringLiteral("101"), false);
+    const QString digit = SeCheckDigitText(QStringLiteral("SE"), QStringLiteral("123456"), QStringLiteral("101"), QString(), QString(), false);
     ASSERT_EQ(digit.size(), 1);
     EXPECT_EQ(AnimalIdText(QStringLiteral("SE"), 123456, 101), QStringLiteral("SE-123456-101-") + digit);
     EXPECT_EQ(AnimalIdText(QStringLiteral("07"), 4567, 12), QStringLiteral("07-4567-12"));
-    EXPECT_EQ(SeCheckDigitText(QStringLiteral("Se"), QStringLiteral("123456"), QStringLiteral("101"), true), QString());
+    EXPECT_EQ(SeCheckDigitText(QStringLiteral("Se"), QStringLiteral("123456"), QStringLiteral("101"), QString(), QString(), true), QString());
 
     const std::tuple<int, int, int, const char *> types[] = {
         {8, 2, 3, "Am-/diko"}, {1, 2, 0, "Kviga"}, {1, 2, 1, "Ko"},   {0, 1, 0, "Tjur"},
