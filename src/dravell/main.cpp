@@ -3,12 +3,12 @@
 #include "Globals.h"
 #include "SysHelpers.h"
 
-#include <QApplication>
+#include "DravellApplication.h"
 
 int main(int argc, char **argv)
 {
     KeepFreedMemoryForReuse();
-    QApplication app(argc, argv);
+    DravellApplication app(argc, argv);
     SetFileDescription(QStringLiteral("Dravell"));
     // Every message box of the shared code appears as Dravell's own.
     Host::SetMessageBoxHandler(ShowHostMessageAsDravell);

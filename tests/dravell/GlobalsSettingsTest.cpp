@@ -265,3 +265,23 @@ TEST_F(GlobalsHerdRegisterTest, ServiceLoginIsStrippedAndWrittenBack)
 }
 
 } // namespace
+
+#include "DravellApplication.h"
+
+namespace {
+
+TEST(DravellExceptions, ShownInTheProgramsWords)
+{
+    TestSupport::MessageBoxRecorder boxes;
+    MyExcept(ConvertError(QStringLiteral("'24-13-45' is not a valid date")));
+    MyExcept(DbError(QStringLiteral("Field value required")));
+    MyExcept(TavoError(QStringLiteral("Något annat")));
+    ASSERT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("'24-13-45' är ej ett giltigt datum"));
+    EXPECT_EQ(boxes.shown().at(0).flags & 0xF0, Host::MbIconInformation);
+    EXPECT_TRUE(boxes.shown().at(1).text.contains(QStringLiteral("Fältet måste ha ett värde")))
+        << boxes.shown().at(1).text.toStdString();
+    EXPECT_EQ(boxes.shown().at(2).flags & 0xF0, Host::MbIconError);
+}
+
+} // namespace
