@@ -1,0 +1,156 @@
+#include "DravellStartup.h"
+
+#include "DbDef.h"
+#include "DbStartup.h"
+#include "Errors.h"
+#include "Globals.h"
+#include "LumoHtmlHelp.h"
+#include "SysHelpers.h"
+#include "TavoDef.h"
+#include "TavoMsgh.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kModuleName = QStringLiteral("Dravell");
+const QString kRebuildTool = QStringLiteral("Rekonstruera databas");
+
+} // namespace
+
+QString RebuildToolMutexName()
+{
+    return kRebuildTool + QStringLiteral(" - ") + TGlobals::GetProductName();
+}
+
+QString DravellStartup::ImportMissingText()
+{
+    return QStringLiteral("Inläsning av resultatfil med /INL: kan inte göras i denna version av Dravell:\n"
+                          "läsningen av b86ca2.dat och uppdateringen av besättningen saknas ännu.\n"
+                          "Ingenting har lästs in.");
+}
+
+DravellStartup::DravellStartup(QStringList arguments) : m_arguments(std::move(arguments)) {}
+
+DravellStartup::~DravellStartup()
+{
+    if (m_cursorSet)
+        QGuiApplication::restoreOverrideCursor();
+    if (m_servicesInstalled)
+        Host::SetServices(static_cast<Host::Services *>(m_previousServices));
+    if (Globals == m_globals.get())
+        Globals = nullptr;
+    m_globals.reset();
+    if (TavoGlobals == m_tavo.get())
+        TavoGlobals = nullptr;
+    m_tavo.reset();
+    if (DbGlobals == m_db.get())
+        DbGlobals = nullptr;
+    m_db.reset();
+    if (ZelTaVoMsgHandler == m_handler.get())
+        ZelTaVoMsgHandler = nullptr;
+    m_handler.reset();
+}
+
+bool DravellStartup::fail(const QString &text, int kind)
+{
+    ShowMessageBox(text, TMsgDlgType(kind), mbOK);
+    m_exitCode = 1;
+    return false;
+}
+
+bool DravellStartup::Run()
+{
+    try {
+        return runSteps();
+    } catch (const std::exception &error) {
+        // A failure no step expects (a herd text that is no number, a broken file): its
+        // text, and the start ends with what was made so far freed by the destructor.
+        return fail(QString::fromUtf8(error.what()), mtError);
+    }
+}
+
+bool DravellStartup::runSteps()
+{
+    if (!IsSupportedWindows())
+        return fail(QStringLiteral("Programmet kan inte startas under detta operativsystem!"), mtInformation);
+    DisableWindowsGhosting();
+    {
+        // The chart library must be usable before any window exists.
+        QChartView probe;
+    }
+
+    m_handler = std::make_unique<TZelTaVoMsgHandler>();
+    ZelTaVoMsgHandler = m_handler.get();
+    if (!m_handler->ErrorText.isEmpty())
+        return fail(m_handler->ErrorText, mtError);
+    m_handler->AppId = apDravell;
+
+    if (!m_handler->AcquireSingleInstance(TZelTaVoMsgHandler::ApplicationHandle())) {
+        m_otherInstance = true; // the running copy comes to the front
+        m_exitCode = 0;
+        return false;
+    }
+
+    if (MutexExists(RebuildToolMutexName())) {
+        return fail(QStringLiteral("Modulen '") + kModuleName + QStringLiteral("' kan ej startas då '") + kRebuildTool
+                        + QStringLiteral("' körs.\n\nAvsluta '") + kRebuildTool + QStringLiteral("' och försök igen!\n"),
+                    mtInformation);
+    }
+
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    m_cursorSet = true;
+    QGuiApplication::setApplicationDisplayName(kModuleName);
+    Help::SetHelpFile(GetProgramFolder() + QStringLiteral("Dravell.chm"));
+
+    m_db = std::make_unique<TDbGlobals>();
+    DbGlobals = m_db.get();
+    m_tavo = std::make_unique<TTavoGlobals>(apDravell, m_handler.get());
+    TavoGlobals = m_tavo.get();
+
+    // The database folder, the former herd register's rebuild and the common database;
+    // each failure has shown its reason.
+    if (!StartDatabases(*m_db, m_tavo->GetFerboDataFolder())) {
+        m_exitCode = 1;
+        return false;
+    }
+
+    m_globals = std::make_unique<TGlobals>(*m_db, *m_tavo);
+    Globals = m_globals.get();
+    m_previousServices = Host::SetServices(m_globals.get());
+    m_servicesInstalled = true;
+
+    examineArguments();
+    QGuiApplication::restoreOverrideCursor();
+    m_cursorSet = false;
+    if (m_mode == Mode::Import) {
+        m_exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+void DravellStartup::examineArguments()
+{
+    if (m_arguments.isEmpty())
+        return;
+    const QString first = m_arguments.first();
+    const QString prefix = first.left(5);
+    const QString herd = first.mid(5, 9);
+    if (prefix == QLatin1String("/BES:")) {
+        m_mode = Mode::SetHerd;
+        if (!m_globals->OpenHerdFromString(herd, QString(), QString(), QDate(), QDate(), false))
+            ShowMessageBox(QStringLiteral("Kan inte öppna aktuell besättning!"), mtConfirmation, mbOK);
+    } else if (prefix == QLatin1String("/INL:")) {
+        m_mode = Mode::Import;
+        const bool parsed = m_globals->OpenHerdFromString(herd, QString(), QString(), QDate(), QDate(), false);
+        m_globals->CheckHeader = false;
+        // The result reader and the update run are not part of this version: say so
+        // plainly rather than end as if a file had been imported.
+        if (parsed)
+            ShowMessageBox(ImportMissingText(), mtWarning, mbOK);
+    }
+}

@@ -1,0 +1,216 @@
+// Dravell's start on temporary folders: the shared objects, the command-line modes, the
+// failing steps, and a second copy of the real program that activates the first.
+#include "DravellStartup.h"
+
+#include "DbDef.h"
+#include "Globals.h"
+#include "IniFile.h"
+#include "SysHelpers.h"
+#include "TavoDef.h"
+#include "TavoMsgShell.h"
+#include "TavoMsgh.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DravellStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldHome = qgetenv("HOME");
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
+        TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
+                               "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
+        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
+            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
+    }
+    void TearDown() override
+    {
+        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
+        qputenv("HOME", m_oldHome);
+        if (m_oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+
+    QString dataFile(const QString &name) const { return m_data.filePath(name); }
+
+    TestSupport::MessageBoxRecorder boxes;
+    QTemporaryDir m_home, m_runtime, m_program, m_data;
+    QByteArray m_oldHome, m_oldRuntime;
+};
+
+TEST_F(DravellStartupTest, CreatesTheSharedObjectsOnAnEmptyDataFolder)
+{
+    {
+        DravellStartup startup({});
+        ASSERT_TRUE(startup.Run()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(startup.CommandMode(), DravellStartup::Mode::Normal);
+        ASSERT_NE(startup.Handler(), nullptr);
+        EXPECT_EQ(startup.Handler()->AppId, apDravell);
+        ASSERT_NE(startup.Settings(), nullptr);
+        EXPECT_EQ(Globals, startup.Settings());
+        EXPECT_EQ(DbGlobals, startup.Db());
+        EXPECT_EQ(TavoGlobals, startup.Tavo());
+        EXPECT_EQ(&Host::services(), static_cast<Host::Services *>(startup.Settings()));
+        EXPECT_TRUE(startup.Db()->CommonDbExists());
+        EXPECT_TRUE(startup.Db()->CommonConnection().isOpen());
+        EXPECT_EQ(startup.Settings()->BesNr, 0);
+        EXPECT_EQ(startup.Settings()->GetIniFileName(), dataFile(QStringLiteral("dravell.ini")));
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+    // Freed in order, with the version recorded by the suite settings.
+    EXPECT_EQ(Globals, nullptr);
+    EXPECT_EQ(DbGlobals, nullptr);
+    EXPECT_EQ(TavoGlobals, nullptr);
+    EXPECT_EQ(ZelTaVoMsgHandler, nullptr);
+    EXPECT_FALSE(IniFile(dataFile(QStringLiteral("tavo.ini")))
+                     .ReadString(QStringLiteral("Installed"), QStringLiteral("ProductVersion"), {})
+                     .isEmpty());
+}
+
+TEST_F(DravellStartupTest, CommandLineModes)
+{
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        bool goesOn;
+        DravellStartup::Mode mode;
+        int association;
+        int herd;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"herd set", {QStringLiteral("/BES:07-123456")}, true, DravellStartup::Mode::SetHerd, 7, 123456, {}},
+        {"short herd set", {QStringLiteral("/BES:7-1234")}, true, DravellStartup::Mode::SetHerd, 7, 1234, {}},
+        {"invalid herd", {QStringLiteral("/BES:07123456")}, true, DravellStartup::Mode::SetHerd, 0, 0,
+         {QStringLiteral("Kan inte öppna aktuell besättning!")}},
+        {"lower case prefix is no mode", {QStringLiteral("/bes:07-123456")}, true, DravellStartup::Mode::Normal, 0, 0, {}},
+        {"only the first argument counts", {QStringLiteral("x"), QStringLiteral("/INL:07-123456")}, true,
+         DravellStartup::Mode::Normal, 0, 0, {}},
+        {"import names what is missing", {QStringLiteral("/INL:07-123456")}, false, DravellStartup::Mode::Import, 7,
+         123456, {DravellStartup::ImportMissingText()}},
+        {"import with an invalid herd ends silently", {QStringLiteral("/INL:0712")}, false,
+         DravellStartup::Mode::Import, 0, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        DravellStartup startup(c.arguments);
+        EXPECT_EQ(startup.Run(), c.goesOn);
+        EXPECT_EQ(startup.ExitCode(), 0);
+        EXPECT_EQ(startup.CommandMode(), c.mode);
+        ASSERT_NE(startup.Settings(), nullptr);
+        EXPECT_EQ(startup.Settings()->ForNr, c.association);
+        EXPECT_EQ(startup.Settings()->BesNr, c.herd);
+        EXPECT_FALSE(startup.Db()->HerdDbConnected()); // "/BES:" opens no database
+        EXPECT_EQ(startup.Settings()->CheckHeader, c.mode != DravellStartup::Mode::Import);
+        EXPECT_EQ(boxes.texts(), c.messages);
+    }
+}
+
+TEST_F(DravellStartupTest, AFailingStepShowsItsMessageAndEnds)
+{
+    // A herd text that is no number ends the start with the conversion's text.
+    {
+        DravellStartup startup({QStringLiteral("/BES:0X-123456")});
+        EXPECT_FALSE(startup.Run());
+        EXPECT_EQ(startup.ExitCode(), 1);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().first().flags & Host::MbIconError, Host::MbIconError);
+    }
+    EXPECT_EQ(Globals, nullptr);
+    EXPECT_EQ(DbGlobals, nullptr);
+
+    // The rebuild tool runs.
+    boxes.clear();
+    {
+        const QString lockName = MutexLockFileName(RebuildToolMutexName());
+        QDir().mkpath(QFileInfo(lockName).path());
+        QLockFile rebuild(lockName);
+        ASSERT_TRUE(rebuild.tryLock(0));
+        DravellStartup startup({});
+        EXPECT_FALSE(startup.Run());
+        EXPECT_EQ(startup.Db(), nullptr); // no database work
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Modulen 'Dravell' kan ej startas då 'Rekonstruera databas' körs.\n\n"
+                                                            "Avsluta 'Rekonstruera databas' och försök igen!\n")});
+    }
+
+    // The common database cannot be created: the database layer's message, then the end.
+    boxes.clear();
+    {
+        DravellStartup probe({});
+        ASSERT_TRUE(probe.Run());
+    }
+    const QString folder = TZelTaVoMsgHandler().GetDatabaseFolder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    TestSupport::writeFile(folder, "no folder");
+    boxes.clear();
+    {
+        DravellStartup startup({});
+        EXPECT_FALSE(startup.Run());
+        EXPECT_EQ(startup.ExitCode(), 1);
+        EXPECT_EQ(startup.Settings(), nullptr);
+        EXPECT_FALSE(boxes.shown().isEmpty());
+    }
+}
+
+// The running copy's answers to the suite's requests: only the activation is of interest.
+class RecordingShell : public TZelTaVoProgramShell {
+public:
+    void BringToFront() override { ++fronts; }
+    bool ModalDialogActive() override { return false; }
+    bool CloseChildWindows() override { return true; }
+    void CloseProgram() override {}
+    bool DisconnectDatabase() override { return true; }
+    bool RefreshClient() override { return true; }
+    bool ClientExists(int) override { return false; }
+    bool OpenClient(int) override { return false; }
+    int fronts = 0;
+};
+
+TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/dravell/dravell");
+    ASSERT_TRUE(QFileInfo::exists(program)) << "build the program dravell first";
+
+    DravellStartup first({});
+    ASSERT_TRUE(first.Run()) << boxes.texts().join(u'|').toStdString();
+    RecordingShell shell;
+    ASSERT_TRUE(first.Handler()->InstallMessageHook(&shell));
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QElapsedTimer clock;
+    clock.start();
+    while (second.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.waitForFinished(20);
+    }
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy did not end";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    for (int i = 0; i < 50 && shell.fronts == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shell.fronts, 1);
+    first.Handler()->InstallMessageHook(nullptr);
+}
+
+} // namespace
