@@ -2072,6 +2072,11 @@ CREATE TABLE dv_beshukurv (
 );
 CREATE INDEX dv_beshukurv_LNRIDX ON dv_beshukurv (KDSORT, KDDJURSORT);
 
+-- Animal groups of the herd; the programs step from one group to the next in number order.
+CREATE TABLE dv_besdjgrp (
+    IDDJGRP    SMALLINT NOT NULL PRIMARY KEY  -- type guess
+);
+
 -- Occupancy plan: one row per plan week.
 CREATE TABLE dv_besprog (
     VENR       FLOAT NOT NULL,  -- year * 100 + ISO week

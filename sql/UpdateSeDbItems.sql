@@ -2077,6 +2077,11 @@ CREATE TABLE IF NOT EXISTS dv_beshukurv (
 );
 CREATE INDEX IF NOT EXISTS dv_beshukurv_LNRIDX ON dv_beshukurv (KDSORT, KDDJURSORT);
 
+-- Animal groups of the herd; the programs step from one group to the next in number order.
+CREATE TABLE IF NOT EXISTS dv_besdjgrp (
+    IDDJGRP    SMALLINT NOT NULL PRIMARY KEY  -- type guess
+);
+
 -- Occupancy plan: one row per plan week.
 CREATE TABLE IF NOT EXISTS dv_besprog (
     VENR       FLOAT NOT NULL,  -- year * 100 + ISO week

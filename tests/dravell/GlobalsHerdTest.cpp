@@ -127,3 +127,15 @@ TEST_F(GlobalsHerdTest, UreaBandHoldsFifteenPoints)
 }
 
 } // namespace
+
+TEST_F(GlobalsHerdTest, NeighbourGroupsInNumberOrder)
+{
+    for (int group : {7, 2, 5}) exec(QStringLiteral("INSERT INTO dv_besdjgrp (IDDJGRP) VALUES (?)"), {group});
+    struct Case { int group, direction; bool found; int neighbour; };
+    const Case cases[] = {{5, 1, true, 7}, {5, 2, true, 2}, {7, 1, false, -1}, {2, 2, false, -1}, {5, 0, true, -1}, {4, 1, false, -1}};
+    for (const Case &c : cases) {
+        int neighbour = -1;
+        EXPECT_EQ(globals->FindNeighbourGroup(c.group, c.direction, neighbour), c.found) << c.group << " " << c.direction;
+        EXPECT_EQ(neighbour, c.neighbour) << c.group << " " << c.direction;
+    }
+}
