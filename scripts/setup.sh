@@ -27,5 +27,5 @@ fi
 
 build=${BUILD_DIR:-$top/build}
 jobs=${JOBS:-$(nproc)}
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} >/dev/null
 cmake --build "$build" -j "$jobs"
