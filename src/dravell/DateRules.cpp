@@ -439,3 +439,139 @@ bool TDateRules::dryOff(TRun &run)
     tail(run, m_prevDryOff, mark);
     return true;
 }
+
+namespace TBatchDateRules {
+
+namespace {
+
+QDate rowDate(const DataSet &row, const char *name)
+{
+    const QString field = QString::fromLatin1(name);
+    return row.hasField(field) ? GlobalsSql::DateOf(row.value(field)) : QDate();
+}
+
+void setIfPresent(DataSet &row, const char *name, const QVariant &value)
+{
+    const QString field = QString::fromLatin1(name);
+    if (row.hasField(field))
+        row.setValue(field, value);
+}
+
+// Raises a counter by one up to its maximum 99.
+void raise(DataSet &row, const char *name)
+{
+    const int count = row.value(QString::fromLatin1(name)).toInt();
+    if (count < 99)
+        setIfPresent(row, name, count + 1);
+}
+
+} // namespace
+
+bool ValidateValue(const QString &field, const QString &text, QDate &date, const QDate &today)
+{
+    date = TextToDate(text);
+    const QString name = field.toUpper();
+    if (date > today.addDays(30)) {
+        if (name == QLatin1String("DAKALV")) {
+            inform(QStringLiteral("Senaste kalvning får inte vara senare än dagens datum + 30 dagar!"));
+            return false;
+        }
+        if (name == QLatin1String("DAINK")) {
+            error(QStringLiteral("Inköpsdatum får inte vara senare än dagens datum + 30 dagar!"));
+            return false;
+        }
+        if (name == QLatin1String("DAUTG")) {
+            inform(QStringLiteral("Utgångsdatum får inte vara senare än dagens datum + 30 dagar!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+int CloseCheck(const QString &field)
+{
+    const QString name = field.toUpper();
+    QString question;
+    if (name == QLatin1String("DAKALV"))
+        question = QStringLiteral("Ny kalvning?");
+    else if (name == QLatin1String("DAINSBET"))
+        question = QStringLiteral("Ny ins/bet?");
+    else if (name == QLatin1String("DASIN"))
+        question = QStringLiteral("Ny sinläggning?");
+    else
+        return mrNo;
+    const int answer = ask(question, mbYes | mbNo | mbCancel);
+    return answer == mrYes || answer == mrNo ? answer : mrCancel;
+}
+
+QDate PreviousDate(const DataSet &row, const QString &field, bool newEvent)
+{
+    if (newEvent || !row.hasField(field))
+        return QDate();
+    return GlobalsSql::DateOf(row.value(field));
+}
+
+bool RowAccepted(TGlobals &globals, const DataSet &row, const QString &field, const QDate &today)
+{
+    const QString name = field.toUpper();
+    const QDate calving = rowDate(row, "DAKALV");
+    if (name == QLatin1String("DAKALV")) {
+        const QDate exitDate = rowDate(row, "DAUTG");
+        return (!exitDate.isValid() || calving <= exitDate) && calving <= today.addDays(30);
+    }
+    if (name == QLatin1String("DAINSBET"))
+        return !calving.isValid() || rowDate(row, "DAINSBET") > calving;
+    if (name == QLatin1String("DABRUNST"))
+        return !calving.isValid() || rowDate(row, "DABRUNST") > calving;
+    if (name == QLatin1String("DAINK"))
+        return rowDate(row, "DAINK") <= today.addDays(30);
+    if (name == QLatin1String("DAUTG")) {
+        const QDate exitDate = rowDate(row, "DAUTG");
+        if (exitDate > today.addDays(30))
+            return false;
+        const QDate lastTest = globals.GetLastTestDateOfAnimal(row.value(QStringLiteral("IDFODID")).toString());
+        return !lastTest.isValid() || !exitDate.isValid() || exitDate >= lastTest;
+    }
+    return true;
+}
+
+bool ApplyRow(TGlobals &globals, DataSet &row, const QString &field, const QDate &previous)
+{
+    const QString name = field.toUpper();
+    const QString animalId = row.value(QStringLiteral("IDFODID")).toString();
+    int kind = -1;
+    if (name == QLatin1String("DAKALV")) {
+        kind = 2;
+        raise(row, "ANLAKT");
+        setIfPresent(row, "DAINSBET", QVariant());
+        setIfPresent(row, "KDDRSTAT", QVariant());
+        setIfPresent(row, "KDDAKALV", false);
+    } else if (name == QLatin1String("DAINSBET")) {
+        kind = 1;
+        raise(row, "ANINSBET");
+        setIfPresent(row, "KDDAINS", false);
+    } else if (name == QLatin1String("DASIN")) {
+        kind = 3;
+        setIfPresent(row, "KDDASIN", false);
+    } else if (name == QLatin1String("DAINK")) {
+        kind = 0;
+        const QDate exitDate = rowDate(row, "DAUTG");
+        if (exitDate.isValid() && exitDate < rowDate(row, "DAINK"))
+            setIfPresent(row, "DAUTG", QVariant());
+        setIfPresent(row, "KDDAINK", false);
+    } else if (name == QLatin1String("DAUTG")) {
+        kind = 4;
+        setIfPresent(row, "KDDAUTG", false);
+    }
+    if (kind < 0)
+        return true;
+    try {
+        globals.SaveUserEvent(quint8(kind), animalId, previous, GlobalsSql::DateOf(row.value(name)));
+        return true;
+    } catch (const std::exception &) {
+        error(TDateRules::RecordError);
+        return false;
+    }
+}
+
+} // namespace TBatchDateRules

@@ -112,3 +112,25 @@ private:
 // Day deviation in percent, rounded half to even: |a - b| / (b - c) * 100 on day numbers
 // where an empty date is day 0; a failed computation gives 0.
 int DeviationPercent(const QDate &a, const QDate &b, const QDate &c);
+
+// The same dates typed into many rows at once (batch entry): the dialog calls these in
+// place of the per-row rules.
+namespace TBatchDateRules {
+
+// When the typed text is left: DAKALV, DAINK and DAUTG turn the text into a date and
+// refuse one later than today + 30 days (with the field's message); other fields pass
+// the text through as a date. A text that is no date raises ConvertError.
+bool ValidateValue(const QString &field, const QString &text, QDate &date, const QDate &today = QDate::currentDate());
+// On OK, once: the question of DAKALV, DAINSBET or DASIN; mrYes (new events), mrNo
+// (corrections) or mrCancel (the dialog stays open). Other fields: mrNo without a question.
+int CloseCheck(const QString &field);
+// Before the value is set in a row: the previous date of the field, none after Yes on OK.
+QDate PreviousDate(const DataSet &row, const QString &field, bool newEvent);
+// After the value is set: whether the row may be saved (a refused row is cancelled
+// without a message).
+bool RowAccepted(TGlobals &globals, const DataSet &row, const QString &field, const QDate &today = QDate::currentDate());
+// For a saved row: the row's other fields and its event history. A failed recording shows
+// the error box and gives false, which ends the batch.
+bool ApplyRow(TGlobals &globals, DataSet &row, const QString &field, const QDate &previous);
+
+} // namespace TBatchDateRules

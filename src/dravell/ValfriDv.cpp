@@ -157,8 +157,8 @@ bool TValfriDv::LoadSetting(int number)
                            != mrOk)
                     return false;
             } else if (answer == mrNo) {
-                if (ShowMessageBox(QStringLiteral("När de valfria kolumner tas bort försvinner även de uppgifter\rsom har "
-                                                  "matats in i dessa kolumner!"),
+                if (ShowMessageBox(QStringLiteral(
+                                   "När de valfria kolumner tas bort försvinner även de uppgifter\rsom har matats in i dessa kolumner!"),
                                    mtConfirmation, mbOK | mbCancel)
                     != mrOk)
                     return false;

@@ -293,3 +293,39 @@ TEST_F(DateRulesTest, CancelledRowLeavesHistoryAndNoWriteLockIsHeld)
     row.cancel();
     EXPECT_EQ(rows("SELECT KDHAEND, DAHAEND FROM dv_indhaend WHERE IDFODID = 'SE-1234-5'"), QStringList{"2|2023-02-01"});
 }
+
+TEST_F(DateRulesTest, BatchEntryChecksAndRecords)
+{
+    using namespace TBatchDateRules;
+    QDate typed;
+    EXPECT_FALSE(ValidateValue("DAKALV", "2024-07-02", typed, kToday));
+    EXPECT_TRUE(ValidateValue("DAKALV", "240701", typed, kToday));
+    EXPECT_EQ(typed, D("2024-07-01"));
+    EXPECT_FALSE(ValidateValue("DAINK", "2024-07-02", typed, kToday));
+    EXPECT_TRUE(ValidateValue("DAINSBET", "2024-09-02", typed, kToday));
+    EXPECT_EQ(boxes.texts(), (QStringList{"Senaste kalvning får inte vara senare än dagens datum + 30 dagar!",
+                                          "Inköpsdatum får inte vara senare än dagens datum + 30 dagar!"}));
+
+    boxes.clear();
+    boxes.answer(Host::IdYes);
+    EXPECT_EQ(CloseCheck("DAKALV"), mrYes);
+    boxes.answer(Host::IdCancel);
+    EXPECT_EQ(CloseCheck("DASIN"), mrCancel);
+    EXPECT_EQ(CloseCheck("DABRUNST"), mrNo);
+    EXPECT_EQ(boxes.texts(), (QStringList{"Ny kalvning?", "Ny sinläggning?"}));
+
+    // A new calving after Yes: the previous calving stays in the history.
+    history(2, "2023-02-01", "User");
+    start({{"DAKALV", D("2023-02-01")}, {"ANLAKT", 2}, {"DAINSBET", D("2023-05-01")}, {"DAUTG", D("2024-03-01")}});
+    const QDate previous = PreviousDate(row, "DAKALV", true);
+    EXPECT_FALSE(previous.isValid());
+    row.setValue("DAKALV", D("2024-04-01"));
+    EXPECT_FALSE(RowAccepted(*globals, row, "DAKALV", kToday)); // after the exit
+    row.setValue("DAUTG", QVariant());
+    ASSERT_TRUE(RowAccepted(*globals, row, "DAKALV", kToday));
+    ASSERT_TRUE(ApplyRow(*globals, row, "DAKALV", previous));
+    EXPECT_EQ(row.value("ANLAKT").toInt(), 3);
+    EXPECT_TRUE(row.value("DAINSBET").isNull());
+    EXPECT_EQ(historyRows(), (QStringList{"2|2023-02-01|User", "2|2024-04-01|User"}));
+    EXPECT_EQ(PreviousDate(row, "DAKALV", false), D("2024-04-01"));
+}
