@@ -228,6 +228,30 @@ public:
     static void GetEventKindText(int kind, QString &text);
     static void GetServiceKindText(int kind, const QString &subKind, QString &text);
 
+    // ---- Sort orders and grid column settings (GlobalsColumns.cpp) -------------------
+    // A caption list holds captions with their positions in Keys.
+    struct TCaptionItem {
+        QString caption;
+        int key = -1;
+    };
+    using TCaptionList = QList<TCaptionItem>;
+    void FillColumnCaptions(TCaptionList &list, const QStringList &names) const;
+    void FillCalendarCaptions(TCaptionList &list, const QString &tableName) const;
+    void FillIndexNames(QStringList &list, const QString &tableName) const;
+    void FillSingleFieldIndexNames(QStringList &list, const QString &tableName) const;
+    void GetColumnKey(const TCaptionList &list, int itemIndex, QString &key) const;
+    void GetSortFields(const TCaptionList &list, int itemIndex, QString &fields) const;
+    void GetCalendarCaption(const QString &key, QString &caption) const;
+    // A grid's columns are its header's logical sections, each named by the field it
+    // shows (a DataSetModel); their order is the visual order, a hidden section is a
+    // field not shown. The first fixedColumns visual positions stay where they are.
+    bool SaveGridColumns(class QTableView &grid, const QString &key, int fixedColumns = 0);
+    bool ApplyGridColumns(class QTableView &grid, const QString &key, int fixedColumns = 0);
+    QStringList GetOptionalColumnOrder(const QString &key);
+    bool SaveGridSetting(int number, const QString &key, const QString &name);
+    bool LoadGridSetting(int number, const QString &key);
+    bool DeleteGridSetting(int number, const QString &key);
+
     // ---- Host::Services --------------------------------------------------------------
     void setStatusText(const QString &firstLine) override;
     int associationNumber() const override { return ForNr; }

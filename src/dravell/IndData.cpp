@@ -1,0 +1,81 @@
+#include "IndData.h"
+
+#include "DataSetQuery.h"
+#include "DataSetRoutines.h"
+#include "DbDef.h"
+#include "Globals.h"
+#include "GlobalsSql.h"
+#include "YnkBer.h"
+
+namespace {
+
+// Code 55 marks the insemination that gave the pregnancy. An animal without a calving
+// keeps all its rows; ROW_NUMBER keeps the newest per animal.
+const QString kDrGivInsSql = QStringLiteral(
+    "WITH drgivins AS ("
+    " SELECT a.idfodid, a.dahaend,"
+    " ROW_NUMBER() OVER(PARTITION BY a.idfodid ORDER BY a.dahaend DESC) AS radnr"
+    " FROM dv_indinsbetdr a"
+    " WHERE a.kdsemupp = 55"
+    " AND a.dahaend >= COALESCE((SELECT dahaend FROM dv_indkalv WHERE idfodid = a.idfodid"
+    " ORDER BY dahaend DESC LIMIT 1), a.dahaend))"
+    " SELECT idfodid, dahaend FROM drgivins WHERE radnr = 1");
+
+} // namespace
+
+TIndDataDM::TIndDataDM(QObject *parent) : QObject(parent), m_query(new QueryDataSet(this))
+{
+    m_query->setSql(kDrGivInsSql);
+    m_query->setReadOnly(true);
+    m_query->setIndexFieldNames(QStringLiteral("idfodid"));
+    m_query->BeforeOpen = &TIndDataDM::uqyCurBesBeforeOpen;
+}
+
+TIndDataDM::~TIndDataDM() = default;
+
+void TIndDataDM::uqyCurBesBeforeOpen(DataSet &dataSet)
+{
+    if (auto *query = qobject_cast<SqlDataSet *>(&dataSet); query && DbGlobals)
+        query->setConnection(DbGlobals->HerdConnection());
+}
+
+void TIndDataDM::ReopenDrGivIns()
+{
+    m_query->close();
+    m_query->open();
+}
+
+void TIndDataDM::RefreshDrGivIns()
+{
+    m_query->disableControls();
+    try {
+        ReopenDrGivIns();
+    } catch (...) {
+        m_query->enableControls();
+        throw;
+    }
+    m_query->enableControls();
+}
+
+void TIndDataDM::CloseDrGivIns()
+{
+    m_query->close();
+}
+
+QDate TIndDataDM::GetExpectedCalvingEx(const QString &animalId, int breed, int serviceCount, int status,
+                                       const QDate &limitDate, const QDate &defaultService, bool heifer,
+                                       QDate &usedService) const
+{
+    usedService = LocateQuery(*m_query, QStringLiteral("idfodid"), {animalId})
+                      ? GlobalsSql::DateOf(m_query->value(QStringLiteral("dahaend")))
+                      : defaultService;
+    const bool later = usedService.isValid() && (!limitDate.isValid() || usedService > limitDate);
+    return later ? ExpectedCalvingDate(breed, serviceCount, status, usedService, heifer) : QDate();
+}
+
+QDate TIndDataDM::GetExpectedCalving(const QString &animalId, int breed, int serviceCount, int status,
+                                     const QDate &limitDate, const QDate &defaultService, bool heifer) const
+{
+    QDate used;
+    return GetExpectedCalvingEx(animalId, breed, serviceCount, status, limitDate, defaultService, heifer, used);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The calendar data module: per animal the newest pregnancy-giving insemination since
+// its latest calving, and from it the animal's expected calving date. The cow calendar,
+// the cow card and the reports ask it once per animal row.
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class DataSet;
+class QueryDataSet;
+
+class TIndDataDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TIndDataDM(QObject *parent = nullptr);
+    ~TIndDataDM() override;
+
+    // The query: idfodid, dahaend; at most one row per animal, indexed on idfodid. It
+    // stays closed until a caller opens it, and reads the herd open at each open.
+    QueryDataSet &uqyDrGivIns() const { return *m_query; }
+
+    // Points a query at the herd connection of the moment (the query's before-open).
+    static void uqyCurBesBeforeOpen(DataSet &dataSet);
+
+    // Errors of an open rise to the caller.
+    void ReopenDrGivIns();
+    // The reopen with the query's controls disabled, enabled again also on failure.
+    void RefreshDrGivIns();
+    void CloseDrGivIns();
+
+    // The expected calving date (a null date when there is none); usedService receives
+    // the insemination date used: the query's date for the animal, else defaultService.
+    QDate GetExpectedCalvingEx(const QString &animalId, int breed, int serviceCount, int status,
+                               const QDate &limitDate, const QDate &defaultService, bool heifer,
+                               QDate &usedService) const;
+    QDate GetExpectedCalving(const QString &animalId, int breed, int serviceCount, int status,
+                             const QDate &limitDate, const QDate &defaultService, bool heifer) const;
+
+private:
+    QueryDataSet *m_query;
+};
+
+// The program's one calendar data module, made by the program body after the main window.
+inline TIndDataDM *IndDataDM = nullptr;
