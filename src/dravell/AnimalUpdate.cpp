@@ -1,0 +1,330 @@
+// The animal rows of a result import: new cows, the service's values for known animals,
+// yields and targets, the service count and the pregnancy-check mark.
+#include "AnimalUpdate.h"
+
+#include "Errors.h"
+#include "ExtUtils.h"
+#include "Globals.h"
+#include "GlobalsSql.h"
+#include "YnkBer.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <utility>
+
+using namespace GlobalsSql;
+
+namespace {
+
+const QString DV = QStringLiteral("DV");
+
+// The same value, two empty values counting as equal.
+bool SameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toDouble() == b.toDouble();
+}
+
+// Days between two dates; an empty date lies infinitely far away.
+int DaysApart(const QDate &a, const QDate &b)
+{
+    return a.isValid() && b.isValid() ? DaysBetweenDates(a, b) : INT_MAX;
+}
+
+QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QVariant() : QVariant(v.toInt()); }
+
+} // namespace
+
+QDate TAnimalRow::date(const QString &column) const { return DateOf(values.value(column)); }
+QDate TAnimalRow::oldDate(const QString &column) const { return DateOf(old.value(column)); }
+
+QDate TStagingRow::date(const QString &column) const { return DateOf(values.value(column)); }
+
+bool TStagingRow::isEmpty(const QString &column) const
+{
+    const QVariant v = values.value(column);
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString TStagingRow::animalId() const
+{
+    return FormatFodId(intValue(QStringLiteral("IDFOR")), qRound(number(QStringLiteral("IDBES"))),
+                       intValue(QStringLiteral("IDONR")), intValue(QStringLiteral("IDFAAR")), 2);
+}
+
+TAnimalUpdate::TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey)
+    : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
+{
+}
+
+TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
+{
+    TAnimalRow animal;
+    QSqlQuery row = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?"), {animalId});
+    if (row.next()) {
+        const QSqlRecord record = row.record();
+        for (int i = 0; i < record.count(); ++i)
+            animal.values.insert(record.fieldName(i).toUpper(), row.value(i));
+        animal.isNew = false;
+    }
+    animal.old = animal.values;
+    return animal;
+}
+
+void TAnimalUpdate::Post(TAnimalRow &animal) const
+{
+    const QString idColumn = QStringLiteral("IDFODID");
+    QStringList names;
+    QVariantList values;
+    for (auto it = animal.values.cbegin(); it != animal.values.cend(); ++it) {
+        if (!animal.isNew && it.key() == idColumn)
+            continue;
+        names << it.key();
+        values << it.value();
+    }
+    if (animal.isNew) {
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        Exec(m_herd, QStringLiteral("INSERT INTO dv_indakt (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+             values);
+    } else {
+        for (QString &name : names)
+            name += QStringLiteral(" = ?");
+        values << animal.old.value(idColumn);
+        Exec(m_herd, QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(names.join(QStringLiteral(", "))),
+             values);
+    }
+    animal.isNew = false;
+    animal.old = animal.values;
+}
+
+QVariant TAnimalUpdate::LiveWeight(const TAnimalRow &animal, const TStagingRow &row) const
+{
+    if (!UpdWeightFromGirth || row.intValue(QStringLiteral("LAKTNRBROM")) != row.intValue(QStringLiteral("LAKTNR")))
+        return {};
+    const int weight = row.intValue(QStringLiteral("VILEVVIKT"));
+    if (weight > 25)
+        return weight;
+    const int girth = row.intValue(QStringLiteral("KVBROMFS"));
+    if (girth != 0)
+        return GirthToWeight(girth, 2,
+                             NonZeroOr(animal.intValue(QStringLiteral("KDRAS1")), animal.intValue(QStringLiteral("KDRAS2"))));
+    return {};
+}
+
+bool TAnimalUpdate::DrTillFlag(const TAnimalRow &animal) const
+{
+    return HerdDrTill == 1 && !IsEjDrStatus(animal.intValue(QStringLiteral("KDDRSTAT")));
+}
+
+void TAnimalUpdate::SetServiceCount(TAnimalRow &animal, int type, int count) const
+{
+    const QString column = QStringLiteral("ANINSBET");
+    if (count == 0)
+        animal.set(column, type == 2 ? QVariant(99) : QVariant()); // 99: a natural mating
+    else
+        animal.set(column, type == 1 && count == 99 ? QVariant() : QVariant(count));
+}
+
+void TAnimalUpdate::SetDrTill(TAnimalRow &animal, bool flag) const
+{
+    const QVariant mark = animal.value(QStringLiteral("KDDRTILL"));
+    const bool serviceAppeared = animal.date(QStringLiteral("DAINSBET")).isValid() &&
+                                 !animal.oldDate(QStringLiteral("DAINSBET")).isValid();
+    const bool calvingLater = Later(animal.date(QStringLiteral("DAKALV")), animal.oldDate(QStringLiteral("DAKALV")));
+    const bool statusSame = SameValue(animal.value(QStringLiteral("KDDRSTAT")), animal.old.value(QStringLiteral("KDDRSTAT")));
+    // The mark is only recomputed when something it depends on changed, or it was never set.
+    if (!mark.isNull() && !serviceAppeared && !calvingLater && statusSame)
+        return;
+    if (!mark.isNull() && mark.toBool() == flag)
+        return;
+    animal.set(QStringLiteral("KDDRTILL"), Flag(flag));
+}
+
+bool TAnimalUpdate::CalvingAccepted(const TAnimalRow &animal, const QDate &calving, double milkKg) const
+{
+    const QDate exit = animal.date(QStringLiteral("DAUTG"));
+    if (exit.isValid() && exit < calving)
+        return milkKg > 0; // an exited animal still in milk
+    int association, herd, number, birthYear, sex;
+    if (!SplitFodId(animal.value(QStringLiteral("IDFODID")).toString(), association, herd, number, birthYear, sex))
+        return true;
+    QSqlQuery rows = Select(m_common,
+                            QStringLiteral("SELECT DAUTGANG FROM dv_b86009 WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                           "AND IDFAAR = ? AND KDKOEN = ?"),
+                            {association, herd, number, birthYear, sex});
+    bool any = false;
+    QDate latest;
+    while (rows.next()) {
+        any = true;
+        if (Later(DateOf(rows.value(0)), latest))
+            latest = DateOf(rows.value(0));
+    }
+    return !any || !Later(calving, latest);
+}
+
+void TAnimalUpdate::UpdateYieldTargets(TAnimalRow &animal, const QVariant &yieldCode, int lactation, double protein,
+                                       double fat, double milk, const QVariant &miscCode) const
+{
+    const bool codeEmpty = yieldCode.isNull();
+    const int code = yieldCode.toInt();
+    if (!codeEmpty && code != 5 && code != 8 && lactation > 0 && milk > 0) {
+        const bool noTargets = animal.value(QStringLiteral("VIKGMJKMAL")).isNull();
+        animal.set(QStringLiteral("VIKGMJK"), milk);
+        try {
+            animal.set(QStringLiteral("VIKGECM"), EcmKg(milk, fat, protein));
+        } catch (const TavoError &) {
+            // a yield the formula cannot take keeps the ECM the animal had
+        }
+        animal.set(QStringLiteral("PCPROT"), protein);
+        animal.set(QStringLiteral("PCFETT"), fat);
+        if (noTargets) {
+            animal.set(QStringLiteral("VIKGMJKMAL"), milk);
+            animal.set(QStringLiteral("PCPROTMAL"), protein);
+            animal.set(QStringLiteral("PCFETTMAL"), fat);
+            try {
+                animal.set(QStringLiteral("UTFAVK"), EcmKg(milk, fat, protein));
+            } catch (const TavoError &) {
+            }
+        }
+    } else {
+        for (const char *name : {"VIKGMJK", "VIKGECM", "PCPROT", "PCFETT"})
+            animal.set(QLatin1String(name), QVariant());
+    }
+    animal.set(QStringLiteral("KDAMKO"), Flag(!miscCode.isNull() && miscCode.toInt() == 4));
+    const QDate exit = animal.date(QStringLiteral("DAUTG"));
+    if (!codeEmpty && exit.isValid() && exit < FileTestDate && code != 8) {
+        // tested after its exit date: the animal is back in the herd
+        animal.set(QStringLiteral("DAUTG"), QVariant());
+        animal.set(QStringLiteral("KDPAUTG"), Flag(false));
+    }
+}
+
+void TAnimalUpdate::InsertAnimal(TAnimalRow &animal, const TStagingRow &row)
+{
+    const QString id = row.animalId();
+    animal = TAnimalRow();
+    animal.set(QStringLiteral("KDMAN"), 0);
+    animal.set(QStringLiteral("IDFODID"), id);
+    animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
+    animal.set(QStringLiteral("IDDJGRP"), 0);
+    animal.set(QStringLiteral("PTSNR"), QVariant());
+
+    const QDate calving = row.date(QStringLiteral("DASENKALV"));
+    const bool accepted = calving.isValid() && CalvingAccepted(animal, calving, row.number(QStringLiteral("VIKGMJS")));
+    animal.set(QStringLiteral("DAKALV"), accepted ? Bound(calving) : QVariant());
+    animal.set(QStringLiteral("KDAMKO"), Flag(!row.isEmpty(QStringLiteral("KDDIVMASS")) &&
+                                              row.intValue(QStringLiteral("KDDIVMASS")) == 4));
+    if (row.intValue(QStringLiteral("LAKTNR")) > 0)
+        animal.set(QStringLiteral("ANLAKT"), row.intValue(QStringLiteral("LAKTNR")));
+    animal.set(QStringLiteral("KDRAS1"), row.value(QStringLiteral("KDRAS1")));
+    animal.set(QStringLiteral("KDRAS2"), row.value(QStringLiteral("KDRAS2")));
+    const QVariant weight = LiveWeight(animal, row);
+    if (weight.isValid())
+        animal.set(QStringLiteral("VILEVVIKT"), weight);
+
+    const QDate service = row.date(QStringLiteral("DASENINS"));
+    if (!Later(service, calving)) {
+        animal.set(QStringLiteral("ANBEH"), QVariant());
+        animal.set(QStringLiteral("ANINSBET"), QVariant());
+        animal.set(QStringLiteral("KDDRSTAT"), 0);
+    } else {
+        animal.set(QStringLiteral("ANBEH"), NonZeroOrEmpty(row.value(QStringLiteral("ANBEH"))));
+        animal.set(QStringLiteral("DAINSBET"), Bound(service));
+        SetServiceCount(animal, row.intValue(QStringLiteral("KDHAETYP")), row.intValue(QStringLiteral("ANINSBET")));
+        animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+        SetDrTill(animal, DrTillFlag(animal));
+    }
+    const QDate dryOff = row.date(QStringLiteral("DASINDAT"));
+    animal.set(QStringLiteral("DASIN"), Later(dryOff, calving) ? Bound(dryOff) : QVariant());
+    if (row.date(QStringLiteral("DAINK")).isValid())
+        animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINK"))));
+    animal.set(QStringLiteral("KDUTSLAG"), Flag(false));
+    Post(animal);
+
+    // The previous calving and drying off become the service's events of the history.
+    m_globals.SaveImportedEvent(2, id, row.date(QStringLiteral("DAPREVKALV")), DV);
+    m_globals.SaveImportedEvent(3, id, row.date(QStringLiteral("DAPREVSIN")), DV);
+}
+
+void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
+{
+    const QString id = animal.value(QStringLiteral("IDFODID")).toString();
+    animal.set(QStringLiteral("KDMAN"), 0);
+    animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
+    const QVariant weight = LiveWeight(animal, row);
+    if (weight.isValid())
+        animal.set(QStringLiteral("VILEVVIKT"), weight);
+
+    // Calving: only a newer calving of the service replaces the herd's; a newer one of
+    // the user stays (and is listed as a deviation).
+    const QDate calving = row.date(QStringLiteral("DASENKALV"));
+    const int lactation = row.intValue(QStringLiteral("LAKTNR"));
+    if (Later(calving, animal.date(QStringLiteral("DAKALV"))) &&
+        CalvingAccepted(animal, calving, row.number(QStringLiteral("VIKGMJS")))) {
+        if ((lactation > 0 && animal.intValue(QStringLiteral("ANLAKT")) != lactation) ||
+            DaysApart(calving, animal.date(QStringLiteral("DAKALV"))) > 30)
+            m_globals.SaveImportedEvent(2, id, calving, DV);
+        animal.set(QStringLiteral("DAKALV"), Bound(calving));
+        if (lactation > 0)
+            animal.set(QStringLiteral("ANLAKT"), lactation);
+        if (calving.daysTo(QDate::currentDate()) <= 100)
+            animal.set(QStringLiteral("KDBERDAGFR"), Flag(true));
+        // a new lactation starts
+        animal.set(QStringLiteral("DAINSBET"), QVariant());
+        animal.set(QStringLiteral("ANINSBET"), QVariant());
+        animal.set(QStringLiteral("KDDRSTAT"), 0);
+        animal.set(QStringLiteral("ANBEH"), QVariant());
+        m_globals.SaveImportedEvent(2, id, row.date(QStringLiteral("DAPREVKALV")), DV);
+    }
+    animal.set(QStringLiteral("KDAMKO"), Flag(!row.isEmpty(QStringLiteral("KDDIVMASS")) &&
+                                              row.intValue(QStringLiteral("KDDIVMASS")) == 4));
+
+    const QDate service = row.date(QStringLiteral("DASENINS"));
+    if (Later(service, animal.date(QStringLiteral("DAINSBET"))) && Later(service, animal.date(QStringLiteral("DAKALV")))) {
+        animal.set(QStringLiteral("DAINSBET"), Bound(service));
+        animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+        SetDrTill(animal, DrTillFlag(animal));
+    }
+    if (!Later(animal.date(QStringLiteral("DAINSBET")), service) && Later(service, animal.date(QStringLiteral("DAKALV")))) {
+        animal.set(QStringLiteral("ANBEH"), NonZeroOrEmpty(row.value(QStringLiteral("ANBEH"))));
+        SetServiceCount(animal, row.intValue(QStringLiteral("KDHAETYP")), row.intValue(QStringLiteral("ANINSBET")));
+    }
+
+    // Pregnancy status: the herd's option decides whether the service's or the user's wins.
+    if (animal.date(QStringLiteral("DAINSBET")).isValid()) {
+        const int serviceStatus = row.intValue(QStringLiteral("KDSEMBEH"));
+        if (ServiceStatusWins) {
+            if (serviceStatus > 0 || !Later(animal.date(QStringLiteral("DAINSBET")), service)) {
+                animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+                SetDrTill(animal, DrTillFlag(animal));
+            }
+        } else {
+            if (animal.intValue(QStringLiteral("KDDRSTAT")) < 1)
+                animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+            SetDrTill(animal, DrTillFlag(animal));
+        }
+    } else {
+        SetDrTill(animal, false);
+    }
+
+    const QDate dryOff = row.date(QStringLiteral("DASINDAT"));
+    if (!dryOff.isValid()) {
+        animal.set(QStringLiteral("DASIN"), QVariant());
+    } else if (Later(dryOff, animal.date(QStringLiteral("DAKALV")))) {
+        if (DaysApart(dryOff, animal.date(QStringLiteral("DASIN"))) > 30)
+            m_globals.SaveImportedEvent(3, id, dryOff, DV);
+        animal.set(QStringLiteral("DASIN"), Bound(dryOff));
+        m_globals.SaveImportedEvent(3, id, row.date(QStringLiteral("DAPREVSIN")), DV);
+    }
+
+    if (row.date(QStringLiteral("DAINK")).isValid())
+        animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINK"))));
+    for (const char *name : {"ANBEH", "ANINSBET"})
+        if (animal.intValue(QLatin1String(name)) == 0)
+            animal.set(QLatin1String(name), QVariant());
+    Post(animal);
+}

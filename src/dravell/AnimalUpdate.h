@@ -1,0 +1,78 @@
+#pragma once
+// The animal rows (INDAKT) of a result import: a new cow of the file, the service's
+// values for a known animal field by field, the current yield and targets, the service
+// count and the mark that a pregnancy check is due.
+//
+// An animal row is read once into a TAnimalRow that keeps the values it had when read
+// (the pregnancy-check mark compares with them) and is written back with Post. Like the
+// other passes these routines write inside the update run's one transaction.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class TGlobals;
+
+// One INDAKT row in edit state: its current values and those it had when read.
+struct TAnimalRow {
+    QVariantMap values;
+    QVariantMap old;
+    bool isNew = true;
+
+    QVariant value(const QString &column) const { return values.value(column); }
+    int intValue(const QString &column) const { return values.value(column).toInt(); }
+    QDate date(const QString &column) const;
+    QDate oldDate(const QString &column) const;
+    void set(const QString &column, const QVariant &value) { values.insert(column, value); }
+};
+
+// One staging row (dv_b86010) by column name.
+struct TStagingRow {
+    QVariantMap values;
+    QVariant value(const QString &column) const { return values.value(column); }
+    int intValue(const QString &column) const { return values.value(column).toInt(); }
+    double number(const QString &column) const { return values.value(column).toDouble(); }
+    QDate date(const QString &column) const;
+    bool isEmpty(const QString &column) const;
+    // The animal of a dv_b86010 row: always a female.
+    QString animalId() const;
+};
+
+class TAnimalUpdate {
+public:
+    TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey);
+
+    // ---- Settings of the run ------------------------------------------------------
+    int FileTestNo = 0;
+    QDate FileTestDate;
+    bool UpdWeightFromGirth = false;
+    // The herd's setting for the pregnancy-check mark (BESVAR.KDDRTILL of the herd's
+    // figures) and whether the service's pregnancy status wins (BESVAR.KDDVUPPD).
+    int HerdDrTill = 0;
+    bool ServiceStatusWins = false;
+
+    // Reads the animal's row; isNew when the herd has none.
+    TAnimalRow ReadAnimal(const QString &animalId) const;
+    // Writes the row: appended when new, else the columns that changed.
+    void Post(TAnimalRow &row) const;
+
+    void InsertAnimal(TAnimalRow &animal, const TStagingRow &row);
+    void UpdateAnimal(TAnimalRow &animal, const TStagingRow &row);
+    void UpdateYieldTargets(TAnimalRow &animal, const QVariant &yieldCode, int lactation, double protein, double fat,
+                            double milk, const QVariant &miscCode) const;
+    void SetDrTill(TAnimalRow &animal, bool flag) const;
+    bool CalvingAccepted(const TAnimalRow &animal, const QDate &calving, double milkKg) const;
+    void SetServiceCount(TAnimalRow &animal, int type, int count) const;
+    // The live weight of the row by the herd's rule; an invalid QVariant when the rule
+    // gives none.
+    QVariant LiveWeight(const TAnimalRow &animal, const TStagingRow &row) const;
+    // The pregnancy-check flag value F of the animal.
+    bool DrTillFlag(const TAnimalRow &animal) const;
+
+private:
+    TGlobals &m_globals;
+    QSqlDatabase m_herd;
+    QSqlDatabase m_common;
+    int m_forBesKey = 0;
+};

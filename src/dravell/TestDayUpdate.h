@@ -1,0 +1,63 @@
+#pragma once
+// The animals' test days (INDPMFOD), control-year yields (INDPMAAR) and body-condition
+// scores of a result import.
+//
+// Like the herd figures these routines write inside the update run's one transaction of
+// the herd connection and open none of their own. Staging rows are read on the common
+// connection, filtered to the herd's key as a bound value.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class TAnimalUpdate;
+struct TStagingRow;
+
+class TTestDayUpdate {
+public:
+    TTestDayUpdate(QSqlDatabase herd, QSqlDatabase common, int forBesKey);
+
+    // Makes the test-day row of the animal and test the open one, appending it (with
+    // animal group 0) when the animal has none. False for test number 0 or when the row
+    // cannot be read or appended; the caller then skips its values.
+    bool OpenTestDay(const QString &animalId, int testNo);
+    // Fills the open test-day row. A yield code that is empty, 5 or 8 carries no yield;
+    // a urea of -1 stands for none. An udder class that is no number raises ConvertError.
+    void UpdateTestDayValues(int yieldCode, const QVariant &miscCode, double milkKg, double fatPercent,
+                             double proteinPercent, double cellCount, double correctedCellCount,
+                             const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty);
+    // Writes columns of the open test-day row (names are the caller's constants).
+    void SetTestDayColumn(const QString &column, const QVariant &value);
+    QVariant TestDayColumn(const QString &column) const;
+
+    // The test days of one summary row (dv_b86010): with the file's test as the cow's
+    // latest, her previous and current test; otherwise a row for the file's test with
+    // only its yield code (and the weight). prevTestDate: the date of the test before
+    // the file's; a cow bought after it had that test in another herd.
+    void UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals, const QDate &prevTestDate);
+    // The test-day records (dv_b86002) of the file: every test of every animal, and the
+    // current yield of the animals tested at the file's test.
+    void UpdateTestDayRecords(const TAnimalUpdate &animals);
+
+    // The control-year yields of dv_b86060 into INDPMAAR; the running period (9999) gets
+    // its deviation from the herd's ECM (herdDays and herdEcm of the herd key figures).
+    void UpdateYearYields(int fileTestNo, int herdDays, int herdEcm);
+    // The body-condition scores of dv_b86021 onto the animals and their nearest test
+    // days, when the herd's settings ask for it.
+    void UpdateBodyCondition();
+    // The lowest test number whose test date lies no more than 14 days before the date
+    // (or after it); 0 when there is none.
+    int FindTestNoByDate(const QDate &date) const;
+
+    // Called once per staging row, for the progress bar of the run.
+    std::function<void()> Step;
+
+private:
+    QSqlDatabase m_herd;
+    QSqlDatabase m_common;
+    int m_forBesKey = 0;
+    QString m_openId;
+    int m_openTestNo = 0;
+};

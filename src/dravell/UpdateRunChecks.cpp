@@ -1,0 +1,77 @@
+// The herd, age and sequence checks of an update run.
+#include "UpdateRunChecks.h"
+
+#include "ExtUtils.h"
+#include "Globals.h"
+#include "GlobalsSql.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+using namespace GlobalsSql;
+
+bool CheckFileForHerd(TGlobals &globals, const QSqlDatabase &common, TFileTest &test)
+{
+    QSqlQuery rows = Select(common,
+                            QStringLiteral("SELECT IDPNR, DAPROVNSEN FROM dv_b86012 WHERE IDBFORBES = ? "
+                                           "ORDER BY IDPNR DESC"),
+                            {globals.GetForBesKey()});
+    test.NewTestInFile = false;
+    if (!rows.next()) {
+        ShowMessageBox(QStringLiteral("Hämtad/angiven fil innehåller inga resultat för besättningen: ") +
+                           globals.GetHerdDisplayId() +
+                           QStringLiteral("\nKontrollera besättningsnummer i Arkiv-Välj besättning. Inläsningen avbryts!"),
+                       mtInformation, mbOK);
+        return false;
+    }
+    int base = globals.LatestTestNo;
+    if (base < 1)
+        base = qRound(rows.value(0).toDouble());
+    test.FileTestNo = qRound(rows.value(0).toDouble());
+    test.FileTestDate = DateOf(rows.value(1));
+    if (!test.FileTestDate.isValid())
+        test.FileTestDate = QDate::currentDate();
+    QDate oldest = DateOf(rows.value(1));
+    while (rows.next()) {
+        oldest = DateOf(rows.value(1));
+        if (qRound(rows.value(0).toDouble()) > test.FileTestNo) {
+            test.FileTestNo = qRound(rows.value(0).toDouble());
+            if (DateOf(rows.value(1)).isValid())
+                test.FileTestDate = DateOf(rows.value(1));
+        }
+    }
+    test.NewTestInFile = !(base >= test.FileTestNo && globals.HerdHasAnimals());
+    if (test.FileTestNo >= base)
+        return true;
+    ShowMessageBox(QStringLiteral("Hämtad/angiven fil innehåller en gammal provmjölkning (") +
+                       oldest.toString(QStringLiteral("yyMMdd")) + QStringLiteral(") Inläsningen avbryts!"),
+                   mtInformation, mbOK);
+    return false;
+}
+
+void CheckTestGaps(TGlobals &globals, const QSqlDatabase &herd, const QSqlDatabase &common)
+{
+    QSqlQuery newest = Select(common,
+                              QStringLiteral("SELECT IDPNR FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC LIMIT 1"),
+                              {globals.GetForBesKey()});
+    if (!newest.next())
+        return;
+    const int last = qRound(newest.value(0).toDouble());
+    int p = globals.LatestTestNo < 1 ? last : globals.LatestTestNo;
+    while (p <= last) {
+        if (!Select(herd, QStringLiteral("SELECT 1 FROM dv_bespm WHERE IDPNR = ?"), {p}).next()) {
+            if (p % 100 == 11) {
+                ShowMessageBox(QStringLiteral("Provmjölkning för Juli (%1) saknas !").arg(p), mtInformation, mbOK);
+                Exec(herd, QStringLiteral("INSERT INTO dv_bespm (IDPNR) VALUES (?)"), {p});
+            } else {
+                ShowMessageBox(QStringLiteral("Det finns antingen ett glapp i provmjölkningsuppgifterna\n"
+                                              "eller så saknas datum för provning nr: %1\n"
+                                              "Fler provmjölkningar bakåt i tiden bör hämtas för att undvika fel!")
+                                   .arg(p),
+                               mtInformation, mbOK);
+            }
+        }
+        p = IncYearMonth(p, 1);
+    }
+    QCoreApplication::processEvents();
+}

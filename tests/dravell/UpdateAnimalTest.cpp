@@ -1,0 +1,168 @@
+// The animal rows of a result import: new cows, the service's values against the user's,
+// service counts, yields, exits and live weights.
+#include "DravellTestSupport.h"
+
+#include "AnimalUpdate.h"
+#include "SqliteDb.h"
+#include "YnkBer.h"
+
+namespace {
+
+class UpdateAnimalTest : public DravellHerdFixture {
+protected:
+    static constexpr int Key = 7123456;
+    static inline const QString Cow = QStringLiteral("071234560012202");
+
+    TAnimalUpdate update()
+    {
+        TAnimalUpdate u(*globals, herd(), common(), Key);
+        u.FileTestNo = 202503;
+        u.FileTestDate = D("2025-11-12");
+        return u;
+    }
+    // A summary row of cow 12 born 2020; the given columns over it.
+    static TStagingRow summary(const QVariantMap &columns)
+    {
+        TStagingRow row;
+        row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", 12}, {"IDFAAR", 20}, {"IDBONR", 12}, {"LAKTNR", 3}};
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            row.values.insert(it.key(), it.value());
+        return row;
+    }
+    QStringList animal(const QString &columns) { return rows(QStringLiteral("SELECT %1 FROM dv_indakt").arg(columns)); }
+    QStringList events() { return rows("SELECT KDHAEND, DAHAEND, UPPDAV FROM dv_indhaend ORDER BY KDHAEND, DAHAEND"); }
+    void apply(TAnimalUpdate &u, const TStagingRow &row)
+    {
+        TAnimalRow a = u.ReadAnimal(row.animalId());
+        if (a.isNew)
+            u.InsertAnimal(a, row);
+        else
+            u.UpdateAnimal(a, row);
+    }
+};
+
+TEST_F(UpdateAnimalTest, ANewCowIsAddedWithACalvingOnlyWhenSheDidNotLeaveBeforeIt)
+{
+    TAnimalUpdate u = update();
+    apply(u, summary({{"DASENKALV", "2025-08-01"}, {"DAPREVKALV", "2024-07-01"}, {"DASINDAT", "2025-06-01"},
+                      {"KDDIVMASS", 4}, {"KDRAS1", 1}}));
+    EXPECT_EQ(animal("IDFODID, KDMAN, IDDJGRP, PTSNR, IDBONR, DAKALV, ANLAKT, KDAMKO, KDDRSTAT, DASIN, KDUTSLAG, KDRAS1"),
+              QStringList{Cow + "|0|0|NULL|12|2025-08-01|3|1|0|NULL|0|1"});
+    EXPECT_EQ(events(), QStringList{"2|2024-07-01|DV"});
+
+    // Another cow left the herd (by the file's exit rows) before her calving.
+    SqliteDb::exec(common(),
+                   QStringLiteral("INSERT INTO dv_b86009 (IDBFORBES, IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, DAUTGANG) "
+                                  "VALUES (?, 7, 123456, 13, 20, 2, '2025-07-01')"),
+                   {Key});
+    apply(u, summary({{"IDONR", 13}, {"DASENKALV", "2025-08-01"}}));
+    EXPECT_TRUE(SqliteDb::selectValue(herd(), QStringLiteral("SELECT DAKALV FROM dv_indakt WHERE IDFODID = '071234560013202'"))
+                    .isNull());
+}
+
+TEST_F(UpdateAnimalTest, CalvingsOfTheUserAndTheService)
+{
+    struct Case {
+        const char *name;
+        const char *userCalving;
+        int userLactation;
+        const char *serviceCalving;
+        const char *expected;     // DAKALV|ANLAKT|DAINSBET
+        QStringList eventDates;   // calvings in the history
+    };
+    const Case cases[] = {
+        {"user's 10 days newer stays", "2025-08-11", 3, "2025-08-01", "2025-08-11|3|2025-09-01", {}},
+        {"31 days newer, same lactation", "2025-07-01", 3, "2025-08-01", "2025-08-01|3|NULL",
+         {"2024-07-01", "2025-08-01"}},
+        {"30 days newer, same lactation", "2025-07-02", 3, "2025-08-01", "2025-08-01|3|NULL", {"2024-07-01"}},
+        {"a new lactation at any distance", "2025-07-30", 2, "2025-08-01", "2025-08-01|3|NULL",
+         {"2024-07-01", "2025-08-01"}},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("INSERT INTO dv_indakt (IDFODID, DAKALV, ANLAKT, DAINSBET, ANINSBET) VALUES (?, ?, ?, '2025-09-01', 1)",
+             {Cow, c.userCalving, c.userLactation});
+        TAnimalUpdate u = update();
+        apply(u, summary({{"DASENKALV", c.serviceCalving}, {"DAPREVKALV", "2024-07-01"}}));
+        EXPECT_EQ(animal("DAKALV, ANLAKT, DAINSBET"), QStringList{c.expected}) << c.name;
+        QStringList expected;
+        for (const QString &d : c.eventDates)
+            expected << "2|" + d + "|DV";
+        EXPECT_EQ(events(), expected) << c.name;
+    }
+}
+
+TEST_F(UpdateAnimalTest, PregnancyStatusByTheHerdsOptionAndTheCheckMark)
+{
+    for (bool serviceWins : {false, true}) {
+        exec("DELETE FROM dv_indakt");
+        exec("INSERT INTO dv_indakt (IDFODID, DAKALV, DAINSBET, KDDRSTAT, KDDRTILL) VALUES (?, '2025-06-01', '2025-09-01', 2, 1)",
+             {Cow});
+        TAnimalUpdate u = update();
+        u.ServiceStatusWins = serviceWins;
+        u.HerdDrTill = 1;
+        apply(u, summary({{"DASENKALV", "2025-06-01"}, {"DASENINS", "2025-09-01"}, {"KDSEMBEH", 1}, {"ANINSBET", 2}}));
+        // Status 1 (not pregnant) gives F false: the mark follows the new status.
+        EXPECT_EQ(animal("KDDRSTAT, KDDRTILL, ANINSBET"), QStringList{serviceWins ? "1|0|2" : "2|1|2"}) << serviceWins;
+    }
+}
+
+TEST_F(UpdateAnimalTest, ServiceCountsOfMatingsAndInseminations)
+{
+    struct Case {
+        int type, count;
+        const char *expected;
+    };
+    TAnimalUpdate u = update();
+    for (const Case &c : {Case{2, 0, "99"}, Case{1, 0, "NULL"}, Case{1, 99, "NULL"}, Case{2, 99, "99"}, Case{1, 3, "3"}}) {
+        TAnimalRow a;
+        u.SetServiceCount(a, c.type, c.count);
+        EXPECT_EQ(a.value("ANINSBET").isNull() ? QString("NULL") : a.value("ANINSBET").toString(), c.expected)
+            << c.type << " " << c.count;
+    }
+    // A natural mating of a new cow after her calving.
+    apply(u, summary({{"DASENKALV", "2025-06-01"}, {"DASENINS", "2025-09-01"}, {"KDHAETYP", "2"}, {"ANINSBET", 0}}));
+    EXPECT_EQ(animal("DAINSBET, ANINSBET"), QStringList{"2025-09-01|99"});
+}
+
+TEST_F(UpdateAnimalTest, YieldTargetsAndAnExitBeforeTheTest)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, DAUTG, KDPAUTG) VALUES (?, '2025-10-01', 1)", {Cow});
+    TAnimalUpdate u = update();
+    TAnimalRow a = u.ReadAnimal(Cow);
+    u.UpdateYieldTargets(a, 8, 2, 3.4, 4.1, 30, QVariant());
+    EXPECT_EQ(a.date("DAUTG"), D("2025-10-01")); // code 8: still gone
+    EXPECT_TRUE(a.value("VIKGMJK").isNull());
+    u.UpdateYieldTargets(a, 1, 2, 3.4, 4.1, 30, 4);
+    u.Post(a);
+    EXPECT_EQ(animal("DAUTG, KDPAUTG, VIKGMJK, VIKGECM, VIKGMJKMAL, UTFAVK, KDAMKO"),
+              QStringList{QString("NULL|0|30|%1|30|%1|1").arg(EcmKg(30, 4.1, 3.4))});
+    // Targets once set stay.
+    a = u.ReadAnimal(Cow);
+    u.UpdateYieldTargets(a, 1, 2, 3.4, 4.1, 40, QVariant());
+    EXPECT_EQ(a.value("VIKGMJKMAL").toInt(), 30);
+    EXPECT_EQ(a.value("VIKGMJK").toInt(), 40);
+}
+
+TEST_F(UpdateAnimalTest, LiveWeightFromTheFileOrTheGirth)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, VILEVVIKT, KDRAS1) VALUES (?, 600, 1)", {Cow});
+    TAnimalUpdate u = update();
+    u.UpdWeightFromGirth = true;
+    const TAnimalRow a = u.ReadAnimal(Cow);
+    EXPECT_FALSE(u.LiveWeight(a, summary({{"VILEVVIKT", 25}, {"KVBROMFS", 0}, {"LAKTNRBROM", 3}})).isValid());
+    EXPECT_EQ(u.LiveWeight(a, summary({{"VILEVVIKT", 26}, {"LAKTNRBROM", 3}})).toInt(), 26);
+    EXPECT_EQ(u.LiveWeight(a, summary({{"KVBROMFS", 190}, {"LAKTNRBROM", 3}})).toInt(), GirthToWeight(190, 2, 1));
+    EXPECT_FALSE(u.LiveWeight(a, summary({{"VILEVVIKT", 600}, {"LAKTNRBROM", 2}})).isValid());
+    u.UpdWeightFromGirth = false;
+    EXPECT_FALSE(u.LiveWeight(a, summary({{"VILEVVIKT", 600}, {"LAKTNRBROM", 3}})).isValid());
+
+    u.UpdWeightFromGirth = true;
+    apply(u, summary({{"VILEVVIKT", 25}, {"LAKTNRBROM", 3}}));
+    EXPECT_EQ(animal("VILEVVIKT"), QStringList{"600"});
+    apply(u, summary({{"VILEVVIKT", 26}, {"LAKTNRBROM", 3}}));
+    EXPECT_EQ(animal("VILEVVIKT"), QStringList{"26"});
+}
+
+} // namespace

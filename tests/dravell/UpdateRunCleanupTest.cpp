@@ -1,0 +1,38 @@
+// Which animals the removal of old delivered animals takes, with their rows.
+#include "DravellTestSupport.h"
+
+#include "AnimalUpdate.h"
+#include "SqliteDb.h"
+#include "UpdateRunCleanup.h"
+
+namespace {
+
+using UpdateRunCleanupTest = DravellHerdFixture;
+
+TEST_F(UpdateRunCleanupTest, RemovesDeliveredAnimalsInTheHerdWithoutACategory)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, KDMAN, DAUTG, KDHKAT) VALUES "
+         "('071234560001202', 0, NULL, NULL), ('071234560002202', NULL, NULL, NULL), "
+         "('071234560003202', 2, NULL, NULL), ('071234560004202', 0, '2025-01-01', NULL), "
+         "('071234560005202', 0, NULL, 1)");
+    exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR) VALUES ('071234560001202', 202503), ('071234560005202', 202503)");
+    exec("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND) VALUES ('071234560002202', 2, '2025-01-01')");
+
+    // A cow the summary of the file has just delivered carries KDMAN 0 and no category.
+    TAnimalUpdate animals(*globals, herd(), common(), 7123456);
+    TStagingRow row;
+    row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", 6}, {"IDFAAR", 20}, {"IDBONR", 6}};
+    TAnimalRow cow = animals.ReadAnimal(row.animalId());
+    animals.InsertAnimal(cow, row);
+
+    QSqlDatabase db = herd();
+    SqliteDb::beginImmediate(db);
+    DeleteOldAnimals(herd());
+    SqliteDb::commit(db);
+    EXPECT_EQ(rows("SELECT IDFODID FROM dv_indakt ORDER BY IDFODID"),
+              (QStringList{"071234560003202", "071234560004202", "071234560005202"}));
+    EXPECT_EQ(rows("SELECT IDFODID FROM dv_indpmfod"), QStringList{"071234560005202"});
+    EXPECT_TRUE(rows("SELECT IDFODID FROM dv_indhaend").isEmpty());
+}
+
+} // namespace

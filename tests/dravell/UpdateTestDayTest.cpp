@@ -1,0 +1,198 @@
+// The animals' test-day rows, control-year yields and body-condition scores of an import.
+#include "DravellTestSupport.h"
+
+#include "AnimalUpdate.h"
+
+#include "Errors.h"
+#include "SqliteDb.h"
+#include "TestDayUpdate.h"
+#include "YnkBer.h"
+
+namespace {
+
+class UpdateTestDayTest : public DravellHerdFixture {
+protected:
+    static constexpr int Key = 7123456;
+    static inline const QString Cow = QStringLiteral("071234560012202");
+
+    TTestDayUpdate update() { return TTestDayUpdate(herd(), common(), Key); }
+    QVariant testDay(const QString &id, int testNo, const QString &column)
+    {
+        return SqliteDb::selectValue(herd(), QStringLiteral("SELECT %1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?").arg(column),
+                                     {id, testNo});
+    }
+    QVariant yearRow(const QString &id, int year, const QString &column)
+    {
+        return SqliteDb::selectValue(herd(),
+                                     QStringLiteral("SELECT %1 FROM dv_indpmaar WHERE IDFODID = ? AND IDKONAAR = ?").arg(column),
+                                     {id, year});
+    }
+    void stage(const QString &table, const QString &columns, const QVariantList &values)
+    {
+        QStringList marks;
+        for (int i = 0; i <= values.size(); ++i)
+            marks << QStringLiteral("?");
+        SqliteDb::exec(common(),
+                       QStringLiteral("INSERT INTO %1 (IDBFORBES, %2) VALUES (%3)").arg(table, columns, marks.join(u',')),
+                       QVariantList{Key} + values);
+    }
+};
+
+TEST_F(UpdateTestDayTest, TestDayValuesByYieldCodeMilkAndUrea)
+{
+    struct Case {
+        const char *name;
+        int yieldCode;
+        bool codeEmpty;
+        double milk;
+        double urea;
+        bool otherHerd;
+        const char *expected; // KDAVKAST|VIKGMJK|VIKGECM|PCFETT|ANCELL|KDJUVKLASS|UREA|KDANBES
+    };
+    const int ecm = EcmKg(20, 4.1, 3.4);
+    const Case cases[] = {
+        {"milking", 1, false, 20, 0, false, "1|20|%1|4.1|150|3|0|NULL"},
+        {"dry cow", 5, false, 20, 30, false, "5|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+        {"code 8", 8, false, 20, 30, false, "8|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+        {"no code", 0, true, 20, 30, false, "NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+        {"no milk", 1, false, 0, 30, true, "1|NULL|NULL|4.1|150|3|NULL|1"},
+        {"no urea", 1, false, 20, -1, false, "1|20|%1|4.1|150|3|NULL|NULL"},
+    };
+    int testNo = 202501;
+    for (const Case &c : cases) {
+        TTestDayUpdate u = update();
+        ASSERT_TRUE(u.OpenTestDay(Cow, testNo));
+        u.UpdateTestDayValues(c.yieldCode, 7, c.milk, 4.1, 3.4, 150, 140, QStringLiteral(" 3 "), c.urea, c.otherHerd,
+                              c.codeEmpty);
+        const QStringList got = rows(QStringLiteral("SELECT KDAVKAST, VIKGMJK, VIKGECM, PCFETT, ANCELL, KDJUVKLASS, UREA, "
+                                                    "KDANBES FROM dv_indpmfod WHERE IDPNR = ?"),
+                                     {testNo});
+        ASSERT_EQ(got.size(), 1) << c.name;
+        EXPECT_EQ(got[0], QString::fromLatin1(c.expected).replace(QStringLiteral("%1"), QString::number(ecm))) << c.name;
+        EXPECT_EQ(testDay(Cow, testNo, "KDDIVMAS").toInt(), 7) << c.name;
+        EXPECT_EQ(testDay(Cow, testNo, "IDDJGRP").toInt(), 0) << c.name;
+        ++testNo;
+    }
+}
+
+TEST_F(UpdateTestDayTest, OpenTestDayRefusesTestZeroAndAnUdderClassThatIsNoNumberFails)
+{
+    TTestDayUpdate u = update();
+    EXPECT_FALSE(u.OpenTestDay(Cow, 0));
+    ASSERT_TRUE(u.OpenTestDay(Cow, 202501));
+    ASSERT_TRUE(u.OpenTestDay(Cow, 202501)); // the same row again, no second row
+    EXPECT_EQ(SqliteDb::selectValue(herd(), QStringLiteral("SELECT count(*) FROM dv_indpmfod")).toInt(), 1);
+    EXPECT_THROW(u.UpdateTestDayValues(1, QVariant(), 20, 4, 3, 100, 100, QStringLiteral("x"), 20, false, false),
+                 ConvertError);
+}
+
+TEST_F(UpdateTestDayTest, YearYieldsAndTheRunningPeriodsDeviationFromTheHerd)
+{
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDKONTAAR, KVDAGKAR, VIDKGMJ, "
+                                        "VIDKGFETT, VIDKGPROT, VIDSKGECM, MEKGFETT, MEKGPROT");
+    // Same days as the herd: ECM above the herd.
+    stage("dv_b86060", cols, {7, 123456, 12, 20, 2, 12, 9999, 305, 9000.4, 380.5, 310, 9200, 4.2, 3.4});
+    // Another number of days, and above a year.
+    stage("dv_b86060", cols, {7, 123456, 13, 20, 2, 13, 9999, 300, 8000, 340, 270, 8100, 0, 0});
+    stage("dv_b86060", cols, {7, 123456, 14, 20, 2, 14, 9999, 400, 8000, 340, 270, 8100, 0, 0});
+    // A control year: no deviation; rows without year or days are passed over.
+    stage("dv_b86060", cols, {7, 123456, 12, 20, 2, 12, 2024, 305, 9000, 380, 310, 9200, 0, 0});
+    stage("dv_b86060", cols, {7, 123456, 15, 20, 2, 15, 2024, 0, 9000, 380, 310, 9200, 0, 0});
+    stage("dv_b86060", cols, {7, 123456, 15, 20, 2, 15, 0, 305, 9000, 380, 310, 9200, 0, 0});
+    TTestDayUpdate u = update();
+    int steps = 0;
+    u.Step = [&] { ++steps; };
+    u.UpdateYearYields(202503, 305, 9000);
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(rows("SELECT PNRUPD, KVDAGKAR, VIDKGMJ, VIDKGFETT, VIDKGECM, MEKGFETT, KDAVBE, VIKGAVBE, PCFETT, PCPROT "
+                   "FROM dv_indpmaar WHERE IDFODID = ? AND IDKONAAR = 9999",
+                   {Cow}),
+              QStringList{"202503|305|9000|380|9200|4|0|200|4.2|3.4"});
+    EXPECT_EQ(yearRow("071234560013202", 9999, "KDAVBE").toInt(), 1);
+    EXPECT_EQ(yearRow("071234560013202", 9999, "VIKGAVBE").toInt(), 300);
+    EXPECT_EQ(yearRow("071234560014202", 9999, "KDAVBE").toInt(), 1);
+    EXPECT_TRUE(yearRow("071234560014202", 9999, "VIKGAVBE").isNull());
+    EXPECT_TRUE(yearRow(Cow, 2024, "KDAVBE").isNull());
+    EXPECT_EQ(SqliteDb::selectValue(herd(), QStringLiteral("SELECT count(*) FROM dv_indpmaar")).toInt(), 4);
+}
+
+TEST_F(UpdateTestDayTest, BodyConditionGoesToTheAnimalAndItsNearestTest)
+{
+    exec("INSERT INTO dv_bespm (IDPNR, DAPROVMJK) VALUES (202502, '2025-10-10'), (202503, '2025-11-12'), (202504, NULL)");
+    TTestDayUpdate u = update();
+    struct Case {
+        const char *date;
+        int testNo;
+    };
+    for (const Case &c : {Case{"2025-10-20", 202502}, Case{"2025-10-30", 202503}, Case{"2025-11-26", 202503},
+                          Case{"2025-11-27", 0}, Case{"2025-09-01", 202502}})
+        EXPECT_EQ(u.FindTestNoByDate(D(c.date)), c.testNo) << c.date;
+
+    const QString a = QStringLiteral("001234560021202"), b = QStringLiteral("001234560022202"),
+                  c = QStringLiteral("001234560023202");
+    exec("INSERT INTO dv_indakt (IDFODID) VALUES (?), (?)", {a, b});
+    exec("INSERT INTO dv_indakt (IDFODID, KDHULL, DAHULL, KDHULLMAN) VALUES (?, 4.0, '2025-12-20', 1)", {c});
+    const QString cols = QStringLiteral("IDBES, IDONR, IDFAAR, KDKOEN, DAHULL, KDHULL");
+    stage("dv_b86021", cols, {123456, 21, 20, 2, "2025-10-30", 3.5});
+    stage("dv_b86021", cols, {123456, 21, 20, 2, "2025-10-20", 3.0});
+    stage("dv_b86021", cols, {123456, 22, 20, 2, "2025-10-20", 2.5});
+    stage("dv_b86021", cols, {123456, 23, 20, 2, "2025-12-10", 3.25});
+
+    u.UpdateBodyCondition(); // the herd does not take the scores
+    EXPECT_TRUE(SqliteDb::selectValue(herd(), QStringLiteral("SELECT KDHULL FROM dv_indakt WHERE IDFODID = ?"), {a}).isNull());
+
+    exec("UPDATE dv_besvar SET KDUPPDHULL = 1");
+    ASSERT_EQ(SqliteDb::selectValue(herd(), QStringLiteral("SELECT count(*) FROM dv_besvar WHERE KDUPPDHULL = 1")).toInt(), 1);
+    u.UpdateBodyCondition();
+    EXPECT_EQ(rows("SELECT IDFODID, KDHULL, DAHULL, KDHULLMAN FROM dv_indakt ORDER BY IDFODID"),
+              (QStringList{a + "|3.5|2025-10-30|0", b + "|2.5|2025-10-20|0", c + "|4|2025-12-20|1"}));
+    EXPECT_EQ(rows("SELECT IDFODID, IDPNR, KDHULL, DAHULL, KDHULLMAN FROM dv_indpmfod ORDER BY IDFODID, IDPNR"),
+              (QStringList{a + "|202503|3.5|2025-10-30|0", b + "|202502|2.5|2025-10-20|0"}));
+}
+
+TEST_F(UpdateTestDayTest, SummaryRowsGiveThePreviousAndCurrentTestOrARowForTheFilesTest)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, KDAMKO, ANLAKT) VALUES (?, 1, 2)", {Cow});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202503;
+    animals.FileTestDate = D("2025-11-12");
+    TTestDayUpdate u = update();
+
+    // Bought after the previous test (2025-10-10), tested now: the previous test was taken
+    // in another herd.
+    TStagingRow row;
+    row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", 12}, {"IDFAAR", 20}, {"IDSENPNR", 202503.0},
+                  {"DAINK", "2025-10-20"}, {"KDAVKASTF", 1}, {"VIKGMJF", 25.0}, {"PCFETTF", 4.0}, {"PCPROTF", 3.3},
+                  {"UREAF", QVariant()}, {"KDAVKASTS", 5}, {"KDDIVMASS", 2}, {"VIKGMJS", 20.0}, {"UREAS", 30}};
+    u.UpdateSummaryTestDays(row, animals, D("2025-10-10"));
+    EXPECT_EQ(rows("SELECT IDPNR, KDAVKAST, KDDIVMAS, VIKGMJK, UREA, KDANBES, KDAMKO, ANLAKT FROM dv_indpmfod ORDER BY IDPNR"),
+              (QStringList{"202502|1|NULL|25|NULL|1|NULL|NULL", "202503|5|2|NULL|NULL|NULL|1|2"}));
+
+    // A cow whose latest test is older only gets the file's test with its yield code.
+    const QString other = QStringLiteral("071234560013202");
+    row.values.insert("IDONR", 13);
+    row.values.insert("IDSENPNR", 202501.0);
+    row.values.insert("KDAVKASTS", 1);
+    u.UpdateSummaryTestDays(row, animals, D("2025-10-10"));
+    EXPECT_EQ(rows("SELECT IDPNR, KDAVKAST, VIKGMJK FROM dv_indpmfod WHERE IDFODID = ?", {other}),
+              QStringList{"202503|1|NULL"});
+}
+
+TEST_F(UpdateTestDayTest, TestDayRecordsWriteEveryTestAndTheCurrentYield)
+{
+    exec("INSERT INTO dv_indakt (IDFODID) VALUES (?)", {Cow});
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, PCFETT, "
+                                        "PCPROT, ANCELL, KDJUVKL, UREA, KDANBES");
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202503, 1, 30.0, 4.0, 3.4, 120, "2", 25, 0});
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202502, 1, 28.0, 4.1, 3.3, 90, "", 0, 1});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202503;
+    TTestDayUpdate u = update();
+    u.UpdateTestDayRecords(animals);
+    EXPECT_EQ(rows("SELECT IDPNR, KDAVKAST, VIKGMJK, ANCELL, KDJUVKLASS, UREA, KDANBES FROM dv_indpmfod ORDER BY IDPNR"),
+              (QStringList{"202502|1|28|90|NULL|0|1", "202503|1|30|120|2|25|NULL"}));
+    EXPECT_EQ(rows("SELECT IDPNR FROM dv_bespm ORDER BY IDPNR"), (QStringList{"202502", "202503"}));
+    EXPECT_EQ(rows("SELECT VIKGMJK, VIKGMJKMAL FROM dv_indakt"), QStringList{"30|30"});
+}
+
+} // namespace
