@@ -33,6 +33,23 @@ void CommitSqlTransaction(TSqlTransaction &transaction);
 void RollbackSqlTransaction(TSqlTransaction &transaction);
 bool SqlTransactionAssigned(const TSqlTransaction &transaction);
 bool SqlTransactionActive(const TSqlTransaction &transaction);
+
+// Runs the work in one transaction on the connection (a savepoint inside a transaction
+// the caller holds): committed when the work returns, rolled back when it raises, and the
+// error goes on.
+template <typename Work>
+void RunInSqlTransaction(const QSqlDatabase &db, Work &&work)
+{
+    TSqlTransaction transaction;
+    BeginSqlTransaction(db, transaction);
+    try {
+        work();
+        CommitSqlTransaction(transaction);
+    } catch (...) {
+        RollbackSqlTransaction(transaction);
+        throw;
+    }
+}
 // Savepoint names in use, oldest first.
 QStringList OpenSavepoints();
 

@@ -40,21 +40,6 @@ int columnCount(const QTableView &grid)
     return grid.model() ? grid.model()->columnCount() : 0;
 }
 
-// Runs the work in a transaction on the connection; errors roll back and rise.
-template <typename Work>
-void inTransaction(const QSqlDatabase &db, Work work)
-{
-    TSqlTransaction transaction;
-    BeginSqlTransaction(db, transaction);
-    try {
-        work();
-        CommitSqlTransaction(transaction);
-    } catch (...) {
-        RollbackSqlTransaction(transaction);
-        throw;
-    }
-}
-
 } // namespace
 
 // ---- Sort-order catalogue ------------------------------------------------------------------
@@ -123,7 +108,7 @@ bool TGlobals::SaveGridColumns(QTableView &grid, const QString &key, int fixedCo
     const QHeaderView *header = grid.horizontalHeader();
     const int count = columnCount(grid);
     const QSqlDatabase herd = herdDb();
-    inTransaction(herd, [&] {
+    RunInSqlTransaction(herd, [&] {
         for (int logical = 0; logical < count; ++logical) {
             if (header->isSectionHidden(logical))
                 Exec(herd, QStringLiteral("DELETE FROM dv_besgco WHERE BEGRID = ? AND BECOLUMN = ?"),
@@ -201,7 +186,7 @@ bool TGlobals::SaveGridSetting(int number, const QString &key, const QString &na
         columns.append({rows.value(0).toString(), rows.value(1)});
 
     const QSqlDatabase db = common();
-    inTransaction(db, [&] {
+    RunInSqlTransaction(db, [&] {
         for (const Column &column : columns) {
             if (Exec(db, QStringLiteral("UPDATE dv_sgcodef SET IDINDEX = ? WHERE IDLOPNR = ? AND BEGRID = ? AND BECOLUMN = ?"),
                      {column.position, number, key, column.name})
@@ -237,7 +222,7 @@ bool TGlobals::LoadGridSetting(int number, const QString &key)
     while (rows.next())
         setting.append({rows.value(0).toString(), rows.value(1)});
 
-    inTransaction(herd, [&] {
+    RunInSqlTransaction(herd, [&] {
         int largest = 0;
         for (const Column &column : setting) {
             if (Exec(herd, QStringLiteral("UPDATE dv_besgco SET IDINDEX = ? WHERE BEGRID = ? AND BECOLUMN = ?"),
@@ -264,7 +249,7 @@ bool TGlobals::LoadGridSetting(int number, const QString &key)
 bool TGlobals::DeleteGridSetting(int number, const QString &key)
 {
     const QSqlDatabase db = common();
-    inTransaction(db, [&] {
+    RunInSqlTransaction(db, [&] {
         Exec(db, QStringLiteral("DELETE FROM dv_sgcohuv WHERE IDLOPNR = ? AND BEGRID = ?"), {number, key});
         Exec(db, QStringLiteral("DELETE FROM dv_sgcodef WHERE IDLOPNR = ? AND BEGRID = ?"), {number, key});
     });

@@ -14,21 +14,6 @@ namespace {
 const char *const kSortColumns[5] = {"BEFBINDEX", "BEKKINDEX", "BEUKINDEX", "BEPMINDEX", "BEDSINDEX"};
 const char *const kShowColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK", "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
 
-// Runs the work in one transaction on the connection (a savepoint inside an open one).
-template <typename Work>
-void InTransaction(const QSqlDatabase &db, Work work)
-{
-    TSqlTransaction transaction;
-    BeginSqlTransaction(db, transaction);
-    try {
-        work();
-        CommitSqlTransaction(transaction);
-    } catch (...) {
-        RollbackSqlTransaction(transaction);
-        throw;
-    }
-}
-
 } // namespace
 
 std::unique_ptr<TableDataSet> TGlobals::openBesvar(bool readOnly) const
@@ -41,7 +26,7 @@ std::unique_ptr<TableDataSet> TGlobals::openBesvar(bool readOnly) const
 
 void TGlobals::writeBesvar(const std::function<void(TableDataSet &)> &change)
 {
-    InTransaction(herdDb(), [&] {
+    RunInSqlTransaction(herdDb(), [&] {
         std::unique_ptr<TableDataSet> table = openBesvar(false);
         table->edit();
         change(*table);
@@ -175,7 +160,7 @@ bool TGlobals::AnimalTableHasId()
 
 void TGlobals::UpdateYoungStockFlags()
 {
-    InTransaction(herdDb(), [this] {
+    RunInSqlTransaction(herdDb(), [this] {
         // An animal leaves the young stock at its first calving, service or lactation
         // number; one that just left without a lactation number is marked as a heifer to
         // be fed as such. The mark is set before KDUD changes, while the old value is known.
@@ -189,7 +174,7 @@ void TGlobals::UpdateYoungStockFlags()
 
 void TGlobals::MarkManualAnimals()
 {
-    InTransaction(herdDb(), [this] {
+    RunInSqlTransaction(herdDb(), [this] {
         Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDMAN = 2 "
                                       "WHERE COALESCE(KDPAUTG, 0) <> 1 AND (KDMAN IS NULL OR KDMAN = 1)"));
     });
@@ -199,7 +184,7 @@ void TGlobals::PurgeOccupancyPlan(const QDate &planStart)
 {
     if (!planStart.isValid())
         return;
-    InTransaction(herdDb(), [&] {
+    RunInSqlTransaction(herdDb(), [&] {
         Exec(herdDb(),
              QStringLiteral("DELETE FROM dv_indprog WHERE IDFODID IN (SELECT IDFODID FROM dv_indakt "
                             "WHERE KDHKAT IS NULL OR KDHKAT IN (6, 7) OR DAUTG < ?)"),
