@@ -1,6 +1,7 @@
 // Dravell, the main program: the start-up sequence, then the main window.
 #include "DravellStartup.h"
 #include "Globals.h"
+#include "MainForm.h"
 #include "SysHelpers.h"
 
 #include "DravellApplication.h"
@@ -19,8 +20,12 @@ int main(int argc, char **argv)
     if (!startup.Run())
         return startup.ExitCode();
 
-    // The main window is not part of this version: say so and end cleanly.
-    ShowMessageBox(QStringLiteral("Dravells huvudfönster finns inte i denna version; programmet avslutas."),
-                   mtInformation, mbOK);
-    return 0;
+    TMainForm mainForm(*startup.Settings());
+    MessageBoxOwner = &mainForm;
+    mainForm.UpdateStatusBar();
+    mainForm.UpdateMenuItems();
+    mainForm.show();
+    const int result = app.exec();
+    MessageBoxOwner = nullptr;
+    return result;
 }
