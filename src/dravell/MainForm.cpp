@@ -44,6 +44,8 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("EditNextItem"),     QStringLiteral("EditLastItem"),     QStringLiteral("InstKommItem"),
         QStringLiteral("ModuleFerboItem"),  QStringLiteral("ModuleFlintaItem"), QStringLiteral("ModuleUlmoratItem"),
         QStringLiteral("HelpContentsItem"), QStringLiteral("HelpAboutItem"),
+        QStringLiteral("FileBesValItem"),   QStringLiteral("FileBesUppItem"),   QStringLiteral("FileNyBesItem"),
+        QStringLiteral("FileTaBortBesItem"),
     };
     return names;
 }
@@ -152,10 +154,10 @@ void TMainForm::buildMenus()
             &TMainForm::FileCloseItemClick);
     addItem(file, QStringLiteral("FileCloseAllItem"), QStringLiteral("Stän&g alla"), K(), 5,
             &TMainForm::FileCloseAllItemClick);
-    addItem(file, QStringLiteral("FileBesValItem"), QStringLiteral("&Välj besättning..."), K(), 50);
-    addItem(file, QStringLiteral("FileBesUppItem"), QStringLiteral("&Besättningsuppgifter..."), K(), 10);
-    addItem(file, QStringLiteral("FileNyBesItem"), QStringLiteral("L&ägg till ny besättning..."), K(), 68);
-    addItem(file, QStringLiteral("FileTaBortBesItem"), QStringLiteral("&Ta bort besättning..."), K(), 98);
+    addItem(file, QStringLiteral("FileBesValItem"), QStringLiteral("&Välj besättning..."), K(), 50, &TMainForm::FileBesValItemClick);
+    addItem(file, QStringLiteral("FileBesUppItem"), QStringLiteral("&Besättningsuppgifter..."), K(), 10, &TMainForm::FileBesUppItemClick);
+    addItem(file, QStringLiteral("FileNyBesItem"), QStringLiteral("L&ägg till ny besättning..."), K(), 68, &TMainForm::FileNyBesItemClick);
+    addItem(file, QStringLiteral("FileTaBortBesItem"), QStringLiteral("&Ta bort besättning..."), K(), 98, &TMainForm::FileTabortBesItemClick);
     addItem(file, QStringLiteral("FileMemoItem"), QStringLiteral("Ant&eckningar..."), K(Qt::CTRL | Qt::Key_E), 35);
     addItem(file, QStringLiteral("FileImportItem"), QStringLiteral("&Hämta data..."), K(Qt::CTRL | Qt::Key_H), 8);
     QMenu *regUnd = addMenu(file, QStringLiteral("FileRegUndItem"), QStringLiteral("&Registerunderhåll"), 0);
@@ -511,6 +513,24 @@ void TMainForm::ChildClosing(QWidget *form)
     try {
         form->close();
     } catch (...) {
+    }
+}
+
+bool TMainForm::CloseHerdWindows()
+{
+    try {
+        const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            QWidget *form = (*it)->widget();
+            if (form && form->property("tag").toInt() == 1) {
+                ChildClosing(*it);
+                QApplication::processEvents();
+            }
+        }
+        return true;
+    } catch (...) {
+        UpdateTabSet(nullptr);
+        return false;
     }
 }
 

@@ -74,6 +74,20 @@ public:
     void RemoveTab(QWidget *form);
     void ChildClosing(QWidget *form);
     bool IsMDIChild(QWidget *form) const;
+    // Closes the herd's windows (those whose "tag" property is 1); false on an error.
+    bool CloseHerdWindows();
+
+    // ---- Herds (MainHerd.cpp) ----------------------------------------------------------
+    // The herd becomes the current herd; true when its database is connected and its row
+    // was reloaded.
+    bool OpenHerd(int association, int herd, bool showErrors);
+    // The herd-choice and new-herd sequences; true when a herd was opened.
+    bool PickHerd(bool cancelAllowed);
+    bool NewHerd(bool cancelAllowed);
+    void FileBesValItemClick();
+    void FileBesUppItemClick();
+    void FileNyBesItemClick();
+    void FileTabortBesItemClick();
 
     // ---- Parts, for the program and its tests --------------------------------------------
     QAction *Item(const QString &name) const;
