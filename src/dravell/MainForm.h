@@ -84,6 +84,9 @@ public:
     // The herd-choice and new-herd sequences; true when a herd was opened.
     bool PickHerd(bool cancelAllowed);
     bool NewHerd(bool cancelAllowed);
+    // The first activation: placement from dravell.ini, the splash when no other program
+    // of the suite runs, the release notes, the herd choice, then the window is enabled.
+    void FormActivate();
     void FileBesValItemClick();
     void FileBesUppItemClick();
     void FileNyBesItemClick();
@@ -135,6 +138,11 @@ private:
     QLabel *m_panels[4] = {};
     unsigned int m_navigatorButtons = 0;
 };
+
+// What the first activation asks for: nothing, a new herd (none exists) or a choice of
+// herd (the current one did not open, or more than one exists and no other program runs).
+enum class TFirstHerdStep { None, NewHerd, PickHerd };
+TFirstHerdStep FirstActivationHerdStep(int herdCount, bool opened, int otherModulesAtStart);
 
 // The window that every part of Dravell reaches as the program's main window.
 inline QPointer<TMainForm> MainForm;

@@ -2,7 +2,10 @@
 // herd, with the other programs of the suite asked first and told afterwards.
 #include "MainForm.h"
 
+#include "About.h"
 #include "Besbort.h"
+#include "IniFile.h"
+#include "TavoDef.h"
 #include "Bespick.h"
 #include "Besupp.h"
 #include "DbDef.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -148,4 +152,60 @@ void TMainForm::FileTabortBesItemClick()
     else
         ShowMessageBox(QStringLiteral("Fel vid borttag av besättning!"), mtError, mbOK);
     UpdateMenuItems();
+}
+
+TFirstHerdStep FirstActivationHerdStep(int herdCount, bool opened, int otherModulesAtStart)
+{
+    if (herdCount == 0)
+        return TFirstHerdStep::NewHerd;
+    if (!opened || (otherModulesAtStart == 0 && herdCount > 1))
+        return TFirstHerdStep::PickHerd;
+    return TFirstHerdStep::None;
+}
+
+void TMainForm::FormActivate()
+{
+    if (FirstActivation) {
+        const IniFile ini(m_globals.GetIniFileName());
+        const QString section = QStringLiteral("Fönster");
+        if (ini.ReadBool(section, QStringLiteral("Maximized"), false)) {
+            showMaximized();
+        } else {
+            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+            const int top = ini.ReadInteger(section, QStringLiteral("Top"), qMax(0, (screen.height() - 600) / 2));
+            const int height = ini.ReadInteger(section, QStringLiteral("Height"), 600);
+            const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - 800) / 2));
+            const int width = ini.ReadInteger(section, QStringLiteral("Width"), 800);
+            showNormal();
+            setGeometry(left, top, width, height);
+        }
+        SetApplicationHints(ini.ReadBool(QStringLiteral("Övrigt"), QStringLiteral("Hints"), true));
+        QApplication::processEvents();
+
+        if (OtherModulesAtStart == 0) {
+            TSplashDlg splash;
+            splash.show();
+            splash.repaint();
+            while (splash.isVisible())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (TavoGlobals)
+            TavoGlobals->ShowStartInfo();
+
+        const int herd = ZelTaVoMsgHandler ? ZelTaVoMsgHandler->GetCurrentClient() : 0;
+        const int association = m_globals.FindHerdAssociation(herd);
+        const bool opened = m_globals.HerdExists(association, herd) && OpenHerd(association, herd, false);
+        switch (FirstActivationHerdStep(m_globals.CountHerds(), opened, OtherModulesAtStart)) {
+        case TFirstHerdStep::NewHerd: NewHerd(false); break;
+        case TFirstHerdStep::PickHerd: PickHerd(false); break;
+        case TFirstHerdStep::None: break;
+        }
+        SetMainEnabled(true);
+        TDbGlobals::ShowWrongDbVersion(QStringLiteral("Common"), m_globals.Db().CommonDbOutdated);
+        UpdateMenuItems();
+        QApplication::processEvents();
+    }
+    FirstActivation = false;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }

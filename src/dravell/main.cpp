@@ -4,6 +4,8 @@
 #include "MainForm.h"
 #include "SysHelpers.h"
 
+#include <QTimer>
+
 #include "DravellApplication.h"
 
 int main(int argc, char **argv)
@@ -24,7 +26,9 @@ int main(int argc, char **argv)
     MessageBoxOwner = &mainForm;
     mainForm.UpdateStatusBar();
     mainForm.UpdateMenuItems();
+    mainForm.SetMainEnabled(false); // until the first activation has chosen a herd
     mainForm.show();
+    QTimer::singleShot(0, &mainForm, &TMainForm::FormActivate);
     const int result = app.exec();
     MessageBoxOwner = nullptr;
     return result;

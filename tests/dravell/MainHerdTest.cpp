@@ -66,3 +66,17 @@ TEST_F(MainHerdTest, HerdChoiceWithoutCancelReopensTheChosenCurrentHerd)
     EXPECT_EQ(globals->BesNr, Herd);
     EXPECT_TRUE(suite.db->HerdDbConnected());
 }
+
+TEST(MainFirstActivation, HerdStepInEachCase)
+{
+    struct Row { int herds; bool opened; int others; TFirstHerdStep step; };
+    const Row rows[] = {
+        {0, false, 0, TFirstHerdStep::NewHerd},  {0, false, 2, TFirstHerdStep::NewHerd},
+        {1, false, 1, TFirstHerdStep::PickHerd}, {1, true, 0, TFirstHerdStep::None},
+        {3, true, 0, TFirstHerdStep::PickHerd},  {3, true, 1, TFirstHerdStep::None},
+        {3, false, 1, TFirstHerdStep::PickHerd},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(FirstActivationHerdStep(r.herds, r.opened, r.others), r.step)
+            << r.herds << ' ' << r.opened << ' ' << r.others;
+}
