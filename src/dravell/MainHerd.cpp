@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -183,10 +184,11 @@ void TMainForm::FormActivate()
         QApplication::processEvents();
 
         if (OtherModulesAtStart == 0) {
-            TSplashDlg splash;
-            splash.show();
-            splash.repaint();
-            while (splash.isVisible())
+            // The splash frees itself when it closes.
+            QPointer<TSplashDlg> splash = new TSplashDlg;
+            splash->show();
+            splash->repaint();
+            while (splash && splash->isVisible())
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         if (TavoGlobals)
