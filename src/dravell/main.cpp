@@ -1,7 +1,10 @@
 // Dravell, the main program: the start-up sequence, then the main window.
 #include "DravellStartup.h"
 #include "Globals.h"
+#include "MainForm.h"
 #include "SysHelpers.h"
+
+#include <QTimer>
 
 #include "DravellApplication.h"
 
@@ -19,8 +22,14 @@ int main(int argc, char **argv)
     if (!startup.Run())
         return startup.ExitCode();
 
-    // The main window is not part of this version: say so and end cleanly.
-    ShowMessageBox(QStringLiteral("Dravells huvudfönster finns inte i denna version; programmet avslutas."),
-                   mtInformation, mbOK);
-    return 0;
+    TMainForm mainForm(*startup.Settings());
+    MessageBoxOwner = &mainForm;
+    mainForm.UpdateStatusBar();
+    mainForm.UpdateMenuItems();
+    mainForm.SetMainEnabled(false); // until the first activation has chosen a herd
+    mainForm.show();
+    QTimer::singleShot(0, &mainForm, &TMainForm::FormActivate);
+    const int result = app.exec();
+    MessageBoxOwner = nullptr;
+    return result;
 }

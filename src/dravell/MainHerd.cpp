@@ -1,0 +1,213 @@
+// The main window's herd commands: opening, choosing, creating, editing and removing a
+// herd, with the other programs of the suite asked first and told afterwards.
+#include "MainForm.h"
+
+#include "About.h"
+#include "Besbort.h"
+#include "IniFile.h"
+#include "TavoDef.h"
+#include "Bespick.h"
+#include "Besupp.h"
+#include "DbDef.h"
+#include "Globals.h"
+#include "HerdDatabases.h"
+#include "Nybes.h"
+#include "TavoMsgh.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+quint32 OwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
+
+// The hourglass while the main window is disabled; both return when the scope ends.
+class BusyFrame {
+public:
+    explicit BusyFrame(TMainForm &form) : m_form(form)
+    {
+        m_form.SetMainEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyFrame()
+    {
+        m_form.SetMainEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    TMainForm &m_form;
+};
+
+} // namespace
+
+bool TMainForm::OpenHerd(int association, int herd, bool showErrors)
+{
+    QDir().mkpath(HerdFolder(m_globals.GetDataPath(), herd));
+    m_globals.OpenHerd(association, herd, showErrors);
+    m_globals.WriteSettings();
+    bool opened = false;
+    TDbGlobals &db = m_globals.Db();
+    if (db.HerdDbConnected() && m_globals.ReloadHerd()) {
+        MarkHerdForBackup(db, herd);
+        m_globals.LoadIndexSettings();
+        m_globals.LoadFeedFlags();
+        m_globals.SaveFeedFlags();
+        m_globals.LoadLatestTestDay();
+        opened = true;
+    }
+    UpdateStatusBar();
+    UpdateMenuItems();
+    return opened;
+}
+
+bool TMainForm::PickHerd(bool cancelAllowed)
+{
+    TBesPickDlg dialog(m_globals.Db(), this);
+    dialog.Buttons.CancelBtn->setEnabled(cancelAllowed);
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return false;
+    const int herd = dialog.GetIdBesNr().toInt();
+    const int association = dialog.GetIdForNr().toInt();
+    BusyFrame busy(*this);
+    bool result = false;
+    if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+        && OpenHerd(association, herd, true)) {
+        ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+        result = true;
+    }
+    return result;
+}
+
+bool TMainForm::NewHerd(bool cancelAllowed)
+{
+    bool result = false;
+    {
+        TNyBesDlg dialog(m_globals.Db(), this);
+        dialog.Buttons.CancelBtn->setEnabled(cancelAllowed);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const int association = dialog.GetIdForText().toInt();
+        const int herd = dialog.GetIdBesText().toInt();
+        BusyFrame busy(*this);
+        if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+            && AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
+                                 dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
+                                 dialog.OpeningBalanceFile, true)
+            && OpenHerd(association, herd, false)) {
+            ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+            result = true;
+        }
+    }
+    if (result)
+        FileBesUppItemClick();
+    return result;
+}
+
+void TMainForm::FileBesValItemClick()
+{
+    if (!CanLeaveActiveChild() || !CheckBrowseMode())
+        return;
+    PickHerd(true);
+    UpdateMenuItems();
+}
+
+void TMainForm::FileNyBesItemClick()
+{
+    NewHerd(true);
+}
+
+void TMainForm::FileBesUppItemClick()
+{
+    const int before = m_globals.ForNr;
+    const int herd = m_globals.BesNr;
+    TBesUppDlg dialog(m_globals.Db(), this);
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return;
+    const int association = dialog.GetIdFor();
+    m_globals.OpenHerd(association, herd, false);
+    UpdateStatusBar();
+    if (association == before) {
+        ZelTaVoMsgHandler->RefreshClient(OwnHandle(), 0);
+    } else if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+               && OpenHerd(association, herd, false)) {
+        ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+    }
+}
+
+void TMainForm::FileTabortBesItemClick()
+{
+    TBesBortDlg dialog(m_globals.Db(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int herd = dialog.GetIdBesNr().toInt();
+    const int association = dialog.GetIdForNr().toInt();
+    BusyFrame busy(*this);
+    if (!ZelTaVoMsgHandler->PrepareDeleteClient(OwnHandle(), 0, herd))
+        return;
+    if (DeleteHerd(m_globals.Db(), association, herd))
+        QDir().rmdir(HerdFolder(m_globals.GetDataPath(), herd)); // only an empty folder goes
+    else
+        ShowMessageBox(QStringLiteral("Fel vid borttag av besättning!"), mtError, mbOK);
+    UpdateMenuItems();
+}
+
+TFirstHerdStep FirstActivationHerdStep(int herdCount, bool opened, int otherModulesAtStart)
+{
+    if (herdCount == 0)
+        return TFirstHerdStep::NewHerd;
+    if (!opened || (otherModulesAtStart == 0 && herdCount > 1))
+        return TFirstHerdStep::PickHerd;
+    return TFirstHerdStep::None;
+}
+
+void TMainForm::FormActivate()
+{
+    if (FirstActivation) {
+        const IniFile ini(m_globals.GetIniFileName());
+        const QString section = QStringLiteral("Fönster");
+        if (ini.ReadBool(section, QStringLiteral("Maximized"), false)) {
+            showMaximized();
+        } else {
+            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+            const int top = ini.ReadInteger(section, QStringLiteral("Top"), qMax(0, (screen.height() - 600) / 2));
+            const int height = ini.ReadInteger(section, QStringLiteral("Height"), 600);
+            const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - 800) / 2));
+            const int width = ini.ReadInteger(section, QStringLiteral("Width"), 800);
+            showNormal();
+            setGeometry(left, top, width, height);
+        }
+        SetApplicationHints(ini.ReadBool(QStringLiteral("Övrigt"), QStringLiteral("Hints"), true));
+        QApplication::processEvents();
+
+        if (OtherModulesAtStart == 0) {
+            // The splash frees itself when it closes.
+            QPointer<TSplashDlg> splash = new TSplashDlg;
+            splash->show();
+            splash->repaint();
+            while (splash && splash->isVisible())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        if (TavoGlobals)
+            TavoGlobals->ShowStartInfo();
+
+        const int herd = ZelTaVoMsgHandler ? ZelTaVoMsgHandler->GetCurrentClient() : 0;
+        const int association = m_globals.FindHerdAssociation(herd);
+        const bool opened = m_globals.HerdExists(association, herd) && OpenHerd(association, herd, false);
+        switch (FirstActivationHerdStep(m_globals.CountHerds(), opened, OtherModulesAtStart)) {
+        case TFirstHerdStep::NewHerd: NewHerd(false); break;
+        case TFirstHerdStep::PickHerd: PickHerd(false); break;
+        case TFirstHerdStep::None: break;
+        }
+        SetMainEnabled(true);
+        TDbGlobals::ShowWrongDbVersion(QStringLiteral("Common"), m_globals.Db().CommonDbOutdated);
+        UpdateMenuItems();
+        QApplication::processEvents();
+    }
+    FirstActivation = false;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}

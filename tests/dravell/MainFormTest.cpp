@@ -1,0 +1,240 @@
+// The main window: its menu tree, the enabling rules in the three herd states, the tool
+// buttons of the child-window mask and the status bar.
+#include "DravellTestSupport.h"
+
+#include "MainForm.h"
+#include "NewCtrls.h"
+#include "TavoMsgh.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+// Rules alone: one row per item, the expected state with no herd, a herd without animals
+// and a herd with animals.
+struct RuleRow {
+    const char *item;
+    bool noHerd, emptyHerd, animals;
+};
+
+TMainMenuState StateFor(int herdState)
+{
+    TMainMenuState s;
+    s.CommonDbCurrent = true;
+    s.HerdConnected = herdState > 0;
+    s.HerdChosen = herdState > 0;
+    s.HerdHasAnimals = herdState > 1;
+    s.AnimalTableHasId = herdState > 0;
+    return s;
+}
+
+} // namespace
+
+TEST(MainMenuRules, TableOfItemsAgainstHerdState)
+{
+    const RuleRow rows[] = {
+        {"FileCloseItem", false, false, false},     {"FileCloseAllItem", false, false, false},
+        {"FileBesValItem", false, true, true},      {"FileTaBortBesItem", false, true, true},
+        {"FileBesUppItem", false, true, true},      {"FileMemoItem", false, true, true},
+        {"FileImportItem", false, true, true},      {"FileBackupHerdItem", false, true, true},
+        {"FilePrintItem", false, true, true},       {"FileNyBesItem", true, true, true},
+        {"FileBackupCommonItem", true, true, true}, {"FileBackupAllItem", true, true, true},
+        {"FileRestoreHerdItem", true, true, true},  {"FileRestoreCommonItem", true, true, true},
+        {"FuncIndFstItem", false, false, true},     {"FuncMedLaktItem", false, false, true},
+        {"FuncBelPlanItem", false, false, true},    {"RegKoKalItem", false, false, true},
+        {"RegUdKalItem", false, false, true},       {"RegPmListItem", false, false, true},
+        {"RegIndKstSjItem", false, false, true},    {"RegBesPmItem", false, false, true},
+        {"RegBesUreaItem", false, false, true},     {"RegIndDjurUppItem", false, false, false},
+        {"InstKalItem", false, true, true},         {"InstUppdDVItem", false, true, true},
+        {"InstBelPlanItem", false, true, true},     {"InstOvrItem", false, true, true},
+        {"InstKommItem", true, true, true},         {"ModuleFerboItem", true, true, true},
+        {"ModuleFlintaItem", true, true, true},     {"ModuleUlmoratItem", true, true, true},
+        {"EditFindItem", false, false, false},      {"EditNewItem", false, false, false},
+        {"PanelBackground", true, true, true},      {"DravUppdBtn", false, false, false},
+    };
+    for (int state = 0; state < 3; ++state) {
+        const auto rules = MainMenuEnabling(StateFor(state));
+        for (const RuleRow &row : rows) {
+            const bool expected = state == 0 ? row.noHerd : state == 1 ? row.emptyHerd : row.animals;
+            ASSERT_TRUE(rules.count(QString::fromLatin1(row.item))) << row.item;
+            EXPECT_EQ(rules.at(QString::fromLatin1(row.item)), expected) << row.item << " in state " << state;
+        }
+    }
+}
+
+TEST(MainMenuRules, OutdatedCommonDatabaseLeavesOnlyCommonRestoreAndModules)
+{
+    TMainMenuState s = StateFor(2);
+    s.CommonDbCurrent = false;
+    for (const auto &[name, enabled] : MainMenuEnabling(s)) {
+        const bool mayStay = name == QLatin1String("FileRestoreCommonItem") || name.startsWith(QLatin1String("Module"))
+            || name == QLatin1String("PanelBackground") || name == QLatin1String("RegIndDjurUppItem");
+        if (!mayStay) {
+            EXPECT_FALSE(enabled) << name.toStdString();
+        }
+    }
+}
+
+TEST(MainMenuRules, NavigatorFlagsMaskAndActiveChild)
+{
+    TMainMenuState s = StateFor(2);
+    s.NavigatorBound = true;
+    s.NavFlags = 1 | 4;
+    auto r = MainMenuEnabling(s);
+    EXPECT_TRUE(r.at(QStringLiteral("EditFindItem")));
+    EXPECT_FALSE(r.at(QStringLiteral("EditSortItem")));
+    EXPECT_TRUE(r.at(QStringLiteral("EditNewItem")));
+    EXPECT_FALSE(r.at(QStringLiteral("EditDeleteItem")));
+    // Flags without a bound navigator count for nothing; mask bit 0 enables both.
+    s.NavigatorBound = false;
+    s.ToolMask = ToolMaskBit::NewDelete | ToolMaskBit::Edit;
+    r = MainMenuEnabling(s);
+    EXPECT_FALSE(r.at(QStringLiteral("EditFindItem")));
+    EXPECT_TRUE(r.at(QStringLiteral("EditDeleteItem")));
+    EXPECT_TRUE(r.at(QStringLiteral("EditEditItem")));
+    EXPECT_FALSE(r.at(QStringLiteral("EditMoveItem")));
+    // The occupancy plan keeps the new/delete items as they were; the data sheet follows
+    // the calendars, the cow card and the test-milking list only.
+    s.Active = TActiveChildKind::OccupancyPlan;
+    r = MainMenuEnabling(s);
+    EXPECT_FALSE(r.count(QStringLiteral("EditNewItem")));
+    EXPECT_FALSE(r.at(QStringLiteral("RegIndDjurUppItem")));
+    s.Active = TActiveChildKind::CowCalendar;
+    EXPECT_TRUE(MainMenuEnabling(s).at(QStringLiteral("RegIndDjurUppItem")));
+    // The update command of the menu needs the import flag and no parallel run.
+    s.KdImport = true;
+    EXPECT_TRUE(MainMenuEnabling(s).at(QStringLiteral("FuncDravUppdItem")));
+    s.ParaFlag = true;
+    EXPECT_FALSE(MainMenuEnabling(s).at(QStringLiteral("FuncDravUppdItem")));
+    s.MessagesOn = false;
+    EXPECT_FALSE(MainMenuEnabling(s).at(QStringLiteral("ModuleFlintaItem")));
+}
+
+class MainFormTest : public DravellHerdFixture {};
+
+TEST_F(MainFormTest, MenuTreeCaptionsShortcutsAndHelpContexts)
+{
+    TMainForm form(*globals);
+    struct Row { const char *name; const char *caption; QKeySequence key; int help; };
+    const Row rows[] = {
+        {"FileCloseItem", "Stä&ng", QKeySequence(Qt::CTRL | Qt::Key_F4), 4},
+        {"FileBesValItem", "&Välj besättning...", {}, 50},
+        {"FileMemoItem", "Ant&eckningar...", QKeySequence(Qt::CTRL | Qt::Key_E), 35},
+        {"FileExitItem", "&Avsluta ", QKeySequence(Qt::ALT | Qt::Key_F4), 211},
+        {"FileExitAllItem", "Avs&luta  alla", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4), 0},
+        {"EditNewItem", "&Ny post", QKeySequence(Qt::Key_Insert), 298},
+        {"EditLastItem", "Sista post", QKeySequence(Qt::Key_F9), 20},
+        {"RegBesPmItem", "P&rovmjölkningsresultat besättning... ", {}, 160},
+        {"RegUdKalItem", "Ungdjurskalender", QKeySequence(Qt::CTRL | Qt::Key_J), 460},
+        {"InstOvrItem", "Ö&vriga inställningar...", {}, 127},
+        {"ModuleUlmoratItem", "&Ulmoran", {}, 0},
+        {"HelpContentsItem", "&Innehåll", QKeySequence(Qt::Key_F1), 0},
+    };
+    for (const Row &row : rows) {
+        QAction *a = form.Item(QString::fromLatin1(row.name));
+        ASSERT_NE(a, nullptr) << row.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(row.caption)) << row.name;
+        EXPECT_EQ(a->shortcut(), row.key) << row.name;
+        EXPECT_EQ(a->property("helpContext").toInt(), row.help) << row.name;
+    }
+    for (const char *hidden : {"FileRegUndItem", "FuncDravUppdItem", "InstKoKalItem", "InstBackupItem"})
+        EXPECT_FALSE(form.Item(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    EXPECT_EQ(form.windowTitle(), QApplication::applicationDisplayName());
+    EXPECT_EQ(form.statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")), form.StatusPanel(0));
+}
+
+TEST_F(MainFormTest, EnablingFollowsTheHerdStateAndCommandsNotYetBuiltStayDisabled)
+{
+    TMainForm form(*globals);
+    auto enabled = [&](const char *name) { return form.Item(QString::fromLatin1(name))->isEnabled(); };
+    // A herd without animals.
+    EXPECT_TRUE(enabled("InstKommItem"));
+    EXPECT_EQ(enabled("ModuleFerboItem"), !(ZelTaVoMsgHandler && ZelTaVoMsgHandler->MessagesDisabled));
+    EXPECT_FALSE(enabled("FileCloseItem"));
+    EXPECT_FALSE(enabled("RegKoKalItem"));
+    EXPECT_TRUE(form.PanelBackground()->isVisibleTo(&form));
+    // With animals the rule allows the cow calendar, but its window is not in the program.
+    exec(QStringLiteral("INSERT INTO dv_indakt (IDFODID) VALUES ('SE-1')"));
+    form.UpdateMenuItems();
+    EXPECT_FALSE(enabled("RegKoKalItem"));
+    EXPECT_FALSE(TMainForm::IsCommandAvailable(QStringLiteral("RegKoKalItem")));
+    // No herd: the herd connection is gone.
+    globals->Db().CloseHerdDb();
+    globals->BesNr = 0;
+    form.UpdateMenuItems();
+    EXPECT_TRUE(enabled("InstKommItem"));
+    EXPECT_TRUE(enabled("HelpAboutItem"));
+}
+
+TEST_F(MainFormTest, ChildWindowsDriveCloseItemsTabsAndBackground)
+{
+    TMainForm form(*globals);
+    form.show();
+    auto *child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Kokalender"));
+    QMdiSubWindow *sub = form.MdiArea()->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    form.TabSet()->addTab(QStringLiteral("Kokalender"));
+    sub->show();
+    form.MdiArea()->setActiveSubWindow(sub);
+    form.UpdateTabSet(sub);
+    form.UpdateMenuItems();
+    EXPECT_TRUE(form.Item(QStringLiteral("FileCloseItem"))->isEnabled());
+    EXPECT_FALSE(form.PanelBackground()->isVisible());
+    EXPECT_TRUE(form.TabSet()->isVisible());
+
+    // The child's own closing removes its tab; the tab set hides once it is empty.
+    form.RemoveTab(child);
+    form.UpdateTabSet(nullptr);
+    EXPECT_FALSE(form.TabSet()->isVisible());
+
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+    form.UpdateMenuItems();
+    EXPECT_FALSE(form.Item(QStringLiteral("FileCloseItem"))->isEnabled());
+    EXPECT_TRUE(form.PanelBackground()->isVisible());
+}
+
+TEST_F(MainFormTest, ToolButtonMaskShowsButtonsAndMenuItems)
+{
+    TMainForm form(*globals);
+    EXPECT_EQ(form.ToolButtonMask, 8);
+    EXPECT_FALSE(form.Item(QStringLiteral("EditBtn"))->isVisible());
+    form.SetToolButtons(2132); // the calendars' mask
+    EXPECT_EQ(form.ToolButtonMask, 2132 | 8);
+    EXPECT_TRUE(form.Item(QStringLiteral("MoveBtn"))->isVisible());
+    EXPECT_TRUE(form.Item(QStringLiteral("KstSjBtn"))->isVisible());
+    EXPECT_FALSE(form.Item(QStringLiteral("EditBtn"))->isVisible());
+    EXPECT_TRUE(form.Item(QStringLiteral("EditMoveItem"))->isVisible());
+    EXPECT_FALSE(form.Item(QStringLiteral("EditEditItem"))->isVisible());
+    EXPECT_TRUE(form.Item(QStringLiteral("InstBtn"))->isVisible());
+}
+
+TEST_F(MainFormTest, StatusBarShowsHerdAndDates)
+{
+    globals->BesNamn = QStringLiteral("Lillgården");
+    globals->DaHamtning = D("2024-03-05");
+    TMainForm form(*globals);
+    form.UpdateStatusBar();
+    EXPECT_EQ(form.StatusPanel(3)->text(), globals->GetHerdDisplayId() + QStringLiteral(" Lillgården"));
+    EXPECT_FALSE(form.StatusPanel(1)->text().isEmpty());
+    EXPECT_EQ(form.StatusPanel(2)->text(), QString());
+    EXPECT_EQ(form.StatusPanel(3)->toolTip(), QStringLiteral("Vald besättning"));
+    ShowStatusText(form.statusBar(), QStringLiteral("Hej\nrad två"));
+    EXPECT_EQ(form.StatusPanel(0)->text(), QStringLiteral("Hej"));
+    globals->Db().CloseHerdDb();
+    globals->ForNr = 0;
+    globals->BesNr = 0;
+    form.UpdateStatusBar();
+    EXPECT_TRUE(form.StatusPanel(1)->text().isEmpty());
+    EXPECT_TRUE(form.StatusPanel(3)->text().isEmpty());
+}
