@@ -336,6 +336,34 @@ void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
         show(MessageWindow{Owner, QStringLiteral("Meddelande"), lines, QStringLiteral("Courier New"), 8, true, 657, 495});
 }
 
+bool TZelWS::readServiceTexts(vorkserviceSoap &service, const QString &UID, const QString &PWD,
+                              const QString &folder, bool getReturn, QWidget *StatusControl)
+{
+    try {
+        ErrorText = service.GetRitsaErr(UID, PWD);
+    } catch (const TavoError &) {
+        ErrorText.clear();
+    }
+    if (HasErrorText(ErrorText)) {
+        SaveResultFile(ErrorText, folder + ErrFileName);
+        ShowError(StatusControl, TranslateError(ErrorText));
+        return false;
+    }
+    if (!getReturn) return true;
+    try {
+        ReturnText = service.GetRitsaRet(UID, PWD);
+    } catch (const TavoError &error) {
+        ShowError(StatusControl, TranslateError(error.message()));
+        return false;
+    }
+    if (!IsBlank(ReturnText)) SaveResultFile(ReturnText, folder + RetFileName);
+    if (ContainsError(ReturnText)) {
+        ShowError(StatusControl, TranslateError(ReturnText));
+        return false;
+    }
+    return true;
+}
+
 void TZelWS::showReturnFile(QWidget *StatusControl, const QString &folder)
 {
     const QString retFile = folder + RetFileName;
@@ -407,29 +435,7 @@ bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD
         if (!strOutFileName.isEmpty() && !IsBlank(answer) && !SaveResultFile(answer, answerFile))
             return fail(StatusControl, answerNotSavedText(answerFile));
 
-        try {
-            ErrorText = service.GetRitsaErr(UID, PWD);
-        } catch (const TavoError &) {
-            ErrorText.clear();
-        }
-        if (HasErrorText(ErrorText)) {
-            SaveResultFile(ErrorText, folder + ErrFileName);
-            ShowError(StatusControl, TranslateError(ErrorText));
-            return false;
-        }
-        if (GetReturn) {
-            try {
-                ReturnText = service.GetRitsaRet(UID, PWD);
-            } catch (const TavoError &error) {
-                ShowError(StatusControl, TranslateError(error.message()));
-                return false;
-            }
-            if (!IsBlank(ReturnText)) SaveResultFile(ReturnText, folder + RetFileName);
-            if (ContainsError(ReturnText)) {
-                ShowError(StatusControl, TranslateError(ReturnText));
-                return false;
-            }
-        }
+        if (!readServiceTexts(service, UID, PWD, folder, GetReturn, StatusControl)) return false;
         // Checked after the service's own error texts, which say more when there are any.
         if (!strOutFileName.isEmpty() && IsBlank(answer)) return fail(StatusControl, noAnswerText(answerFile));
 
@@ -527,27 +533,7 @@ bool TZelWS::sendSoap(const QString &URL, const QString &UID, const QString &PWD
         ShowError(StatusControl, TranslateError(error.message()));
         return false;
     }
-    try {
-        ErrorText = service.GetRitsaErr(UID, PWD);
-    } catch (const TavoError &) {
-        ErrorText.clear();
-    }
-    if (HasErrorText(ErrorText)) {
-        SaveResultFile(ErrorText, folder + ErrFileName);
-        ShowError(StatusControl, TranslateError(ErrorText));
-        return false;
-    }
-    try {
-        ReturnText = service.GetRitsaRet(UID, PWD);
-    } catch (const TavoError &error) {
-        ShowError(StatusControl, TranslateError(error.message()));
-        return false;
-    }
-    if (!IsBlank(ReturnText)) SaveResultFile(ReturnText, folder + RetFileName);
-    if (ContainsError(ReturnText)) {
-        ShowError(StatusControl, TranslateError(ReturnText));
-        return false;
-    }
+    if (!readServiceTexts(service, UID, PWD, folder, true, StatusControl)) return false;
     if (ShowReturn) showReturnFile(StatusControl, folder);
     return true;
 }

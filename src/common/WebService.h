@@ -26,6 +26,8 @@
 
 class QWidget;
 
+class vorkserviceSoap;
+
 class TZelWS {
 public:
     // The message window (a text-list window) the client shows ritsa.ret in.
@@ -140,6 +142,11 @@ private:
     // The end of a managed exchange: reads which result files the component left.
     bool finishManaged(const QString &answer, const QString &folder, const QString &outFile, bool getReturn,
                        QWidget *StatusControl, bool showReturn);
+    // After an exchange: asks the service for its error text and, with getReturn, its
+    // return text, keeps them in ritsa.err and ritsa.ret and shows an error; false when
+    // the service reported one.
+    bool readServiceTexts(vorkserviceSoap &service, const QString &UID, const QString &PWD, const QString &folder,
+                          bool getReturn, QWidget *StatusControl);
     // After a success: shows ritsa.ret, or says that it is missing.
     void showReturnFile(QWidget *StatusControl, const QString &folder);
     // A failure of the client's own making: shown, kept in ErrorText, false.
