@@ -36,7 +36,7 @@ bool SqlTransactionActive(const TSqlTransaction &transaction);
 
 // Runs the work in one transaction on the connection (a savepoint inside a transaction
 // the caller holds): committed when the work returns, rolled back when it raises, and the
-// error goes on.
+// work's error goes on (an error of the rollback itself would hide it, so it is dropped).
 template <typename Work>
 void RunInSqlTransaction(const QSqlDatabase &db, Work &&work)
 {
@@ -46,7 +46,10 @@ void RunInSqlTransaction(const QSqlDatabase &db, Work &&work)
         work();
         CommitSqlTransaction(transaction);
     } catch (...) {
-        RollbackSqlTransaction(transaction);
+        try {
+            RollbackSqlTransaction(transaction);
+        } catch (const std::exception &) {
+        }
         throw;
     }
 }

@@ -124,16 +124,10 @@ void TDateRules::record(quint8 kind, const QString &animalId, const QDate &oldDa
 void TDateRules::WritePending()
 {
     const QSqlDatabase herd = m_globals.Db().HerdConnection();
-    TSqlTransaction transaction;
-    BeginSqlTransaction(herd, transaction);
-    try {
+    RunInSqlTransaction(herd, [&] {
         for (const TPendingEvent &event : std::as_const(m_pending))
             m_globals.SaveUserEvent(event.Kind, event.AnimalId, event.OldDate, event.NewDate);
-        CommitSqlTransaction(transaction);
-    } catch (...) {
-        RollbackSqlTransaction(transaction);
-        throw;
-    }
+    });
     m_pending.clear();
 }
 

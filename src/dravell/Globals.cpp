@@ -360,34 +360,21 @@ bool TGlobals::SaveHerd()
     }
     sql += QStringLiteral(" WHERE KDAPPL1 = 1 AND IDFORNR = ? AND IDBESNR = ?");
     values << ForNr << BesNr;
-    TSqlTransaction transaction;
-    BeginSqlTransaction(common(), transaction);
-    try {
-        const int changed = Exec(common(), sql, values);
-        CommitSqlTransaction(transaction);
-        return changed > 0;
-    } catch (...) {
-        RollbackSqlTransaction(transaction);
-        throw;
-    }
+    int changed = 0;
+    RunInSqlTransaction(common(), [&] { changed = Exec(common(), sql, values); });
+    return changed > 0;
 }
 
 void TGlobals::LogFetch(int association, int herd, const QDate &fetchDate, bool importFlag, const QDate &testDate)
 {
     if (association <= 0 || herd <= 0)
         return;
-    TSqlTransaction transaction;
-    BeginSqlTransaction(common(), transaction);
-    try {
+    RunInSqlTransaction(common(), [&] {
         Exec(common(),
              QStringLiteral("UPDATE yr_besreg SET DAHAMTNING = ?, KDIMPORT = ?, DAPROV = ? "
                             "WHERE KDAPPL1 = 1 AND IDBESNR = ?"),
              {Bound(fetchDate), Flag(importFlag), Bound(testDate), herd});
-        CommitSqlTransaction(transaction);
-    } catch (...) {
-        RollbackSqlTransaction(transaction);
-        throw;
-    }
+    });
     if (association == ForNr && herd == BesNr) {
         DaHamtning = QDate::currentDate();
         KdImport = importFlag;

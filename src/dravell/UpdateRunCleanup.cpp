@@ -16,15 +16,9 @@ void DeleteOldAnimals(const QSqlDatabase &herd)
                                     QStringLiteral("dv_indkalv"),   QStringLiteral("dv_indpmaar"),
                                     QStringLiteral("dv_indpmfod"),  QStringLiteral("dv_indprog"),
                                     QStringLiteral("dv_indsjukd")};
-    TSqlTransaction transaction;
-    BeginSqlTransaction(herd, transaction);
-    try {
+    RunInSqlTransaction(herd, [&] {
         for (const QString &table : tables)
             GlobalsSql::Exec(herd, QStringLiteral("DELETE FROM %1 WHERE IDFODID IN (%2)").arg(table, chosen));
         GlobalsSql::Exec(herd, QStringLiteral("DELETE FROM dv_indakt WHERE IDFODID IN (%1)").arg(chosen));
-        CommitSqlTransaction(transaction);
-    } catch (...) {
-        RollbackSqlTransaction(transaction);
-        throw;
-    }
+    });
 }

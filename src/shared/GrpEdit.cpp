@@ -120,23 +120,6 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Several writes as one: committed together or rolled back together.
-void inTransaction(const QSqlDatabase &db, const std::function<void()> &work)
-{
-    TSqlTransaction transaction;
-    BeginSqlTransaction(db, transaction);
-    try {
-        work();
-        CommitSqlTransaction(transaction);
-    } catch (...) {
-        try {
-            RollbackSqlTransaction(transaction);
-        } catch (const TavoError &) {
-        }
-        throw;
-    }
-}
-
 const char *kKeyCondition = "IDFOR IS ? AND IDBES IS ? AND IDONR IS ? AND IDFAAR IS ? AND KDKOEN IS ?";
 
 } // namespace
@@ -790,7 +773,7 @@ bool TGrpEditDlg::SaveGroup()
 
     // The group row and its criteria are written together.
     try {
-        inTransaction(m_herd, [&] {
+        RunInSqlTransaction(m_herd, [&] {
             m_groups.edit();
             m_groups.setValue(QStringLiteral("BEGRP"), name);
             m_groups.setValue(QStringLiteral("KDREMFRGRPUTG"), chkRemUtg->isChecked());
@@ -997,7 +980,7 @@ void TGrpEditDlg::AddCandidate(bool byButton)
     const bool moving = m_sourceGroup > 0 && !m_copying;
     bool added = false;
     int removed = 0;
-    inTransaction(m_herd, [&] {
+    RunInSqlTransaction(m_herd, [&] {
         if (!isMember(group, animal)) {
             insertMember(group, animal);
             added = true;
@@ -1022,7 +1005,7 @@ void TGrpEditDlg::AddAllCandidates()
     const bool moving = m_sourceGroup > 0 && !m_copying;
     std::vector<Animal> animals;
     for (m_candidates.first(); !m_candidates.eof(); m_candidates.next()) animals.push_back(animalOf(m_candidates));
-    inTransaction(m_herd, [&] {
+    RunInSqlTransaction(m_herd, [&] {
         for (const Animal &a : animals) {
             if (!isMember(group, a)) insertMember(group, a);
             if (moving) deleteMember(m_sourceGroup, a);
@@ -1067,7 +1050,7 @@ void TGrpEditDlg::RemoveAllMembers()
     const int source = m_sourceGroup;
     std::vector<Animal> animals;
     for (m_members.first(); !m_members.eof(); m_members.next()) animals.push_back(animalOf(m_members));
-    inTransaction(m_herd, [&] {
+    RunInSqlTransaction(m_herd, [&] {
         for (const Animal &a : animals) {
             if (source <= 0) {
                 deleteMember(group, a);

@@ -29,20 +29,10 @@ struct WaitCursor {
 
 void DeleteGroup(const QSqlDatabase &herd, int group)
 {
-    TSqlTransaction transaction;
-    BeginSqlTransaction(herd, transaction);
-    try {
+    RunInSqlTransaction(herd, [&] {
         for (const char *table : {"yr_grp", "yr_grpdata", "yr_grpdjur"})
             SqliteDb::exec(herd, QStringLiteral("DELETE FROM %1 WHERE IDGRPNR = ?").arg(QLatin1String(table)), {group});
-        CommitSqlTransaction(transaction);
-    } catch (...) {
-        try {
-            RollbackSqlTransaction(transaction);
-        } catch (const TavoError &) {
-            // The first error is the one to report.
-        }
-        throw;
-    }
+    });
 }
 
 TGruppRegDlg::TGruppRegDlg(const QSqlDatabase &herd, const Groups::BreedList &breeds, QWidget *parent)
