@@ -268,6 +268,25 @@ public:
     void loadServiceLogin() override { LoadServiceLogin(); }
     void saveServiceLogin() override { SaveServiceLogin(); }
 
+    // ---- Display flags, update options and the suite settings (GlobalsOptions.cpp) ----
+    // The suite's settings object (tavo.ini), which the program's settings dialog edits.
+    TTavoGlobals &TavoSettings() const;
+    // Writes the six display flags of ShowFlags' order into BESVAR in one transaction;
+    // errors go on to the caller and leave BESVAR as it was.
+    void SaveHerdFlags(const std::array<bool, 6> &flags);
+    // The options of the update from a result file (BESVAR); Null reads as off.
+    struct TUpdateOptions {
+        bool DrStatus = false;    // KDDVUPPD: the service's pregnancy status wins
+        bool LevVikt = false;     // KDUPPDCMVI: live weight
+        bool Hull = false;        // KDUPPDHULL: body condition
+        bool MejFettProt = false; // KDUPPDMEJF: fat and protein of the dairy
+    };
+    // Errors of either go on to the caller; a failed save leaves BESVAR as it was.
+    TUpdateOptions LoadUpdateOptions();
+    void SaveUpdateOptions(const TUpdateOptions &options);
+    // The number of body-condition rows of the current herd in the fetched result file.
+    int CountBodyConditionRows();
+
 private:
     QSqlDatabase common() const;
     QSqlDatabase herdDb() const;
