@@ -231,11 +231,16 @@ void TMemoForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-TMemoForm *OpenMemoForm(QWidget *parent, TGlobals &globals)
+TMemoForm *OpenMemoForm(QWidget *owner, TGlobals &globals)
 {
     TMemoForm *form = TMemoForm::Instance();
     if (!form) {
-        form = new TMemoForm(globals, parent);
+        // A window of its own rather than a child of the owner: a child would be freed
+        // while the owner is half destroyed and then clear the flag of a dead window.
+        // Freed from the owner's destroyed signal instead, when MainForm is already null.
+        form = new TMemoForm(globals);
+        if (owner)
+            QObject::connect(owner, &QObject::destroyed, form, [form] { delete form; });
         if (MainForm)
             MainForm->MemoOpen = true;
     }

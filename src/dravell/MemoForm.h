@@ -70,5 +70,7 @@ private:
 };
 
 // The notes command: creates the window the first time (marking the main window's notes
-// as open), brings it to the front afterwards. Errors of the database go on to the caller.
-TMemoForm *OpenMemoForm(QWidget *parent, TGlobals &globals);
+// as open), brings it to the front afterwards. The window is freed when the owner is
+// (without storing a pending change: close it first for that). Errors of the database go
+// on to the caller.
+TMemoForm *OpenMemoForm(QWidget *owner, TGlobals &globals);

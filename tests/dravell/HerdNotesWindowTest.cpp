@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 
 #include "IniFile.h"
+#include "MainForm.h"
 #include "MemoForm.h"
 
 #include <QApplication>
@@ -174,6 +175,39 @@ TEST_F(MemoFormTest, OneWindowStayingOnTopAsSet)
     form->SetStayOnTop(true);
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MemoFormTest, ANoteThatCannotBeStoredKeepsTheWindowOpen)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON dv_besvar BEGIN SELECT RAISE(ABORT, 'låst'); END"));
+    TMemoForm *form = open();
+    QTest::keyClicks(form->DBMemo1, QStringLiteral("Viktigt"));
+    QTest::mouseClick(form->CloseBtn, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TMemoForm::Instance(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(form->DBMemo1->toPlainText(), QStringLiteral("Viktigt"));
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    closeWithButton(form);
+    EXPECT_EQ(memo(), QStringLiteral("Viktigt"));
+}
+
+TEST_F(MemoFormTest, TheMainWindowKnowsWhileTheNotesAreOpen)
+{
+    TMainForm main(*globals);
+    TMemoForm *form = OpenMemoForm(&main, *globals);
+    EXPECT_TRUE(main.MemoOpen);
+    EXPECT_TRUE(form->isWindow());
+    closeWithButton(form);
+    EXPECT_FALSE(main.MemoOpen);
+
+    // The notes go with the main window.
+    auto owner = std::make_unique<TMainForm>(*globals);
+    QPointer<TMemoForm> notes = OpenMemoForm(owner.get(), *globals);
+    owner.reset();
+    EXPECT_TRUE(notes.isNull());
 }
 
 } // namespace
