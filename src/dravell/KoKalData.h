@@ -113,6 +113,10 @@ public:
     // A field's value of a row (the edit buffer for the row in edit).
     QVariant Value(int row, const QString &field) const;
 
+    // The day the calendar counts ages to and dates a typed body condition with; Open
+    // hands it to the date rules as well.
+    QDate Today = QDate::currentDate();
+
     // Set by the window: whether the individual animal data window is shown (a changed
     // BENAMN is then posted at once and namePosted is emitted).
     std::function<bool()> DataSheetShown;
@@ -131,10 +135,8 @@ signals:
     void namePosted();
 
 private:
-    struct TOptional;
     void addCalculatedFields();
     void calcFields(DataSet &row);
-    void applyFilter();
     bool post();
     bool takeText(const QString &field, const QString &text);
     bool takeDate(const QString &field, const QString &text);
@@ -142,10 +144,7 @@ private:
     bool takeOptionalNumber(int slot, const QString &text);
     bool takePlainNumber(const QString &field, const QString &text);
     void afterChange(const QString &field);
-    QVariant rowValue(int row, int fieldIndex) const;
     QVariant rowValue(int row, const QString &field) const;
-    bool isEditRow(int row) const;
-    double optionalMin(int slot) const;
 
     TGlobals &m_globals;
     TDbGlobals &m_db;
