@@ -19,8 +19,8 @@ namespace {
 // post leaves both the database and the pending history as they were.
 class TKoKalTable : public TableDataSet {
 public:
-    TKoKalTable(const QSqlDatabase &db, const QString &tableName, TGlobals &globals, TDateRules &rules,
-                QObject *parent)
+    TKoKalTable(const QSqlDatabase &db, const QString &tableName, TGlobals &globals,
+                std::unique_ptr<TDateRules> &rules, QObject *parent)
         : TableDataSet(db, tableName, parent), m_globals(globals), m_rules(rules)
     {
     }
@@ -40,15 +40,15 @@ private:
     void withHistory(Write write)
     {
         RunInSqlTransaction(connection(), [&] {
-            for (const TPendingEvent &event : m_rules.Pending())
+            for (const TPendingEvent &event : m_rules->Pending())
                 m_globals.SaveUserEvent(event.Kind, event.AnimalId, event.OldDate, event.NewDate);
             write();
         });
-        m_rules.DropPending();
+        m_rules->DropPending();
     }
 
     TGlobals &m_globals;
-    TDateRules &m_rules;
+    std::unique_ptr<TDateRules> &m_rules; // renewed while no row is in edit
 };
 
 // The server condition keeps exited animals and young stock out; the client filter says
@@ -140,18 +140,23 @@ void TKoKalData::Open()
     const QSqlDatabase herd = m_db.HerdConnection();
     m_besFst = std::make_unique<TBesFst>(this, herd);
     m_valfriDv = std::make_unique<TValfriDv>(this, &m_db);
-    m_rules = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herdSettings(*m_besFst));
-    m_rules->Today = Today;
+    renewRules();
     if (m_indData) m_indData->ReopenDrGivIns();
 
     auto table = std::make_unique<TKoKalTable>(herd, MakeTableName(2, QStringLiteral("INDAKT")), m_globals,
-                                               *m_rules, this);
+                                               m_rules, this);
     table->setObjectName(QStringLiteral("uteIndAkt"));
     m_table = std::move(table);
     addCalculatedFields();
     m_table->OnCalcFields = [this](DataSet &row) { calcFields(row); };
-    m_table->AfterEdit = [this](DataSet &row) { m_rules->TakePreviousDates(row); };
-    m_table->AfterInsert = [this](DataSet &row) { m_rules->TakePreviousDates(row); };
+    m_table->AfterEdit = [this](DataSet &row) {
+        renewRules();
+        m_rules->TakePreviousDates(row);
+    };
+    m_table->AfterInsert = [this](DataSet &row) {
+        renewRules();
+        m_rules->TakePreviousDates(row);
+    };
     m_table->AfterCancel = [this](DataSet &) { m_rules->DropPending(); };
     m_table->BeforeRefresh = [this](DataSet &) {
         if (m_indData) m_indData->RefreshDrGivIns();
@@ -163,6 +168,27 @@ void TKoKalData::Open()
     const QString index = m_globals.SortIndexes[1].trimmed();
     m_db.SetIndex(*m_table, index.isEmpty() ? QStringLiteral("KO") : index);
     m_table->first();
+}
+
+// A row entering edit gets rules with the herd settings as they stand (the window reloads
+// them on activation); nothing is pending between two rows, so nothing is lost.
+void TKoKalData::renewRules()
+{
+    const TDateRules::THerdSettings herd = herdSettings(*m_besFst);
+    if (m_rules && m_rules->Pending().isEmpty()) {
+        const TDateRules::THerdSettings &held = m_rulesHerd;
+        if (held.DryDaysCow == herd.DryDaysCow && held.DryDaysFirstCalver == herd.DryDaysFirstCalver
+            && held.AskDryTreatment == herd.AskDryTreatment)
+            return;
+        auto renewed = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        renewed->Today = m_rules->Today;
+        renewed->OnDatesChanged = m_rules->OnDatesChanged;
+        m_rules = std::move(renewed);
+    } else if (!m_rules) {
+        m_rules = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        m_rules->Today = Today;
+    }
+    m_rulesHerd = herd;
 }
 
 void TKoKalData::Close()

@@ -61,6 +61,8 @@ public:
     TableDataSet &Table() { return *m_table; }
     TBesFst &BesFst() { return *m_besFst; }
     TValfriDv &ValfriDv() { return *m_valfriDv; }
+    // The date rules of the row in edit. They are renewed, keeping Today and
+    // OnDatesChanged, when a row enters edit after the herd settings changed.
     TDateRules &DateRules() { return *m_rules; }
 
     // --- the columns ---
@@ -145,6 +147,7 @@ private:
     bool takePlainNumber(const QString &field, const QString &text);
     void afterChange(const QString &field);
     QVariant rowValue(int row, const QString &field) const;
+    void renewRules();
 
     TGlobals &m_globals;
     TDbGlobals &m_db;
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<TBesFst> m_besFst;
     std::unique_ptr<TValfriDv> m_valfriDv;
     std::unique_ptr<TDateRules> m_rules;
+    TDateRules::THerdSettings m_rulesHerd;
 };
 
 // The grid face: one column per design-time field and per optional field (in the order

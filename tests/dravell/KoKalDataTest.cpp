@@ -391,3 +391,21 @@ TEST_F(KoKalDataTest, ModelShowsTwoLineTitlesAndWritesThroughTheHandlers)
     ASSERT_TRUE(data->PostEdits());
     EXPECT_EQ(stored(1, "PTSNR"), QStringList{"17"});
 }
+
+TEST_F(KoKalDataTest, DateRulesFollowReloadedHerdSettings)
+{
+    exec("UPDATE dv_besvar SET KDFRSINBEH = 0");
+    cow(1, 2, {{"DAKALV", D("2023-09-01")}, {"ANLAKT", 2}});
+    open();
+    // The herd now asks about dry-cow treatment; the calendar reloads its settings.
+    exec("UPDATE dv_besvar SET KDFRSINBEH = 1");
+    ASSERT_TRUE(data->BesFst().Load());
+    boxes.answer(Host::IdYes); // a new drying-off
+    boxes.answer(Host::IdOk);  // no expected calving
+    boxes.answer(Host::IdYes); // treated
+    ASSERT_TRUE(type(1, "DASIN", "2024-05-15"));
+    EXPECT_EQ(boxes.texts().last(), "Är kon sintidsbehandlad?");
+    EXPECT_EQ(text(1, "KDSINBEH"), "Ja");
+    ASSERT_TRUE(data->PostEdits());
+    EXPECT_EQ(history(), QStringList{"3|2024-05-15|User"});
+}
