@@ -2,6 +2,7 @@
 // keys and the mouse as a user would, checking what reaches dv_indakt and the main window.
 #include "DravellTestSupport.h"
 
+#include "DravellStartup.h"
 #include "IndData.h"
 #include "KoKalData.h"
 #include "KoKalForm.h"
@@ -142,6 +143,12 @@ TEST_F(KoKalFormTest, OpensAsTheActiveChildAndBindsTheMainWindow)
     EXPECT_TRUE(grid->alternatingRowColors());
     // Wider columns for more characters: a birth identity (16) beside a group (3).
     EXPECT_GT(grid->columnWidth(column(form, "SEID")), 4 * grid->columnWidth(column(form, "IDDJGRP")));
+
+    // The main window's navigator moves the grid's cursor.
+    main->Navigator()->BtnClick(nbNext);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    main->Navigator()->BtnClick(nbFirst);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 
     // Choosing the menu command again opens no second calendar.
     EXPECT_EQ(TKoKalForm::ShowCowCalendar(*main), form);
@@ -327,4 +334,17 @@ TEST_F(KoKalFormTest, PointerHintsFollowTheCellUnderThePointer)
         QTest::mouseMove(grid->viewport(), name.center());
         EXPECT_TRUE(grid->Hint().isEmpty());
     }
+}
+
+TEST(KoKalFormStartup, TheCalendarDataModuleLivesWithTheStart)
+{
+    {
+        DravellStartup startup({});
+        TIndDataDM *module = startup.CreateIndDataDM();
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(IndDataDM, module);
+        // Made once for the program.
+        EXPECT_EQ(startup.CreateIndDataDM(), module);
+    }
+    EXPECT_EQ(IndDataDM, nullptr);
 }
