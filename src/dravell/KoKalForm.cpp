@@ -90,6 +90,19 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     m_navigable->CancelEdits = [this] { m_data->CancelEdits(); };
     m_navigable->RefreshData = [this] { m_data->Refresh(); };
 
+    // A refresh, a new order or a deleted row resets the grid: its cursor goes back to
+    // the table's current row, in the column it was in.
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
+        if (m_data->RowCount() == 0 || m_data->CurrentRow() < 0)
+            return;
+        m_revertingRow = true;
+        m_grid->setCurrentIndex(m_model->index(m_data->CurrentRow(), m_lastColumn));
+        m_revertingRow = false;
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            m_lastColumn = current.column();
+    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) { rowChanged(current.row(), previous.row()); });
     connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int row) {

@@ -90,4 +90,5 @@ private:
     bool m_active = false;
     bool m_laying = false;
     bool m_revertingRow = false;
+    int m_lastColumn = 1;
 };

@@ -144,6 +144,11 @@ TEST_F(KoKalFormTest, OpensAsTheActiveChildAndBindsTheMainWindow)
     // Wider columns for more characters: a birth identity (16) beside a group (3).
     EXPECT_GT(grid->columnWidth(column(form, "SEID")), 4 * grid->columnWidth(column(form, "IDDJGRP")));
 
+    // The cursor stands in the grid, and stays in its column when the table is refreshed.
+    grid->setCurrentIndex(form->Model()->index(1, column(form, "BENAMN")));
+    main->RefreshNavigatorData();
+    EXPECT_EQ(grid->currentIndex(), form->Model()->index(1, column(form, "BENAMN")));
+
     // The main window's navigator moves the grid's cursor.
     main->Navigator()->BtnClick(nbNext);
     EXPECT_EQ(grid->currentIndex().row(), 1);
