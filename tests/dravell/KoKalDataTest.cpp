@@ -409,3 +409,21 @@ TEST_F(KoKalDataTest, DateRulesFollowReloadedHerdSettings)
     ASSERT_TRUE(data->PostEdits());
     EXPECT_EQ(history(), QStringList{"3|2024-05-15|User"});
 }
+
+TEST_F(KoKalDataTest, ExitOfARegisterAnimalIsLimitedOnlyByItsOwnLastTest)
+{
+    cow(1, 2, {{"KDMAN", 0}, {"KDHKAT", 1}, {"ANLAKT", 2}});
+    cow(2, 2, {{"KDMAN", 0}, {"KDHKAT", 1}, {"ANLAKT", 2}}); // never tested
+    exec("INSERT INTO dv_bespm (IDPNR, DAPROVMJK) VALUES (202404, ?), (202301, ?)", {D("2024-04-15"), D("2023-01-10")});
+    exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, KDAVKAST) VALUES (?, 202404, 0)", {fodId(1, 20, 2)});
+    open();
+    EXPECT_FALSE(type(1, "DAUTG", "2024-04-01"));
+    EXPECT_EQ(boxes.texts(), QStringList{"Utgångsdatum får inte vara tidigare än senaste provmjölkningsdatum!"});
+    EXPECT_TRUE(type(1, "DAUTG", "2024-04-15"));
+    boxes.clear();
+    EXPECT_TRUE(type(2, "DAUTG", "2022-06-01"));
+    EXPECT_EQ(boxes.texts(), QStringList());
+    ASSERT_TRUE(data->PostEdits());
+    EXPECT_EQ(stored(1, "DAUTG"), QStringList{"2024-04-15"});
+    EXPECT_EQ(stored(2, "DAUTG"), QStringList{"2022-06-01"});
+}
