@@ -410,9 +410,16 @@ void TKoKalForm::FormActivate(QObject *sender)
     ReloadOptionalColumns();
     m_laying = true;
     m_globals.ApplyGridColumns(*m_grid, GridKey, 1);
+    // A stored column that is hidden now goes back behind the shown ones.
+    moveHiddenColumnsLast();
     m_laying = false;
-    if (!m_data->Editing())
-        m_data->Refresh();
+    try {
+        if (!m_data->Editing())
+            m_data->Refresh();
+    } catch (const std::exception &error) {
+        // The rows read before stay shown; the window stays usable.
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
     bindNavigator();
     m_main->SetToolButtons(ToolButtons);
     setMoveTexts(true);
@@ -426,7 +433,11 @@ void TKoKalForm::FormDeactivate(QObject *sender)
     if (!m_main || (sender == m_main && m_main->DeactivatingChildren))
         return;
     setMoveTexts(false);
-    m_globals.SaveGridColumns(*m_grid, GridKey, 1);
+    try {
+        m_globals.SaveGridColumns(*m_grid, GridKey, 1);
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
     if (m_main->KeepBinding)
         return;
     if (!m_closing && m_subWindow && m_main->MdiArea()->currentSubWindow() == m_subWindow)
@@ -440,7 +451,11 @@ void TKoKalForm::FormDeactivate(QObject *sender)
         PostEdits();
     }
     m_active = false;
-    m_globals.UpdateYoungStockFlags();
+    try {
+        m_globals.UpdateYoungStockFlags();
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
     // The individual animal data window, which would be hidden here and shown again
     // through the tab set, is not part of this program yet.
 }
