@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -285,6 +286,32 @@ TEST_F(KoKalFormTest, ColumnOrderIsSavedAndAppliedAgain)
     form->ReloadOptionalColumns();
     EXPECT_EQ(visual(form, "VFDATE3"), yesNo);
     EXPECT_TRUE(form->Grid()->isColumnHidden(column(form, "VFBOOL3")));
+}
+
+TEST_F(KoKalFormTest, FixedColumnFollowsTheRowsAndTakesClicks)
+{
+    for (int i = 10; i < 60; ++i)
+        addAnimal(QStringLiteral("07123456%1182").arg(i, 4, 10, QLatin1Char('0')), i, "2018-02-02", "KDANV", "1");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    form->SubWindow()->resize(500, 250);
+    QApplication::processEvents();
+    TKoKalGrid *grid = form->Grid();
+    QTableView *fixed = grid->FrozenView();
+    // Scrolled far to the right and down, the running numbers stay beside their rows.
+    grid->setCurrentIndex(form->Model()->index(40, column(form, "MFIDSTR")));
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+    EXPECT_EQ(fixed->visualRect(form->Model()->index(40, 0)).top(),
+              grid->visualRect(form->Model()->index(40, column(form, "MFIDSTR"))).top());
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(fixed->isVisible());
+
+    // A click on a running number makes that row current.
+    const QRect number = fixed->visualRect(form->Model()->index(41, 0));
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, number.center());
+    EXPECT_EQ(grid->currentIndex().row(), 41);
+    EXPECT_EQ(form->Data().CurrentRow(), 41);
 }
 
 TEST_F(KoKalFormTest, ClosingTheLastChildReleasesTheMainWindow)
