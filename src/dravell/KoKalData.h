@@ -8,7 +8,8 @@
 // event-history writes of the date rules go with the row's post in one transaction.
 //
 // Header changes (added, nothing removed):
-//   - (none yet)
+//   - TKoKalData::Today (the day ages count to and a typed body condition is dated).
+//   - DateRules() may give a renewed object after the herd settings were reloaded.
 #include "DataSetModel.h"
 #include "DataSetTable.h"
 #include "DateRules.h"

@@ -65,11 +65,11 @@ bool parseInteger(const QString &text, int &value)
     return TryParseInt(QStringView(text).trimmed(), value) && !text.trimmed().isEmpty();
 }
 
-// The optional slot's text as the value of its kind.
+// The optional slot's text as the value of its kind: a yes is stored as "T", the way
+// the batch entry and the reports read it.
 bool slotIsTrue(const QVariant &stored)
 {
-    const QString t = stored.toString().trimmed().toUpper();
-    return t == QLatin1String("T") || t == QLatin1String("TRUE") || t == QLatin1String("1");
+    return stored.toString() == QLatin1String("T");
 }
 
 QDate slotDate(const QVariant &stored)
