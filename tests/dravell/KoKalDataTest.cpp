@@ -156,6 +156,8 @@ TEST_F(KoKalDataTest, TypedTextIsTakenOrRefusedWithItsMessage)
     // Slot 1: a number of width 4 with one decimal.
     TValfriSlot &slot = data->ValfriDv().Slot(1);
     slot = TValfriSlot{true, 3, QStringLiteral("Mått"), QString(), 1, 4};
+    data->ValfriDv().Slot(2) = TValfriSlot{true, 1, QStringLiteral("Vacc"), QStringLiteral("datum"), -1, 8};
+    data->ValfriDv().Slot(3) = TValfriSlot{true, 2, QStringLiteral("Horn"), QString(), -1, 4};
 
     const QString yesRefused = "'nej' är inte ett godkänt värde för fältet 'Utsl'. Tillåtet värde är 'j' eller 'Ja'.";
     const QString breedRefused = "'%1' är inte ett godkänt värde för fältet 'Ras nr'. Tillåtet värde är '1-99/1-99'.";
@@ -197,6 +199,9 @@ TEST_F(KoKalDataTest, TypedTextIsTakenOrRefusedWithItsMessage)
         {"KDHULL", "7", false, "", "7 är inte ett giltigt värde för fältet 'Hull'. Giltigt område är 1 till 5"},
         {"DAFOED", "24-13-45", false, "", "'2024-13-45' är ej ett giltigt datum"},
         {"BENAMN", "Rosa", true, "Rosa", ""},
+        {"VFDATE2", "240301", true, "24-03-01", ""},
+        {"VFBOOL3", "nej", false, "", "'nej' är inte ett godkänt värde för fältet 'Horn'. Tillåtet värde är 'j' eller 'Ja'."},
+        {"VFBOOL3", "j", true, "Ja", ""},
     };
     for (const auto &c : cases) {
         boxes.clear();
@@ -206,8 +211,8 @@ TEST_F(KoKalDataTest, TypedTextIsTakenOrRefusedWithItsMessage)
             << c.field << " " << c.typed.toStdString() << ": " << boxes.texts().join('|').toStdString();
     }
     ASSERT_TRUE(data->PostEdits());
-    EXPECT_EQ(stored(1, "KDRAS1, KDRAS2, IDDJGRP, KDUTSLAG, KDAMKO, VALFRIDV1, PTSNR, BENAMN, VILEVVIKT"),
-              QStringList{QStringLiteral("12|5|12|1|1|5|12|Rosa|%1").arg(GirthToWeight(180, 2, 1))});
+    EXPECT_EQ(stored(1, "KDRAS1, KDRAS2, IDDJGRP, KDUTSLAG, KDAMKO, VALFRIDV1, PTSNR, BENAMN, VILEVVIKT, VALFRIDV2, VALFRIDV3"),
+              QStringList{QStringLiteral("12|5|12|1|1|5|12|Rosa|%1|2024-03-01|T").arg(GirthToWeight(180, 2, 1))});
 
     // A single breed goes to KDRAS2; a cross of a breed with itself keeps one breed.
     ASSERT_TRUE(type(1, "RASSTR", "3"));
