@@ -4,6 +4,7 @@
 #include "DbStartup.h"
 #include "Errors.h"
 #include "Globals.h"
+#include "IndData.h"
 #include "LumoHtmlHelp.h"
 #include "SysHelpers.h"
 #include "TavoDef.h"
@@ -37,6 +38,10 @@ DravellStartup::DravellStartup(QStringList arguments) : m_arguments(std::move(ar
 
 DravellStartup::~DravellStartup()
 {
+    // The data module's query reads the herd connection: it goes before the databases.
+    if (IndDataDM == m_indData.get())
+        IndDataDM = nullptr;
+    m_indData.reset();
     if (m_cursorSet)
         QGuiApplication::restoreOverrideCursor();
     if (m_servicesInstalled)
@@ -53,6 +58,15 @@ DravellStartup::~DravellStartup()
     if (ZelTaVoMsgHandler == m_handler.get())
         ZelTaVoMsgHandler = nullptr;
     m_handler.reset();
+}
+
+TIndDataDM *DravellStartup::CreateIndDataDM()
+{
+    if (!m_indData) {
+        m_indData = std::make_unique<TIndDataDM>();
+        IndDataDM = m_indData.get();
+    }
+    return m_indData.get();
 }
 
 bool DravellStartup::fail(const QString &text, int kind)

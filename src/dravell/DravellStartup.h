@@ -14,6 +14,7 @@
 
 class TDbGlobals;
 class TGlobals;
+class TIndDataDM;
 class TTavoGlobals;
 class TZelTaVoMsgHandler;
 
@@ -43,6 +44,12 @@ public:
     TTavoGlobals *Tavo() const { return m_tavo.get(); }
     TGlobals *Settings() const { return m_globals.get(); }
 
+    // The calendar data module, made right after the main window: it becomes the
+    // program-wide IndDataDM and lives until this object ends (it is freed first).
+    // Calling it again gives the module already made.
+    TIndDataDM *CreateIndDataDM();
+    TIndDataDM *IndData() const { return m_indData.get(); }
+
     // The text shown when "/INL:" is given: the result import is not part of this version.
     static QString ImportMissingText();
 
@@ -62,4 +69,5 @@ private:
     std::unique_ptr<TDbGlobals> m_db;
     std::unique_ptr<TTavoGlobals> m_tavo;
     std::unique_ptr<TGlobals> m_globals;
+    std::unique_ptr<TIndDataDM> m_indData;
 };

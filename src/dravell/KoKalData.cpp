@@ -1,0 +1,531 @@
+#include "KoKalData.h"
+
+#include "DataSetRoutines.h"
+#include "DbDef.h"
+#include "DravellApplication.h"
+#include "Errors.h"
+#include "ExtUtils.h"
+#include "Globals.h"
+#include "IndData.h"
+#include "YnkBer.h"
+
+#include <cmath>
+
+namespace {
+
+// The herd table as the calendar writes it: the history the date rules collected for
+// the row goes into the same transaction as the row itself, whichever way the post
+// comes (the grid, the main window's navigator, a browse-mode check), and a failed
+// post leaves both the database and the pending history as they were.
+class TKoKalTable : public TableDataSet {
+public:
+    TKoKalTable(const QSqlDatabase &db, const QString &tableName, TGlobals &globals,
+                std::unique_ptr<TDateRules> &rules, QObject *parent)
+        : TableDataSet(db, tableName, parent), m_globals(globals), m_rules(rules)
+    {
+    }
+
+protected:
+    void writeInsert(DataSetRow &row) override
+    {
+        withHistory([&] { TableDataSet::writeInsert(row); });
+    }
+    void writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const std::vector<bool> &changed) override
+    {
+        withHistory([&] { TableDataSet::writeUpdate(oldRow, row, changed); });
+    }
+
+private:
+    template <typename Write>
+    void withHistory(Write write)
+    {
+        RunInSqlTransaction(connection(), [&] {
+            for (const TPendingEvent &event : m_rules->Pending())
+                m_globals.SaveUserEvent(event.Kind, event.AnimalId, event.OldDate, event.NewDate);
+            write();
+        });
+        m_rules->DropPending();
+    }
+
+    TGlobals &m_globals;
+    std::unique_ptr<TDateRules> &m_rules; // renewed while no row is in edit
+};
+
+// The server condition keeps exited animals and young stock out; the client filter says
+// the same for the rows the calendar itself changes (a NULL mark passes "<> 'True'").
+const QString kServerCondition = QStringLiteral(
+    "((KDPAUTG IS NULL) OR (KDPAUTG = 'False')) AND ((KDUD Is NULL) OR (KDUD = 'False'))");
+const QString kClientFilter = QStringLiteral("KDPAUTG <> 'True' AND KDUD <> 'True'");
+
+TDateRules::THerdSettings herdSettings(const TBesFst &besFst)
+{
+    TDateRules::THerdSettings settings;
+    settings.DryDaysCow = besFst.ANDASINKO;
+    settings.DryDaysFirstCalver = besFst.ANDASINFK;
+    settings.AskDryTreatment = besFst.KDFRSINBEH;
+    return settings;
+}
+
+// The identity of a sire or the dam's sire and what kind of identity it is, from the
+// row's fields with the given prefix ("F" or "MF"); the sire's name only for the sire.
+void sireIdentity(const DataSet &row, const QString &prefix, bool withName, QString &text, QString &kind)
+{
+    auto v = [&](const char *name) { return row.value(prefix + QLatin1String(name)); };
+    text.clear();
+    kind.clear();
+    const int tjc = v("IDTJC").toInt();
+    const int codeNo = v("IDKODNR").toInt();
+    const double stam = v("IDSTAM").toDouble();
+    const double herd = v("IDBES").toDouble();
+    if (tjc > 0 && codeNo > 0) {
+        text = QString::number(tjc) + QLatin1Char('-') + QString::number(codeNo);
+        if (withName) text += QStringLiteral("  ") + row.value(QStringLiteral("FBETJUR")).toString();
+        kind = QStringLiteral("Tjurcentral-Kodnr");
+    } else if (stam > 0) {
+        const QVariant breed1 = v("KDRAS1");
+        const QString breed2 = v("KDRAS2").isNull() ? QString() : QString::number(v("KDRAS2").toInt());
+        const QString number = QString::number(qint64(std::llround(stam)));
+        if (breed1.isNull() || breed1.toInt() == 0)
+            text = breed2 + QLatin1Char('-') + number;
+        else
+            text = QString::number(breed1.toInt()) + QLatin1Char('/') + breed2 + QLatin1Char('-') + number;
+        kind = QStringLiteral("Ras-Stamboksnr");
+    } else if (herd > 0) {
+        // An identity without its association is shown with association 0: the association
+        // is the herd-register prefix, and a missing one must not turn into a huge number.
+        const int association = qMax(0, v("IDFOR").toInt());
+        text = FormatSeId(association, int(std::llround(herd)), v("IDONR").toInt(), true);
+        kind = QStringLiteral("SE-identitet");
+    }
+}
+
+QDate dateValue(const QVariant &v)
+{
+    return v.isNull() ? QDate() : v.toDate();
+}
+
+} // namespace
+
+void OptionalNumberRange(int width, int decimals, double &minimum, double &maximum)
+{
+    if (decimals < 0 || decimals == 0) {
+        // Without decimals the format still rounds to whole numbers, so the bounds are
+        // those of the width alone.
+        minimum = 1.0 - std::pow(10.0, width - 1);
+        maximum = std::pow(10.0, width) - 1.0;
+        return;
+    }
+    const double scale = std::pow(10.0, decimals);
+    minimum = RoundToDecimals(decimals, (1.0L - std::pow(10.0L, width - 2)) / scale);
+    maximum = RoundToDecimals(decimals, (std::pow(10.0L, width - 1) - 1.0L) / scale);
+}
+
+TKoKalData::TKoKalData(TGlobals &globals, TDbGlobals &db, TIndDataDM *indData, QObject *parent)
+    : QObject(parent), m_globals(globals), m_db(db), m_indData(indData)
+{
+}
+
+TKoKalData::~TKoKalData()
+{
+    if (m_table) {
+        m_table->cancel();
+        m_table->close();
+    }
+}
+
+void TKoKalData::Open()
+{
+    Close();
+    ResetShowFlags();
+    const QSqlDatabase herd = m_db.HerdConnection();
+    m_besFst = std::make_unique<TBesFst>(this, herd);
+    m_valfriDv = std::make_unique<TValfriDv>(this, &m_db);
+    renewRules();
+    if (m_indData) m_indData->ReopenDrGivIns();
+
+    auto table = std::make_unique<TKoKalTable>(herd, MakeTableName(2, QStringLiteral("INDAKT")), m_globals,
+                                               m_rules, this);
+    table->setObjectName(QStringLiteral("uteIndAkt"));
+    m_table = std::move(table);
+    addCalculatedFields();
+    m_table->OnCalcFields = [this](DataSet &row) { calcFields(row); };
+    m_table->AfterEdit = [this](DataSet &row) {
+        renewRules();
+        m_rules->TakePreviousDates(row);
+    };
+    m_table->AfterInsert = [this](DataSet &row) {
+        renewRules();
+        m_rules->TakePreviousDates(row);
+    };
+    m_table->AfterCancel = [this](DataSet &) { m_rules->DropPending(); };
+    m_table->BeforeRefresh = [this](DataSet &) {
+        if (m_indData) m_indData->RefreshDrGivIns();
+    };
+    m_table->setServerFilter(kServerCondition);
+    m_table->setFilterText(kClientFilter);
+    m_table->setFiltered(true);
+    m_table->open();
+    const QString index = m_globals.SortIndexes[1].trimmed();
+    m_db.SetIndex(*m_table, index.isEmpty() ? QStringLiteral("KO") : index);
+    m_table->first();
+}
+
+// A row entering edit gets rules with the herd settings as they stand (the window reloads
+// them on activation); nothing is pending between two rows, so nothing is lost.
+void TKoKalData::renewRules()
+{
+    const TDateRules::THerdSettings herd = herdSettings(*m_besFst);
+    if (m_rules && m_rules->Pending().isEmpty()) {
+        const TDateRules::THerdSettings &held = m_rulesHerd;
+        if (held.DryDaysCow == herd.DryDaysCow && held.DryDaysFirstCalver == herd.DryDaysFirstCalver
+            && held.AskDryTreatment == herd.AskDryTreatment)
+            return;
+        auto renewed = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        renewed->Today = m_rules->Today;
+        renewed->OnDatesChanged = m_rules->OnDatesChanged;
+        m_rules = std::move(renewed);
+    } else if (!m_rules) {
+        m_rules = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        m_rules->Today = Today;
+    }
+    m_rulesHerd = herd;
+}
+
+void TKoKalData::Close()
+{
+    if (!m_table) return;
+    m_table->cancel();
+    m_table->close();
+}
+
+void TKoKalData::Refresh()
+{
+    if (!m_table || !m_table->isActive()) return;
+    if (!PostEdits()) return;
+    RefreshTable(*m_table, true);
+}
+
+void TKoKalData::ResetShowFlags()
+{
+    TableDataSet shown(m_db.HerdConnection(), MakeTableName(2, QStringLiteral("INDAKT")));
+    shown.setServerFilter(QStringLiteral("KDSHOVERI = 'True'"));
+    shown.open();
+    if (shown.isEmpty()) return;
+    // In key order a posted row keeps its place, so the walk visits every row once.
+    shown.setIndexFieldNames(QStringLiteral("IDFODID"));
+    RunInSqlTransaction(m_db.HerdConnection(), [&] {
+        for (shown.first(); !shown.eof(); shown.next()) {
+            // A suckler cow that has not calved keeps its mark.
+            const QVariant lactation = shown.value(QStringLiteral("ANLAKT"));
+            if (shown.value(QStringLiteral("KDAMKO")).toBool() && !lactation.isNull() && lactation.toInt() == 0)
+                continue;
+            shown.edit();
+            shown.setValue(QStringLiteral("KDSHOVERI"), false);
+            shown.post();
+        }
+    });
+}
+
+void TKoKalData::addCalculatedFields()
+{
+    for (const char *name : {"PTSNR_SF", "IDDJGRP_SF", "IDFSTGRP_SF", "ANLAKT_SF", "IDFAAR"})
+        m_table->addCalculatedField(QString::fromLatin1(name), FieldType::SmallInt);
+    for (const char *name : {"DAINSBET_SF", "DABERKALV", "DADRGIVINS"})
+        m_table->addCalculatedField(QString::fromLatin1(name), FieldType::Date);
+    for (const char *name : {"AALDER", "RASSTR", "DRSTATSTR", "SEID", "MJKINDEX", "MSEID", "FIDSTR", "FIDURSPR",
+                             "MFIDSTR", "MFIDURSPR"})
+        m_table->addCalculatedField(QString::fromLatin1(name), FieldType::Text);
+}
+
+void TKoKalData::calcFields(DataSet &row)
+{
+    auto get = [&](const char *name) { return row.value(QString::fromLatin1(name)); };
+    auto set = [&](const char *name, const QVariant &value) { row.setValue(QString::fromLatin1(name), value); };
+    auto orDefault = [&](const char *name, int fallback, bool zeroToo) {
+        const QVariant v = get(name);
+        return (v.isNull() || (zeroToo && v.toInt() == 0)) ? QVariant(fallback) : v;
+    };
+
+    // Sort keys that put empty values last.
+    set("PTSNR_SF", orDefault("PTSNR", 1000, false));
+    set("IDDJGRP_SF", orDefault("IDDJGRP", 100, true));
+    set("IDFSTGRP_SF", orDefault("IDFSTGRP", 100, false));
+    set("ANLAKT_SF", orDefault("ANLAKT", 100, false));
+    const QDate service = dateValue(get("DAINSBET"));
+    set("DAINSBET_SF", service.isValid() ? service : QDate(9999, 1, 1));
+
+    const QString id = get("IDFODID").toString();
+    const int lactation = get("ANLAKT").toInt();
+    const QDate birth = dateValue(get("DAFOED"));
+    const QDate exit = dateValue(get("DAUTG"));
+    const QDate until = exit.isValid() ? exit : Today;
+    set("AALDER", lactation < 1 ? AgeMonthsDaysText(0, birth, until) : AgeYearsMonthsDaysText(0, birth, until));
+
+    const int breed1 = get("KDRAS1").toInt();
+    const int breed2 = get("KDRAS2").toInt();
+    set("RASSTR", RasCrossText(breed1, breed2));
+
+    QVariant expected, givingService;
+    if (m_indData) {
+        QDate used;
+        const QDate calving = m_indData->GetExpectedCalvingEx(id, NonZeroOr(breed1, breed2), get("ANINSBET").toInt(),
+                                                              get("KDDRSTAT").toInt(), dateValue(get("DAKALV")),
+                                                              service, lactation < 1, used);
+        if (calving.isValid()) {
+            expected = calving;
+            if (used.isValid()) givingService = used;
+        }
+    }
+    set("DABERKALV", expected);
+    set("DADRGIVINS", givingService);
+
+    set("DRSTATSTR", DrStatusText(get("KDDRSTAT").toInt()));
+    set("SEID", FodIdToSeId(id).left(19));
+    const int birthYear = FodIdBirthYear(id);
+    set("IDFAAR", birthYear < 0 ? QVariant() : QVariant(birthYear));
+    set("MJKINDEX", MjIndexText(get("KDMJKIND").toString(), get("REMJKIND").toInt()));
+
+    const double damHerd = get("MIDBES").toDouble();
+    if (damHerd < 1)
+        set("MSEID", QVariant());
+    else
+        set("MSEID", FodIdToSeId(FormatFodId(get("MIDFOR").toInt(), int(std::llround(damHerd)), get("MIDONR").toInt(),
+                                             get("MIDFAAR").toInt(), 2)));
+
+    QString text, kind;
+    sireIdentity(row, QStringLiteral("F"), true, text, kind);
+    set("FIDSTR", text.left(30));
+    set("FIDURSPR", kind);
+    sireIdentity(row, QStringLiteral("MF"), false, text, kind);
+    set("MFIDSTR", text);
+    set("MFIDURSPR", kind);
+}
+
+// ---------------------------------------------------------------- columns
+
+const QList<TKoKalColumn> &TKoKalData::DesignColumns()
+{
+    static const QList<TKoKalColumn> columns = {
+        {QStringLiteral("IDBONR"), QStringLiteral("Löp~nr"), 4, true},
+        {QStringLiteral("DAFOED"), QStringLiteral("Födelse-~datum"), 8, false},
+        {QStringLiteral("AALDER"), QStringLiteral("Ålder~år/mån/d"), 8, true},
+        {QStringLiteral("PTSNR"), QStringLiteral("Pts~nr"), 4, true},
+        {QStringLiteral("IDDJGRP"), QStringLiteral("Grp~nr"), 3, true},
+        {QStringLiteral("IDFSTGRP"), QStringLiteral("Fst~alt"), 3, true},
+        {QStringLiteral("RASSTR"), QStringLiteral("Ras~nr"), 5, true},
+        {QStringLiteral("VILEVVIKT"), QStringLiteral("Lev~vikt"), 4, true},
+        {QStringLiteral("KDHULL"), QStringLiteral("Hull~ "), 4, true},
+        {QStringLiteral("DAHULL"), QStringLiteral("Hull~datum"), 8, false},
+        {QStringLiteral("DAKALV"), QStringLiteral("Senaste~kalvning"), 8, false},
+        {QStringLiteral("ANLAKT"), QStringLiteral("Kalvn~nr"), 4, true},
+        {QStringLiteral("DABRUNST"), QStringLiteral("Senaste~brunst"), 8, false},
+        {QStringLiteral("ANBRUNSTCY"), QStringLiteral("Brunst~cykel"), 5, true},
+        {QStringLiteral("DAINSBET"), QStringLiteral("Senaste~Ins/bet"), 8, false},
+        {QStringLiteral("ANINSBET"), QStringLiteral("Ins~nr"), 3, true},
+        {QStringLiteral("DRSTATSTR"), QStringLiteral("Dräkt~status"), 6, false},
+        {QStringLiteral("DABERKALV"), QStringLiteral("Beräknad~kalvning"), 8, false},
+        {QStringLiteral("DASIN"), QStringLiteral("Sinläggn-~datum"), 8, false},
+        {QStringLiteral("KDSINBEH"), QStringLiteral("Sintids-~behandlad"), 8, false},
+        {QStringLiteral("KDUTSLAG"), QStringLiteral("Utsl~ "), 4, false},
+        {QStringLiteral("DAUTG"), QStringLiteral("Utgångs-~datum"), 8, false},
+        {QStringLiteral("DAINK"), QStringLiteral("Inköps-~datum"), 8, false},
+        {QStringLiteral("KDAMKO"), QStringLiteral("Amko~ "), 5, false},
+        {QStringLiteral("KDSHOVERI"), QStringLiteral("Visa kv/~amko"), 7, false},
+        {QStringLiteral("SEID"), QStringLiteral("Födelseidentitet~ "), 16, false},
+        {QStringLiteral("IDFAAR"), QStringLiteral("Föd~år"), 4, true},
+        {QStringLiteral("MJKINDEX"), QStringLiteral("Index~ "), 5, true},
+        {QStringLiteral("REKOINDEX"), QStringLiteral("Koindex~ "), 5, true},
+        {QStringLiteral("BENAMN"), QStringLiteral("Namn~ "), 12, false},
+        {QStringLiteral("MSEID"), QStringLiteral("Mor~ "), 16, false},
+        {QStringLiteral("FIDSTR"), QStringLiteral("Far~ "), 25, false},
+        {QStringLiteral("MFIDSTR"), QStringLiteral("Morfar~ "), 16, false},
+    };
+    return columns;
+}
+
+QStringList TKoKalData::OptionalFields()
+{
+    QStringList fields;
+    for (int n = 1; n <= TValfriDv::SlotCount; ++n) {
+        const QString s = QString::number(n);
+        fields << QStringLiteral("VFDATE") + s << QStringLiteral("VFBOOL") + s << QStringLiteral("VFFLOAT") + s
+               << QStringLiteral("VALFRIDV") + s;
+    }
+    return fields;
+}
+
+int TKoKalData::OptionalSlot(const QString &field, int *kind)
+{
+    static const struct {
+        const char *prefix;
+        int kind;
+    } prefixes[] = {{"VFDATE", 1}, {"VFBOOL", 2}, {"VFFLOAT", 3}, {"VALFRIDV", 4}};
+    const QString upper = field.toUpper();
+    for (const auto &p : prefixes) {
+        const QLatin1String prefix(p.prefix);
+        if (!upper.startsWith(prefix)) continue;
+        bool ok = false;
+        const int slot = upper.mid(prefix.size()).toInt(&ok);
+        if (!ok || slot < 1 || slot > TValfriDv::SlotCount) return 0;
+        if (kind) *kind = p.kind;
+        return slot;
+    }
+    return 0;
+}
+
+QString TKoKalData::Title(const QString &field) const
+{
+    if (const int slot = OptionalSlot(field)) {
+        if (!m_valfriDv) return QString();
+        const TValfriSlot &s = m_valfriDv->Slot(slot);
+        QString title = s.Heading1 + QLatin1Char('~') + s.Heading2;
+        if (title.endsWith(QLatin1Char('~'))) title += QLatin1Char(' ');
+        return title;
+    }
+    for (const TKoKalColumn &column : DesignColumns())
+        if (column.Field.compare(field, Qt::CaseInsensitive) == 0) return column.Title;
+    return field;
+}
+
+QString TKoKalData::MessageTitle(const QString &field) const
+{
+    QString title = Title(field);
+    title.replace(QLatin1Char('~'), QLatin1Char(' '));
+    while (title.endsWith(QLatin1Char(' '))) title.chop(1);
+    return title;
+}
+
+// ---------------------------------------------------------------- rows
+
+int TKoKalData::RowCount() const
+{
+    return m_table && m_table->isActive() ? m_table->recordCount() : 0;
+}
+
+int TKoKalData::CurrentRow() const
+{
+    return m_table && m_table->isActive() ? m_table->recNo() - 1 : -1;
+}
+
+bool TKoKalData::Editing() const
+{
+    return m_table && (m_table->state() == DataSetState::Edit || m_table->state() == DataSetState::Insert);
+}
+
+bool TKoKalData::post()
+{
+    if (!Editing()) return true;
+    try {
+        m_table->checkBrowseMode();
+        return true;
+    } catch (const std::exception &e) {
+        MyExcept(e);
+        return false;
+    }
+}
+
+bool TKoKalData::PostEdits()
+{
+    return post();
+}
+
+void TKoKalData::CancelEdits()
+{
+    if (!m_table) return;
+    m_table->cancel();
+    if (m_rules) m_rules->DropPending();
+}
+
+bool TKoKalData::SetCurrentRow(int row)
+{
+    if (!m_table || !m_table->isActive() || row < 0 || row >= RowCount()) return false;
+    if (row == CurrentRow()) return true;
+    if (!post()) return false;
+    m_table->setRecNo(row + 1);
+    return true;
+}
+
+QVariant TKoKalData::rowValue(int row, const QString &field) const
+{
+    if (!m_table || !m_table->isActive()) return {};
+    return m_table->valueAt(row, m_table->fieldIndex(field));
+}
+
+QVariant TKoKalData::Value(int row, const QString &field) const
+{
+    return rowValue(row, field);
+}
+
+bool TKoKalData::IsReadOnly(int row, const QString &field) const
+{
+    if (!m_table || !m_table->isActive()) return true;
+    const QString f = field.toUpper();
+    const int index = m_table->fieldIndex(f);
+    if (index < 0) return true;
+    // Optional views are written through their slot's text.
+    if (OptionalSlot(f) == 0 && m_table->fieldDef(index).calculated && f != QLatin1String("RASSTR")) return true;
+    if (f == QLatin1String("IDBONR") || f == QLatin1String("DAHULL")) return true;
+    static const QStringList femaleOnly = {QStringLiteral("DAKALV"),   QStringLiteral("DABRUNST"),
+                                           QStringLiteral("ANBRUNSTCY"), QStringLiteral("DAINSBET"),
+                                           QStringLiteral("DASIN"),    QStringLiteral("KDAMKO"),
+                                           QStringLiteral("KDSHOVERI")};
+    if (femaleOnly.contains(f)) {
+        const bool female = FodIdSex(rowValue(row, QStringLiteral("IDFODID")).toString()) == 2;
+        const QVariant use = rowValue(row, QStringLiteral("KDANV"));
+        return !(female && !use.isNull() && use.toInt() == 1);
+    }
+    if (f == QLatin1String("ANLAKT")) return rowValue(row, QStringLiteral("DAKALV")).isNull();
+    if (f == QLatin1String("ANINSBET")) return rowValue(row, QStringLiteral("DAINSBET")).isNull();
+    return false;
+}
+
+QColor TKoKalData::CellColor(int row, const QString &field, bool highlighted) const
+{
+    if (!m_table || !m_table->isActive() || row < 0 || row >= RowCount()) return {};
+    const QString f = field.toUpper();
+    auto date = [&](const char *name) { return dateValue(rowValue(row, QString::fromLatin1(name))); };
+    auto flag = [&](const char *name) { return rowValue(row, QString::fromLatin1(name)).toBool(); };
+    const QColor marked = highlighted ? WindowColor : Blue;
+    const QColor warned = highlighted ? WindowColor : Red;
+
+    QColor color;
+    const QDate calving = date("DAKALV");
+    if (f == QLatin1String("DASIN") && calving.isValid() && (!date("DASIN").isValid() || calving > date("DASIN")))
+        color = Gray;
+    static const struct {
+        const char *field;
+        const char *mark;
+    } marks[] = {{"DAKALV", "KDDAKALV"}, {"DAINSBET", "KDDAINS"}, {"DASIN", "KDDASIN"}, {"DAINK", "KDDAINK"},
+                 {"DAUTG", "KDDAUTG"}};
+    for (const auto &m : marks)
+        if (f == QLatin1String(m.field) && flag(m.mark)) color = marked;
+    if (f == QLatin1String("DAHULL") || f == QLatin1String("KDHULL")) {
+        const QDate scored = date("DAHULL");
+        if (scored.isValid() && calving.isValid() && calving > scored)
+            color = warned;
+        else if (flag("KDHULLMAN"))
+            color = marked;
+    }
+    const QVariant origin = rowValue(row, QStringLiteral("KDMAN"));
+    if (!origin.isNull() && origin.toInt() == 2) color = warned;
+    if (f == QLatin1String("DAINSBET")) {
+        const QDate giving = date("DADRGIVINS");
+        if (giving.isValid() && giving != date("DAINSBET")) color = warned;
+    }
+    return color;
+}
+
+QString TKoKalData::CellHint(int row, const QString &field) const
+{
+    if (!m_table || !m_table->isActive() || row < 0 || row >= RowCount()) return {};
+    const QString f = field.toUpper();
+    if (f == QLatin1String("DAINSBET")) {
+        const QDate giving = dateValue(rowValue(row, QStringLiteral("DADRGIVINS")));
+        if (giving.isValid() && giving != dateValue(rowValue(row, QStringLiteral("DAINSBET"))))
+            return QStringLiteral("Dräktighetsgivande seminering: ") + DateToShortText(giving);
+        return {};
+    }
+    if (f == QLatin1String("FIDSTR")) return rowValue(row, QStringLiteral("FIDURSPR")).toString();
+    if (f == QLatin1String("MFIDSTR")) return rowValue(row, QStringLiteral("MFIDURSPR")).toString();
+    return {};
+}

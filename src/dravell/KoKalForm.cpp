@@ -1,0 +1,479 @@
+#include "KoKalForm.h"
+
+#include "Errors.h"
+#include "Globals.h"
+#include "IndData.h"
+#include "KoKalData.h"
+#include "KoKalFormGrid.h"
+#include "KoKalFormNavigation.h"
+#include "LumoHtmlHelp.h"
+#include "MainForm.h"
+#include "NewCtrls.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Kokalender");
+
+// The four fields of an optional slot by kind (1 date, 2 yes/no, 3 number, 4 text).
+QString slotField(int kind, int slot)
+{
+    static const char *const prefixes[] = {"VFDATE", "VFBOOL", "VFFLOAT", "VALFRIDV"};
+    return QString::fromLatin1(prefixes[kind - 1]) + QString::number(slot);
+}
+
+// A cell drawn as selected keeps the colour its rule gives a highlighted cell (the grey
+// of a drying-off date before the calving stays grey).
+class TKoKalDelegate : public QStyledItemDelegate {
+public:
+    TKoKalDelegate(TKoKalModel &model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        const QColor colour = m_model.Data().CellColor(index.row(), m_model.FieldOf(index.column()), true);
+        if (colour.isValid())
+            option->palette.setColor(QPalette::HighlightedText, colour);
+    }
+
+private:
+    TKoKalModel &m_model;
+};
+
+} // namespace
+
+TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData)
+    : QWidget(nullptr), m_main(&mainForm), m_globals(globals), m_indData(indData)
+{
+    setObjectName(QStringLiteral("KoKalForm"));
+    setWindowTitle(kCaption);
+    setProperty("helpContext", HelpContext);
+    Help::BindF1(this, HelpContext);
+    // Closed by the main window on every change of herd.
+    setProperty("tag", 1);
+
+    m_navigator = mainForm.Navigator();
+    m_grid = new TKoKalGrid(this);
+    m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+
+    // ResetShowFlags, the herd's display settings and optional columns, the expected
+    // calving query, then the table in the herd's calendar order.
+    m_data = std::make_unique<TKoKalData>(globals, db, indData);
+    m_data->DataSheetShown = [this] { return m_main && m_main->DataSheetOpen && m_main->DataSheetShown; };
+    m_data->Open();
+
+    m_model = std::make_unique<TKoKalModel>(*m_data);
+    m_grid->setModel(m_model.get());
+    m_grid->setItemDelegate(new TKoKalDelegate(*m_model, m_grid));
+    m_grid->TitleHint = [this](int column) { return titleHint(column); };
+    m_grid->CellHint = [this](int row, int column) { return cellHint(row, column); };
+    buildColumns();
+    ApplyOptionalColumns();
+
+    m_navigable = new TDataSetNavigable(m_data->Table(), this);
+    m_navigable->PostEdits = [this] { return PostEdits(); };
+    m_navigable->CancelEdits = [this] { m_data->CancelEdits(); };
+    m_navigable->RefreshData = [this] { m_data->Refresh(); };
+
+    // A refresh, a new order or a deleted row resets the grid: its cursor goes back to
+    // the table's current row, in the column it was in.
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
+        if (m_data->RowCount() == 0 || m_data->CurrentRow() < 0)
+            return;
+        m_revertingRow = true;
+        m_grid->setCurrentIndex(m_model->index(m_data->CurrentRow(), m_lastColumn));
+        m_revertingRow = false;
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            m_lastColumn = current.column();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) { rowChanged(current.row(), previous.row()); });
+    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int row) {
+        // The navigator moved the table: the grid follows.
+        if (row < 0 || m_grid->currentIndex().row() == row)
+            return;
+        m_revertingRow = true;
+        m_grid->setCurrentIndex(m_model->index(row, std::max(m_grid->currentIndex().column(), 1)));
+        m_revertingRow = false;
+        if (m_main && m_main->DataSheetOpen)
+            m_main->DataSheetNeedsSync = true;
+    });
+    connect(m_data.get(), &TKoKalData::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(m_grid, &TKoKalGrid::columnMoved, this,
+            [this](int logical, int, int newVisual) { columnMoved(logical, newVisual); });
+    if (m_data->RowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(std::max(m_data->CurrentRow(), 0), 1));
+
+    // The tab, then the window in the work area; its activation binds the navigator.
+    mainForm.TabSet()->addTab(kCaption);
+    QMdiArea *area = mainForm.MdiArea();
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (!m_subWindow)
+            return;
+        if (sub == m_subWindow) {
+            if (!m_active)
+                FormActivate(this);
+        } else if (m_active) {
+            // No window active while this one is still the area's current: the user went
+            // to another program and will come back to the same binding.
+            if (!sub && !m_closing && m_main && m_main->MdiArea()->currentSubWindow() == m_subWindow)
+                return;
+            FormDeactivate(this);
+        }
+    });
+    m_subWindow = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                               | Qt::WindowMinMaxButtonsHint);
+    m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_subWindow->resize(938, 478);
+    mainForm.CowCalendarOpen = true;
+    m_subWindow->show();
+    area->setActiveSubWindow(m_subWindow);
+}
+
+TKoKalForm::~TKoKalForm()
+{
+    // Torn down with the main window, which is half gone by now: nothing of it is
+    // touched, and its navigator hears nothing of this window's table going.
+    const bool tornDown = !m_closing;
+    bool navigatorBlocked = false;
+    if (tornDown) {
+        m_main = nullptr;
+        if (m_navigator)
+            navigatorBlocked = m_navigator->blockSignals(true);
+    }
+    m_grid->setModel(nullptr);
+    m_model.reset();
+    m_data->Close();
+    if (m_indData)
+        m_indData->CloseDrGivIns();
+    if (m_main) {
+        m_main->CowCalendarOpen = false;
+        if (m_main->BoundDataSet == m_navigable) {
+            m_main->BoundForm = nullptr;
+            m_main->BoundDataSet = nullptr;
+        }
+    }
+    delete m_navigable;
+    m_navigable = nullptr;
+    if (tornDown && m_navigator)
+        m_navigator->blockSignals(navigatorBlocked);
+}
+
+TKoKalForm *TKoKalForm::Find(TMainForm &mainForm)
+{
+    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
+        if (auto *form = qobject_cast<TKoKalForm *>(sub->widget()))
+            return form;
+    return nullptr;
+}
+
+TKoKalForm *TKoKalForm::ShowCowCalendar(TMainForm &mainForm)
+{
+    if (TKoKalForm *open = Find(mainForm)) {
+        if (mainForm.MdiArea()->activeSubWindow() != open->SubWindow()) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            open->SubWindow()->showMaximized();
+            mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+            QGuiApplication::restoreOverrideCursor();
+        }
+        return open;
+    }
+    if (!Globals || !DbGlobals)
+        return nullptr;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        auto *form = new TKoKalForm(mainForm, *Globals, *DbGlobals, IndDataDM);
+        QGuiApplication::restoreOverrideCursor();
+        return form;
+    } catch (const std::exception &error) {
+        QGuiApplication::restoreOverrideCursor();
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+        return nullptr;
+    }
+}
+
+// ---- Columns -------------------------------------------------------------------------------
+
+void TKoKalForm::buildColumns()
+{
+    for (const TKoKalColumn &column : TKoKalData::DesignColumns()) {
+        const int logical = m_model->ColumnOf(column.Field);
+        if (logical >= 0)
+            m_grid->SetColumnPixels(logical, m_grid->CharsToPixels(column.Width));
+    }
+    // The feed-ration alternative is kept for the settings but not shown.
+    const int feedGroup = m_model->ColumnOf(QStringLiteral("IDFSTGRP"));
+    if (feedGroup >= 0)
+        m_grid->setColumnHidden(feedGroup, true);
+    moveHiddenColumnsLast();
+}
+
+void TKoKalForm::HideSlotSiblings(int kind, int slot, int index)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const bool wasLaying = m_laying;
+    m_laying = true;
+    for (int other = 1; other <= 4; ++other) {
+        if (other == kind)
+            continue;
+        const int logical = m_model->ColumnOf(slotField(other, slot));
+        if (logical < 0)
+            continue;
+        m_grid->setColumnHidden(logical, true);
+        // The fixed first column keeps its place.
+        const int target = std::clamp(index, 1, header->count() - 1);
+        const int from = header->visualIndex(logical);
+        if (from != target)
+            header->moveSection(from, target);
+    }
+    m_laying = wasLaying;
+}
+
+void TKoKalForm::ApplyOptionalColumns()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const bool wasLaying = m_laying;
+    m_laying = true;
+    for (int slot = 1; slot <= TValfriDv::SlotCount; ++slot) {
+        const TValfriSlot &definition = m_data->ValfriDv().Slot(slot);
+        // Where the slot shows now: a slot given another kind keeps its place.
+        int shownAt = -1;
+        for (int kind = 1; kind <= 4 && shownAt < 0; ++kind) {
+            const int logical = m_model->ColumnOf(slotField(kind, slot));
+            if (logical >= 0 && !header->isSectionHidden(logical))
+                shownAt = header->visualIndex(logical);
+        }
+        // Each field laid out first hides its slot's other fields at its own place.
+        const auto layOut = [&](int fieldKind, int siblingKind) {
+            const int logical = m_model->ColumnOf(slotField(fieldKind, slot));
+            if (logical < 0)
+                return;
+            if (shownAt > 0 && header->visualIndex(logical) != shownAt)
+                header->moveSection(header->visualIndex(logical), shownAt);
+            HideSlotSiblings(siblingKind, slot, header->visualIndex(logical));
+            m_grid->setColumnHidden(logical, !definition.InUse);
+            m_grid->SetColumnPixels(logical, m_grid->CharsToPixels(definition.Width));
+        };
+        switch (definition.Kind) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            layOut(definition.Kind, definition.Kind);
+            break;
+        default:
+            // No kind: of the three laid out in turn only the yes/no field stays.
+            layOut(4, 0);
+            layOut(1, 0);
+            layOut(2, 0);
+            break;
+        }
+    }
+    moveHiddenColumnsLast();
+    m_laying = wasLaying;
+    m_model->TitlesChanged();
+}
+
+void TKoKalForm::moveHiddenColumnsLast()
+{
+    // A hidden column has no place of its own in the grid: kept behind the shown ones,
+    // the stored positions of the shown columns count only shown columns.
+    QHeaderView *header = m_grid->horizontalHeader();
+    QList<int> hidden;
+    for (int position = 1; position < header->count(); ++position) {
+        const int logical = header->logicalIndex(position);
+        if (header->isSectionHidden(logical))
+            hidden << logical;
+    }
+    const bool wasLaying = m_laying;
+    m_laying = true;
+    for (const int logical : hidden)
+        header->moveSection(header->visualIndex(logical), header->count() - 1);
+    m_laying = wasLaying;
+}
+
+void TKoKalForm::ReloadOptionalColumns()
+{
+    m_data->ValfriDv().Load();
+    ApplyOptionalColumns();
+}
+
+void TKoKalForm::columnMoved(int logical, int newVisual)
+{
+    if (m_laying)
+        return;
+    int kind = 0;
+    const int slot = TKoKalData::OptionalSlot(m_model->FieldOf(logical), &kind);
+    if (slot > 0) {
+        HideSlotSiblings(kind, slot, newVisual);
+        moveHiddenColumnsLast();
+    }
+}
+
+void TKoKalForm::ResetShowFlags()
+{
+    m_data->ResetShowFlags();
+}
+
+// ---- Rows and edits ------------------------------------------------------------------------
+
+bool TKoKalForm::PostEdits()
+{
+    m_grid->FinishEditing();
+    try {
+        return m_data->PostEdits();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TKoKalForm::rowChanged(int row, int previousRow)
+{
+    if (m_revertingRow || row < 0)
+        return;
+    if (row != m_data->CurrentRow() && !m_data->SetCurrentRow(row)) {
+        // The row in edit could not be written: the cursor stays on it.
+        m_revertingRow = true;
+        const int column = std::max(m_grid->currentIndex().column(), 1);
+        m_grid->setCurrentIndex(m_model->index(previousRow >= 0 ? previousRow : m_data->CurrentRow(), column));
+        m_revertingRow = false;
+        return;
+    }
+    if (m_main && m_main->DataSheetOpen)
+        m_main->DataSheetNeedsSync = true;
+}
+
+QString TKoKalForm::titleHint(int column) const
+{
+    const QString field = m_model->FieldOf(column);
+    if (field == QLatin1String("FIDSTR"))
+        return QStringLiteral("Faderns identitet kan vara tjc-kodnr med namn eller ras-stambnr eller födelseidentitet");
+    if (field == QLatin1String("MFIDSTR"))
+        return QStringLiteral("Morfaderns identitet kan vara tjc-kodnr eller ras-stambnr eller födelseidentitet");
+    return QString();
+}
+
+QString TKoKalForm::cellHint(int row, int column) const
+{
+    return m_data->CellHint(row, m_model->FieldOf(column));
+}
+
+// ---- Activation ----------------------------------------------------------------------------
+
+void TKoKalForm::setMoveTexts(bool calendar)
+{
+    if (!m_main)
+        return;
+    if (QAction *item = m_main->Item(QStringLiteral("EditMoveItem")))
+        item->setText(calendar ? QStringLiteral("&Ändra löpnummer") : QStringLiteral("&Flytta post"));
+    if (QAction *button = m_main->Item(QStringLiteral("MoveBtn")))
+        button->setToolTip(calendar ? QStringLiteral("Ändrar löpnummer") : QStringLiteral("Flyttar post"));
+}
+
+void TKoKalForm::bindNavigator()
+{
+    TMainForm &main = *m_main;
+    // The calendar takes over the animal of the window that had the navigator before.
+    if (main.BoundForm && main.BoundDataSet && main.BoundDataSet != m_navigable)
+        if (auto *previous = dynamic_cast<TDataSetNavigable *>(main.BoundDataSet))
+            GoToCurrent(m_data->Table(), previous->Data(), QStringLiteral("IDFODID"));
+    m_navigable->SetNavigator(main.Navigator());
+    main.Navigator()->SetDataSource(m_navigable);
+    main.NavMode = 0;
+    main.NavFlags = NavigatorFlags;
+    main.BoundForm = m_subWindow.data();
+    main.BoundDataSet = m_navigable;
+    main.UpdateMenuItems();
+}
+
+void TKoKalForm::FormActivate(QObject *sender)
+{
+    if (!m_main || (sender == m_main && m_main->ActivatingChildren))
+        return;
+    ReloadOptionalColumns();
+    m_laying = true;
+    m_globals.ApplyGridColumns(*m_grid, GridKey, 1);
+    // A stored column that is hidden now goes back behind the shown ones.
+    moveHiddenColumnsLast();
+    m_laying = false;
+    try {
+        if (!m_data->Editing())
+            m_data->Refresh();
+    } catch (const std::exception &error) {
+        // The rows read before stay shown; the window stays usable.
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+    bindNavigator();
+    m_main->SetToolButtons(ToolButtons);
+    setMoveTexts(true);
+    m_main->UpdateTabSet(this);
+    m_data->BesFst().Load();
+    m_active = true;
+}
+
+void TKoKalForm::FormDeactivate(QObject *sender)
+{
+    if (!m_main || (sender == m_main && m_main->DeactivatingChildren))
+        return;
+    setMoveTexts(false);
+    try {
+        m_globals.SaveGridColumns(*m_grid, GridKey, 1);
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+    if (m_main->KeepBinding)
+        return;
+    if (!m_closing && m_subWindow && m_main->MdiArea()->currentSubWindow() == m_subWindow)
+        return;
+    m_grid->FinishEditing();
+    if (m_main->Navigator()->DataSource() == m_navigable) {
+        m_main->CheckBrowseMode();
+        m_main->UnbindNavigator();
+    } else {
+        // The next child has bound the navigator already: only this row is settled.
+        PostEdits();
+    }
+    m_active = false;
+    try {
+        m_globals.UpdateYoungStockFlags();
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+    // The individual animal data window, which would be hidden here and shown again
+    // through the tab set, is not part of this program yet.
+}
+
+void TKoKalForm::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    if (m_main) {
+        m_main->RemoveTab(this);
+        // The last child releases the navigator and the tool bar itself, since no other
+        // child becomes active.
+        const QList<QMdiSubWindow *> children = m_main->MdiArea()->subWindowList();
+        if (m_active && children.size() == 1 && children.first() == m_subWindow)
+            FormDeactivate(this);
+        if (m_main->BoundForm == m_subWindow || m_main->BoundDataSet == m_navigable) {
+            m_main->BoundForm = nullptr;
+            m_main->BoundDataSet = nullptr;
+        }
+    }
+    event->accept();
+}

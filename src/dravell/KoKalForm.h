@@ -1,0 +1,94 @@
+#pragma once
+// The cow calendar: one grid row per cow of the current herd, the main working view of
+// the program. An MDI child of the main window: while it is active the main window's
+// navigator moves through its cows and the tool bar shows the calendar's buttons.
+#include "NewCtrls.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class TDataSetNavigable;
+class TDbGlobals;
+class TGlobals;
+class TIndDataDM;
+class TKoKalData;
+class TKoKalGrid;
+class TKoKalModel;
+class TMainForm;
+
+class TKoKalForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 67;
+    static constexpr int ToolButtons = 2132; // move, memo, diseases, settings buttons
+    static constexpr int NavigatorFlags = 15; // search, sort, new and delete allowed
+    static inline const QString GridKey = QStringLiteral("KOKAL");
+
+    // Opens the calendar of the current herd as a child of mainForm: the table is read,
+    // the optional columns laid out, the tab added, and the window shown in the work area.
+    // Errors of the table rise to the caller.
+    TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData);
+    ~TKoKalForm() override;
+
+    // The menu command "&Kokalender": nothing when the calendar is the active child; the
+    // open one maximised when it is behind another; else a new one. The calendar, or
+    // nullptr when it could not be opened (the reason has been shown).
+    static TKoKalForm *ShowCowCalendar(TMainForm &mainForm);
+    // The open cow calendar of the main window, if any.
+    static TKoKalForm *Find(TMainForm &mainForm);
+
+    // Posts or drops the pending edit (an open cell editor is finished first); false when
+    // the row could not be written and stays in edit.
+    bool PostEdits();
+
+    // Lays out the ten optional slots from the catalogue as it is.
+    void ApplyOptionalColumns();
+    // Reads the catalogue again, then lays the slots out.
+    void ReloadOptionalColumns();
+    // Hides the fields of a slot that do not belong to its kind (1 date, 2 yes/no,
+    // 3 number, 4 text; 0 all four) and moves them to the visual position index.
+    void HideSlotSiblings(int kind, int slot, int index);
+    void ResetShowFlags();
+
+    // Activation and deactivation by the work area (sender: this window) or relayed by
+    // the main window (sender: the main window, ignored while it relays).
+    void FormActivate(QObject *sender);
+    void FormDeactivate(QObject *sender);
+
+    TKoKalGrid *Grid() const { return m_grid; }
+    TKoKalModel *Model() const { return m_model.get(); }
+    TKoKalData &Data() const { return *m_data; }
+    QMdiSubWindow *SubWindow() const { return m_subWindow; }
+    bool Closing() const { return m_closing; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildColumns();
+    void bindNavigator();
+    void setMoveTexts(bool calendar);
+    void rowChanged(int row, int previousRow);
+    void columnMoved(int logical, int newVisual);
+    void moveHiddenColumnsLast();
+    QString titleHint(int column) const;
+    QString cellHint(int row, int column) const;
+
+    QPointer<TMainForm> m_main;
+    QPointer<TDBNavigatorNew> m_navigator;
+    TGlobals &m_globals;
+    TIndDataDM *m_indData;
+    std::unique_ptr<TKoKalData> m_data;
+    std::unique_ptr<TKoKalModel> m_model;
+    TDataSetNavigable *m_navigable = nullptr;
+    TKoKalGrid *m_grid = nullptr;
+    QPointer<QMdiSubWindow> m_subWindow;
+    bool m_closing = false;
+    bool m_active = false;
+    bool m_laying = false;
+    bool m_revertingRow = false;
+    int m_lastColumn = 1;
+};

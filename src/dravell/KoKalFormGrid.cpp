@@ -1,0 +1,254 @@
+#include "KoKalFormGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+TKoKalGrid::TKoKalGrid(QWidget *parent) : QTableView(parent)
+{
+    setAlternatingRowColors(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::AlternateBase, colours.color(QPalette::Midlight));
+    setPalette(colours);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::DoubleClicked);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWordWrap(false);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsMovable(true);
+    titles->setFirstSectionMovable(false);
+    titles->setSectionResizeMode(QHeaderView::Fixed);
+    titles->setHighlightSections(false);
+    // Two title lines.
+    titles->setMinimumHeight(2 * titles->fontMetrics().height() + 8);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(titles, &QHeaderView::sectionMoved, this, [this](int logical, int oldVisual, int newVisual) {
+        // The fixed column stays first, whatever was dropped before it.
+        if (logical != 0 && newVisual == 0) {
+            horizontalHeader()->moveSection(0, 1);
+            return;
+        }
+        emit columnMoved(logical, oldVisual, newVisual);
+    });
+
+    m_frozen = new QTableView(this);
+    m_frozen->setObjectName(QStringLiteral("FrozenColumn"));
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->horizontalHeader()->setSectionsMovable(false);
+    m_frozen->horizontalHeader()->setHighlightSections(false);
+    m_frozen->horizontalHeader()->setMinimumHeight(titles->minimumHeight());
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_frozen->setAlternatingRowColors(true);
+    m_frozen->setPalette(colours);
+    m_frozen->setWordWrap(false);
+    m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    m_frozen->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_frozen->hide();
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    // A change of the top row repaints the grid (colours depend on the rows shown).
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, viewport(), qOverload<>(&QWidget::update));
+
+    viewport()->setMouseTracking(true);
+    viewport()->installEventFilter(this);
+    titles->setMouseTracking(true);
+    titles->viewport()->setMouseTracking(true);
+    titles->viewport()->installEventFilter(this);
+    titles->installEventFilter(this);
+}
+
+void TKoKalGrid::setModel(QAbstractItemModel *newModel)
+{
+    QTableView::setModel(newModel);
+    m_frozen->setModel(newModel);
+    if (newModel) {
+        m_frozen->setSelectionModel(selectionModel());
+        connect(newModel, &QAbstractItemModel::modelReset, this, &TKoKalGrid::showOnlyFirstColumn);
+        connect(newModel, &QAbstractItemModel::columnsInserted, this, &TKoKalGrid::showOnlyFirstColumn);
+        connect(newModel, &QAbstractItemModel::layoutChanged, this, &TKoKalGrid::showOnlyFirstColumn);
+    }
+    showOnlyFirstColumn();
+    m_frozen->setVisible(newModel != nullptr);
+    layoutFrozen();
+}
+
+void TKoKalGrid::showOnlyFirstColumn()
+{
+    if (!model())
+        return;
+    for (int column = 0; column < model()->columnCount(); ++column)
+        m_frozen->setColumnHidden(column, column != 0);
+    if (model()->columnCount() > 0)
+        m_frozen->setColumnWidth(0, columnWidth(0));
+    layoutFrozen();
+}
+
+int TKoKalGrid::CharsToPixels(int chars) const
+{
+    return chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+}
+
+void TKoKalGrid::SetColumnPixels(int column, int pixels)
+{
+    setColumnWidth(column, pixels);
+    if (column == 0) {
+        m_frozen->setColumnWidth(0, pixels);
+        layoutFrozen();
+    }
+}
+
+void TKoKalGrid::layoutFrozen()
+{
+    if (!m_frozen) // the base class lays out before the overlay exists
+        return;
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
+                          viewport()->height() + horizontalHeader()->height());
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TKoKalGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    layoutFrozen();
+}
+
+void TKoKalGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    layoutFrozen();
+}
+
+QModelIndex TKoKalGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // A cell that scrolled under the fixed column is brought out from under it.
+    if (cursorAction == MoveLeft && current.column() > 0
+        && visualRect(current).topLeft().x() < m_frozen->columnWidth(0)) {
+        const int shift = visualRect(current).topLeft().x() - m_frozen->columnWidth(0);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift);
+    }
+    return current;
+}
+
+void TKoKalGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.column() > 0) {
+        QTableView::scrollTo(index, hint);
+        const QRect cell = visualRect(index);
+        if (cell.left() < m_frozen->columnWidth(0))
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + cell.left() - m_frozen->columnWidth(0));
+    } else if (index.isValid()) {
+        // The fixed column is always in sight; only the row has to be.
+        QTableView::scrollTo(model()->index(index.row(), horizontalHeader()->logicalIndexAt(m_frozen->columnWidth(0) + 1)),
+                             hint);
+    }
+}
+
+bool TKoKalGrid::isPlainEnter(const QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier;
+}
+
+void TKoKalGrid::keyPressEvent(QKeyEvent *event)
+{
+    // Enter alone moves on when it is released; the press itself does nothing else.
+    if (isPlainEnter(event) && state() != EditingState) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TKoKalGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    // Releasing Enter (also the one that ended an edit) goes on to the next column.
+    if (isPlainEnter(event) && !event->isAutoRepeat() && state() != EditingState) {
+        const QModelIndex next = moveCursor(MoveRight, Qt::NoModifier);
+        if (next.isValid())
+            setCurrentIndex(next);
+        event->accept();
+        return;
+    }
+    QTableView::keyReleaseEvent(event);
+}
+
+void TKoKalGrid::FinishEditing()
+{
+    if (state() != EditingState)
+        return;
+    // The open editor is a child of the viewport; commitData passes over any other child.
+    const QList<QWidget *> children = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : children) {
+        if (!editor->isVisible())
+            continue;
+        commitData(editor);
+        if (state() == EditingState)
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool TKoKalGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool titles = watched == horizontalHeader()->viewport() || watched == horizontalHeader();
+    if (watched == viewport() || titles) {
+        if (event->type() == QEvent::MouseMove) {
+            pointerAt(watched, static_cast<QMouseEvent *>(event)->position().toPoint());
+        } else if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            pointerAt(watched, help->pos());
+            if (m_hint.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), m_hint, static_cast<QWidget *>(watched));
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TKoKalGrid::pointerAt(QObject *source, const QPoint &pos)
+{
+    int row = -1;
+    int column = -1;
+    if (source == viewport()) {
+        const QModelIndex index = indexAt(pos);
+        row = index.row();
+        column = index.column();
+    } else {
+        column = horizontalHeader()->logicalIndexAt(pos);
+    }
+    // Nothing changes while the pointer stays in the same cell.
+    if (row == m_hintRow && column == m_hintColumn)
+        return;
+    m_hintRow = row;
+    m_hintColumn = column;
+    QString hint;
+    if (column >= 0) {
+        if (row < 0 && source != viewport() && TitleHint)
+            hint = TitleHint(column);
+        else if (row >= 0 && CellHint)
+            hint = CellHint(row, column);
+    }
+    m_hint = hint;
+    QToolTip::hideText();
+}

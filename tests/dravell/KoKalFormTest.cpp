@@ -1,0 +1,382 @@
+// The cow calendar window on a fixture herd under the offscreen platform: driven with
+// keys and the mouse as a user would, checking what reaches dv_indakt and the main window.
+#include "DravellTestSupport.h"
+
+#include "DravellStartup.h"
+#include "IndData.h"
+#include "KoKalData.h"
+#include "KoKalForm.h"
+#include "KoKalFormGrid.h"
+#include "MainForm.h"
+#include "NewCtrls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+class KoKalFormTest : public DravellHerdFixture {
+protected:
+    void SetUp() override
+    {
+        DravellHerdFixture::SetUp();
+        Globals = globals.get();
+        IndDataDM = &indData;
+        // Cow 1 and 2 are females with KDANV 1, 2 a heifer; 3 is young stock, 4 has left.
+        addAnimal("071234560001152", 1, "2015-04-02", "KDANV, ANLAKT, DAKALV", "1, 3, '2024-03-01'");
+        addAnimal("071234560002222", 2, "2022-05-10", "KDANV, ANLAKT", "1, 0");
+        addAnimal("071234560003232", 3, "2023-06-01", "KDUD", "'True'");
+        addAnimal("071234560004182", 4, "2018-01-01", "KDPAUTG", "'True'");
+        main = std::make_unique<TMainForm>(*globals);
+        main->show();
+        QApplication::setActiveWindow(main.get());
+    }
+    void TearDown() override
+    {
+        main.reset();
+        QApplication::processEvents();
+        IndDataDM = nullptr;
+        Globals = nullptr;
+        DravellHerdFixture::TearDown();
+    }
+
+    void addAnimal(const QString &id, int number, const char *born, const QString &fields, const QString &values)
+    {
+        exec(QStringLiteral("INSERT INTO dv_indakt (IDFODID, IDBONR, DAFOED, KDMAN, ") + fields
+                 + QStringLiteral(") VALUES (?, ?, ?, 0, ") + values + u')',
+             {id, number, QString::fromLatin1(born)});
+    }
+
+    TKoKalForm *open()
+    {
+        TKoKalForm *form = TKoKalForm::ShowCowCalendar(*main);
+        EXPECT_NE(form, nullptr) << boxes.texts().join(u'|').toStdString();
+        QApplication::processEvents();
+        return form;
+    }
+    // Closes the calendar the way the main menu's "Stäng" does.
+    void close(TKoKalForm *form)
+    {
+        QPointer<TKoKalForm> guard(form);
+        main->ChildClosing(form->SubWindow());
+        for (int i = 0; i < 10 && guard; ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(guard.isNull());
+    }
+
+    int column(TKoKalForm *form, const char *field) { return form->Model()->ColumnOf(QString::fromLatin1(field)); }
+    QString shown(TKoKalForm *form, int row, const char *field)
+    {
+        return form->Model()->data(form->Model()->index(row, column(form, field))).toString();
+    }
+    int visual(TKoKalForm *form, const char *field)
+    {
+        return form->Grid()->horizontalHeader()->visualIndex(column(form, field));
+    }
+
+    // Goes to the cell, types the text as a user would (the first key opens the cell's
+    // editor), ends with Enter and lets Enter go.
+    void type(TKoKalForm *form, int row, const char *field, const QString &text)
+    {
+        TKoKalGrid *grid = form->Grid();
+        grid->setCurrentIndex(form->Model()->index(row, column(form, field)));
+        if (text.isEmpty())
+            QTest::keyClick(grid, Qt::Key_F2);
+        else
+            QTest::keyClicks(grid, text.left(1));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << field;
+        if (text.isEmpty())
+            editor->clear();
+        else
+            QTest::keyClicks(editor, text.mid(1));
+        QTest::keyPress(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the editor hands its text over and closes
+        QTest::keyRelease(grid, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    TIndDataDM indData;
+    std::unique_ptr<TMainForm> main;
+};
+
+} // namespace
+
+TEST_F(KoKalFormTest, OpensAsTheActiveChildAndBindsTheMainWindow)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Kokalender"));
+    EXPECT_EQ(form->property("tag").toInt(), 1);
+    EXPECT_TRUE(main->CowCalendarOpen);
+    EXPECT_EQ(main->MdiArea()->activeSubWindow(), form->SubWindow());
+    ASSERT_EQ(main->TabSet()->count(), 1);
+    EXPECT_EQ(main->TabSet()->tabText(0), QStringLiteral("Kokalender"));
+    // The young stock and the exited animal are left out.
+    EXPECT_EQ(form->Model()->rowCount(), 2);
+    EXPECT_EQ(shown(form, 1, "ANLAKT"), QStringLiteral("kv"));
+
+    EXPECT_EQ(main->NavFlags, 15);
+    EXPECT_EQ(main->NavMode, 0);
+    EXPECT_NE(main->Navigator()->DataSource(), nullptr);
+    EXPECT_EQ(main->ToolButtonMask & 2132, 2132);
+    EXPECT_EQ(main->Item("EditMoveItem")->text(), QStringLiteral("&Ändra löpnummer"));
+    EXPECT_EQ(main->Item("MoveBtn")->toolTip(), QStringLiteral("Ändrar löpnummer"));
+
+    // The running number is the fixed first column; the feed alternative is hidden.
+    TKoKalGrid *grid = form->Grid();
+    EXPECT_EQ(column(form, "IDBONR"), 0);
+    EXPECT_EQ(grid->horizontalHeader()->visualIndex(0), 0);
+    EXPECT_FALSE(grid->FrozenView()->isColumnHidden(0));
+    EXPECT_TRUE(grid->FrozenView()->isColumnHidden(column(form, "DAFOED")));
+    EXPECT_TRUE(grid->isColumnHidden(column(form, "IDFSTGRP")));
+    EXPECT_TRUE(grid->horizontalHeader()->sectionsMovable());
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+    EXPECT_TRUE(grid->alternatingRowColors());
+    // Wider columns for more characters: a birth identity (16) beside a group (3).
+    EXPECT_GT(grid->columnWidth(column(form, "SEID")), 4 * grid->columnWidth(column(form, "IDDJGRP")));
+
+    // The cursor stands in the grid, and stays in its column when the table is refreshed.
+    grid->setCurrentIndex(form->Model()->index(1, column(form, "BENAMN")));
+    main->RefreshNavigatorData();
+    EXPECT_EQ(grid->currentIndex(), form->Model()->index(1, column(form, "BENAMN")));
+
+    // The main window's navigator moves the grid's cursor.
+    main->Navigator()->BtnClick(nbNext);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    main->Navigator()->BtnClick(nbFirst);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+
+    // Choosing the menu command again opens no second calendar.
+    EXPECT_EQ(TKoKalForm::ShowCowCalendar(*main), form);
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(KoKalFormTest, TypedDatesEnterMovesOnAndARefusedDateKeepsTheOldValue)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    TKoKalGrid *grid = form->Grid();
+
+    type(form, 0, "DABRUNST", QStringLiteral("24-04-10"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(shown(form, 0, "DABRUNST"), QStringLiteral("24-04-10"));
+    // Enter went on to the next column.
+    EXPECT_EQ(grid->currentIndex().column(), column(form, "ANBRUNSTCY"));
+
+    // A calving more than 30 days ahead is refused: the old calving stays.
+    const QDate ahead = form->Data().Today.addDays(31);
+    type(form, 0, "DAKALV", ahead.toString(QStringLiteral("yy-MM-dd")));
+    EXPECT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(shown(form, 0, "DAKALV"), QStringLiteral("24-03-01"));
+
+    // Leaving the calendar's edits through the main window writes the heat date.
+    ASSERT_TRUE(form->PostEdits());
+    EXPECT_EQ(rows("SELECT DABRUNST, DAKALV FROM dv_indakt WHERE IDBONR = 1"),
+              QStringList{QStringLiteral("2024-04-10|2024-03-01")});
+}
+
+TEST_F(KoKalFormTest, EnterSkipsHiddenColumnsAndMovesRowsByKeys)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    TKoKalGrid *grid = form->Grid();
+    // Group, then (feed alternative hidden) breed.
+    grid->setCurrentIndex(form->Model()->index(0, column(form, "IDDJGRP")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), column(form, "RASSTR"));
+    // Shift+Enter does not move on.
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentIndex().column(), column(form, "RASSTR"));
+
+    type(form, 0, "BENAMN", QStringLiteral("Rosa"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    // The row was written when the cursor left it.
+    EXPECT_EQ(form->Data().CurrentRow(), 1);
+    EXPECT_EQ(rows("SELECT BENAMN FROM dv_indakt WHERE IDBONR = 1"), QStringList{QStringLiteral("Rosa")});
+}
+
+TEST_F(KoKalFormTest, OptionalSlotsShowTheirKindsField)
+{
+    // Slot 2 a number of width 4 with one decimal, slot 5 a date, slot 7 yes/no.
+    exec("INSERT INTO dv_besvfdv (ID, KDTYP, BERUBRIK1, BERUBRIK2, ANDEC, ANBREDD) VALUES (2, 3, 'Mjölk', 'kg', 1, 4)");
+    exec("INSERT INTO dv_besvfdv (ID, KDTYP, BERUBRIK1, BERUBRIK2, ANDEC, ANBREDD) VALUES (5, 1, 'Vaccin', '', NULL, 8)");
+    exec("INSERT INTO dv_besvfdv (ID, KDTYP, BERUBRIK1, BERUBRIK2, ANDEC, ANBREDD) VALUES (7, 2, 'Klöv', 'verkad', NULL, 5)");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    TKoKalGrid *grid = form->Grid();
+    const auto visible = [&](const char *field) { return !grid->isColumnHidden(column(form, field)); };
+
+    EXPECT_TRUE(visible("VFFLOAT2"));
+    EXPECT_FALSE(visible("VALFRIDV2") || visible("VFDATE2") || visible("VFBOOL2"));
+    EXPECT_TRUE(visible("VFDATE5"));
+    EXPECT_FALSE(visible("VALFRIDV5") || visible("VFFLOAT5") || visible("VFBOOL5"));
+    EXPECT_TRUE(visible("VFBOOL7"));
+    // Slots not in use show nothing.
+    for (const char *field : {"VFDATE1", "VFBOOL1", "VFFLOAT1", "VALFRIDV1", "VFBOOL3"})
+        EXPECT_FALSE(visible(field)) << field;
+    EXPECT_EQ(form->Model()->headerData(column(form, "VFFLOAT2"), Qt::Horizontal).toString(),
+              QStringLiteral("Mjölk\nkg"));
+    EXPECT_EQ(grid->columnWidth(column(form, "VFFLOAT2")), grid->CharsToPixels(4));
+    // A slot's hidden fields stay beside the one shown.
+    EXPECT_LE(std::abs(visual(form, "VALFRIDV2") - visual(form, "VFFLOAT2")), 3);
+
+    type(form, 0, "VFFLOAT2", QStringLiteral("5"));
+    EXPECT_EQ(shown(form, 0, "VFFLOAT2"), QStringLiteral("5.0"));
+    type(form, 0, "VFFLOAT2", QStringLiteral("100"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("100 är inte ett giltigt värde för fältet")))
+        << boxes.texts().first().toStdString();
+    EXPECT_EQ(shown(form, 0, "VFFLOAT2"), QStringLiteral("5.0"));
+    type(form, 0, "VFBOOL7", QStringLiteral("j"));
+    EXPECT_EQ(shown(form, 0, "VFBOOL7"), QStringLiteral("Ja"));
+    ASSERT_TRUE(form->PostEdits());
+    EXPECT_EQ(rows("SELECT VALFRIDV2, VALFRIDV7 FROM dv_indakt WHERE IDBONR = 1"),
+              QStringList{QStringLiteral("5|T")});
+
+    // A slot redefined elsewhere (the settings dialog) shows its new kind on reload.
+    exec("UPDATE dv_besvfdv SET KDTYP = 4, ANDEC = NULL WHERE ID = 2");
+    form->ReloadOptionalColumns();
+    EXPECT_TRUE(visible("VALFRIDV2"));
+    EXPECT_FALSE(visible("VFFLOAT2"));
+}
+
+TEST_F(KoKalFormTest, ColumnOrderIsSavedAndAppliedAgain)
+{
+    exec("INSERT INTO dv_besvfdv (ID, KDTYP, BERUBRIK1, BERUBRIK2, ANDEC, ANBREDD) VALUES (3, 2, 'Klöv', '', NULL, 5)");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    QHeaderView *header = form->Grid()->horizontalHeader();
+    // The user drops the name before the birth date, and the optional yes/no column
+    // first after the running number.
+    header->moveSection(visual(form, "BENAMN"), 1);
+    header->moveSection(visual(form, "VFBOOL3"), 1);
+    EXPECT_EQ(visual(form, "VFBOOL3"), 1);
+    EXPECT_EQ(visual(form, "BENAMN"), 2);
+    // A column dropped before the fixed column lands right after it.
+    header->moveSection(visual(form, "DAFOED"), 0);
+    EXPECT_EQ(header->logicalIndex(0), column(form, "IDBONR"));
+    EXPECT_EQ(visual(form, "DAFOED"), 1);
+    EXPECT_EQ(visual(form, "VFBOOL3"), 2);
+    const int yesNo = visual(form, "VFBOOL3");
+    const int name = visual(form, "BENAMN");
+    close(form);
+    EXPECT_FALSE(main->CowCalendarOpen);
+    EXPECT_EQ(rows("SELECT IDINDEX FROM dv_besgco WHERE BEGRID = 'KOKAL' AND BECOLUMN = 'VFBOOL3'"),
+              QStringList{QStringLiteral("2")});
+
+    form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(visual(form, "IDBONR"), 0);
+    EXPECT_EQ(visual(form, "DAFOED"), 1);
+    EXPECT_EQ(visual(form, "VFBOOL3"), yesNo);
+    EXPECT_EQ(visual(form, "BENAMN"), name);
+
+    // The slot made a date keeps the place the user gave it.
+    exec("UPDATE dv_besvfdv SET KDTYP = 1, ANBREDD = 8 WHERE ID = 3");
+    form->ReloadOptionalColumns();
+    EXPECT_EQ(visual(form, "VFDATE3"), yesNo);
+    EXPECT_TRUE(form->Grid()->isColumnHidden(column(form, "VFBOOL3")));
+}
+
+TEST_F(KoKalFormTest, FixedColumnFollowsTheRowsAndTakesClicks)
+{
+    for (int i = 10; i < 60; ++i)
+        addAnimal(QStringLiteral("07123456%1182").arg(i, 4, 10, QLatin1Char('0')), i, "2018-02-02", "KDANV", "1");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    form->SubWindow()->resize(500, 250);
+    QApplication::processEvents();
+    TKoKalGrid *grid = form->Grid();
+    QTableView *fixed = grid->FrozenView();
+    // Scrolled far to the right and down, the running numbers stay beside their rows.
+    grid->setCurrentIndex(form->Model()->index(40, column(form, "MFIDSTR")));
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+    EXPECT_EQ(fixed->visualRect(form->Model()->index(40, 0)).top(),
+              grid->visualRect(form->Model()->index(40, column(form, "MFIDSTR"))).top());
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(fixed->isVisible());
+
+    // A click on a running number makes that row current.
+    const QRect number = fixed->visualRect(form->Model()->index(41, 0));
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, number.center());
+    EXPECT_EQ(grid->currentIndex().row(), 41);
+    EXPECT_EQ(form->Data().CurrentRow(), 41);
+}
+
+TEST_F(KoKalFormTest, ClosingTheLastChildReleasesTheMainWindow)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    type(form, 0, "BENAMN", QStringLiteral("Stella"));
+    close(form);
+    EXPECT_EQ(main->Navigator()->DataSource(), nullptr);
+    EXPECT_EQ(main->NavFlags, 0);
+    EXPECT_FALSE(main->BoundForm);
+    EXPECT_EQ(main->BoundDataSet, nullptr);
+    EXPECT_EQ(main->TabSet()->count(), 0);
+    EXPECT_EQ(main->Item("EditMoveItem")->text(), QStringLiteral("&Flytta post"));
+    EXPECT_EQ(main->Item("MoveBtn")->toolTip(), QStringLiteral("Flyttar post"));
+    // The pending name was written on the way out.
+    EXPECT_EQ(rows("SELECT BENAMN FROM dv_indakt WHERE IDBONR = 1"), QStringList{QStringLiteral("Stella")});
+}
+
+TEST_F(KoKalFormTest, AnotherProgramTakingTheFocusKeepsTheBinding)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    // The relayed calls of the main window leave everything as it is.
+    main->DeactivatingChildren = true;
+    form->FormDeactivate(main.get());
+    main->DeactivatingChildren = false;
+    EXPECT_EQ(main->Item("EditMoveItem")->text(), QStringLiteral("&Ändra löpnummer"));
+    // A deactivation while the calendar is still the area's child keeps the navigator.
+    form->FormDeactivate(form);
+    EXPECT_NE(main->Navigator()->DataSource(), nullptr);
+    EXPECT_EQ(main->NavFlags, 15);
+}
+
+TEST_F(KoKalFormTest, PointerHintsFollowTheCellUnderThePointer)
+{
+    exec("UPDATE dv_indakt SET FIDTJC = 12, FIDKODNR = 345, FBETJUR = 'Bamse' WHERE IDBONR = 1");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    TKoKalGrid *grid = form->Grid();
+    grid->scrollTo(form->Model()->index(0, column(form, "FIDSTR")));
+    QHeaderView *header = grid->horizontalHeader();
+    const int x = header->sectionViewportPosition(column(form, "FIDSTR")) + 5;
+    QTest::mouseMove(header->viewport(), QPoint(x, 5));
+    EXPECT_EQ(grid->Hint(),
+              QStringLiteral("Faderns identitet kan vara tjc-kodnr med namn eller ras-stambnr eller födelseidentitet"));
+    const QRect cell = grid->visualRect(form->Model()->index(0, column(form, "FIDSTR")));
+    QTest::mouseMove(grid->viewport(), cell.center());
+    EXPECT_EQ(grid->Hint(), QStringLiteral("Tjurcentral-Kodnr"));
+    const QRect name = grid->visualRect(form->Model()->index(0, column(form, "BENAMN")));
+    if (name.isValid() && grid->viewport()->rect().contains(name.center())) {
+        QTest::mouseMove(grid->viewport(), name.center());
+        EXPECT_TRUE(grid->Hint().isEmpty());
+    }
+}
+
+TEST(KoKalFormStartup, TheCalendarDataModuleLivesWithTheStart)
+{
+    {
+        DravellStartup startup({});
+        TIndDataDM *module = startup.CreateIndDataDM();
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(IndDataDM, module);
+        // Made once for the program.
+        EXPECT_EQ(startup.CreateIndDataDM(), module);
+    }
+    EXPECT_EQ(IndDataDM, nullptr);
+}
