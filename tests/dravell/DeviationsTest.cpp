@@ -7,6 +7,9 @@
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace {
 
 class DeviationsTest : public DravellHerdFixture {
@@ -214,6 +217,22 @@ TEST_F(DeviationsTest, MarkExitedAnimalsUsesAStrictLimit)
     d.MarkExitedAnimals(32, test, &owner);
     EXPECT_EQ(rows("SELECT IDBONR, KDPAUTG, VIKGECM, VIKGMJK FROM dv_indakt ORDER BY IDBONR"),
               (QStringList{"12|1|NULL|NULL", "13|0|NULL|NULL", "14|0|NULL|NULL", "15|0|31|29.5"}));
+}
+
+TEST_F(DeviationsTest, ARunWithoutDeviationsPrintsNothing)
+{
+    // Any window would stop the test; none may open.
+    int windows = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            ++windows;
+            w->close();
+        }
+    });
+    watch.start(20);
+    deviations().PrintDeviationList(nullptr, QStringLiteral("SE-123456"), 202511, QDate(2025, 11, 12));
+    EXPECT_EQ(windows, 0);
 }
 
 } // namespace
