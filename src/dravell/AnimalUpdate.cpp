@@ -6,6 +6,7 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
+#include "StagingIds.h"
 #include "YnkBer.h"
 
 #include <QSqlQuery>
@@ -48,11 +49,7 @@ bool TStagingRow::isEmpty(const QString &column) const
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-QString TStagingRow::animalId() const
-{
-    return FormatFodId(intValue(QStringLiteral("IDFOR")), qRound(number(QStringLiteral("IDBES"))),
-                       intValue(QStringLiteral("IDONR")), intValue(QStringLiteral("IDFAAR")), 2);
-}
+QString TStagingRow::animalId() const { return StagingIds::StagingFodId(QStringLiteral("dv_b86010"), values); }
 
 TAnimalUpdate::TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey)
     : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
@@ -153,9 +150,9 @@ bool TAnimalUpdate::CalvingAccepted(const TAnimalRow &animal, const QDate &calvi
     if (!SplitFodId(animal.value(QStringLiteral("IDFODID")).toString(), association, herd, number, birthYear, sex))
         return true;
     QSqlQuery rows = Select(m_common,
-                            QStringLiteral("SELECT DAUTGANG FROM dv_b86009 WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                           "AND IDFAAR = ? AND KDKOEN = ?"),
-                            {association, herd, number, birthYear, sex});
+                            QStringLiteral("SELECT DAUTGANG FROM dv_b86009 WHERE IDBFORBES = ? AND IDFOR = ? AND IDBES = ? "
+                                           "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ?"),
+                            {m_forBesKey, association, herd, number, birthYear, sex});
     bool any = false;
     QDate latest;
     while (rows.next()) {
@@ -327,4 +324,94 @@ void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
         if (animal.intValue(QLatin1String(name)) == 0)
             animal.set(QLatin1String(name), QVariant());
     Post(animal);
+}
+
+namespace {
+
+// A value of the register row, empty unless above 0.
+QVariant Positive(const TStagingRow &row, const QString &column)
+{
+    return row.number(column) > 0 ? row.value(column) : QVariant();
+}
+
+// The sire's (prefix "F") or the dam's sire's (prefix "MF") identity from the register.
+void SetSire(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+{
+    const QString stam = prefix + QStringLiteral("IDSTAM");
+    const double herdBook = row.number(stam);
+    if (row.intValue(prefix + QStringLiteral("IDONR")) == 0 && herdBook > 0) {
+        animal.set(stam, row.value(stam)); // known only by the herd-book number
+    } else {
+        animal.set(stam, QVariant());
+        const int association = row.intValue(prefix + QStringLiteral("IDFOR"));
+        animal.set(prefix + QStringLiteral("IDFOR"), association == 52 ? 0 : row.value(prefix + QStringLiteral("IDFOR")));
+        // the column then carries the sire's herd
+        if (herdBook > 0)
+            animal.set(prefix + QStringLiteral("IDBES"), qRound(herdBook));
+        if (row.intValue(prefix + QStringLiteral("IDONR")) > 0)
+            animal.set(prefix + QStringLiteral("IDONR"), row.value(prefix + QStringLiteral("IDONR")));
+    }
+    for (const char *breed : {"KDRAS1", "KDRAS2"}) {
+        const QString column = prefix + QLatin1String(breed);
+        if (row.number(column) > 0)
+            animal.set(column, row.value(column));
+    }
+}
+
+// The AI station and bull code come as a pair or not at all.
+void SetBullCode(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+{
+    const QString station = prefix + QStringLiteral("IDTJCENT");
+    const QString bull = prefix + QStringLiteral("KDTJUR");
+    const bool both = row.number(station) > 0 && row.number(bull) > 0;
+    animal.set(prefix + QStringLiteral("IDTJC"), both ? row.value(station) : QVariant());
+    animal.set(prefix + QStringLiteral("IDKODNR"), both ? row.value(bull) : QVariant());
+}
+
+} // namespace
+
+bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row) const
+{
+    const QDate birth = row.date(QStringLiteral("DAFOED"));
+    const int sex = row.intValue(QStringLiteral("KDKOEN"));
+    if (animal.isNew) {
+        // Only an animal already born, male or female, joins the herd from the register.
+        if (!birth.isValid() || birth > QDate::currentDate() || (sex != 1 && sex != 2))
+            return false;
+        animal.set(QStringLiteral("IDFODID"), StagingIds::StagingFodId(QStringLiteral("dv_b86007"), row.values));
+        animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
+        animal.set(QStringLiteral("IDDJGRP"), 0);
+        animal.set(QStringLiteral("KDUD"), Flag(true));
+    }
+    animal.set(QStringLiteral("KDMAN"), 0);
+    animal.set(QStringLiteral("KDHKAT"), Positive(row, QStringLiteral("KDHKAT")));
+    animal.set(QStringLiteral("DAFOED"), Bound(birth));
+    for (const char *column : {"KDRAS1", "KDRAS2"})
+        animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
+    if (animal.value(QStringLiteral("KDANV")).isNull() && (sex == 1 || sex == 2))
+        animal.set(QStringLiteral("KDANV"), sex == 1 ? 2 : 1);
+
+    animal.set(QStringLiteral("KDMJKIND"), row.value(QStringLiteral("KDMJKIND")));
+    for (const char *column : {"REMJKIND", "REKOINDEX"})
+        animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
+
+    SetSire(animal, row, QStringLiteral("F"));
+    animal.set(QStringLiteral("MIDFOR"), row.value(QStringLiteral("MIDFOR")));
+    for (const char *column : {"MIDBES", "MIDONR"})
+        if (row.number(QLatin1String(column)) > 0)
+            animal.set(QLatin1String(column), row.value(QLatin1String(column)));
+    animal.set(QStringLiteral("MIDFAAR"), row.value(QStringLiteral("MIDFAAR")));
+    for (const char *column : {"MKDRAS1", "MKDRAS2"})
+        if (row.number(QLatin1String(column)) > 0)
+            animal.set(QLatin1String(column), row.value(QLatin1String(column)));
+    SetSire(animal, row, QStringLiteral("MF"));
+
+    if (!row.isEmpty(QStringLiteral("BEDJUR")))
+        animal.set(QStringLiteral("BENAMN"), row.value(QStringLiteral("BEDJUR")));
+    if (row.date(QStringLiteral("DAINGANG")).isValid())
+        animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINGANG"))));
+    SetBullCode(animal, row, QStringLiteral("F"));
+    SetBullCode(animal, row, QStringLiteral("MF"));
+    animal.set(QStringLiteral("FBETJUR"), row.value(QStringLiteral("BETJURF")));
+    return true;
 }

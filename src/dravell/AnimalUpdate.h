@@ -64,6 +64,11 @@ public:
     void SetDrTill(TAnimalRow &animal, bool flag) const;
     bool CalvingAccepted(const TAnimalRow &animal, const QDate &calving, double milkKg) const;
     void SetServiceCount(TAnimalRow &animal, int type, int count) const;
+    // The animal register (dv_b86007) on the animal's row: identity, category, breeds,
+    // use, indexes, pedigree, name and purchase. An animal the herd lacks is added only
+    // when born before now as a male or female; false when the row is passed over. The
+    // caller applies the exit rules and posts.
+    bool ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row) const;
     // The live weight of the row by the herd's rule; an invalid QVariant when the rule
     // gives none.
     QVariant LiveWeight(const TAnimalRow &animal, const TStagingRow &row) const;
