@@ -54,6 +54,9 @@ TUpdateRun::TUpdateRun(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common
     m_testDays->Step = [this] { step(); };
     m_herdFigures->Step = [this] { step(); };
     m_events->Step = [this] { step(); };
+    PrintList = [this](QWidget *owner) {
+        m_deviations->PrintDeviationList(owner, m_globals.GetHerdDisplayId(), FileTestNo, FileTestDate);
+    };
 }
 
 TUpdateRun::~TUpdateRun() = default;
@@ -275,7 +278,7 @@ void TUpdateRun::PrintDeviations(QWidget *owner)
         return;
     QCoreApplication::processEvents();
     try {
-        m_deviations->PrintDeviationList(owner, m_globals.GetHerdDisplayId(), FileTestNo, FileTestDate);
+        PrintList(owner);
     } catch (const std::exception &) {
         ShowMessageBox(lines == 1 ? QStringLiteral("Det finns 1 avvikelse, men avvikelselistan kunde inte visas!")
                                   : QStringLiteral("Det finns %1 avvikelser, men avvikelselistan kunde inte visas!")

@@ -60,6 +60,9 @@ public:
     std::function<void()> ProgressStep;
     // Owner of the progress window of the exited animals (may be null).
     QWidget *ProgressOwner = nullptr;
+    // Prints the deviation list; raises on failure. Set to the report system's list by
+    // the constructor; a caller (a test) may print elsewhere.
+    std::function<void(QWidget *owner)> PrintList;
 
     // Steps 1 to 21 of the run: true for the outcome. Runs once per instance. Failures
     // are not shown; they give false after the rollback.
