@@ -92,11 +92,8 @@ void TDravUppdDlg::tmrExecuteTimer()
 
 void TDravUppdDlg::closeEvent(QCloseEvent *event)
 {
-    // Closed only with OKBtn once the run has ended.
-    if (!m_finished)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
+    // The window has no close button: it ends only with OKBtn, once the run has ended.
+    event->ignore();
 }
 
 void TDravUppdDlg::keyPressEvent(QKeyEvent *event)
