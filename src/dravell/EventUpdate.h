@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -31,6 +32,22 @@ public:
     void UpdateDiseases();                             // the dv_b86006 pass (run step 14)
 
 private:
+    // How a user's date near a date of the service is treated when it is not on that date.
+    enum class TNearUserRow { Replace, KeepWhenHeld, AddBeside };
+
+    void NextStep() const;
+    // The first animal of the herd with the running number that the test accepts (in
+    // identity order); empty when there is none.
+    QString AnimalByRunningNo(const QVariant &runningNo, const std::function<bool(const QString &)> &accept) const;
+    // Reconciles the service's date of an event kind with the user's dates in the history
+    // within 30 days of it (not before the file's earliest date). held tells whether the
+    // animal holds the user's date against the service (only asked for KeepWhenHeld).
+    void ReconcileHistory(const QString &animalId, int kind, const QDate &date, const QDate &earliest,
+                          TNearUserRow rule, const std::function<bool(const QDate &)> &held);
+    // Empties the service's history of the kind, and the table's rows, from the date on
+    // for the animals that have not left the herd.
+    void ClearServiceHistory(int kind, const QString &table, const QDate &from);
+
     TGlobals &m_globals;
     TAnimalUpdate &m_animals;
     QSqlDatabase m_herd;
