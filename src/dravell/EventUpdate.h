@@ -24,11 +24,20 @@ public:
 
     std::function<void()> Step;          // one progress step per staging row walked (may be empty)
 
+    // Each cow's newest calving of the file (dv_b86003) starts her lactation in INDAKT when
+    // it is newer than hers and she had not left before it.
     void UpdateCalvings();
+    // Each cow's reproduction events (dv_b86050), newest first: service date, pregnancy
+    // status, service count and culling mark in INDAKT.
     void UpdateEvents();
+    // INDKALV and the calving history rebuilt from the file's earliest calving (animals
+    // that have left keep theirs), reconciled with the user's calving dates.
     void SaveCalvingEvents();
+    // INDINSBETDR and the service history the same way; an event of no known animal is
+    // passed over.
     void SaveServiceEvents();
     void UpdateServiceCount(const QString &idFodId);   // usqUpdateAnIns for one animal (run step 13)
+    // The file's diseases into INDSJUKD; a row that fails is reported and undone.
     void UpdateDiseases();                             // the dv_b86006 pass (run step 14)
 
 private:
