@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -105,6 +106,10 @@ TImportDlg::TImportDlg(TGlobals &globals, TTavoGlobals &tavo, QWidget *parent)
     (new QHBoxLayout(pnlInfo))->addWidget(lblInfo);
     pnlInfo->hide();
 
+    DBMemo1 = new QPlainTextEdit(this);
+    DBMemo1->setReadOnly(true);
+    DBMemo1->hide();
+
     StartBtn = new QPushButton(QStringLiteral("S&tarta"), this);
     StartBtn->setDefault(true);
     StartBtn->setEnabled(false);
@@ -148,6 +153,15 @@ TImportDlg::TImportDlg(TGlobals &globals, TTavoGlobals &tavo, QWidget *parent)
     FilePatterns = {QStringLiteral("b86ca2.*"), QString(), QStringLiteral("b86ca2.*")};
     SourceTitles = {SourceDravell, SourceDravell};
     ExtensionSteps = {QStringLiteral("*"), QStringLiteral("dat"), QStringLiteral("txt"), QStringLiteral("dat")};
+
+    try {
+        QSqlQuery message = Select(m_globals.Db().CommonConnection(),
+                                   QStringLiteral("SELECT MEDDELANDE FROM dv_ynkvar ORDER BY rowid LIMIT 1"));
+        if (message.next())
+            DBMemo1->setPlainText(message.value(0).toString());
+    } catch (const TavoError &e) {
+        Error(e.message());
+    }
 
     // The sources first, so that every method is offered when the stored one is chosen.
     FillSources();

@@ -17,6 +17,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class TGlobals;
 class TTavoGlobals;
@@ -68,6 +69,8 @@ public:
     QPushButton *StartBtn, *LasInBtn, *CloseBtn, *HelpBtn;
     QFrame *pnlInfo;
     QLabel *lblInfo;
+    // The service's message of DV_YNKVAR; read with the dialog, never shown.
+    QPlainTextEdit *DBMemo1;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -18,8 +18,6 @@ namespace {
 // setting of the user.
 bool OpenHerdForImport(TGlobals &globals)
 {
-    if (globals.ForNr <= 0 || globals.BesNr <= 0)
-        return false;
     QDir().mkpath(HerdFolder(globals.GetDataPath(), globals.BesNr));
     if (!globals.OpenHerd(globals.ForNr, globals.BesNr, true) || !globals.Db().HerdDbConnected() ||
         !globals.ReloadHerd())
@@ -40,6 +38,9 @@ QString UnattendedImportFile(const TGlobals &globals)
 int RunUnattendedImport(TGlobals &globals, const QString &fileName)
 {
     globals.CheckHeader = false;
+    // No herd given: nothing to read for.
+    if (globals.ForNr <= 0 || globals.BesNr <= 0)
+        return 1;
     bool herdOpen = false;
     try {
         herdOpen = OpenHerdForImport(globals);
