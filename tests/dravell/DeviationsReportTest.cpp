@@ -73,6 +73,14 @@ TEST_F(DeviationsReportTest, HeaderAndColumnsOfAShortList)
                               "1 92.0 2025-10-05",
                           }))
         << doc.dump().toStdString();
+    // The title in Arial 14, the test line and the column heads bold, the lines plain.
+    QStringList fonts;
+    for (const ReportOp &op : doc.pages[0].ops)
+        if (op.kind == ReportOp::Text)
+            fonts << QStringLiteral("%1 %2%3").arg(op.font.name).arg(op.font.size).arg(op.font.style & ReportFontSpec::Bold ? " bold" : "");
+    EXPECT_EQ(fonts, (QStringList{"Arial 10", "Arial 10", "Arial 10", "Arial 14", "Arial 10 bold", "Arial 10 bold",
+                                  "Arial 10 bold", "Arial 10 bold", "Arial 10 bold", "Arial 10 bold", "Arial 10 bold",
+                                  "Arial 10", "Arial 10", "Arial 10", "Arial 10", "Arial 10", "Arial 10", "Arial 10"}));
     QFile file(dir.filePath("list.pdf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
