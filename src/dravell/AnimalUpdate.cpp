@@ -34,6 +34,19 @@ int DaysApart(const QDate &a, const QDate &b)
     return a.isValid() && b.isValid() ? DaysBetweenDates(a, b) : INT_MAX;
 }
 
+// A column of a read row whose value differs from the one read. Only those are written:
+// the animal table carries many indexes, and SQLite rewrites those of every column named.
+bool Changed(const TAnimalRow &animal, const QString &column)
+{
+    const auto was = animal.old.constFind(column);
+    if (was == animal.old.cend())
+        return true;
+    const QVariant &now = animal.values.value(column);
+    if (now.isNull() || was->isNull())
+        return now.isNull() != was->isNull();
+    return now != *was || now.typeId() != was->typeId();
+}
+
 QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QVariant() : QVariant(v.toInt()); }
 
 } // namespace
@@ -76,11 +89,13 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     QStringList names;
     QVariantList values;
     for (auto it = animal.values.cbegin(); it != animal.values.cend(); ++it) {
-        if (!animal.isNew && it.key() == idColumn)
+        if (!animal.isNew && (it.key() == idColumn || !Changed(animal, it.key())))
             continue;
         names << it.key();
         values << it.value();
     }
+    if (names.isEmpty())
+        return;
     if (animal.isNew) {
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)

@@ -9,6 +9,7 @@
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -166,6 +167,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     QSqlQuery query = Select(m_common,
                              QStringLiteral("SELECT * FROM dv_b86002 WHERE IDBFORBES = ? ORDER BY IDBONR, IDPNR DESC"),
                              {m_forBesKey});
+    QSet<int> herdTests; // test numbers known to be in BESPM
     while (query.next()) {
         if (Step)
             Step();
@@ -188,8 +190,11 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
                 animals.Post(animal);
             }
         }
-        if (!Select(m_herd, QStringLiteral("SELECT 1 FROM dv_bespm WHERE IDPNR = ?"), {testNo}).next())
-            Exec(m_herd, QStringLiteral("INSERT INTO dv_bespm (IDPNR) VALUES (?)"), {testNo});
+        if (!herdTests.contains(testNo)) {
+            if (!Select(m_herd, QStringLiteral("SELECT 1 FROM dv_bespm WHERE IDPNR = ?"), {testNo}).next())
+                Exec(m_herd, QStringLiteral("INSERT INTO dv_bespm (IDPNR) VALUES (?)"), {testNo});
+            herdTests.insert(testNo);
+        }
         if (OpenTestDay(id, testNo))
             UpdateTestDayValues(code.toInt(), row.value(QStringLiteral("KDDIVMAS")), row.number(QStringLiteral("VIKGMJ")),
                                 row.number(QStringLiteral("PCFETT")), row.number(QStringLiteral("PCPROT")),
