@@ -80,9 +80,11 @@ QString StagingFodIdSql(const QString &table)
     const auto column = [](const char *name) {
         return QStringLiteral("CAST(ROUND(COALESCE(%1, 0)) AS INTEGER)").arg(QLatin1String(name));
     };
-    return QStringLiteral("printf('%02d%06d%04d%02d%d', %1, %2, %3, %4, %5)")
-        .arg(columns->association ? column(columns->association) : QStringLiteral("0"), column("IDBES"),
-             column("IDONR"), column("IDFAAR"), columns->sex ? column(columns->sex) : QStringLiteral("2"));
+    // Built by concatenation: the printf format's "%02d" must not be read as a place marker.
+    return QStringLiteral("printf('%02d%06d%04d%02d%d', ") +
+           (columns->association ? column(columns->association) : QStringLiteral("0")) + QStringLiteral(", ") +
+           column("IDBES") + QStringLiteral(", ") + column("IDONR") + QStringLiteral(", ") + column("IDFAAR") +
+           QStringLiteral(", ") + (columns->sex ? column(columns->sex) : QStringLiteral("2")) + QStringLiteral(")");
 }
 
 } // namespace StagingIds
