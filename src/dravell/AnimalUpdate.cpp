@@ -9,6 +9,7 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -69,16 +70,37 @@ TAnimalUpdate::TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase 
 {
 }
 
+TAnimalUpdate::~TAnimalUpdate() = default;
+TAnimalUpdate::TAnimalUpdate(TAnimalUpdate &&) noexcept = default;
+
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
+    if (!m_readQuery) {
+        if (!m_herd.isOpen())
+            throw DbError(QStringLiteral("Databasen är inte ansluten."));
+        auto query = std::make_unique<QSqlQuery>(m_herd);
+        query->setForwardOnly(true);
+        if (!query->prepare(QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?")))
+            throw DbError(query->lastError().text());
+        m_readQuery = std::move(query);
+    }
+    QSqlQuery &row = *m_readQuery;
+    row.bindValue(0, animalId);
+    if (!row.exec())
+        throw DbError(row.lastError().text());
     TAnimalRow animal;
-    QSqlQuery row = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?"), {animalId});
     if (row.next()) {
-        const QSqlRecord record = row.record();
-        for (int i = 0; i < record.count(); ++i)
-            animal.values.insert(record.fieldName(i).toUpper(), row.value(i));
+        if (m_readColumns.isEmpty()) {
+            const QSqlRecord record = row.record();
+            for (int i = 0; i < record.count(); ++i)
+                m_readColumns << record.fieldName(i).toUpper();
+        }
+        for (int i = 0; i < m_readColumns.size(); ++i)
+            animal.values.insert(m_readColumns.at(i), row.value(i));
         animal.isNew = false;
     }
+    // Lets go of the statement, so that it holds no read open between the passes.
+    row.finish();
     animal.old = animal.values;
     return animal;
 }

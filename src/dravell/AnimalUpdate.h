@@ -9,8 +9,13 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <memory>
+
+class QSqlQuery;
 
 class TGlobals;
 
@@ -42,6 +47,8 @@ struct TStagingRow {
 class TAnimalUpdate {
 public:
     TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey);
+    ~TAnimalUpdate();
+    TAnimalUpdate(TAnimalUpdate &&) noexcept;
 
     // ---- Settings of the run ------------------------------------------------------
     int FileTestNo = 0;
@@ -80,4 +87,7 @@ private:
     QSqlDatabase m_herd;
     QSqlDatabase m_common;
     int m_forBesKey = 0;
+    // The read of one animal, prepared once: the passes read every animal several times.
+    mutable std::unique_ptr<QSqlQuery> m_readQuery;
+    mutable QStringList m_readColumns;
 };
