@@ -54,10 +54,10 @@ TDravUppdDlg::TDravUppdDlg(TGlobals &globals, QWidget *parent)
         ProgressBar->setValue(0);
     };
     m_run->ProgressStep = [this] {
-        // Only the bar is kept alive while the run holds the herd's transaction.
+        // Only the bar is kept alive while the run holds the herd's transaction; it
+        // repaints itself when the step shows.
         if (ProgressBar->value() < ProgressBar->maximum())
             ProgressBar->setValue(ProgressBar->value() + 1);
-        ProgressBar->repaint();
     };
 }
 

@@ -265,7 +265,11 @@ bool TUpdateRun::Execute()
             }
         }
         // The staging rows and the import mark stay, so the file can be applied again.
-        m_globals.ReloadHerd();
+        try {
+            m_globals.ReloadHerd();
+        } catch (const std::exception &) {
+            // the herd row keeps what was read before the run
+        }
         Outcome = false;
     }
     return Outcome;
