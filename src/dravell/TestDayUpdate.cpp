@@ -29,9 +29,12 @@ double Rounded(double x) { return RoundToDecimals(0, x); }
 } // namespace
 
 TTestDayUpdate::TTestDayUpdate(QSqlDatabase herd, QSqlDatabase common, int forBesKey)
-    : m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
+    : m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey),
+      m_statements(std::make_unique<UpdateRunSql::TStatementCache>(m_herd))
 {
 }
+
+TTestDayUpdate::~TTestDayUpdate() = default;
 
 bool TTestDayUpdate::OpenTestDay(const QString &animalId, int testNo)
 {
@@ -40,11 +43,10 @@ bool TTestDayUpdate::OpenTestDay(const QString &animalId, int testNo)
     if (testNo == 0)
         return false;
     try {
-        if (!Select(m_herd, QStringLiteral("SELECT 1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?"),
-                    {animalId, testNo})
-                 .next())
-            Exec(m_herd, QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (?, ?, 0)"),
-                 {animalId, testNo});
+        if (!m_statements->Exists(QStringLiteral("SELECT 1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?"),
+                                  {animalId, testNo}))
+            m_statements->Exec(QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (?, ?, 0)"),
+                               {animalId, testNo});
     } catch (const DbError &) {
         return false;
     }
@@ -103,7 +105,7 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
         columns.emplace_back(QStringLiteral("UREA"), urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
     }
     columns.emplace_back(QStringLiteral("KDANBES"), otherHerd ? QVariant(1) : none);
-    WriteRow(m_herd, TestDays, TestDayKey, {m_openId, m_openTestNo}, columns);
+    WriteRow(*m_statements, TestDays, TestDayKey, {m_openId, m_openTestNo}, columns);
 }
 
 namespace {
@@ -133,7 +135,7 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
             const QVariant weight = animals.LiveWeight(animal, row);
             if (weight.isValid())
                 columns.emplace_back(QStringLiteral("VILEVVIKT"), weight);
-            WriteRow(m_herd, TestDays, TestDayKey, {id, latest}, columns);
+            WriteRow(*m_statements, TestDays, TestDayKey, {id, latest}, columns);
             UpdateTestDayValues(row.intValue(QStringLiteral("KDAVKASTS")), row.value(QStringLiteral("KDDIVMASS")),
                                 row.number(QStringLiteral("VIKGMJS")), row.number(QStringLiteral("PCFETTS")),
                                 row.number(QStringLiteral("PCPROTS")), row.number(QStringLiteral("ANCELLS")),
@@ -159,7 +161,7 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
     columns.emplace_back(QStringLiteral("KDAVKAST"), row.isEmpty(QStringLiteral("KDAVKASTS"))
                                                          ? QVariant()
                                                          : QVariant(row.intValue(QStringLiteral("KDAVKASTS"))));
-    WriteRow(m_herd, TestDays, TestDayKey, {id, fileTestNo}, columns);
+    WriteRow(*m_statements, TestDays, TestDayKey, {id, fileTestNo}, columns);
 }
 
 void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
