@@ -6,8 +6,10 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
+#include "StagingIds.h"
 #include "YnkBer.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -33,6 +35,19 @@ int DaysApart(const QDate &a, const QDate &b)
     return a.isValid() && b.isValid() ? DaysBetweenDates(a, b) : INT_MAX;
 }
 
+// A column of a read row whose value differs from the one read. Only those are written:
+// the animal table carries many indexes, and SQLite rewrites those of every column named.
+bool Changed(const TAnimalRow &animal, const QString &column)
+{
+    const auto was = animal.old.constFind(column);
+    if (was == animal.old.cend())
+        return true;
+    const QVariant &now = animal.values.value(column);
+    if (now.isNull() || was->isNull())
+        return now.isNull() != was->isNull();
+    return now != *was || now.typeId() != was->typeId();
+}
+
 QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QVariant() : QVariant(v.toInt()); }
 
 } // namespace
@@ -48,27 +63,44 @@ bool TStagingRow::isEmpty(const QString &column) const
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-QString TStagingRow::animalId() const
-{
-    return FormatFodId(intValue(QStringLiteral("IDFOR")), qRound(number(QStringLiteral("IDBES"))),
-                       intValue(QStringLiteral("IDONR")), intValue(QStringLiteral("IDFAAR")), 2);
-}
+QString TStagingRow::animalId() const { return StagingIds::StagingFodId(QStringLiteral("dv_b86010"), values); }
 
 TAnimalUpdate::TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey)
     : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
 {
 }
 
+TAnimalUpdate::~TAnimalUpdate() = default;
+TAnimalUpdate::TAnimalUpdate(TAnimalUpdate &&) noexcept = default;
+
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
+    if (!m_readQuery) {
+        if (!m_herd.isOpen())
+            throw DbError(QStringLiteral("Databasen är inte ansluten."));
+        auto query = std::make_unique<QSqlQuery>(m_herd);
+        query->setForwardOnly(true);
+        if (!query->prepare(QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?")))
+            throw DbError(query->lastError().text());
+        m_readQuery = std::move(query);
+    }
+    QSqlQuery &row = *m_readQuery;
+    row.bindValue(0, animalId);
+    if (!row.exec())
+        throw DbError(row.lastError().text());
     TAnimalRow animal;
-    QSqlQuery row = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?"), {animalId});
     if (row.next()) {
-        const QSqlRecord record = row.record();
-        for (int i = 0; i < record.count(); ++i)
-            animal.values.insert(record.fieldName(i).toUpper(), row.value(i));
+        if (m_readColumns.isEmpty()) {
+            const QSqlRecord record = row.record();
+            for (int i = 0; i < record.count(); ++i)
+                m_readColumns << record.fieldName(i).toUpper();
+        }
+        for (int i = 0; i < m_readColumns.size(); ++i)
+            animal.values.insert(m_readColumns.at(i), row.value(i));
         animal.isNew = false;
     }
+    // Lets go of the statement, so that it holds no read open between the passes.
+    row.finish();
     animal.old = animal.values;
     return animal;
 }
@@ -79,11 +111,13 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     QStringList names;
     QVariantList values;
     for (auto it = animal.values.cbegin(); it != animal.values.cend(); ++it) {
-        if (!animal.isNew && it.key() == idColumn)
+        if (!animal.isNew && (it.key() == idColumn || !Changed(animal, it.key())))
             continue;
         names << it.key();
         values << it.value();
     }
+    if (names.isEmpty())
+        return;
     if (animal.isNew) {
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
@@ -153,9 +187,9 @@ bool TAnimalUpdate::CalvingAccepted(const TAnimalRow &animal, const QDate &calvi
     if (!SplitFodId(animal.value(QStringLiteral("IDFODID")).toString(), association, herd, number, birthYear, sex))
         return true;
     QSqlQuery rows = Select(m_common,
-                            QStringLiteral("SELECT DAUTGANG FROM dv_b86009 WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                           "AND IDFAAR = ? AND KDKOEN = ?"),
-                            {association, herd, number, birthYear, sex});
+                            QStringLiteral("SELECT DAUTGANG FROM dv_b86009 WHERE IDBFORBES = ? AND IDFOR = ? AND IDBES = ? "
+                                           "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ?"),
+                            {m_forBesKey, association, herd, number, birthYear, sex});
     bool any = false;
     QDate latest;
     while (rows.next()) {
@@ -327,4 +361,94 @@ void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
         if (animal.intValue(QLatin1String(name)) == 0)
             animal.set(QLatin1String(name), QVariant());
     Post(animal);
+}
+
+namespace {
+
+// A value of the register row, empty unless above 0.
+QVariant Positive(const TStagingRow &row, const QString &column)
+{
+    return row.number(column) > 0 ? row.value(column) : QVariant();
+}
+
+// The sire's (prefix "F") or the dam's sire's (prefix "MF") identity from the register.
+void SetSire(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+{
+    const QString stam = prefix + QStringLiteral("IDSTAM");
+    const double herdBook = row.number(stam);
+    if (row.intValue(prefix + QStringLiteral("IDONR")) == 0 && herdBook > 0) {
+        animal.set(stam, row.value(stam)); // known only by the herd-book number
+    } else {
+        animal.set(stam, QVariant());
+        const int association = row.intValue(prefix + QStringLiteral("IDFOR"));
+        animal.set(prefix + QStringLiteral("IDFOR"), association == 52 ? 0 : row.value(prefix + QStringLiteral("IDFOR")));
+        // the column then carries the sire's herd
+        if (herdBook > 0)
+            animal.set(prefix + QStringLiteral("IDBES"), qRound(herdBook));
+        if (row.intValue(prefix + QStringLiteral("IDONR")) > 0)
+            animal.set(prefix + QStringLiteral("IDONR"), row.value(prefix + QStringLiteral("IDONR")));
+    }
+    for (const char *breed : {"KDRAS1", "KDRAS2"}) {
+        const QString column = prefix + QLatin1String(breed);
+        if (row.number(column) > 0)
+            animal.set(column, row.value(column));
+    }
+}
+
+// The AI station and bull code come as a pair or not at all.
+void SetBullCode(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+{
+    const QString station = prefix + QStringLiteral("IDTJCENT");
+    const QString bull = prefix + QStringLiteral("KDTJUR");
+    const bool both = row.number(station) > 0 && row.number(bull) > 0;
+    animal.set(prefix + QStringLiteral("IDTJC"), both ? row.value(station) : QVariant());
+    animal.set(prefix + QStringLiteral("IDKODNR"), both ? row.value(bull) : QVariant());
+}
+
+} // namespace
+
+bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row) const
+{
+    const QDate birth = row.date(QStringLiteral("DAFOED"));
+    const int sex = row.intValue(QStringLiteral("KDKOEN"));
+    if (animal.isNew) {
+        // Only an animal already born, male or female, joins the herd from the register.
+        if (!birth.isValid() || birth > QDate::currentDate() || (sex != 1 && sex != 2))
+            return false;
+        animal.set(QStringLiteral("IDFODID"), StagingIds::StagingFodId(QStringLiteral("dv_b86007"), row.values));
+        animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
+        animal.set(QStringLiteral("IDDJGRP"), 0);
+        animal.set(QStringLiteral("KDUD"), Flag(true));
+    }
+    animal.set(QStringLiteral("KDMAN"), 0);
+    animal.set(QStringLiteral("KDHKAT"), Positive(row, QStringLiteral("KDHKAT")));
+    animal.set(QStringLiteral("DAFOED"), Bound(birth));
+    for (const char *column : {"KDRAS1", "KDRAS2"})
+        animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
+    if (animal.value(QStringLiteral("KDANV")).isNull() && (sex == 1 || sex == 2))
+        animal.set(QStringLiteral("KDANV"), sex == 1 ? 2 : 1);
+
+    animal.set(QStringLiteral("KDMJKIND"), row.value(QStringLiteral("KDMJKIND")));
+    for (const char *column : {"REMJKIND", "REKOINDEX"})
+        animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
+
+    SetSire(animal, row, QStringLiteral("F"));
+    animal.set(QStringLiteral("MIDFOR"), row.value(QStringLiteral("MIDFOR")));
+    for (const char *column : {"MIDBES", "MIDONR"})
+        if (row.number(QLatin1String(column)) > 0)
+            animal.set(QLatin1String(column), row.value(QLatin1String(column)));
+    animal.set(QStringLiteral("MIDFAAR"), row.value(QStringLiteral("MIDFAAR")));
+    for (const char *column : {"MKDRAS1", "MKDRAS2"})
+        if (row.number(QLatin1String(column)) > 0)
+            animal.set(QLatin1String(column), row.value(QLatin1String(column)));
+    SetSire(animal, row, QStringLiteral("MF"));
+
+    if (!row.isEmpty(QStringLiteral("BEDJUR")))
+        animal.set(QStringLiteral("BENAMN"), row.value(QStringLiteral("BEDJUR")));
+    if (row.date(QStringLiteral("DAINGANG")).isValid())
+        animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINGANG"))));
+    SetBullCode(animal, row, QStringLiteral("F"));
+    SetBullCode(animal, row, QStringLiteral("MF"));
+    animal.set(QStringLiteral("FBETJUR"), row.value(QStringLiteral("BETJURF")));
+    return true;
 }

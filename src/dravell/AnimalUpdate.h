@@ -9,8 +9,13 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <memory>
+
+class QSqlQuery;
 
 class TGlobals;
 
@@ -42,6 +47,8 @@ struct TStagingRow {
 class TAnimalUpdate {
 public:
     TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey);
+    ~TAnimalUpdate();
+    TAnimalUpdate(TAnimalUpdate &&) noexcept;
 
     // ---- Settings of the run ------------------------------------------------------
     int FileTestNo = 0;
@@ -64,6 +71,11 @@ public:
     void SetDrTill(TAnimalRow &animal, bool flag) const;
     bool CalvingAccepted(const TAnimalRow &animal, const QDate &calving, double milkKg) const;
     void SetServiceCount(TAnimalRow &animal, int type, int count) const;
+    // The animal register (dv_b86007) on the animal's row: identity, category, breeds,
+    // use, indexes, pedigree, name and purchase. An animal the herd lacks is added only
+    // when born before now as a male or female; false when the row is passed over. The
+    // caller applies the exit rules and posts.
+    bool ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row) const;
     // The live weight of the row by the herd's rule; an invalid QVariant when the rule
     // gives none.
     QVariant LiveWeight(const TAnimalRow &animal, const TStagingRow &row) const;
@@ -75,4 +87,7 @@ private:
     QSqlDatabase m_herd;
     QSqlDatabase m_common;
     int m_forBesKey = 0;
+    // The read of one animal, prepared once: the passes read every animal several times.
+    mutable std::unique_ptr<QSqlQuery> m_readQuery;
+    mutable QStringList m_readColumns;
 };

@@ -9,6 +9,7 @@
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -28,9 +29,12 @@ double Rounded(double x) { return RoundToDecimals(0, x); }
 } // namespace
 
 TTestDayUpdate::TTestDayUpdate(QSqlDatabase herd, QSqlDatabase common, int forBesKey)
-    : m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
+    : m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey),
+      m_statements(std::make_unique<UpdateRunSql::TStatementCache>(m_herd))
 {
 }
+
+TTestDayUpdate::~TTestDayUpdate() = default;
 
 bool TTestDayUpdate::OpenTestDay(const QString &animalId, int testNo)
 {
@@ -39,11 +43,10 @@ bool TTestDayUpdate::OpenTestDay(const QString &animalId, int testNo)
     if (testNo == 0)
         return false;
     try {
-        if (!Select(m_herd, QStringLiteral("SELECT 1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?"),
-                    {animalId, testNo})
-                 .next())
-            Exec(m_herd, QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (?, ?, 0)"),
-                 {animalId, testNo});
+        if (!m_statements->Exists(QStringLiteral("SELECT 1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?"),
+                                  {animalId, testNo}))
+            m_statements->Exec(QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (?, ?, 0)"),
+                               {animalId, testNo});
     } catch (const DbError &) {
         return false;
     }
@@ -102,7 +105,7 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
         columns.emplace_back(QStringLiteral("UREA"), urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
     }
     columns.emplace_back(QStringLiteral("KDANBES"), otherHerd ? QVariant(1) : none);
-    WriteRow(m_herd, TestDays, TestDayKey, {m_openId, m_openTestNo}, columns);
+    WriteRow(*m_statements, TestDays, TestDayKey, {m_openId, m_openTestNo}, columns);
 }
 
 namespace {
@@ -132,7 +135,7 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
             const QVariant weight = animals.LiveWeight(animal, row);
             if (weight.isValid())
                 columns.emplace_back(QStringLiteral("VILEVVIKT"), weight);
-            WriteRow(m_herd, TestDays, TestDayKey, {id, latest}, columns);
+            WriteRow(*m_statements, TestDays, TestDayKey, {id, latest}, columns);
             UpdateTestDayValues(row.intValue(QStringLiteral("KDAVKASTS")), row.value(QStringLiteral("KDDIVMASS")),
                                 row.number(QStringLiteral("VIKGMJS")), row.number(QStringLiteral("PCFETTS")),
                                 row.number(QStringLiteral("PCPROTS")), row.number(QStringLiteral("ANCELLS")),
@@ -158,7 +161,7 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
     columns.emplace_back(QStringLiteral("KDAVKAST"), row.isEmpty(QStringLiteral("KDAVKASTS"))
                                                          ? QVariant()
                                                          : QVariant(row.intValue(QStringLiteral("KDAVKASTS"))));
-    WriteRow(m_herd, TestDays, TestDayKey, {id, fileTestNo}, columns);
+    WriteRow(*m_statements, TestDays, TestDayKey, {id, fileTestNo}, columns);
 }
 
 void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
@@ -166,6 +169,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     QSqlQuery query = Select(m_common,
                              QStringLiteral("SELECT * FROM dv_b86002 WHERE IDBFORBES = ? ORDER BY IDBONR, IDPNR DESC"),
                              {m_forBesKey});
+    QSet<int> herdTests; // test numbers known to be in BESPM
     while (query.next()) {
         if (Step)
             Step();
@@ -188,8 +192,11 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
                 animals.Post(animal);
             }
         }
-        if (!Select(m_herd, QStringLiteral("SELECT 1 FROM dv_bespm WHERE IDPNR = ?"), {testNo}).next())
-            Exec(m_herd, QStringLiteral("INSERT INTO dv_bespm (IDPNR) VALUES (?)"), {testNo});
+        if (!herdTests.contains(testNo)) {
+            if (!Select(m_herd, QStringLiteral("SELECT 1 FROM dv_bespm WHERE IDPNR = ?"), {testNo}).next())
+                Exec(m_herd, QStringLiteral("INSERT INTO dv_bespm (IDPNR) VALUES (?)"), {testNo});
+            herdTests.insert(testNo);
+        }
         if (OpenTestDay(id, testNo))
             UpdateTestDayValues(code.toInt(), row.value(QStringLiteral("KDDIVMAS")), row.number(QStringLiteral("VIKGMJ")),
                                 row.number(QStringLiteral("PCFETT")), row.number(QStringLiteral("PCPROT")),

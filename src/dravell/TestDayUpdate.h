@@ -11,6 +11,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+namespace UpdateRunSql {
+class TStatementCache;
+}
 
 class TAnimalUpdate;
 struct TStagingRow;
@@ -18,6 +23,7 @@ struct TStagingRow;
 class TTestDayUpdate {
 public:
     TTestDayUpdate(QSqlDatabase herd, QSqlDatabase common, int forBesKey);
+    ~TTestDayUpdate();
 
     // Makes the test-day row of the animal and test the open one, appending it (with
     // animal group 0) when the animal has none. False for test number 0 or when the row
@@ -58,6 +64,8 @@ private:
     QSqlDatabase m_herd;
     QSqlDatabase m_common;
     int m_forBesKey = 0;
+    // The test-day statements, run for every test of every animal.
+    std::unique_ptr<UpdateRunSql::TStatementCache> m_statements;
     QString m_openId;
     int m_openTestNo = 0;
 };

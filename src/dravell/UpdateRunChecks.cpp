@@ -5,10 +5,22 @@
 #include "Globals.h"
 #include "GlobalsSql.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSqlQuery>
 
 using namespace GlobalsSql;
+
+namespace {
+
+// The run keeps the hourglass; a message of the checks shows the normal cursor.
+void Tell(const QString &text)
+{
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    ShowMessageBox(text, mtInformation, mbOK);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace
 
 bool CheckFileForHerd(TGlobals &globals, const QSqlDatabase &common, TFileTest &test)
 {
@@ -18,10 +30,11 @@ bool CheckFileForHerd(TGlobals &globals, const QSqlDatabase &common, TFileTest &
                             {globals.GetForBesKey()});
     test.NewTestInFile = false;
     if (!rows.next()) {
-        ShowMessageBox(QStringLiteral("Hämtad/angiven fil innehåller inga resultat för besättningen: ") +
-                           globals.GetHerdDisplayId() +
-                           QStringLiteral("\nKontrollera besättningsnummer i Arkiv-Välj besättning. Inläsningen avbryts!"),
-                       mtInformation, mbOK);
+        // Without a test the file's test date is today, as for a test without a date.
+        test.FileTestNo = 0;
+        test.FileTestDate = QDate::currentDate();
+        Tell(QStringLiteral("Hämtad/angiven fil innehåller inga resultat för besättningen: ") + globals.GetHerdDisplayId() +
+             QStringLiteral("\nKontrollera besättningsnummer i Arkiv-Välj besättning. Inläsningen avbryts!"));
         return false;
     }
     int base = globals.LatestTestNo;
@@ -43,9 +56,8 @@ bool CheckFileForHerd(TGlobals &globals, const QSqlDatabase &common, TFileTest &
     test.NewTestInFile = !(base >= test.FileTestNo && globals.HerdHasAnimals());
     if (test.FileTestNo >= base)
         return true;
-    ShowMessageBox(QStringLiteral("Hämtad/angiven fil innehåller en gammal provmjölkning (") +
-                       oldest.toString(QStringLiteral("yyMMdd")) + QStringLiteral(") Inläsningen avbryts!"),
-                   mtInformation, mbOK);
+    Tell(QStringLiteral("Hämtad/angiven fil innehåller en gammal provmjölkning (") +
+         oldest.toString(QStringLiteral("yyMMdd")) + QStringLiteral(") Inläsningen avbryts!"));
     return false;
 }
 
@@ -61,17 +73,16 @@ void CheckTestGaps(TGlobals &globals, const QSqlDatabase &herd, const QSqlDataba
     while (p <= last) {
         if (!Select(herd, QStringLiteral("SELECT 1 FROM dv_bespm WHERE IDPNR = ?"), {p}).next()) {
             if (p % 100 == 11) {
-                ShowMessageBox(QStringLiteral("Provmjölkning för Juli (%1) saknas !").arg(p), mtInformation, mbOK);
+                Tell(QStringLiteral("Provmjölkning för Juli (%1) saknas !").arg(p));
                 Exec(herd, QStringLiteral("INSERT INTO dv_bespm (IDPNR) VALUES (?)"), {p});
             } else {
-                ShowMessageBox(QStringLiteral("Det finns antingen ett glapp i provmjölkningsuppgifterna\n"
-                                              "eller så saknas datum för provning nr: %1\n"
-                                              "Fler provmjölkningar bakåt i tiden bör hämtas för att undvika fel!")
-                                   .arg(p),
-                               mtInformation, mbOK);
+                Tell(QStringLiteral("Det finns antingen ett glapp i provmjölkningsuppgifterna\n"
+                                    "eller så saknas datum för provning nr: %1\n"
+                                    "Fler provmjölkningar bakåt i tiden bör hämtas för att undvika fel!")
+                         .arg(p));
             }
         }
         p = IncYearMonth(p, 1);
     }
-    QCoreApplication::processEvents();
+    QGuiApplication::processEvents();
 }

@@ -1,10 +1,16 @@
 #pragma once
 // Statement helpers shared by the passes of the update run. Table and column names come
 // only from the passes' own constants; every value is bound.
+#include "Errors.h"
 #include "GlobalsSql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QStringList>
 
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,33 +18,111 @@ namespace UpdateRunSql {
 
 using Columns = std::vector<std::pair<QString, QVariant>>;
 
-// Finds the row of the key or inserts it, then writes the columns ("find or append, set,
-// post" of the passes). keyColumns and keys run in step.
+// Statements of one pass prepared once and run many times (a pass runs the same few
+// statements for thousands of rows). Lives no longer than the pass's connection.
+class TStatementCache {
+public:
+    explicit TStatementCache(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // True when the select returns a row.
+    bool Exists(const QString &sql, const QVariantList &values)
+    {
+        QSqlQuery &query = run(sql, values);
+        const bool found = query.next();
+        query.finish();
+        return found;
+    }
+    // Runs a statement that returns no rows; the number of rows it changed.
+    int Exec(const QString &sql, const QVariantList &values)
+    {
+        QSqlQuery &query = run(sql, values);
+        const int changed = query.numRowsAffected();
+        query.finish();
+        return changed;
+    }
+
+private:
+    QSqlQuery &run(const QString &sql, const QVariantList &values)
+    {
+        auto it = m_queries.find(sql);
+        if (it == m_queries.end()) {
+            if (!m_db.isOpen())
+                throw DbError(QStringLiteral("Databasen är inte ansluten."));
+            auto query = std::make_unique<QSqlQuery>(m_db);
+            query->setForwardOnly(true);
+            if (!query->prepare(sql))
+                throw DbError(query->lastError().text());
+            it = m_queries.emplace(sql, std::move(query)).first;
+        }
+        QSqlQuery &query = *it->second;
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!query.exec())
+            throw DbError(query.lastError().text());
+        return query;
+    }
+
+    QSqlDatabase m_db;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+};
+
+namespace Detail {
+
+// "Find or append, set, post": select says whether a row is there, exec runs a statement
+// and returns the rows it changed.
+template <typename Select, typename Exec>
+void WriteRow(Select &&select, Exec &&exec, const QString &table, const QStringList &keyColumns,
+              const QVariantList &keys, const Columns &columns)
+{
+    QStringList where;
+    for (const QString &k : keyColumns)
+        where << k + QStringLiteral(" = ?");
+    const QString condition = where.join(QStringLiteral(" AND "));
+    QStringList names = keyColumns;
+    QVariantList inserted = keys;
+    if (columns.empty()) {
+        if (select(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, condition), keys))
+            return;
+    } else {
+        QStringList sets;
+        QVariantList values;
+        for (const auto &[name, value] : columns) {
+            sets << name + QStringLiteral(" = ?");
+            values << value;
+            names << name;
+            inserted << value;
+        }
+        values << keys;
+        // One statement when the row is there (the usual case of a repeated import).
+        if (exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), condition),
+                 values) > 0)
+            return;
+    }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')), inserted);
+}
+
+} // namespace Detail
+
+// Writes the columns to the row of the key, appending the row when there is none ("find or
+// append, set, post" of the passes). keyColumns and keys run in step.
 inline void WriteRow(const QSqlDatabase &db, const QString &table, const QStringList &keyColumns,
                      const QVariantList &keys, const Columns &columns)
 {
-    QStringList where, marks;
-    for (const QString &k : keyColumns) {
-        where << k + QStringLiteral(" = ?");
-        marks << QStringLiteral("?");
-    }
-    const QString condition = where.join(QStringLiteral(" AND "));
-    if (!GlobalsSql::Select(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, condition), keys).next())
-        GlobalsSql::Exec(db,
-                         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(table, keyColumns.join(u','), marks.join(u',')),
-                         keys);
-    if (columns.empty())
-        return;
-    QStringList sets;
-    QVariantList values;
-    for (const auto &[name, value] : columns) {
-        sets << name + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << keys;
-    GlobalsSql::Exec(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), condition),
-                     values);
+    Detail::WriteRow([&db](const QString &sql, const QVariantList &values) { return GlobalsSql::Select(db, sql, values).next(); },
+                     [&db](const QString &sql, const QVariantList &values) { return GlobalsSql::Exec(db, sql, values); },
+                     table, keyColumns, keys, columns);
+}
+
+// The same through statements prepared once.
+inline void WriteRow(TStatementCache &statements, const QString &table, const QStringList &keyColumns,
+                     const QVariantList &keys, const Columns &columns)
+{
+    Detail::WriteRow([&statements](const QString &sql, const QVariantList &values) { return statements.Exists(sql, values); },
+                     [&statements](const QString &sql, const QVariantList &values) { return statements.Exec(sql, values); },
+                     table, keyColumns, keys, columns);
 }
 
 inline void WriteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,

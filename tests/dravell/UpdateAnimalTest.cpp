@@ -165,4 +165,58 @@ TEST_F(UpdateAnimalTest, LiveWeightFromTheFileOrTheGirth)
     EXPECT_EQ(animal("VILEVVIKT"), QStringList{"26"});
 }
 
+// The register pass: who joins the herd, and the pedigree columns of the register.
+TEST_F(UpdateAnimalTest, RegisterRowsAddOnlyBornAnimalsAndCarryThePedigree)
+{
+    TAnimalUpdate u = update();
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    struct Case {
+        const char *name;
+        QVariantMap row;
+        bool added;
+    };
+    const Case cases[] = {
+        {"a bull born tomorrow", {{"KDKOEN", 1}, {"DAFOED", tomorrow}}, false},
+        {"a bull born today", {{"KDKOEN", 1}, {"DAFOED", today}}, true},
+        {"no birth date", {{"KDKOEN", 2}}, false},
+        {"sex 3", {{"KDKOEN", 3}, {"DAFOED", "2024-01-01"}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM dv_indakt");
+        TStagingRow row;
+        row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", 40}, {"IDFAAR", 24}, {"IDBONR", 40}};
+        for (auto it = c.row.begin(); it != c.row.end(); ++it)
+            row.values.insert(it.key(), it.value());
+        TAnimalRow a = u.ReadAnimal(QStringLiteral("071234560040241"));
+        const bool taken = u.ApplyRegisterRow(a, row);
+        EXPECT_EQ(taken, c.added);
+        if (taken)
+            u.Post(a);
+        EXPECT_EQ(animal("IDFODID, IDDJGRP, KDUD, KDANV, KDMAN"),
+                  c.added ? QStringList{"071234560040241|0|1|2|0"} : QStringList{});
+    }
+
+    // A known cow: the sire known by his herd-book number only, the dam's sire of
+    // association 52 (stored as 0) with his herd in FIDBES, a bull code only as a pair,
+    // a blank name and a use code that stays.
+    exec("DELETE FROM dv_indakt");
+    exec("INSERT INTO dv_indakt (IDFODID, KDMAN, KDANV, BENAMN, FIDFOR, FIDBES, FIDONR) "
+         "VALUES (?, 2, 3, 'Stjärna', 7, 1, 2)", {Cow});
+    TStagingRow row;
+    row.values = {{"KDKOEN", 2},       {"IDFOR", 7},          {"IDBES", 123456.0},  {"IDONR", 12},
+                  {"IDFAAR", 20},      {"IDBONR", 12},        {"DAFOED", "2020-03-15"}, {"KDHKAT", 0},
+                  {"FIDONR", 0},       {"FIDSTAM", 5555.0},   {"FKDRAS1", 1},       {"FKDRAS2", 0},
+                  {"MFIDFOR", 52},     {"MFIDSTAM", 654321.0}, {"MFIDONR", 456},    {"BEDJUR", "   "},
+                  {"FIDTJCENT", 101},  {"FKDTJUR", 0},        {"MFIDTJCENT", 101},  {"MFKDTJUR", 1234},
+                  {"DAINGANG", "2021-01-01"}, {"MIDFOR", 7},  {"MIDBES", 0.0},      {"MIDFAAR", 15}};
+    TAnimalRow a = u.ReadAnimal(Cow);
+    ASSERT_TRUE(u.ApplyRegisterRow(a, row));
+    u.Post(a);
+    EXPECT_EQ(animal("KDMAN, KDHKAT, KDANV, BENAMN, FIDFOR, FIDBES, FIDONR, FIDSTAM, FKDRAS1, FKDRAS2, "
+                     "MFIDFOR, MFIDBES, MFIDONR, MFIDSTAM, FIDTJC, FIDKODNR, MFIDTJC, MFIDKODNR, DAINK, MIDFOR, MIDFAAR"),
+              QStringList{"0|NULL|3|Stjärna|7|1|2|5555|1|NULL|0|654321|456|NULL|NULL|NULL|101|1234|2021-01-01|7|15"});
+}
+
 } // namespace

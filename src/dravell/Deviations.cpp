@@ -1,0 +1,235 @@
+// The deviation marks and lines of a result import, the exit dates and the passive marks
+// of long-exited animals.
+#include "Deviations.h"
+
+#include "DeviationReport.h"
+#include "GaugeDlg.h"
+#include "Globals.h"
+#include "GlobalsSql.h"
+#include "StagingIds.h"
+#include "YnkBer.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QWidget>
+
+#include <utility>
+
+using namespace GlobalsSql;
+
+namespace {
+
+// A date as a number in the comparisons of the checks: an empty date counts as 0, so it
+// lies before every real date.
+qint64 DayNo(const QDate &date) { return date.isValid() ? date.toJulianDay() : 0; }
+
+QString DateText(const QVariant &value)
+{
+    const QDate date = value.typeId() == QMetaType::QDate ? value.toDate() : DateOf(value);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// The row read from the herd's animal table by the exit passes: only the columns they
+// look at or change.
+const QString kExitColumns = QStringLiteral("IDFODID, IDBONR, DAUTG, DAINK, KDPAUTG, VIKGECM, VIKGMJK");
+
+} // namespace
+
+TDeviations::TDeviations(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey)
+    : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
+{
+}
+
+QString TDeviations::KindText(int kind)
+{
+    switch (kind) {
+    case Purchase: return QStringLiteral("Inköp");
+    case Service: return QStringLiteral("Ins/Bet/Dr");
+    case Calving: return QStringLiteral("Kalvning");
+    case DryOff: return QStringLiteral("Sinläggning");
+    case Exit: return QStringLiteral("Utgång");
+    default: return QString();
+    }
+}
+
+void TDeviations::AddDeviation(int kind, const QVariant &programDate, const QVariant &serviceDate, int runningNo)
+{
+    // The running number opens the animal's group of lines; her further lines leave it out.
+    QString number;
+    if (runningNo != LastListedId) {
+        number = QString::number(runningNo);
+        LastListedId = runningNo;
+    }
+    DeviationLines << QStringLiteral("\t%1\t%2\t%3\t%4")
+                          .arg(number, KindText(kind), DateText(programDate), DateText(serviceDate));
+}
+
+void TDeviations::CheckSummaryRow(TAnimalRow &animal, const TStagingRow &row)
+{
+    const int runningNo = animal.intValue(QStringLiteral("IDBONR"));
+    const qint64 purchase = DayNo(animal.date(QStringLiteral("DAINK")));
+    const qint64 service = DayNo(animal.date(QStringLiteral("DAINSBET")));
+    const qint64 calving = DayNo(animal.date(QStringLiteral("DAKALV")));
+    const qint64 dryOff = DayNo(animal.date(QStringLiteral("DASIN")));
+    const qint64 birth = DayNo(animal.date(QStringLiteral("DAFOED")));
+    const qint64 servicePurchase = DayNo(row.date(QStringLiteral("DAINK")));
+    const qint64 serviceService = DayNo(row.date(QStringLiteral("DASENINS")));
+    const qint64 serviceCalving = DayNo(row.date(QStringLiteral("DASENKALV")));
+    const qint64 serviceDryOff = DayNo(row.date(QStringLiteral("DASINDAT")));
+    const bool firstLactation = row.intValue(QStringLiteral("LAKTNR")) == 0;
+
+    const bool purchaseDiffers = purchase != 0 && servicePurchase != 0 && purchase != servicePurchase;
+    animal.set(QStringLiteral("KDDAINK"), Flag(purchaseDiffers));
+    if (purchaseDiffers)
+        AddDeviation(Purchase, animal.value(QStringLiteral("DAINK")), row.value(QStringLiteral("DAINK")), runningNo);
+
+    const bool serviceDiffers =
+        serviceService != service && (calving < serviceService || firstLactation) && service != 0;
+    animal.set(QStringLiteral("KDDAINS"), Flag(serviceDiffers));
+    // A natural mating (99) is marked but not listed.
+    if (serviceDiffers && animal.intValue(QStringLiteral("ANINSBET")) < 99)
+        AddDeviation(Service, animal.value(QStringLiteral("DAINSBET")), row.value(QStringLiteral("DASENINS")),
+                     runningNo);
+
+    const bool calvingDiffers = serviceCalving != calving &&
+                                (birth < serviceCalving || (serviceCalving == 0 && firstLactation)) && calving != 0;
+    animal.set(QStringLiteral("KDDAKALV"), Flag(calvingDiffers));
+    if (calvingDiffers)
+        AddDeviation(Calving, animal.value(QStringLiteral("DAKALV")), row.value(QStringLiteral("DASENKALV")),
+                     runningNo);
+
+    const bool dryOffDiffers = serviceDryOff != dryOff && calving < serviceDryOff;
+    animal.set(QStringLiteral("KDDASIN"), Flag(dryOffDiffers));
+    if (dryOffDiffers)
+        AddDeviation(DryOff, animal.value(QStringLiteral("DASIN")), row.value(QStringLiteral("DASINDAT")), runningNo);
+}
+
+bool TDeviations::CountExits(const QString &idFodId) const
+{
+    int association = -1, herd = -1, number = -1, birthYear = -1, sex = -1;
+    // An identity that does not split counts no exits: its parts are -1, which no row has.
+    SplitFodId(idFodId, association, herd, number, birthYear, sex);
+    QSqlQuery count = Select(m_common,
+                             QStringLiteral("SELECT COUNT(*) FROM dv_b86009 WHERE IDBFORBES = ? AND IDFOR = ? "
+                                            "AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ?"),
+                             {m_forBesKey, association, herd, number, birthYear, sex});
+    return count.next() && count.value(0).toInt() > 0;
+}
+
+void TDeviations::ApplyExitRules(TAnimalRow &animal)
+{
+    const QString id = animal.value(QStringLiteral("IDFODID")).toString();
+    const QDate exit = animal.date(QStringLiteral("DAUTG"));
+    const QDate purchase = animal.date(QStringLiteral("DAINK"));
+    const bool passive = animal.value(QStringLiteral("KDPAUTG")).toBool();
+
+    // Bought back after the exit, or passive by an exit the service does not know.
+    const bool boughtBack = exit.isValid() && purchase.isValid() && exit < purchase;
+    if (boughtBack || (exit.isValid() && passive && !CountExits(id))) {
+        animal.set(QStringLiteral("DAUTG"), QVariant());
+        animal.set(QStringLiteral("KDPAUTG"), Flag(false));
+    }
+
+    const QDate remaining = animal.date(QStringLiteral("DAUTG"));
+    const bool unknownExit = remaining.isValid() && !CountExits(id);
+    animal.set(QStringLiteral("KDDAUTG"), Flag(unknownExit));
+    if (unknownExit) {
+        const int runningNo = animal.intValue(QStringLiteral("IDBONR"));
+        AddDeviation(Exit, animal.value(QStringLiteral("DAUTG")), QVariant(), runningNo);
+        ExitDeviationIds << QString::number(runningNo);
+    }
+}
+
+void TDeviations::UpdateExitDates(const std::function<void()> &step)
+{
+    QSqlQuery rows = Select(m_common,
+                            QStringLiteral("SELECT * FROM dv_b86009 WHERE IDBFORBES = ? "
+                                           "ORDER BY IDBFORBES, IDBONR, DAUTGANG DESC"),
+                            {m_forBesKey});
+    while (rows.next()) {
+        if (step)
+            step();
+        const QSqlRecord record = rows.record();
+        const QString id = StagingIds::StagingFodId(QStringLiteral("dv_b86009"), record);
+        QSqlQuery animal = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt WHERE IDFODID = ?").arg(kExitColumns),
+                                  {id});
+        if (!animal.next())
+            continue;
+        // The service's exit date always replaces the program's (an unreadable one too).
+        const QDate exit = DateOf(record.value(QStringLiteral("DAUTGANG")));
+        const QDate purchase = DateOf(animal.value(3));
+        bool passive = animal.value(4).toBool();
+        QVariant ecm = animal.value(5);
+        QVariant milk = animal.value(6);
+        animal.finish();
+        if (exit.isValid()) {
+            ecm = QVariant();
+            milk = QVariant();
+        }
+        if (!passive && exit.isValid() && DayNo(purchase) < DayNo(exit))
+            passive = true;
+        Exec(m_herd,
+             QStringLiteral("UPDATE dv_indakt SET KDMAN = 0, DAUTG = ?, VIKGECM = ?, VIKGMJK = ?, KDPAUTG = ?, "
+                            "KDDAUTG = 0 WHERE IDFODID = ?"),
+             {Bound(exit), ecm, milk, Flag(passive), id});
+    }
+}
+
+void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget *progressOwner)
+{
+    TGaugeProgressDlg progress(progressOwner);
+    progress.setWindowTitle(QStringLiteral("Rensar utgångna djur"));
+    progress.LabelInfo->setText(QStringLiteral("Vänta..."));
+    progress.LabelGauge->setText(QStringLiteral("Uppdaterar..."));
+    if (progressOwner)
+        progress.ResetLayout(progressOwner->width(), progressOwner->height());
+    QSqlQuery count = Select(m_herd, QStringLiteral("SELECT COUNT(*) FROM dv_indakt"));
+    progress.SetMax(count.next() ? count.value(0).toInt() : 0);
+    count.finish();
+    progress.show();
+    QCoreApplication::processEvents();
+
+    const QDate limit = fileTestDate.addDays(-days);
+    // Read first, then write: the rows are changed while no statement walks the table.
+    struct Change {
+        QString id;
+        bool clearFigures;
+        bool makePassive;
+    };
+    std::vector<Change> changes;
+    QSqlQuery animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt ORDER BY IDFODID").arg(kExitColumns));
+    while (animals.next()) {
+        progress.StepIt();
+        const QDate exit = DateOf(animals.value(2));
+        if (!exit.isValid())
+            continue;
+        const bool hasFigures = !animals.value(5).isNull() || !animals.value(6).isNull();
+        // An animal listed with an exit deviation in this run keeps its state; the limit is strict.
+        const bool makePassive = !ExitDeviationIds.contains(QString::number(animals.value(1).toInt())) &&
+                                 !animals.value(4).toBool() && exit < limit;
+        if (hasFigures || makePassive)
+            changes.push_back({animals.value(0).toString(), hasFigures, makePassive});
+    }
+    animals.finish();
+    for (const Change &change : changes) {
+        if (change.makePassive)
+            Exec(m_herd,
+                 QStringLiteral("UPDATE dv_indakt SET VIKGECM = NULL, VIKGMJK = NULL, KDPAUTG = 1 WHERE IDFODID = ?"),
+                 {change.id});
+        else
+            Exec(m_herd, QStringLiteral("UPDATE dv_indakt SET VIKGECM = NULL, VIKGMJK = NULL WHERE IDFODID = ?"),
+                 {change.id});
+    }
+    progress.close();
+}
+
+void TDeviations::PrintDeviationList(QWidget *owner, const QString &herdDisplayId, int fileTestNo,
+                                     const QDate &fileTestDate)
+{
+    if (DeviationLines.isEmpty())
+        return;
+    TDeviationReport report(DeviationLines, herdDisplayId, fileTestNo, fileTestDate);
+    report.Print(owner);
+}

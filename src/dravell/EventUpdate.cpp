@@ -1,0 +1,277 @@
+// The service's calvings and reproduction events in the animal rows, the service count
+// and the diseases of a result import.
+#include "EventUpdate.h"
+
+#include "AnimalUpdate.h"
+#include "EventUpdateRows.h"
+#include "Globals.h"
+#include "GlobalsSql.h"
+#include "StagingIds.h"
+#include "YnkBer.h"
+
+#include <QSqlQuery>
+
+#include <utility>
+
+using namespace GlobalsSql;
+using namespace EventUpdateRows;
+
+namespace {
+
+const QString Calvings = QStringLiteral("dv_b86003");
+const QString Events = QStringLiteral("dv_b86050");
+const QString Diseases = QStringLiteral("dv_b86006");
+
+// What the newest-first scan of one cow's reproduction events keeps.
+struct TEventScan {
+    QDate service;       // S: the newest service
+    int serviceType = 0; // T
+    int status = 0;      // P: the newest pregnancy status not older than the service
+    QDate statusDate;    // PD
+    int matings = 0;     // A: pregnancy checks and natural matings with a bull
+    int inseminations = 0; // B
+    QDate culling;       // C: the oldest date with the culling mark
+};
+
+// rows: one cow's events, newest first. A row with a new-report mark (KDNYUPPG) is the
+// last one whose service counts; older rows still give the culling date.
+TEventScan ScanEvents(const std::vector<const TRow *> &rows)
+{
+    TEventScan scan;
+    bool servicesEnded = false;
+    for (const TRow *row : rows) {
+        const QDate date = row->date("DAHAE");
+        if (!servicesEnded) {
+            const bool withBull = row->intValue("KDRAS2TJ") > 0;
+            const auto takeStatus = [&] {
+                if (!scan.service.isValid() && scan.status == 0 && row->intValue("KDDRSTAT") > 0) {
+                    scan.status = row->intValue("KDDRSTAT");
+                    scan.statusDate = date;
+                }
+            };
+            const auto takeService = [&](int type) {
+                if (!scan.service.isValid()) {
+                    scan.service = date;
+                    if (type >= 0)
+                        scan.serviceType = type;
+                }
+            };
+            switch (row->intValue("KDHAETYP")) {
+            case 0:
+                takeStatus();
+                if (withBull) {
+                    takeService(0);
+                    ++scan.matings;
+                }
+                break;
+            case 1:
+                takeStatus();
+                if (withBull) {
+                    takeService(1);
+                    ++scan.inseminations;
+                }
+                break;
+            case 2:
+                if (row->value("KDFORST").toString() == u"F" && withBull) {
+                    takeService(2);
+                    ++scan.matings;
+                }
+                break;
+            case 3:
+                if (withBull) {
+                    takeService(-1); // the type stays that of an older service
+                    ++scan.inseminations;
+                }
+                break;
+            default:
+                break;
+            }
+            servicesEnded = row->intValue("KDNYUPPG") > 0;
+        }
+        if (row->intValue("KDSEMUPP") == 99)
+            scan.culling = date;
+    }
+    if (scan.matings > 0)
+        scan.inseminations = 0;
+    return scan;
+}
+
+} // namespace
+
+TEventUpdate::TEventUpdate(TGlobals &globals, TAnimalUpdate &animals, QSqlDatabase herd, QSqlDatabase common,
+                           int forBesKey)
+    : m_globals(globals), m_animals(animals), m_herd(std::move(herd)), m_common(std::move(common)),
+      m_forBesKey(forBesKey)
+{
+}
+
+void TEventUpdate::NextStep() const
+{
+    if (Step)
+        Step();
+}
+
+QString TEventUpdate::AnimalByRunningNo(const QVariant &runningNo,
+                                        const std::function<bool(const QString &)> &accept) const
+{
+    QSqlQuery rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE IDBONR = ? ORDER BY IDFODID"),
+                            {runningNo});
+    while (rows.next()) {
+        const QString id = rows.value(0).toString();
+        if (accept(id))
+            return id;
+    }
+    return QString();
+}
+
+void TEventUpdate::UpdateCalvings()
+{
+    // Newest calving of each cow first; twins by calf number.
+    const std::vector<TRow> rows =
+        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"));
+    QString previousId;
+    bool first = true;
+    for (const TRow &row : rows) {
+        NextStep();
+        const QString id = StagingIds::StagingFodId(Calvings, row.values);
+        if (!first && id == previousId)
+            continue; // an older calving (or a further calf) of the same cow
+        first = false;
+        previousId = id;
+        if (FodIdSex(id) != 2)
+            continue;
+        TAnimalRow animal = m_animals.ReadAnimal(id);
+        if (animal.isNew)
+            continue;
+        const QDate calving = row.date("DAKALVN");
+        if (!Later(calving, animal.date(QStringLiteral("DAKALV"))) || !m_animals.CalvingAccepted(animal, calving, 0))
+            continue;
+        // A row that cannot be written is left as it was; the pass goes on.
+        TryRow(m_herd, [&] {
+            animal.set(QStringLiteral("DAKALV"), Bound(calving));
+            if (row.intValue("KVKALV") > 0)
+                animal.set(QStringLiteral("ANLAKT"), row.intValue("KVKALV"));
+            if (calving.daysTo(QDate::currentDate()) <= 100)
+                animal.set(QStringLiteral("KDBERDAGFR"), Flag(true));
+            // a new lactation: no service yet
+            animal.set(QStringLiteral("DAINSBET"), QVariant());
+            animal.set(QStringLiteral("ANINSBET"), QVariant());
+            animal.set(QStringLiteral("KDDRSTAT"), 0);
+            animal.set(QStringLiteral("ANBEH"), QVariant());
+            m_animals.Post(animal);
+        });
+    }
+}
+
+void TEventUpdate::UpdateEvents()
+{
+    const std::vector<TRow> rows = StagingRows(m_common, Events, m_forBesKey, QStringLiteral("IDBONR, DAHAE DESC"));
+    const QString dateOfService = QStringLiteral("DAINSBET");
+    const QString dateOfCalving = QStringLiteral("DAKALV");
+    const QString status = QStringLiteral("KDDRSTAT");
+
+    std::size_t i = 0;
+    while (i < rows.size()) {
+        if (rows[i].intValue("IDKOEN") != 2) {
+            NextStep();
+            ++i;
+            continue;
+        }
+        // One cow's rows, newest first.
+        const QVariant runningNo = rows[i].value("IDBONR");
+        std::vector<const TRow *> cowRows;
+        for (; i < rows.size() && rows[i].value("IDBONR") == runningNo; ++i) {
+            NextStep();
+            if (rows[i].intValue("IDKOEN") == 2)
+                cowRows.push_back(&rows[i]);
+        }
+        const TEventScan scan = ScanEvents(cowRows);
+        const QDate &S = scan.service;
+        const QDate &PD = scan.statusDate;
+        const QDate &C = scan.culling;
+        const int P = scan.status;
+
+        const QString id = AnimalByRunningNo(runningNo, [](const QString &candidate) { return FodIdSex(candidate) == 2; });
+        if (id.isEmpty())
+            continue;
+        TAnimalRow animal = m_animals.ReadAnimal(id);
+
+        // The culling mark: set by a culling date after the service or the status, taken
+        // away by a later service or a later pregnant status.
+        if (!animal.value(QStringLiteral("KDUTSLAG")).toBool() && (Later(C, S) || Later(C, PD)))
+            animal.set(QStringLiteral("KDUTSLAG"), Flag(true));
+        else if (C.isValid() && (Later(S, C) || (Later(PD, C) && IsDrStatus(P))))
+            animal.set(QStringLiteral("KDUTSLAG"), Flag(false));
+
+        if (Later(S, animal.date(dateOfService)) && Later(S, animal.date(dateOfCalving))) {
+            animal.set(dateOfService, Bound(S));
+            animal.set(status, P);
+            m_animals.SetDrTill(animal, m_animals.HerdDrTill == 1);
+        }
+        if (!Later(animal.date(dateOfService), S) && Later(S, animal.date(dateOfCalving))) {
+            animal.set(QStringLiteral("ANBEH"), P != 0 ? QVariant(scan.inseminations) : QVariant());
+            m_animals.SetServiceCount(animal, scan.serviceType, scan.inseminations);
+        }
+        if (S.isValid() && Later(PD, animal.date(dateOfCalving))) {
+            if (m_animals.ServiceStatusWins) {
+                if (P > 0 || !Later(animal.date(dateOfService), S))
+                    animal.set(status, P);
+            } else if (animal.intValue(status) < 1) {
+                animal.set(status, P);
+            }
+            if (IsEjDrStatus(animal.intValue(status)))
+                m_animals.SetDrTill(animal, false);
+        }
+        m_animals.Post(animal);
+    }
+}
+
+void TEventUpdate::UpdateServiceCount(const QString &idFodId)
+{
+    // ANINSBET of an animal with a service date: 99 when the newest service without a
+    // pregnancy status since the latest calving is a natural mating, else the number of
+    // inseminations in the history since that calving (those of the service that name the
+    // bull's breed, and the user's), empty for none.
+    static const QString sql = QStringLiteral(
+        "WITH animal(id) AS (SELECT ?), "
+        "calving(date) AS (SELECT MAX(k.DAHAEND) FROM dv_indkalv k, animal WHERE k.IDFODID = animal.id), "
+        "latest(type) AS (SELECT s.KDHAETYP FROM dv_indinsbetdr s, animal, calving "
+        "  WHERE s.IDFODID = animal.id AND COALESCE(s.KDDRSTAT, 0) = 0 "
+        "    AND (calving.date IS NULL OR s.DAHAEND >= calving.date) "
+        "  ORDER BY s.DAHAEND DESC, s.KDHAETYP DESC LIMIT 1), "
+        "counted(n) AS (SELECT COUNT(*) FROM dv_indhaend h, animal, calving "
+        "  WHERE h.IDFODID = animal.id AND h.KDHAEND = 1 "
+        "    AND (calving.date IS NULL OR h.DAHAEND >= calving.date) "
+        "    AND EXISTS (SELECT 1 FROM dv_indinsbetdr s WHERE s.IDFODID = animal.id AND s.DAHAEND = h.DAHAEND "
+        "      AND s.KDHAETYP = 1 AND (s.KDRAS1TJ > 0 OR s.KDRAS2TJ > 0 OR h.UPPDAV = 'User'))) "
+        "UPDATE dv_indakt SET ANINSBET = CASE WHEN (SELECT type FROM latest) = 2 THEN 99 "
+        "  ELSE (SELECT NULLIF(n, 0) FROM counted) END "
+        "WHERE IDFODID = (SELECT id FROM animal) AND DAINSBET IS NOT NULL");
+    Exec(m_herd, sql, {idFodId});
+}
+
+void TEventUpdate::UpdateDiseases()
+{
+    const std::vector<TRow> rows = StagingRows(m_common, Diseases, m_forBesKey, QStringLiteral("IDBONR, DASJUKD DESC"));
+    const QString source = QStringLiteral("DV");
+    for (const TRow &row : rows) {
+        NextStep();
+        const QString id = StagingIds::StagingFodId(Diseases, row.values);
+        const QDate date = row.date("DASJUKD");
+        const bool written = TryRow(m_herd, [&] {
+            WriteRow(m_herd, QStringLiteral("dv_indsjukd"),
+                     {{QStringLiteral("IDFODID"), id},
+                      {QStringLiteral("DASJUKD"), Bound(date)},
+                      {QStringLiteral("KDDIAGN"), row.value("KDDIAGN")},
+                      {QStringLiteral("KDURSPR"), source}},
+                     {{QStringLiteral("KDUTG"), row.value("KDUTG")},
+                      {QStringLiteral("DAUPPD"), QDate::currentDate()},
+                      {QStringLiteral("KDSTYRA"), row.value("KDSTYRA")},
+                      {QStringLiteral("KDSTYRB"), row.value("KDSTYRB")}});
+        });
+        if (!written)
+            ShowMessageBox(id + u' ' + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString()) +
+                               u' ' + row.value("KDDIAGN").toString(),
+                           mtCustom, mbOK);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Calvings, services and diseases of a result import: the newest calving and the newest
+// service with the pregnancy status go into the animal row (INDAKT); the full lists go into
+// the calf table (INDKALV) and the service table (INDINSBETDR); their dates go into the
+// event history (INDHAEND) with the source "DV" and are reconciled there with the dates
+// the user entered; the inseminations since the calving are recounted; the diseases go
+// into INDSJUKD.
+//
+// Every routine writes inside the update run's one transaction; a single row that must be
+// undoable on its own runs in a savepoint of it.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class TGlobals;
+class TAnimalUpdate;
+
+class TEventUpdate {
+public:
+    TEventUpdate(TGlobals &globals, TAnimalUpdate &animals, QSqlDatabase herd, QSqlDatabase common, int forBesKey);
+
+    std::function<void()> Step;          // one progress step per staging row walked (may be empty)
+
+    // Each cow's newest calving of the file (dv_b86003) starts her lactation in INDAKT when
+    // it is newer than hers and she had not left before it.
+    void UpdateCalvings();
+    // Each cow's reproduction events (dv_b86050), newest first: service date, pregnancy
+    // status, service count and culling mark in INDAKT.
+    void UpdateEvents();
+    // INDKALV and the calving history rebuilt from the file's earliest calving (animals
+    // that have left keep theirs), reconciled with the user's calving dates.
+    void SaveCalvingEvents();
+    // INDINSBETDR and the service history the same way; an event of no known animal is
+    // passed over.
+    void SaveServiceEvents();
+    void UpdateServiceCount(const QString &idFodId);   // usqUpdateAnIns for one animal (run step 13)
+    // The file's diseases into INDSJUKD; a row that fails is reported and undone.
+    void UpdateDiseases();                             // the dv_b86006 pass (run step 14)
+
+private:
+    // How a user's date near a date of the service is treated when it is not on that date.
+    enum class TNearUserRow { Replace, KeepWhenHeld, AddBeside };
+
+    void NextStep() const;
+    // The first animal of the herd with the running number that the test accepts (in
+    // identity order); empty when there is none.
+    QString AnimalByRunningNo(const QVariant &runningNo, const std::function<bool(const QString &)> &accept) const;
+    // Reconciles the service's date of an event kind with the user's dates in the history
+    // within 30 days of it (not before the file's earliest date). held tells whether the
+    // animal holds the user's date against the service (only asked for KeepWhenHeld).
+    void ReconcileHistory(const QString &animalId, int kind, const QDate &date, const QDate &earliest,
+                          TNearUserRow rule, const std::function<bool(const QDate &)> &held);
+    // Empties the service's history of the kind, and the table's rows, from the date on
+    // for the animals that have not left the herd.
+    void ClearServiceHistory(int kind, const QString &table, const QDate &from);
+
+    TGlobals &m_globals;
+    TAnimalUpdate &m_animals;
+    QSqlDatabase m_herd;
+    QSqlDatabase m_common;
+    int m_forBesKey = 0;
+};

@@ -1,0 +1,292 @@
+// The update run: the order of the passes, the one herd transaction, and what happens
+// to the herd row and the staging rows afterwards.
+#include "UpdateRun.h"
+
+#include "DataSetRoutines.h"
+#include "Deviations.h"
+#include "Errors.h"
+#include "EventUpdate.h"
+#include "ExtUtils.h"
+#include "FStat.h"
+#include "Globals.h"
+#include "GlobalsSql.h"
+#include "HerdFigures.h"
+#include "StagingIds.h"
+#include "TestDayUpdate.h"
+#include "UpdateRunChecks.h"
+#include "UpdateRunCleanup.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <utility>
+
+using namespace GlobalsSql;
+
+namespace {
+
+// The staging tables of a result file, in the order their herd rows are emptied.
+const QStringList StagingTables{
+    QStringLiteral("dv_b86002"), QStringLiteral("dv_b86003"), QStringLiteral("dv_b86006"),
+    QStringLiteral("dv_b86007"), QStringLiteral("dv_b86009"), QStringLiteral("dv_b86010"),
+    QStringLiteral("dv_b86012"), QStringLiteral("dv_b86021"), QStringLiteral("dv_b86050"),
+    QStringLiteral("dv_b86060"), QStringLiteral("dv_b86295"), QStringLiteral("dv_b86296"),
+    QStringLiteral("dv_b86503")};
+
+bool BesvarFlag(const QSqlDatabase &herd, const char *column)
+{
+    QSqlQuery row = Select(herd, QStringLiteral("SELECT %1 FROM dv_besvar").arg(QLatin1String(column)));
+    return row.next() && row.value(0).toBool();
+}
+
+} // namespace
+
+TUpdateRun::TUpdateRun(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common)
+    : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(globals.GetForBesKey())
+{
+    m_herdFst = std::make_unique<TBesFst>(nullptr, m_herd);
+    m_animals = std::make_unique<TAnimalUpdate>(m_globals, m_herd, m_common, m_forBesKey);
+    m_testDays = std::make_unique<TTestDayUpdate>(m_herd, m_common, m_forBesKey);
+    m_herdFigures = std::make_unique<THerdFigures>(m_herd, m_common, m_forBesKey, m_globals.LatestTestNo);
+    m_events = std::make_unique<TEventUpdate>(m_globals, *m_animals, m_herd, m_common, m_forBesKey);
+    m_deviations = std::make_unique<TDeviations>(m_globals, m_herd, m_common, m_forBesKey);
+    m_testDays->Step = [this] { step(); };
+    m_herdFigures->Step = [this] { step(); };
+    m_events->Step = [this] { step(); };
+    PrintList = [this](QWidget *owner) {
+        m_deviations->PrintDeviationList(owner, m_globals.GetHerdDisplayId(), FileTestNo, FileTestDate);
+    };
+}
+
+TUpdateRun::~TUpdateRun() = default;
+
+void TUpdateRun::step()
+{
+    if (ProgressStep)
+        ProgressStep();
+}
+
+int TUpdateRun::CountProgress() const
+{
+    // Calvings and reproduction events are walked twice.
+    static const std::pair<const char *, int> weights[] = {
+        {"dv_b86002", 1}, {"dv_b86003", 2}, {"dv_b86006", 1}, {"dv_b86007", 1}, {"dv_b86009", 1},
+        {"dv_b86010", 1}, {"dv_b86050", 2}, {"dv_b86060", 1}, {"dv_b86503", 1}};
+    int total = 0;
+    const auto count = [this](const QString &table) {
+        QSqlQuery rows = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDBFORBES = ?").arg(table),
+                                {m_forBesKey});
+        return rows.next() ? rows.value(0).toInt() : 0;
+    };
+    for (const auto &[table, weight] : weights)
+        total += weight * count(QLatin1String(table));
+    if (m_updateBodyCondition)
+        total += count(QStringLiteral("dv_b86021"));
+    return total;
+}
+
+QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &order) const
+{
+    QSqlQuery query = Select(m_common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, order),
+                             {m_forBesKey});
+    QList<TStagingRow> rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        TStagingRow row;
+        for (int i = 0; i < record.count(); ++i)
+            row.values.insert(record.fieldName(i).toUpper(), query.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+bool TUpdateRun::CheckFileForHerd()
+{
+    TFileTest test;
+    const bool accepted = ::CheckFileForHerd(m_globals, m_common, test);
+    FileTestNo = test.FileTestNo;
+    FileTestDate = test.FileTestDate;
+    NewTestInFile = test.NewTestInFile;
+    return accepted;
+}
+
+void TUpdateRun::CheckTestSequence()
+{
+    m_herdFigures->FileTestNo = FileTestNo;
+    m_herdFigures->FileTestDate = FileTestDate;
+    m_herdFigures->WriteTestDays();
+    m_herdFigures->SetPreviousTestDate();
+    PrevTestDate = m_herdFigures->PrevTestDate;
+    CheckTestGaps(m_globals, m_herd, m_common);
+}
+
+bool TUpdateRun::SummaryRowTaken(const TStagingRow &row) const
+{
+    const int latestTest = qRound(row.number(QStringLiteral("IDSENPNR")));
+    return latestTest == FileTestNo ||
+           (latestTest == 0 && (row.date(QStringLiteral("DASENKALV")).isValid() ||
+                                row.date(QStringLiteral("DASENINS")).isValid()));
+}
+
+void TUpdateRun::UpdateSummaryRows()
+{
+    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"))) {
+        step();
+        if (SummaryRowTaken(row)) {
+            TAnimalRow animal = m_animals->ReadAnimal(row.animalId());
+            if (animal.isNew)
+                m_animals->InsertAnimal(animal, row);
+            else
+                m_animals->UpdateAnimal(animal, row);
+            const QVariant yieldCode = row.isEmpty(QStringLiteral("KDAVKASTS"))
+                                           ? QVariant()
+                                           : QVariant(row.intValue(QStringLiteral("KDAVKASTS")));
+            m_animals->UpdateYieldTargets(animal, yieldCode, row.intValue(QStringLiteral("LAKTNR")),
+                                          row.number(QStringLiteral("PCPROTS")), row.number(QStringLiteral("PCFETTS")),
+                                          row.number(QStringLiteral("VIKGMJS")),
+                                          row.isEmpty(QStringLiteral("KDDIVMASS")) ? QVariant()
+                                                                                   : row.value(QStringLiteral("KDDIVMASS")));
+            m_deviations->CheckSummaryRow(animal, row);
+            m_animals->Post(animal);
+        }
+        m_testDays->UpdateSummaryTestDays(row, *m_animals, PrevTestDate);
+    }
+}
+
+void TUpdateRun::UpdateTestDayRows() { m_testDays->UpdateTestDayRecords(*m_animals); }
+
+void TUpdateRun::UpdateRegisterRows()
+{
+    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"))) {
+        step();
+        TAnimalRow animal = m_animals->ReadAnimal(StagingIds::StagingFodId(QStringLiteral("dv_b86007"), row.values));
+        if (!m_animals->ApplyRegisterRow(animal, row))
+            continue;
+        m_deviations->ApplyExitRules(animal);
+        m_animals->Post(animal);
+    }
+}
+
+void TUpdateRun::UpdateServiceCounts()
+{
+    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR")))
+        if (SummaryRowTaken(row))
+            m_events->UpdateServiceCount(row.animalId());
+}
+
+void TUpdateRun::DeleteOldAnimals() { ::DeleteOldAnimals(m_herd); }
+
+void TUpdateRun::runValidFileSteps()
+{
+    // 5-7: the herd's test days and the sequence of tests
+    CheckTestSequence();
+    m_deviations->LastListedId = 0;
+    m_animals->FileTestNo = FileTestNo;
+    m_animals->FileTestDate = FileTestDate;
+    m_animals->UpdWeightFromGirth = UpdWeightFromGirth;
+    m_animals->HerdDrTill = m_herdFst->KDDRTILL;
+    m_animals->ServiceStatusWins = BesvarFlag(m_herd, "KDDVUPPD");
+
+    // 8-11: the animals, their test days, the register and the exits
+    UpdateSummaryRows();
+    UpdateTestDayRows();
+    UpdateRegisterRows();
+    m_deviations->UpdateExitDates([this] { step(); });
+
+    // 12: calvings, events, herd figures, yields, the event history, body condition
+    m_events->UpdateCalvings();
+    m_events->UpdateEvents();
+    m_herdFigures->UpdateHerdFigures();
+    HerdDays = m_herdFigures->HerdDays;
+    HerdEcm = m_herdFigures->HerdEcm;
+    m_testDays->UpdateYearYields(FileTestNo, HerdDays, HerdEcm);
+    m_events->SaveCalvingEvents();
+    m_events->SaveServiceEvents();
+    if (m_updateBodyCondition)
+        m_testDays->UpdateBodyCondition();
+
+    // 13-14: service counts, the user's own animals, urea, diseases, old animals
+    UpdateServiceCounts();
+    m_globals.MarkManualAnimals();
+    m_herdFigures->UpdateHerdUrea();
+    m_events->UpdateDiseases();
+    DeleteOldAnimals();
+}
+
+void TUpdateRun::saveHerdAndEmptyStaging()
+{
+    RunInSqlTransaction(m_common, [this] {
+        for (const QString &table : StagingTables)
+            Exec(m_common, QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?").arg(table), {m_forBesKey});
+        if (Outcome)
+            m_globals.DaAndring = QDate::currentDate();
+        m_globals.KdImport = false;
+        m_globals.SaveHerd();
+    });
+}
+
+bool TUpdateRun::Execute()
+{
+    if (m_executed)
+        return Outcome;
+    m_executed = true;
+    Outcome = false;
+    RunDiseaseFigures = false;
+    UpdWeightFromGirth = m_globals.LoadUpdateCmViFlag();
+
+    TSqlTransaction transaction;
+    bool committed = false;
+    try {
+        BeginSqlTransaction(m_herd, transaction);
+        m_updateBodyCondition = BesvarFlag(m_herd, "KDUPPDHULL");
+        const int maximum = CountProgress();
+        Outcome = CheckFileForHerd();
+        if (Outcome) {
+            if (ProgressMaximum)
+                ProgressMaximum(maximum);
+            runValidFileSteps();
+        }
+        // The monthly disease and cost figures would run here once something asks for
+        // them (RunDiseaseFigures); nothing does yet.
+        m_globals.UpdateYoungStockFlags();
+        m_deviations->MarkExitedAnimals(32, FileTestDate, ProgressOwner);
+        CommitSqlTransaction(transaction);
+        committed = true;
+        // The herd row and the staging rows live in the common database, which the herd
+        // transaction holds locked: they follow once the herd's changes are safe.
+        saveHerdAndEmptyStaging();
+    } catch (const std::exception &) {
+        if (!committed) {
+            try {
+                RollbackSqlTransaction(transaction);
+            } catch (const std::exception &) {
+                // the connection lost its transaction already; nothing is left to undo
+            }
+        }
+        // The staging rows and the import mark stay, so the file can be applied again.
+        try {
+            m_globals.ReloadHerd();
+        } catch (const std::exception &) {
+            // the herd row keeps what was read before the run
+        }
+        Outcome = false;
+    }
+    return Outcome;
+}
+
+void TUpdateRun::PrintDeviations(QWidget *owner)
+{
+    const int lines = static_cast<int>(m_deviations->DeviationLines.size());
+    if (!Outcome || lines == 0)
+        return;
+    QCoreApplication::processEvents();
+    try {
+        PrintList(owner);
+    } catch (const std::exception &) {
+        ShowMessageBox(lines == 1 ? QStringLiteral("Det finns 1 avvikelse, men avvikelselistan kunde inte visas!")
+                                  : QStringLiteral("Det finns %1 avvikelser, men avvikelselistan kunde inte visas!")
+                                        .arg(lines),
+                       mtInformation, mbOK);
+    }
+}

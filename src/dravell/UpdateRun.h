@@ -1,0 +1,122 @@
+#pragma once
+// The update run of a result import: applies the rows the result-file reader left in the
+// staging tables of the common database for the current herd to the herd's database.
+//
+// The run is a class of its own so that a test (and the benchmark) can run it without the
+// dialog; TDravUppdDlg shows its progress and outcome. All writes of the herd database
+// run in one write transaction of the herd connection: any failure rolls them all back
+// and re-reads the herd row. Only after the herd transaction has committed does one
+// transaction of the common connection save the herd row (change date, import mark) and
+// empty the herd's staging rows; after a rollback both stay, so the same file can be
+// applied again.
+//
+// (The herd connection's write transaction also holds the write lock of the attached
+// common database, so no write of the common connection can happen inside it.)
+#include "AnimalUpdate.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TBesFst;
+class TDeviations;
+class TEventUpdate;
+class TGlobals;
+class THerdFigures;
+class TTestDayUpdate;
+
+class TUpdateRun {
+public:
+    // herd, common: the herd and common connections of the open herd.
+    TUpdateRun(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common);
+    ~TUpdateRun();
+    TUpdateRun(const TUpdateRun &) = delete;
+    TUpdateRun &operator=(const TUpdateRun &) = delete;
+
+    // ---- State of the run ----------------------------------------------------------
+    int FileTestNo = 0;          // newest test of the file: year * 100 + period
+    QDate FileTestDate;          // its date (today when the file gives none)
+    QDate PrevTestDate;          // date of the test before the file's newest
+    bool NewTestInFile = false;  // recorded only; no step reads it
+    bool UpdWeightFromGirth = false;
+    int HerdDays = 0;            // from the herd key figures, for the yields per year
+    int HerdEcm = 0;
+    // Guard of the monthly disease and cost figures; cleared at the start and set by no
+    // step, so that computation does not run from here.
+    bool RunDiseaseFigures = false;
+    // True when the file held results of the herd, its newest test was not older than
+    // the herd's and no step failed.
+    bool Outcome = false;
+
+    // ---- Progress ------------------------------------------------------------------
+    // Maximum of the progress bar, known once Execute has counted the staging rows.
+    std::function<void(int maximum)> ProgressMaximum;
+    // One step per staging row walked (twice for calvings and reproduction events).
+    std::function<void()> ProgressStep;
+    // Owner of the progress window of the exited animals (may be null).
+    QWidget *ProgressOwner = nullptr;
+    // Prints the deviation list; raises on failure. Set to the report system's list by
+    // the constructor; a caller (a test) may print elsewhere.
+    std::function<void(QWidget *owner)> PrintList;
+
+    // Steps 1 to 21 of the run: true for the outcome. Runs once per instance. Failures
+    // are not shown; they give false after the rollback.
+    bool Execute();
+    // Prints the deviation list when the run succeeded and the list has lines; when
+    // printing fails, tells how many deviations there are.
+    void PrintDeviations(QWidget *owner);
+
+    // ---- Steps (public so that tests can drive them one by one) --------------------
+    // Number of staging rows the progress bar walks.
+    int CountProgress() const;
+    // The herd and age check of the file; sets FileTestNo, FileTestDate and NewTestInFile.
+    bool CheckFileForHerd();
+    // The herd's test days from the file, the previous test date and the check of the
+    // sequence of test numbers.
+    void CheckTestSequence();
+    // The dv_b86010 pass: animals, yields and targets, deviation checks, test days.
+    void UpdateSummaryRows();
+    // The dv_b86002 pass: the test-day rows of the file.
+    void UpdateTestDayRows();
+    // The dv_b86007 pass: the animal register with its exit rules.
+    void UpdateRegisterRows();
+    // Step 13: the service count of every animal the dv_b86010 pass took.
+    void UpdateServiceCounts();
+    // Removes the delivered animals without exit date and register category.
+    void DeleteOldAnimals();
+    // The summary rows the dv_b86010 pass takes: of the file's test, or without a test
+    // but with a calving or service date.
+    bool SummaryRowTaken(const TStagingRow &row) const;
+
+    TAnimalUpdate &Animals() { return *m_animals; }
+    TDeviations &Deviations() { return *m_deviations; }
+    TEventUpdate &Events() { return *m_events; }
+    THerdFigures &HerdFigures() { return *m_herdFigures; }
+    TTestDayUpdate &TestDays() { return *m_testDays; }
+    TBesFst &HerdFst() { return *m_herdFst; }
+
+private:
+    void runValidFileSteps();
+    void saveHerdAndEmptyStaging();
+    void step();
+    // The herd's rows of a staging table in its primary order.
+    QList<TStagingRow> stagingRows(const QString &table, const QString &order) const;
+
+    TGlobals &m_globals;
+    QSqlDatabase m_herd;
+    QSqlDatabase m_common;
+    int m_forBesKey = 0;
+    bool m_executed = false;
+    bool m_updateBodyCondition = false;
+    std::unique_ptr<TBesFst> m_herdFst;
+    std::unique_ptr<TAnimalUpdate> m_animals;
+    std::unique_ptr<TTestDayUpdate> m_testDays;
+    std::unique_ptr<THerdFigures> m_herdFigures;
+    std::unique_ptr<TEventUpdate> m_events;
+    std::unique_ptr<TDeviations> m_deviations;
+};

@@ -1,0 +1,448 @@
+// Calvings, reproduction events and diseases of a result import: the animal rows, the
+// calf and service tables, the event history against the user's dates, the service count.
+#include "DravellTestSupport.h"
+
+#include "AnimalUpdate.h"
+#include "EventUpdate.h"
+#include "SqliteDb.h"
+#include "YnkBer.h"
+
+// Readable failures (the same printer as the other suites of this program).
+inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '[' << list.join(u'|').toStdString() << ']'; }
+
+namespace {
+
+class EventUpdateTest : public DravellHerdFixture {
+protected:
+    static constexpr int Key = 7123456;
+
+    void SetUp() override
+    {
+        DravellHerdFixture::SetUp();
+        animals = std::make_unique<TAnimalUpdate>(*globals, herd(), common(), Key);
+        events = std::make_unique<TEventUpdate>(*globals, *animals, herd(), common(), Key);
+        events->Step = [this] { ++steps; };
+    }
+    void TearDown() override
+    {
+        events.reset();
+        animals.reset();
+        DravellHerdFixture::TearDown();
+    }
+
+    // Cow number `nr` of the herd, born 2020, running number `nr`.
+    static QString cow(int nr, int sex = 2) { return FormatFodId(7, 123456, nr, 20, sex); }
+    void addCow(int nr, const QVariantMap &columns = {}, int sex = 2)
+    {
+        QVariantMap all = columns;
+        all.insert("IDFODID", cow(nr, sex));
+        all.insert("IDBONR", nr);
+        insert(herd(), "dv_indakt", all);
+    }
+    static void insert(const QSqlDatabase &db, const QString &table, const QVariantMap &columns)
+    {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << "?";
+        SqliteDb::exec(db, QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.keys().join(','), marks.join(',')),
+                       columns.values());
+    }
+    // A staging row of the herd: the cow's identity parts under the given columns.
+    void stage(const QString &table, int nr, const QVariantMap &columns)
+    {
+        QVariantMap all{{"IDBFORBES", Key}, {"IDBONR", nr}, {"IDONR", nr}, {"IDBES", 123456.0}, {"IDFAAR", 20}};
+        if (table != "dv_b86050")
+            all.insert("IDFOR", 7);
+        else
+            all["IDBES"] = 7123456.0; // association and herd in one number
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            all.insert(it.key(), it.value());
+        insert(common(), table, all);
+    }
+    void calving(int nr, const char *date, const QVariantMap &columns = {})
+    {
+        QVariantMap all{{"IDKOEN", 2}, {"DAKALVN", date}};
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            all.insert(it.key(), it.value());
+        stage("dv_b86003", nr, all);
+    }
+    // A reproduction event; bull: the event names a bull with a second breed code.
+    void event(int nr, const char *date, int type, const QVariantMap &columns = {})
+    {
+        QVariantMap all{{"IDKOEN", 2}, {"DAHAE", date}, {"KDHAETYP", type}, {"KDNYUPPG", 0}, {"KDSEMUPP", 0},
+                        {"KDDRSTAT", 0}, {"KDRAS2TJ", 0}, {"IDTJCENT", 0}, {"KDTJUR", 0}};
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            all.insert(it.key(), it.value());
+        stage("dv_b86050", nr, all);
+    }
+    void clearStaging()
+    {
+        for (const char *t : {"dv_b86003", "dv_b86050", "dv_b86006", "dv_b86009"})
+            SqliteDb::exec(common(), QString("DELETE FROM %1").arg(t));
+    }
+    void history(int nr, int kind, const char *date, const char *source)
+    {
+        exec("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV) VALUES (?, ?, ?, ?)", {cow(nr), kind, date, source});
+    }
+    QStringList historyOf(int nr, int kind)
+    {
+        return rows("SELECT DAHAEND, UPPDAV FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? ORDER BY DAHAEND",
+                    {cow(nr), kind});
+    }
+    QStringList animal(int nr, const QString &columns)
+    {
+        return rows(QString("SELECT %1 FROM dv_indakt WHERE IDFODID = ?").arg(columns), {cow(nr)});
+    }
+
+    std::unique_ptr<TAnimalUpdate> animals;
+    std::unique_ptr<TEventUpdate> events;
+    int steps = 0;
+};
+
+// ---- The newest calving in the animal row -------------------------------------------------
+
+TEST_F(EventUpdateTest, TheNewestCalvingOfACowStartsHerLactation)
+{
+    const QDate recent = QDate::currentDate().addDays(-40);
+    addCow(1, {{"DAKALV", "2024-06-01"}, {"ANLAKT", 2}, {"DAINSBET", "2024-09-01"}, {"ANINSBET", 2}, {"KDDRSTAT", 2},
+               {"ANBEH", 1}, {"KDBERDAGFR", 0}});
+    // The older calving carries the lower calf number: the newest still wins.
+    calving(1, "2024-06-01", {{"IDKOERA", 10}, {"KVKALV", 2}});
+    calving(1, recent.toString(Qt::ISODate).toLatin1().constData(), {{"IDKOERA", 55}, {"KVKALV", 3}});
+    // A cow whose herd calving is newer keeps it.
+    addCow(2, {{"DAKALV", "2025-05-01"}, {"DAINSBET", "2025-07-01"}});
+    calving(2, "2025-03-01", {{"KVKALV", 4}});
+    // Numbers of a male animal: the sex digit is not 2.
+    addCow(3, {{"DAKALV", "2024-01-01"}}, 1);
+    calving(3, "2025-03-01", {{"IDKOEN", 1}});
+    // A cow that left the herd before the calving the file reports (no milk counts).
+    addCow(4, {{"DAKALV", "2024-01-01"}, {"DAUTG", "2025-01-01"}});
+    calving(4, "2025-03-01");
+
+    events->UpdateCalvings();
+
+    EXPECT_EQ(animal(1, "DAKALV, ANLAKT, DAINSBET, ANINSBET, KDDRSTAT, ANBEH, KDBERDAGFR"),
+              QStringList{recent.toString(Qt::ISODate) + "|3|NULL|NULL|0|NULL|1"});
+    EXPECT_EQ(animal(2, "DAKALV, DAINSBET"), QStringList{"2025-05-01|2025-07-01"});
+    EXPECT_EQ(rows("SELECT DAKALV FROM dv_indakt WHERE IDFODID = ?", {cow(3, 1)}), QStringList{"2024-01-01"});
+    EXPECT_EQ(animal(4, "DAKALV"), QStringList{"2024-01-01"});
+    EXPECT_EQ(steps, 5);
+}
+
+// ---- The newest-first scan of the reproduction events ------------------------------------
+
+TEST_F(EventUpdateTest, TheScanOfTheEventsSetsServiceStatusCountsAndCullingMark)
+{
+    struct Ev {
+        const char *date;
+        int type;
+        QVariantMap columns;
+    };
+    const QVariantMap bull{{"KDRAS2TJ", 1}};
+    auto with = [&](QVariantMap m) {
+        m.insert("KDRAS2TJ", 1);
+        return m;
+    };
+    struct Case {
+        const char *name;
+        QVariantMap cowColumns;
+        std::vector<Ev> events;
+        bool serviceStatusWins;
+        const char *expected; // DAINSBET|KDDRSTAT|ANBEH|ANINSBET|KDUTSLAG|KDDRTILL
+    };
+    const QVariantMap calved{{"DAKALV", "2025-01-01"}, {"KDUTSLAG", 0}};
+    const QVariantMap culled{{"DAKALV", "2025-01-01"}, {"KDUTSLAG", 1}};
+    const Case cases[] = {
+        {"two inseminations, the newest with a pregnant status",
+         calved, {{"2025-03-01", 1, bull}, {"2025-04-01", 1, with({{"KDDRSTAT", 2}})}}, false,
+         "2025-04-01|2|2|2|0|0"},
+        {"culling after the service sets the mark",
+         calved, {{"2025-03-01", 1, bull}, {"2025-04-01", 0, {{"KDSEMUPP", 99}}}}, false, "2025-03-01|0|NULL|1|1|0"},
+        {"culling before a service sets it too when there is no status",
+         calved, {{"2025-02-01", 0, {{"KDSEMUPP", 99}}}, {"2025-03-01", 1, bull}}, false, "2025-03-01|0|NULL|1|1|0"},
+        {"a later service takes the mark away",
+         culled, {{"2025-02-01", 0, {{"KDSEMUPP", 99}}}, {"2025-03-01", 1, bull}}, false, "2025-03-01|0|NULL|1|0|0"},
+        {"a later pregnant status takes the mark away",
+         culled, {{"2025-02-01", 0, {{"KDSEMUPP", 99}}}, {"2025-03-01", 0, {{"KDDRSTAT", 2}}}}, false,
+         "NULL|NULL|NULL|NULL|0|0"},
+        {"a later status that is not pregnant keeps it",
+         culled, {{"2025-02-01", 0, {{"KDSEMUPP", 99}}}, {"2025-03-01", 0, {{"KDDRSTAT", 1}}}}, false,
+         "NULL|NULL|NULL|NULL|1|0"},
+        {"a new report ends the services, not the culling marks",
+         calved,
+         {{"2025-02-01", 1, with({{"KDSEMUPP", 99}})}, {"2025-03-01", 1, bull}, {"2025-04-01", 1, bull},
+          {"2025-05-01", 1, with({{"KDNYUPPG", 1}})}},
+         false, "2025-05-01|0|NULL|1|1|0"},
+        {"a natural mating as the newest service",
+         calved, {{"2025-03-01", 1, bull}, {"2025-04-01", 2, with({{"KDFORST", "F"}})}}, false,
+         "2025-04-01|0|NULL|99|0|0"},
+        {"a mating without the F mark is no service", calved, {{"2025-04-01", 2, bull}}, false,
+         "NULL|NULL|NULL|NULL|0|0"},
+        {"the user's pregnant status stays against the service's",
+         {{"DAKALV", "2025-01-01"}, {"DAINSBET", "2025-03-01"}, {"KDDRSTAT", 2}, {"KDDRTILL", 0}},
+         {{"2025-03-01", 1, bull}, {"2025-04-01", 0, {{"KDDRSTAT", 1}}}}, false, "2025-03-01|2|1|1|0|0"},
+        {"the service's status wins when the herd says so",
+         {{"DAKALV", "2025-01-01"}, {"DAINSBET", "2025-03-01"}, {"KDDRSTAT", 2}, {"KDDRTILL", 1}},
+         {{"2025-03-01", 1, bull}, {"2025-04-01", 0, {{"KDDRSTAT", 1}}}}, true, "2025-03-01|1|1|1|0|0"},
+        {"a service before the calving is not taken",
+         {{"DAKALV", "2025-05-01"}}, {{"2025-03-01", 1, bull}}, false, "NULL|NULL|NULL|NULL|0|0"},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        clearStaging();
+        addCow(5, c.cowColumns);
+        for (const Ev &e : c.events)
+            event(5, e.date, e.type, e.columns);
+        // Events of a bull calf with the same running number are passed over.
+        event(5, "2025-06-01", 1, {{"IDKOEN", 1}, {"KDRAS2TJ", 1}});
+        animals->ServiceStatusWins = c.serviceStatusWins;
+        steps = 0;
+        events->UpdateEvents();
+        EXPECT_EQ(animal(5, "DAINSBET, KDDRSTAT, ANBEH, ANINSBET, KDUTSLAG, KDDRTILL"), QStringList{c.expected}) << c.name;
+        EXPECT_EQ(steps, int(c.events.size()) + 1) << c.name;
+    }
+}
+
+TEST_F(EventUpdateTest, ANewServiceSetsThePregnancyCheckMarkByTheHerdsSetting)
+{
+    addCow(6, {{"DAKALV", "2025-01-01"}});
+    event(6, "2025-03-01", 1, {{"KDRAS2TJ", 1}});
+    animals->HerdDrTill = 1;
+    events->UpdateEvents();
+    EXPECT_EQ(animal(6, "DAINSBET, KDDRTILL"), QStringList{"2025-03-01|1"});
+}
+
+// ---- Calvings in the calf table and the history ------------------------------------------
+
+TEST_F(EventUpdateTest, CalvesAreNumberedPerCalvingAndCarryTheSiresIdentity)
+{
+    addCow(1);
+    addCow(2);
+    calving(1, "2025-03-01", {{"IDKOERA", 40}, {"IDKKOEN", 1}, {"IDBESF", 52654321.0}, {"IDONRF", 77}, {"FIDSTAM", 1234.0},
+                              {"FBETJUR", "Bullen"}, {"KDRAS1F", 1}, {"KDRAS2F", 2}});
+    calving(1, "2025-03-01", {{"IDKOERA", 41}, {"IDKKOEN", 2}, {"IDBESF", 7654321.0}, {"IDONRF", 77}});
+    calving(2, "2025-03-01", {{"IDKOERA", 42}, {"IDBESF", 800010.0}, {"IDONRF", 5}});
+    // The same cow twice with no other calving between: each calving starts at 1.
+    calving(2, "2025-12-01", {{"IDKOERA", 60}, {"IDBESF", 654321.0}, {"IDONRF", 5}});
+
+    events->SaveCalvingEvents();
+
+    EXPECT_EQ(rows("SELECT IDFODID, DAHAEND, IDKALVNR, IDKOERA, IDKKOEN, FODIDF, KDRAS1TJ, KDRAS2TJ, IDSTAMTJ, BETJUR, "
+                   "UPPDAV FROM dv_indkalv ORDER BY IDFODID, DAHAEND, IDKALVNR"),
+              (QStringList{cow(1) + "|2025-03-01|1|40|1|SE-654321-77|1|2|1234|Bullen|DV",
+                           cow(1) + "|2025-03-01|2|41|2|7-654321-77|NULL|NULL|NULL|NULL|DV",
+                           cow(2) + "|2025-03-01|1|42|NULL|NULL|NULL|NULL|NULL|NULL|DV",
+                           cow(2) + "|2025-12-01|1|60|NULL|SE-654321-5|NULL|NULL|NULL|NULL|DV"}));
+    // Twins are one calving in the history.
+    EXPECT_EQ(historyOf(1, 2), QStringList{"2025-03-01|DV"});
+    EXPECT_EQ(historyOf(2, 2), (QStringList{"2025-03-01|DV", "2025-12-01|DV"}));
+    EXPECT_EQ(steps, 4);
+}
+
+TEST_F(EventUpdateTest, TheSiresIdentityFromHisHerdNumber)
+{
+    struct Case {
+        double herdNumber;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {52123456, "SE-123456-9"}, {12123456, "12-123456-9"}, {123456, "SE-123456-9"},
+        {799999, "SE-799999-9"},   {800000, "NULL"},          {800025, "NULL"},
+        {800026, "SE-800026-9"},   {0, "NULL"},
+    };
+    addCow(1);
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indkalv");
+        clearStaging();
+        calving(1, "2025-03-01", {{"IDBESF", c.herdNumber}, {"IDONRF", 9}});
+        events->SaveCalvingEvents();
+        EXPECT_EQ(rows("SELECT FODIDF FROM dv_indkalv"), QStringList{c.expected}) << c.herdNumber;
+    }
+}
+
+TEST_F(EventUpdateTest, TheServicesCalvingsAreReconciledWithTheUsersDates)
+{
+    struct Case {
+        const char *name;
+        QVariantMap cowColumns;
+        std::vector<std::pair<const char *, const char *>> before; // date, source
+        std::vector<std::pair<const char *, const char *>> after;
+    };
+    const Case cases[] = {
+        {"the user's date confirmed", {}, {{"2025-03-09", "User"}}, {{"2025-03-09", "DV"}}},
+        {"the user's 5th replaced by the service's 9th", {{"DAKALV", "2025-03-05"}}, {{"2025-03-05", "User"}},
+         {{"2025-03-09", "DV"}}},
+        {"the user kept the 5th against the service", {{"DAKALV", "2025-03-05"}, {"KDDAKALV", 1}},
+         {{"2025-03-05", "User"}}, {{"2025-03-05", "User"}}},
+        {"the kept mark without that calving date", {{"DAKALV", "2025-03-01"}, {"KDDAKALV", 1}},
+         {{"2025-03-05", "User"}}, {{"2025-03-09", "DV"}}},
+        {"a user's calving 40 days earlier stays", {}, {{"2025-01-28", "User"}},
+         {{"2025-01-28", "User"}, {"2025-03-09", "DV"}}},
+        {"the service's rows are rebuilt from the file's earliest date",
+         {},
+         {{"2024-03-01", "DV"}, {"2025-02-01", "DV"}, {"2025-02-26", "DV"}, {"2025-06-01", "DV"}},
+         {{"2024-03-01", "DV"}, {"2025-02-01", "DV"}, {"2025-03-09", "DV"}}},
+        {"a user's date before the file's earliest date stays", {}, {{"2025-02-20", "User"}},
+         {{"2025-02-20", "User"}, {"2025-03-09", "DV"}}},
+        {"an animal that has left keeps its service rows", {{"DAUTG", "2025-08-01"}}, {{"2025-06-01", "DV"}},
+         {{"2025-03-09", "DV"}, {"2025-06-01", "DV"}}},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("DELETE FROM dv_indkalv");
+        clearStaging();
+        addCow(1, c.cowColumns);
+        for (const auto &[date, source] : c.before)
+            history(1, 2, date, source);
+        // Another cow's calving gives the file's earliest date.
+        addCow(2);
+        calving(2, "2025-02-25");
+        calving(1, "2025-03-09");
+        events->SaveCalvingEvents();
+        QStringList expected;
+        for (const auto &[date, source] : c.after)
+            expected << QString("%1|%2").arg(date, source);
+        EXPECT_EQ(historyOf(1, 2), expected) << c.name;
+    }
+}
+
+// ---- Services in the service table and the history ---------------------------------------
+
+TEST_F(EventUpdateTest, ServicesAreWrittenForTheIdentifiedCow)
+{
+    addCow(1);
+    addCow(2);
+    history(1, 1, "2024-05-01", "DV"); // before the file's earliest date: stays
+    history(1, 1, "2025-05-01", "DV"); // after it: rebuilt
+    exec("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP) VALUES (?, '2025-05-01', 1)", {cow(1)});
+    event(1, "2025-03-01", 1, {{"KDRAS1TJ", 1}, {"KDRAS2TJ", 2}, {"IDBESTJ", 52111222.0}, {"IDONRTJ", 33},
+                               {"IDSTAM", 4321.0}, {"BETJUR", "Tjuren"}, {"IDTJCENT", 5}, {"KDTJUR", 77}, {"KDFORST", "F"}});
+    // Without identity: the herd's cow with the running number and birth year.
+    event(2, "2025-03-02", 0, {{"IDBES", QVariant()}, {"IDONR", QVariant()}, {"KDDRSTAT", 2}});
+    // Nobody with that running number: the event is not kept.
+    event(9, "2025-03-03", 1, {{"IDBES", QVariant()}, {"IDONR", QVariant()}});
+
+    events->SaveServiceEvents();
+
+    EXPECT_EQ(rows("SELECT IDFODID, DAHAEND, KDHAETYP, KDDRSTAT, FIDTJCENT, FKDTJUR, KDFORST, KDRAS1TJ, KDRAS2TJ, "
+                   "IDSTAMTJ, BETJUR, FODIDF, UPPDAV FROM dv_indinsbetdr ORDER BY DAHAEND"),
+              (QStringList{cow(1) + "|2025-03-01|1|0|5|77|F|1|2|4321|Tjuren|SE-111222-33|DV",
+                           cow(2) + "|2025-03-02|0|2|0|0|NULL|NULL|0|NULL|NULL|NULL|DV"}));
+    EXPECT_EQ(historyOf(1, 1), (QStringList{"2024-05-01|DV", "2025-03-01|DV"}));
+    EXPECT_EQ(historyOf(2, 1), QStringList{"2025-03-02|DV"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indhaend WHERE IDFODID = '' OR IDFODID IS NULL"), QStringList{"0"});
+    EXPECT_EQ(steps, 3);
+}
+
+TEST_F(EventUpdateTest, TheServicesDatesAreReconciledWithTheUsersDates)
+{
+    struct Case {
+        const char *name;
+        QVariantMap cowColumns;
+        QVariantMap eventColumns;
+        const char *userDate;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"the user's date confirmed", {}, {}, "2025-04-10", {"2025-04-10|DV"}},
+        {"the user's date within 30 days replaced", {}, {}, "2025-03-20", {"2025-04-10|DV"}},
+        {"31 days before stays", {}, {}, "2025-03-10", {"2025-03-10|User", "2025-04-10|DV"}},
+        {"kept by the user", {{"DAINSBET", "2025-03-20"}, {"KDDAINS", 1}}, {}, "2025-03-20", {"2025-03-20|User"}},
+        {"the kept mark for another date", {{"DAINSBET", "2025-03-25"}, {"KDDAINS", 1}}, {}, "2025-03-20",
+         {"2025-04-10|DV"}},
+        {"a status beside the user's service", {{"DAINSBET", "2025-03-20"}, {"KDDAINS", 1}}, {{"KDDRSTAT", 2}},
+         "2025-03-20", {"2025-03-20|User", "2025-04-10|DV"}},
+        {"a culling mark beside the user's service", {}, {{"KDSEMUPP", 99}}, "2025-03-20",
+         {"2025-03-20|User", "2025-04-10|DV"}},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("DELETE FROM dv_indinsbetdr");
+        clearStaging();
+        addCow(1, c.cowColumns);
+        history(1, 1, c.userDate, "User");
+        event(1, "2025-02-01", 1, {{"IDBONR", 30}, {"IDONR", 30}}); // the file's earliest date
+        event(1, "2025-04-10", 1, c.eventColumns);
+        events->SaveServiceEvents();
+        EXPECT_EQ(historyOf(1, 1), c.after) << c.name;
+    }
+}
+
+// ---- The service count --------------------------------------------------------------------
+
+TEST_F(EventUpdateTest, TheServiceCountSinceTheLatestCalving)
+{
+    struct Service {
+        const char *date;
+        int type;
+        int breed;
+        int status;
+        const char *source; // history row's source; nullptr: none
+    };
+    struct Case {
+        const char *name;
+        std::vector<Service> services;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"two inseminations of the service since the calving",
+         {{"2024-12-01", 1, 1, 0, "DV"}, {"2025-03-01", 1, 1, 0, "DV"}, {"2025-04-01", 1, 1, 0, "DV"}}, "2"},
+        {"a natural mating as the newest service",
+         {{"2025-03-01", 1, 1, 0, "DV"}, {"2025-04-01", 2, 1, 0, "DV"}}, "99"},
+        {"a mating followed by a pregnancy check counts as the newest service without status",
+         {{"2025-03-01", 2, 1, 0, "DV"}, {"2025-04-01", 0, 0, 2, "DV"}}, "99"},
+        {"the user's insemination counts without the bull's breed",
+         {{"2025-03-01", 1, 0, 0, "User"}, {"2025-04-01", 1, 0, 0, "DV"}}, "1"},
+        {"a service without a history row is not counted", {{"2025-03-01", 1, 1, 0, nullptr}}, "NULL"},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("DELETE FROM dv_indinsbetdr");
+        exec("DELETE FROM dv_indkalv");
+        addCow(1, {{"DAINSBET", "2025-04-01"}, {"ANINSBET", 7}});
+        addCow(2, {{"ANINSBET", 7}}); // no service date: not counted
+        exec("INSERT INTO dv_indkalv (IDFODID, DAHAEND, IDKALVNR) VALUES (?, '2025-01-01', 1)", {cow(1)});
+        for (const Service &s : c.services) {
+            exec("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, KDRAS1TJ, KDDRSTAT) VALUES (?, ?, ?, ?, ?)",
+                 {cow(1), s.date, s.type, s.breed, s.status});
+            if (s.source)
+                history(1, 1, s.date, s.source);
+        }
+        events->UpdateServiceCount(cow(1));
+        events->UpdateServiceCount(cow(2));
+        EXPECT_EQ(animal(1, "ANINSBET"), QStringList{c.expected}) << c.name;
+        EXPECT_EQ(animal(2, "ANINSBET"), QStringList{"7"}) << c.name;
+    }
+}
+
+// ---- Diseases -----------------------------------------------------------------------------
+
+TEST_F(EventUpdateTest, DiseasesAreWrittenOnceAndAFailingRowIsUndoneAfterItsMessage)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    exec("INSERT INTO dv_indsjukd (IDFODID, DASJUKD, KDDIAGN, KDURSPR, KDUTG) VALUES (?, '2025-03-01', 12, 'DV', 1)",
+         {cow(1)});
+    exec("INSERT INTO dv_indsjukd (IDFODID, DASJUKD, KDDIAGN, KDURSPR, KDUTG) VALUES (?, '2025-03-01', 12, 'Us', 1)",
+         {cow(1)});
+    stage("dv_b86006", 1, {{"KDKOEN", 2}, {"DASJUKD", "2025-03-01"}, {"KDDIAGN", 12}, {"KDUTG", 3}, {"KDSTYRA", 1}});
+    stage("dv_b86006", 1, {{"KDKOEN", 2}, {"DASJUKD", "2025-02-01"}, {"KDDIAGN", 99}, {"KDUTG", 3}});
+    stage("dv_b86006", 2, {{"KDKOEN", 2}, {"DASJUKD", QVariant()}, {"KDDIAGN", 14}, {"KDUTG", 0}});
+    // The database refuses diagnosis 99 once the row is appended.
+    exec("CREATE TEMP TRIGGER refuse_99 BEFORE UPDATE ON dv_indsjukd WHEN NEW.KDDIAGN = 99 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    for (int run = 0; run < 2; ++run)
+        events->UpdateDiseases();
+
+    EXPECT_EQ(rows("SELECT IDFODID, DASJUKD, KDDIAGN, KDURSPR, KDUTG, KDSTYRA, DAUPPD FROM dv_indsjukd "
+                   "ORDER BY IDFODID, KDURSPR"),
+              (QStringList{cow(1) + "|2025-03-01|12|DV|3|1|" + today, cow(1) + "|2025-03-01|12|Us|1|NULL|NULL",
+                           cow(2) + "|NULL|14|DV|0|NULL|" + today}));
+    EXPECT_EQ(boxes.texts(), (QStringList{cow(1) + " 2025-02-01 99", cow(1) + " 2025-02-01 99"}));
+    EXPECT_EQ(steps, 6);
+}
+
+} // namespace
