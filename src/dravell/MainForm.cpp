@@ -5,12 +5,16 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "KommInst.h"
+#include "MainMessageHook.h"
+#include "MainNavigable.h"
 #include "LumoHtmlHelp.h"
 #include "NewCtrls.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
@@ -45,7 +49,9 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("ModuleFerboItem"),  QStringLiteral("ModuleFlintaItem"), QStringLiteral("ModuleUlmoratItem"),
         QStringLiteral("HelpContentsItem"), QStringLiteral("HelpAboutItem"),
         QStringLiteral("FileBesValItem"),   QStringLiteral("FileBesUppItem"),   QStringLiteral("FileNyBesItem"),
-        QStringLiteral("FileTaBortBesItem"),
+        QStringLiteral("FileTaBortBesItem"), QStringLiteral("FileExitAllItem"),  QStringLiteral("FileBackupHerdItem"),
+        QStringLiteral("FileBackupCommonItem"), QStringLiteral("FileBackupAllItem"),
+        QStringLiteral("FileRestoreHerdItem"), QStringLiteral("FileRestoreCommonItem"),
     };
     return names;
 }
@@ -106,8 +112,28 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
             for (QAction *action : sub->systemMenu()->actions())
                 if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
                     action->setShortcut(QKeySequence());
+        childActivated(sub);
         UpdateMenuItems();
     });
+
+    // The program's own events: activation relays, the idle moment and the bring-to-front
+    // message posted to any of its windows.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            AppActivate();
+        else if (state == Qt::ApplicationInactive)
+            AppDeactivate();
+    });
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainForm::IdleSync);
+    qApp->installEventFilter(this);
+
+    m_closeAllAppTimer = new QTimer(this);
+    m_closeAllAppTimer->setObjectName(QStringLiteral("CloseAllAppTimer"));
+    m_closeAllAppTimer->setSingleShot(true);
+    m_closeAllAppTimer->setInterval(ZelTaVoMsgHandler ? ZelTaVoMsgHandler->CloseAllAppTimeout : 1000);
+    connect(m_closeAllAppTimer, &QTimer::timeout, this, &TMainForm::CloseAllAppTimerTimer);
+
     if (ZelTaVoMsgHandler)
         OtherModulesAtStart = ZelTaVoMsgHandler->CountRunningApps(TZelTaVoMsgHandler::ApplicationHandle());
     MainForm = this;
@@ -116,6 +142,11 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    qApp->removeEventFilter(this);
+    if (ZelTaVoMsgHandler && m_hook)
+        ZelTaVoMsgHandler->InstallMessageHook(nullptr);
+    if (MainForm == this)
+        MainForm = nullptr;
     if (m_globals.StatusBar == statusBar())
         m_globals.StatusBar = nullptr;
 }
@@ -164,18 +195,23 @@ void TMainForm::buildMenus()
     addItem(regUnd, QStringLiteral("FileReindexItem"), QStringLiteral("Reinde&xera..."), K(), 0);
     regUnd->menuAction()->setVisible(false);
     QMenu *backup = addMenu(file, QStringLiteral("FileBackupItem"), QStringLiteral("Sä&kerhetskopiering"), 2510);
-    addItem(backup, QStringLiteral("FileBackupHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2510);
-    addItem(backup, QStringLiteral("FileBackupCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2510);
-    addItem(backup, QStringLiteral("FileBackupAllItem"), QStringLiteral("A&lla databaser..."), K(), 2510);
+    addItem(backup, QStringLiteral("FileBackupHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2510,
+            &TMainForm::FileBackupCurrentItemClick);
+    addItem(backup, QStringLiteral("FileBackupCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2510,
+            &TMainForm::FileBackupCommonItemClick);
+    addItem(backup, QStringLiteral("FileBackupAllItem"), QStringLiteral("A&lla databaser..."), K(), 2510,
+            &TMainForm::FileBackupAllItemClick);
     QMenu *restore = addMenu(file, QStringLiteral("FileRestoreItem"), QStringLiteral("&Återställning"), 2520);
-    addItem(restore, QStringLiteral("FileRestoreHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2520);
-    addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2520);
+    addItem(restore, QStringLiteral("FileRestoreHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2520,
+            &TMainForm::FileRestoreCurrentItemClick);
+    addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2520,
+            &TMainForm::FileRestoreCommonItemClick);
     addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(), 0);
     addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U), 11);
     addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4), 211,
             &TMainForm::FileExitItemClick);
     addItem(file, QStringLiteral("FileExitAllItem"), QStringLiteral("Avs&luta  alla"),
-            K(Qt::SHIFT | Qt::CTRL | Qt::Key_F4), 0);
+            K(Qt::SHIFT | Qt::CTRL | Qt::Key_F4), 0, &TMainForm::FileExitAllItemClick);
 
     QMenu *edit = addMenu(nullptr, QStringLiteral("EditMenu"), QStringLiteral("&Redigera"), 14);
     addItem(edit, QStringLiteral("EditFindItem"), QStringLiteral("&Sök..."), K(Qt::CTRL | Qt::Key_S), 15);
@@ -456,7 +492,9 @@ bool TMainForm::CheckBrowseMode()
     if (!data)
         return true;
     try {
-        if (data->Editing())
+        if (m_navigable && data == m_navigable.get() && m_navigable->Data())
+            m_navigable->Data()->checkBrowseMode();
+        else if (data->Editing())
             data->Post();
         return !data->Editing();
     } catch (...) {
@@ -506,7 +544,8 @@ void TMainForm::ChildClosing(QWidget *form)
 {
     if (!form)
         return;
-    if (BoundForm == form) {
+    auto *sub = qobject_cast<QMdiSubWindow *>(form);
+    if (BoundForm == form || (sub && BoundForm == sub->widget())) {
         BoundForm = nullptr;
         BoundDataSet = nullptr;
     }
@@ -519,6 +558,18 @@ void TMainForm::ChildClosing(QWidget *form)
 bool TMainForm::CloseHerdWindows()
 {
     try {
+        if (MemoOpen) {
+            if (MemoForm)
+                MemoForm->close();
+            MemoOpen = false;
+            QApplication::processEvents();
+        }
+        if (DataSheetOpen) {
+            if (DataSheetForm)
+                DataSheetForm->close();
+            DataSheetOpen = false;
+            QApplication::processEvents();
+        }
         const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
         for (auto it = children.crbegin(); it != children.crend(); ++it) {
             QWidget *form = (*it)->widget();
@@ -632,6 +683,8 @@ bool TMainForm::event(QEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Type(BringToFrontMessage) && watched->isWidgetType())
+        return AppMessage(BringToFrontMessage);
     if (watched == m_panels[3]) {
         if (event->type() == QEvent::MouseButtonPress) {
             const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();

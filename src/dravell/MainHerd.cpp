@@ -1,6 +1,7 @@
 // The main window's herd commands: opening, choosing, creating, editing and removing a
 // herd, with the other programs of the suite asked first and told afterwards.
 #include "MainForm.h"
+#include "MainBusyFrame.h"
 
 #include "About.h"
 #include "Besbort.h"
@@ -23,24 +24,6 @@
 namespace {
 
 quint32 OwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
-
-// The hourglass while the main window is disabled; both return when the scope ends.
-class BusyFrame {
-public:
-    explicit BusyFrame(TMainForm &form) : m_form(form)
-    {
-        m_form.SetMainEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyFrame()
-    {
-        m_form.SetMainEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-
-private:
-    TMainForm &m_form;
-};
 
 } // namespace
 
@@ -72,7 +55,7 @@ bool TMainForm::PickHerd(bool cancelAllowed)
         return false;
     const int herd = dialog.GetIdBesNr().toInt();
     const int association = dialog.GetIdForNr().toInt();
-    BusyFrame busy(*this);
+    TMainBusyFrame busy(*this);
     bool result = false;
     if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
         && OpenHerd(association, herd, true)) {
@@ -92,7 +75,7 @@ bool TMainForm::NewHerd(bool cancelAllowed)
             return false;
         const int association = dialog.GetIdForText().toInt();
         const int herd = dialog.GetIdBesText().toInt();
-        BusyFrame busy(*this);
+        TMainBusyFrame busy(*this);
         if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), 0, herd) && CloseHerdWindows()
             && AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
                                  dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
@@ -145,7 +128,7 @@ void TMainForm::FileTabortBesItemClick()
         return;
     const int herd = dialog.GetIdBesNr().toInt();
     const int association = dialog.GetIdForNr().toInt();
-    BusyFrame busy(*this);
+    TMainBusyFrame busy(*this);
     if (!ZelTaVoMsgHandler->PrepareDeleteClient(OwnHandle(), 0, herd))
         return;
     if (DeleteHerd(m_globals.Db(), association, herd))

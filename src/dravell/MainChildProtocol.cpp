@@ -1,0 +1,137 @@
+// The main window's side of its child windows: binding the navigator to the active
+// child's data set, relaying the program's activation to the active child, and the idle
+// moment at which the data sheet catches up with the current animal.
+#include "MainForm.h"
+
+#include "DataSet.h"
+#include "Errors.h"
+#include "Globals.h"
+#include "MainChildForm.h"
+#include "MainNavigable.h"
+#include "NewCtrls.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+QMdiSubWindow *TMainForm::AddChildWindow(TMainChildForm *form)
+{
+    m_tabSet->addTab(form->windowTitle());
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    UpdateTabSet(form);
+    return sub;
+}
+
+QWidget *TMainForm::ActiveChild() const
+{
+    QMdiSubWindow *sub = m_mdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+void TMainForm::childActivated(QMdiSubWindow *sub)
+{
+    QWidget *now = sub ? sub->widget() : nullptr;
+    if (now == m_activeChild)
+        return; // the same child again (the frame itself was reactivated)
+    if (auto *previous = qobject_cast<TMainChildForm *>(m_activeChild.data()))
+        previous->ChildDeactivate(now ? static_cast<QObject *>(now) : previous);
+    m_activeChild = now;
+    if (auto *child = qobject_cast<TMainChildForm *>(now))
+        child->ChildActivate(child);
+}
+
+bool TMainForm::BindNavigator(QWidget *form, DataSet *dataSet, int mode, int flags)
+{
+    bool positioned = false;
+    if (BoundForm && BoundDataSet && dataSet && BoundDataSet != dataSet) {
+        try {
+            GoToCurrent(*dataSet, *BoundDataSet);
+            positioned = true;
+        } catch (const DbError &error) {
+            if (!error.message().contains(QLatin1String("current")))
+                throw;
+            // No record to take over: the cow card still moves once, so that its
+            // pictures are drawn for the record it stands on.
+            if (mode == 1) {
+                if (dataSet->eof())
+                    dataSet->prior();
+                else
+                    dataSet->next();
+            }
+        }
+    }
+    m_navigable = std::make_unique<TDataSetNavigable>(dataSet, m_navigator);
+    m_navigator->SetDataSource(dataSet ? m_navigable.get() : nullptr);
+    NavMode = quint8(mode);
+    NavFlags = quint8(flags);
+    BoundForm = form;
+    BoundDataSet = dataSet;
+    UpdateMenuItems();
+    return positioned;
+}
+
+void TMainForm::DeactivateLastChild(QWidget *form)
+{
+    const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
+    if (children.size() != 1 || (children.first() != form && children.first()->widget() != form))
+        return;
+    if (auto *child = qobject_cast<TMainChildForm *>(children.first()->widget()))
+        child->ChildDeactivate(child);
+    m_activeChild = nullptr;
+}
+
+void TMainForm::AppActivate()
+{
+    ActivatingChildren = true;
+    try {
+        if (auto *child = qobject_cast<TMainChildForm *>(ActiveChild()))
+            child->ChildActivate(this);
+    } catch (...) {
+        ActivatingChildren = false;
+        throw;
+    }
+    ActivatingChildren = false;
+}
+
+bool TMainForm::AppDeactivate()
+{
+    DeactivatingChildren = true;
+    try {
+        if (auto *child = qobject_cast<TMainChildForm *>(ActiveChild()))
+            child->ChildDeactivate(this);
+    } catch (...) {
+        DeactivatingChildren = false;
+        throw;
+    }
+    DeactivatingChildren = false;
+    return m_globals.WriteSettings();
+}
+
+void TMainForm::IdleSync()
+{
+    if (m_inIdleSync || !DataSheetNeedsSync || !m_globals.Db().HerdDbConnected())
+        return;
+    m_inIdleSync = true;
+    if (DataSheetForm && DataSheetOpen) {
+        try {
+            if (auto *sheet = dynamic_cast<IDataSheetSync *>(DataSheetForm.data()))
+                sheet->SyncToCurrentAnimal();
+        } catch (...) {
+            m_inIdleSync = false;
+            return; // tried again at the next idle moment
+        }
+    }
+    DataSheetNeedsSync = false;
+    m_inIdleSync = false;
+}
+
+void TMainForm::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
