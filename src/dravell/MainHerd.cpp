@@ -34,7 +34,8 @@ bool TMainForm::OpenHerd(int association, int herd, bool showErrors)
     m_globals.WriteSettings();
     bool opened = false;
     TDbGlobals &db = m_globals.Db();
-    if (db.HerdDbConnected() && m_globals.ReloadHerd()) {
+    // A herd missing from the register leaves the previous herd open: that is no success.
+    if (m_globals.BesNr == herd && db.HerdDbConnected() && m_globals.ReloadHerd()) {
         MarkHerdForBackup(db, herd);
         m_globals.LoadIndexSettings();
         m_globals.LoadFeedFlags();
