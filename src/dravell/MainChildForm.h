@@ -37,6 +37,9 @@ public:
     // that took over, or the main window for a relay of the program's own activation.
     virtual void ChildActivate(QObject *sender);
     virtual void ChildDeactivate(QObject *sender);
+    // Saves the window's pending edits before the user leaves it (the cow card's save,
+    // the calendars' post); false keeps the user in the window.
+    virtual bool SaveEdits() { return true; }
 
     bool Closing() const { return m_closing; }
     TMainForm &Main() const { return m_main; }

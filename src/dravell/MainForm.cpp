@@ -5,6 +5,7 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "KommInst.h"
+#include "MainChildForm.h"
 #include "MainMessageHook.h"
 #include "MainNavigable.h"
 #include "LumoHtmlHelp.h"
@@ -143,6 +144,13 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
 TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
+    // The child windows go while the frame is whole: their destruction clears the frame's
+    // open flags, and no activation reaches a frame that is half gone.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(m_navigator, nullptr, this, nullptr);
+    m_navigator->SetDataSource(nullptr);
+    m_navigable.reset();
+    qDeleteAll(m_mdiArea->subWindowList());
     if (ZelTaVoMsgHandler && m_hook)
         ZelTaVoMsgHandler->InstallMessageHook(nullptr);
     if (MainForm == this)
@@ -230,6 +238,7 @@ void TMainForm::buildMenus()
     const Qt::Key moveKeys[4] = {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9};
     for (int i = 0; i < 4; ++i) {
         QAction *action = addItem(edit, moveNames[i], moveCaptions[i], K(moveKeys[i]), 17 + i);
+        m_moveItems[i] = action;
         connect(action, &QAction::triggered, this, [this, i] {
             if (m_navigator->DataSource())
                 m_navigator->BtnClick(i);
@@ -435,10 +444,8 @@ void TMainForm::UpdateMenuItems()
 void TMainForm::applyNavigatorButtons(unsigned int enabled)
 {
     m_navigatorButtons = enabled;
-    const QString names[4] = {QStringLiteral("EditFirstItem"), QStringLiteral("EditPriorItem"),
-                              QStringLiteral("EditNextItem"), QStringLiteral("EditLastItem")};
     for (int i = 0; i < 4; ++i)
-        Item(names[i])->setEnabled((enabled & NavBit(i)) && m_navigator->DataSource());
+        m_moveItems[i]->setEnabled((enabled & NavBit(i)) && m_navigator->DataSource());
 }
 
 void TMainForm::UpdateStatusBar()
@@ -482,8 +489,18 @@ void TMainForm::SetToolButtons(int mask)
 bool TMainForm::CanLeaveActiveChild()
 {
     // Only the cow card and the calendars hold edits that must be saved before the user
-    // leaves them; none of them is open while their flags are clear.
-    return !(CowCardOpen || CowCalendarOpen || YoungStockCalendarOpen) || !m_mdiArea->activeSubWindow();
+    // leaves them; none of them is open while their flags are clear. A save that fails
+    // with an error has shown it and does not keep the user in the window.
+    if (!(CowCardOpen || CowCalendarOpen || YoungStockCalendarOpen))
+        return true;
+    auto *child = qobject_cast<TMainChildForm *>(ActiveChild());
+    if (!child)
+        return true;
+    try {
+        return child->SaveEdits();
+    } catch (...) {
+        return true;
+    }
 }
 
 bool TMainForm::CheckBrowseMode()

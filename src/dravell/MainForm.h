@@ -202,6 +202,7 @@ private:
     TDBNavigatorNew *m_navigator = nullptr;
     QLabel *m_panels[4] = {};
     unsigned int m_navigatorButtons = 0;
+    QAction *m_moveItems[4] = {};
     std::unique_ptr<TDataSetNavigable> m_navigable;
     std::unique_ptr<TMainAppMessageHook> m_hook;
     QPointer<QWidget> m_activeChild;
