@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
+#include <QTimer>
 
 QMdiSubWindow *TMainForm::AddChildWindow(TMainChildForm *form)
 {
@@ -134,4 +135,93 @@ void TMainForm::BringToFront()
     show();
     raise();
     activateWindow();
+}
+
+TActiveChildKind TMainForm::KindOfChild(const QWidget *form)
+{
+    if (!form)
+        return TActiveChildKind::None;
+    static const std::pair<const char *, TActiveChildKind> kinds[] = {
+        {"TIndFstForm", TActiveChildKind::CowCard},
+        {"TKoKalForm", TActiveChildKind::CowCalendar},
+        {"TUdKalForm", TActiveChildKind::YoungStockCalendar},
+        {"TPmListForm", TActiveChildKind::TestMilkingList},
+        {"TBelPlanForm", TActiveChildKind::OccupancyPlan},
+        {"TBelPlanChartForm", TActiveChildKind::OccupancyChart},
+        {"TMedLaktForm", TActiveChildKind::LactationCurves},
+    };
+    const QLatin1String name(form->metaObject()->className());
+    for (const auto &[className, kind] : kinds)
+        if (name == QLatin1String(className))
+            return kind;
+    return TActiveChildKind::Other;
+}
+
+bool TMainForm::hasChildOfKind(TActiveChildKind kind) const
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        if (KindOfChild(sub->widget()) == kind)
+            return true;
+    return false;
+}
+
+bool TMainForm::IsCowCardOpen() const { return hasChildOfKind(TActiveChildKind::CowCard); }
+bool TMainForm::IsMedLaktOpen() const { return hasChildOfKind(TActiveChildKind::LactationCurves); }
+bool TMainForm::IsBelPlanOpen() const { return hasChildOfKind(TActiveChildKind::OccupancyPlan); }
+bool TMainForm::IsBelPlanChartOpen() const { return hasChildOfKind(TActiveChildKind::OccupancyChart); }
+bool TMainForm::IsCowCalendarOpen() const { return hasChildOfKind(TActiveChildKind::CowCalendar); }
+bool TMainForm::IsYoungStockCalendarOpen() const { return hasChildOfKind(TActiveChildKind::YoungStockCalendar); }
+bool TMainForm::IsPmListOpen() const { return hasChildOfKind(TActiveChildKind::TestMilkingList); }
+
+void TMainForm::SetChildBusy(bool busy)
+{
+    Q_UNUSED(busy);
+}
+
+void TMainForm::TabSetClick(int index)
+{
+    if (index < 0)
+        return;
+    const int before = m_tabSet->currentIndex();
+    if (index != before) {
+        bool allowed = true;
+        try {
+            allowed = CanLeaveActiveChild();
+        } catch (...) {
+        }
+        if (!allowed) {
+            // The bar moves to the clicked tab after this signal; it goes back.
+            QTimer::singleShot(0, this, [this, before] { m_tabSet->setCurrentIndex(before); });
+            return;
+        }
+    }
+    const QString caption = m_tabSet->tabText(index);
+    try {
+        for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+            if (sub->windowTitle() != caption)
+                continue;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            sub->showMaximized();
+            m_mdiArea->setActiveSubWindow(sub);
+            QApplication::restoreOverrideCursor();
+            const TActiveChildKind kind = KindOfChild(sub->widget());
+            if (kind == TActiveChildKind::CowCard) {
+                const std::pair<bool, QWidget *> charts[] = {{ChartWindow1Shown, ChartWindow1Form},
+                                                             {ChartWindow2Shown, ChartWindow2Form}};
+                for (const auto &[shown, window] : charts)
+                    if (shown && window) {
+                        KeepBinding = true;
+                        window->show();
+                    }
+            }
+            const bool followsAnimal = kind == TActiveChildKind::CowCard || kind == TActiveChildKind::CowCalendar
+                || kind == TActiveChildKind::YoungStockCalendar || kind == TActiveChildKind::TestMilkingList;
+            if (followsAnimal && DataSheetShown && DataSheetOpen && DataSheetForm) {
+                KeepBinding = true;
+                DataSheetForm->show();
+            }
+        }
+    } catch (...) {
+        // A window that cannot come back stays where it is.
+    }
 }

@@ -92,14 +92,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
     layout->addWidget(m_tabSet);
     setCentralWidget(central);
     m_tabSet->hide();
-    connect(m_tabSet, &QTabBar::tabBarClicked, this, [this](int index) {
-        const QString caption = m_tabSet->tabText(index);
-        for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
-            if (sub->windowTitle() == caption) {
-                m_mdiArea->setActiveSubWindow(sub);
-                break;
-            }
-    });
+    connect(m_tabSet, &QTabBar::tabBarClicked, this, &TMainForm::TabSetClick);
 
     buildMenus();
     buildToolBar();
@@ -415,7 +408,8 @@ TMainMenuState TMainForm::CurrentState() const
     s.ToolMask = ToolButtonMask;
     s.KdImport = m_globals.KdImport;
     s.ParaFlag = m_globals.ParaFlag;
-    s.Active = m_mdiArea->activeSubWindow() ? TActiveChildKind::Other : TActiveChildKind::None;
+    s.Active = m_mdiArea->activeSubWindow() ? KindOfChild(m_mdiArea->activeSubWindow()->widget())
+                                            : TActiveChildKind::None;
     return s;
 }
 

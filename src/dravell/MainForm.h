@@ -71,6 +71,9 @@ public:
     // that create them set these, and the frame closes them on a herd change and at exit.
     QPointer<QWidget> MemoForm;
     QPointer<QWidget> DataSheetForm;
+    // The cow card's two detached chart windows while they exist.
+    QPointer<QWidget> ChartWindow1Form;
+    QPointer<QWidget> ChartWindow2Form;
 
     // ---- Operations ----------------------------------------------------------------------
     void UpdateMenuItems();
@@ -104,6 +107,21 @@ public:
     void DeactivateLastChild(QWidget *form);
     // The active MDI child's form (the widget inside its sub-window), or nullptr.
     QWidget *ActiveChild() const;
+    // The kind of a child window, by its class (TIndFstForm is the cow card, ...).
+    static TActiveChildKind KindOfChild(const QWidget *form);
+    // An MDI child of that kind exists.
+    bool IsCowCardOpen() const;
+    bool IsMedLaktOpen() const;
+    bool IsBelPlanOpen() const;
+    bool IsBelPlanChartOpen() const;
+    bool IsCowCalendarOpen() const;
+    bool IsYoungStockCalendarOpen() const;
+    bool IsPmListOpen() const;
+    // Called by the occupancy and lactation windows while they compute; nothing to do.
+    void SetChildBusy(bool busy);
+    // A click on a tab: that window is maximised, and the side windows it had shown come
+    // back. Leaving the active child needs CanLeaveActiveChild.
+    void TabSetClick(int index);
     // Relays of the application's activation to the active child.
     void AppActivate();
     bool AppDeactivate();
@@ -188,6 +206,7 @@ private:
     void applyNavigatorButtons(unsigned int enabled);
     void layoutStatusPanels();
     void childActivated(QMdiSubWindow *sub);
+    bool hasChildOfKind(TActiveChildKind kind) const;
     // The status-line function of the backup routines.
     std::function<void(const QString &)> statusText();
     // The herd choice or new herd after the common data was restored, and the hint.

@@ -36,8 +36,10 @@ public:
     int NavMode() const override { return m_mode; }
     int NavFlags() const override { return m_flags; }
     int ToolMask() const override { return m_mask; }
+    bool SaveEdits() override { return !refuseSave; }
 
     mutable TableDataSet table;
+    bool refuseSave = false;
 
 private:
     int m_mode, m_flags, m_mask;
@@ -191,4 +193,37 @@ TEST_F(MainChildProtocolTest, DataSheetSyncIsRetriedAtTheNextIdleMomentUntilItSu
     RunIdleMoments(50);
     EXPECT_EQ(sheet.calls, before);
     EXPECT_FALSE(form.DataSheetNeedsSync);
+}
+
+TEST_F(MainChildProtocolTest, TabClickMaximisesTheChildUnlessTheActiveOneKeepsTheUser)
+{
+    TMainForm form(*globals);
+    form.show();
+    AnimalChild *calendar = open(form, QStringLiteral("Kokalender"), &form.CowCalendarOpen, 0, 15, 2132);
+    AnimalChild *list = open(form, QStringLiteral("Provmjölkningslista"), nullptr, 0, 3, 16);
+    ASSERT_EQ(form.ActiveChild(), list);
+
+    const auto tabOf = [&](const QString &caption) {
+        for (int i = 0; i < form.TabSet()->count(); ++i)
+            if (form.TabSet()->tabText(i) == caption)
+                return i;
+        return -1;
+    };
+    const auto click = [&](const QString &caption) {
+        QTest::mouseClick(form.TabSet(), Qt::LeftButton, {}, form.TabSet()->tabRect(tabOf(caption)).center());
+        QApplication::processEvents();
+    };
+    click(QStringLiteral("Kokalender"));
+    EXPECT_EQ(form.ActiveChild(), calendar);
+    EXPECT_TRUE(calendar->parentWidget()->isMaximized());
+    EXPECT_EQ(form.TabSet()->currentIndex(), tabOf(QStringLiteral("Kokalender")));
+
+    // The calendar does not let go of its edits: the user stays there.
+    calendar->refuseSave = true;
+    click(QStringLiteral("Provmjölkningslista"));
+    EXPECT_EQ(form.ActiveChild(), calendar);
+    EXPECT_EQ(form.TabSet()->currentIndex(), tabOf(QStringLiteral("Kokalender")));
+    calendar->refuseSave = false;
+    click(QStringLiteral("Provmjölkningslista"));
+    EXPECT_EQ(form.ActiveChild(), list);
 }
