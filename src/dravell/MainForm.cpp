@@ -57,6 +57,22 @@ const std::set<QString> &AvailableCommands()
     return names;
 }
 
+// Watches every event of the program for the bring-to-front message, which may be posted
+// to any of its windows.
+class BringToFrontFilter : public QObject {
+public:
+    explicit BringToFrontFilter(TMainForm *form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Type(BringToFrontMessage) && watched->isWidgetType())
+            return m_form->AppMessage(BringToFrontMessage);
+        return false;
+    }
+
+private:
+    TMainForm *m_form;
+};
+
 // Items that only open a submenu or a menu: they are always usable.
 bool IsMenuHeader(const QAction *action) { return action->menu() != nullptr; }
 
@@ -120,7 +136,8 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
     });
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainForm::IdleSync);
-    qApp->installEventFilter(this);
+    m_bringToFrontFilter = new BringToFrontFilter(this);
+    qApp->installEventFilter(m_bringToFrontFilter);
 
     m_closeAllAppTimer = new QTimer(this);
     m_closeAllAppTimer->setObjectName(QStringLiteral("CloseAllAppTimer"));
@@ -136,7 +153,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(m_bringToFrontFilter);
     // The child windows go while the frame is whole: their destruction clears the frame's
     // open flags, and no activation reaches a frame that is half gone.
     disconnect(m_mdiArea, nullptr, this, nullptr);
@@ -694,8 +711,6 @@ bool TMainForm::event(QEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Type(BringToFrontMessage) && watched->isWidgetType())
-        return AppMessage(BringToFrontMessage);
     if (watched == m_panels[3]) {
         if (event->type() == QEvent::MouseButtonPress) {
             const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();

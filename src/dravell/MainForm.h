@@ -228,6 +228,7 @@ private:
     QTimer *m_closeAllAppTimer = nullptr;
     bool m_inIdleSync = false;
     bool m_formClosed = false;
+    QObject *m_bringToFrontFilter = nullptr;
 };
 
 // What the first activation asks for: nothing, a new herd (none exists) or a choice of
