@@ -144,9 +144,15 @@ void TMainForm::chooseHerdAfterRestore(bool herdOpened)
 {
     // The herd sequences disable and enable the window themselves.
     SetMainEnabled(true);
-    if (m_globals.CountHerds() == 0)
+    bool asked = false;
+    if (m_globals.CountHerds() == 0) {
         NewHerd(false);
-    else if (!herdOpened)
+        asked = true;
+    } else if (!herdOpened) {
         PickHerd(false);
+        asked = true;
+    }
+    if (asked && m_globals.Db().HerdDbConnected())
+        FirstFetchHint();
     SetMainEnabled(false);
 }

@@ -161,6 +161,9 @@ public:
     // The herd-choice and new-herd sequences; true when a herd was opened.
     bool PickHerd(bool cancelAllowed);
     bool NewHerd(bool cancelAllowed);
+    // Offers the first fetch of results for a herd without animals (once the program has
+    // the fetch command).
+    void FirstFetchHint();
     // The first activation: placement from dravell.ini, the splash when no other program
     // of the suite runs, the release notes, the herd choice, then the window is enabled.
     void FormActivate();

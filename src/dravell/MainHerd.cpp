@@ -15,6 +15,7 @@
 #include "Nybes.h"
 #include "TavoMsgh.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -102,6 +103,7 @@ void TMainForm::FileBesValItemClick()
 void TMainForm::FileNyBesItemClick()
 {
     NewHerd(true);
+    FirstFetchHint();
 }
 
 void TMainForm::FileBesUppItemClick()
@@ -181,11 +183,14 @@ void TMainForm::FormActivate()
         const int herd = ZelTaVoMsgHandler ? ZelTaVoMsgHandler->GetCurrentClient() : 0;
         const int association = m_globals.FindHerdAssociation(herd);
         const bool opened = m_globals.HerdExists(association, herd) && OpenHerd(association, herd, false);
-        switch (FirstActivationHerdStep(m_globals.CountHerds(), opened, OtherModulesAtStart)) {
+        const TFirstHerdStep step = FirstActivationHerdStep(m_globals.CountHerds(), opened, OtherModulesAtStart);
+        switch (step) {
         case TFirstHerdStep::NewHerd: NewHerd(false); break;
         case TFirstHerdStep::PickHerd: PickHerd(false); break;
         case TFirstHerdStep::None: break;
         }
+        if (step != TFirstHerdStep::None && m_globals.Db().HerdDbConnected())
+            FirstFetchHint();
         SetMainEnabled(true);
         TDbGlobals::ShowWrongDbVersion(QStringLiteral("Common"), m_globals.Db().CommonDbOutdated);
         UpdateMenuItems();
@@ -194,4 +199,16 @@ void TMainForm::FormActivate()
     FirstActivation = false;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::FirstFetchHint()
+{
+    // The fetch is what the hint promises; without the fetch command there is no hint.
+    QAction *fetch = Item(QStringLiteral("FileImportItem"));
+    if (!fetch || !IsCommandAvailable(fetch->objectName()) || m_globals.HerdHasAnimals())
+        return;
+    ShowMessageBox(QStringLiteral("För att hämta provmjölkningsdata väljer man Arkiv och Hämta data...") + u'\n'
+                       + QStringLiteral("eller trycker CTRL och H samtidigt. Denna första gång gör datorn det åt dig!"),
+                   mtInformation, mbOK);
+    fetch->trigger();
 }

@@ -105,6 +105,8 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
     EXPECT_EQ(startup.Handler()->GetCurrentClient(), 123456);
     EXPECT_TRUE(form.isEnabled());
     EXPECT_FALSE(form.FirstActivation);
+    // The first-fetch hint waits for the program's fetch command.
+    EXPECT_FALSE(boxes.texts().join(u'|').contains(QLatin1String("Hämta data")));
 }
 
 } // namespace
