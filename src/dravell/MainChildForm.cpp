@@ -59,3 +59,22 @@ void TMainChildForm::closeEvent(QCloseEvent *event)
     m_main.RemoveTab(this);
     m_main.DeactivateLastChild(this);
 }
+
+void TMainChildForm::HideSideWindows()
+{
+    const TActiveChildKind kind = TMainForm::KindOfChild(this);
+    if (kind == TActiveChildKind::CowCard) {
+        m_main.ChartWindow1Shown = m_main.ChartWindow1Form && m_main.ChartWindow1Form->isVisible();
+        m_main.ChartWindow2Shown = m_main.ChartWindow2Form && m_main.ChartWindow2Form->isVisible();
+        if (m_main.ChartWindow1Form)
+            m_main.ChartWindow1Form->hide();
+        if (m_main.ChartWindow2Form)
+            m_main.ChartWindow2Form->hide();
+    }
+    if (kind == TActiveChildKind::CowCard || kind == TActiveChildKind::CowCalendar
+        || kind == TActiveChildKind::YoungStockCalendar || kind == TActiveChildKind::TestMilkingList) {
+        m_main.DataSheetShown = m_main.DataSheetForm && m_main.DataSheetForm->isVisible();
+        if (m_main.DataSheetForm)
+            m_main.DataSheetForm->hide();
+    }
+}

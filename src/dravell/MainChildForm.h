@@ -45,9 +45,10 @@ public:
     TMainForm &Main() const { return m_main; }
 
 protected:
-    // Records which side windows are shown (DataSheetShown, ChartWindow1Shown, ...) and
-    // hides them; windows with side windows override it.
-    virtual void HideSideWindows() {}
+    // Records which side windows are shown and hides them: the cow card its two chart
+    // windows (ChartWindow1Shown, ChartWindow2Shown), the cow card, the calendars and the
+    // test-milking list the data sheet (DataSheetShown).
+    virtual void HideSideWindows();
     void closeEvent(QCloseEvent *event) override;
 
 private:

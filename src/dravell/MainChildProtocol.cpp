@@ -150,7 +150,10 @@ TActiveChildKind TMainForm::KindOfChild(const QWidget *form)
         {"TBelPlanChartForm", TActiveChildKind::OccupancyChart},
         {"TMedLaktForm", TActiveChildKind::LactationCurves},
     };
-    const QLatin1String name(form->metaObject()->className());
+    // The class's own name, without the namespace it may live in.
+    QLatin1String name(form->metaObject()->className());
+    if (const qsizetype colons = name.lastIndexOf(QLatin1String("::")); colons >= 0)
+        name = name.sliced(colons + 2);
     for (const auto &[className, kind] : kinds)
         if (name == QLatin1String(className))
             return kind;

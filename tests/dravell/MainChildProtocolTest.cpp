@@ -69,6 +69,15 @@ void RunIdleMoments(int ms)
 
 } // namespace
 
+namespace mainchildtest {
+// A window of the cow calendar's class: it hides the data sheet when it loses the frame.
+class TKoKalForm : public AnimalChild {
+    Q_OBJECT
+public:
+    using AnimalChild::AnimalChild;
+};
+} // namespace mainchildtest
+
 class MainChildProtocolTest : public DravellHerdFixture {
 protected:
     void SetUp() override
@@ -227,3 +236,35 @@ TEST_F(MainChildProtocolTest, TabClickMaximisesTheChildUnlessTheActiveOneKeepsTh
     click(QStringLiteral("Provmjölkningslista"));
     EXPECT_EQ(form.ActiveChild(), list);
 }
+
+TEST_F(MainChildProtocolTest, CalendarHidesTheDataSheetWhenLeftAndItsTabBringsItBack)
+{
+    TMainForm form(*globals);
+    form.show();
+    auto *calendar = new mainchildtest::TKoKalForm(form, QStringLiteral("Kokalender"), herd(), &form.CowCalendarOpen,
+                                                   0, 15, 2132);
+    QMdiSubWindow *sub = form.AddChildWindow(calendar);
+    sub->show();
+    form.MdiArea()->setActiveSubWindow(sub);
+    EXPECT_EQ(TMainForm::KindOfChild(calendar), TActiveChildKind::CowCalendar);
+    EXPECT_TRUE(form.IsCowCalendarOpen());
+    QWidget sheet;
+    sheet.show();
+    form.DataSheetForm = &sheet;
+    form.DataSheetOpen = true;
+
+    open(form, QStringLiteral("Provmjölkningslista"), nullptr, 0, 3, 16);
+    EXPECT_TRUE(form.DataSheetShown);
+    EXPECT_FALSE(sheet.isVisible());
+
+    int tab = -1;
+    for (int i = 0; i < form.TabSet()->count(); ++i)
+        if (form.TabSet()->tabText(i) == QStringLiteral("Kokalender"))
+            tab = i;
+    form.TabSetClick(tab);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(form.KeepBinding);
+    EXPECT_EQ(form.ActiveChild(), calendar);
+}
+
+#include "MainChildProtocolTest.moc"
