@@ -45,7 +45,13 @@ void TMainAppMessageHook::reconnectCommon()
 bool TMainAppMessageHook::RefreshClient()
 {
     reconnectCommon();
+    // After a restore of the common data only the refresh follows: the current herd's
+    // database comes back with it.
+    TDbGlobals &db = m_globals.Db();
+    if (m_globals.BesNr > 0 && !db.HerdDbConnected())
+        db.OpenHerdDb(m_globals.GetHerdDatabaseName(), false);
     m_form.UpdateStatusBar();
+    m_form.UpdateMenuItems();
     return true;
 }
 

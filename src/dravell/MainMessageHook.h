@@ -22,8 +22,8 @@ public:
     bool OtherMessage(quint32 msg) override;
 
 private:
-    // The requests 6 and 7 of a restoring program close the common connection; the next
-    // request that reads the herd register opens it again.
+    // Request 6 of a restoring program closes the connections; the next request that
+    // reads the herd register opens the common one again.
     void reconnectCommon();
 
     TMainForm &m_form;

@@ -71,9 +71,13 @@ TEST_F(MainMessagesTest, DisconnectLetsGoOfBothDatabasesAndTheHerdComesBack)
               (QStringList{QStringLiteral("ANSWER 5 1"), QStringLiteral("ANSWER 6 1")}));
     EXPECT_FALSE(suite.db->HerdDbConnected());
     EXPECT_FALSE(suite.db->CommonConnection().isOpen());
-    // A restoring program ends with a refresh and the herd change.
-    EXPECT_EQ(ask({QStringLiteral("7"), QStringLiteral("current=123456"), QStringLiteral("11")}),
-              (QStringList{QStringLiteral("ANSWER 7 1"), QStringLiteral("ANSWER 11 1")}));
+    // After a restore of the common data the restoring program sends only the refresh:
+    // both databases are back. A herd restore ends with the herd change.
+    EXPECT_EQ(ask({QStringLiteral("7")}), QStringList{QStringLiteral("ANSWER 7 1")});
+    EXPECT_TRUE(suite.db->CommonConnection().isOpen());
+    EXPECT_TRUE(suite.db->HerdDbConnected());
+    EXPECT_EQ(ask({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("current=123456"), QStringLiteral("11")}),
+              (QStringList{QStringLiteral("ANSWER 5 1"), QStringLiteral("ANSWER 6 1"), QStringLiteral("ANSWER 11 1")}));
     EXPECT_TRUE(suite.db->HerdDbConnected());
     EXPECT_EQ(globals->BesNr, Herd);
 }
