@@ -352,6 +352,13 @@ qint32 TZelTaVoMsgHandler::ReceiveMessage(quint32 msg, quint32 wParam, quint32 l
     const int code = DecodeMessage(msg, wParam, lParam, ApplicationHandle(), msgId, sender, moduleId, status);
     if (code >= 1 && code < WM_ZELTAVO_ANSWER && m_shell)
         AnswerRequest(code, sender);
+    if (code == 0 && m_shell && !MessagesDisabled && wParam != ApplicationHandle()) {
+        try {
+            return m_shell->OtherMessage(msg) ? 1 : 0;
+        } catch (...) {
+            return 0;
+        }
+    }
     return code != 0 ? 1 : 0;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <QtGlobal>
+
 // What a program of the suite does when another program asks it something. Each program's
 // main window implements this once and installs it with
 // TZelTaVoMsgHandler::InstallMessageHook; the handler decodes the request, asks the
@@ -17,6 +19,7 @@
 //   10, 13                           reOk
 //   11 open the current herd         OpenClient(current herd): reOk, or reClientLoadError
 //
+// Any other message of another program goes to OtherMessage.
 // A call that raises counts as failing: reUnknownError (reClientLoadError for 11).
 class TZelTaVoProgramShell {
 public:
@@ -38,4 +41,11 @@ public:
     virtual bool ClientExists(int herd) = 0;
     // Opens the herd (herd number) as the current one; false when that failed.
     virtual bool OpenClient(int herd) = 0;
+    // A message of another sender that is none of the suite's requests (such as a
+    // program's own bring-to-front message); true when the program handled it.
+    virtual bool OtherMessage(quint32 msg)
+    {
+        Q_UNUSED(msg);
+        return false;
+    }
 };

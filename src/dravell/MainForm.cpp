@@ -5,12 +5,17 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "KommInst.h"
+#include "MainChildForm.h"
+#include "MainMessageHook.h"
+#include "MainNavigable.h"
 #include "LumoHtmlHelp.h"
 #include "NewCtrls.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
@@ -45,10 +50,28 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("ModuleFerboItem"),  QStringLiteral("ModuleFlintaItem"), QStringLiteral("ModuleUlmoratItem"),
         QStringLiteral("HelpContentsItem"), QStringLiteral("HelpAboutItem"),
         QStringLiteral("FileBesValItem"),   QStringLiteral("FileBesUppItem"),   QStringLiteral("FileNyBesItem"),
-        QStringLiteral("FileTaBortBesItem"),
+        QStringLiteral("FileTaBortBesItem"), QStringLiteral("FileExitAllItem"),  QStringLiteral("FileBackupHerdItem"),
+        QStringLiteral("FileBackupCommonItem"), QStringLiteral("FileBackupAllItem"),
+        QStringLiteral("FileRestoreHerdItem"), QStringLiteral("FileRestoreCommonItem"),
     };
     return names;
 }
+
+// Watches every event of the program for the bring-to-front message, which may be posted
+// to any of its windows.
+class BringToFrontFilter : public QObject {
+public:
+    explicit BringToFrontFilter(TMainForm *form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Type(BringToFrontMessage) && watched->isWidgetType())
+            return m_form->AppMessage(BringToFrontMessage);
+        return false;
+    }
+
+private:
+    TMainForm *m_form;
+};
 
 // Items that only open a submenu or a menu: they are always usable.
 bool IsMenuHeader(const QAction *action) { return action->menu() != nullptr; }
@@ -85,14 +108,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
     layout->addWidget(m_tabSet);
     setCentralWidget(central);
     m_tabSet->hide();
-    connect(m_tabSet, &QTabBar::tabBarClicked, this, [this](int index) {
-        const QString caption = m_tabSet->tabText(index);
-        for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
-            if (sub->windowTitle() == caption) {
-                m_mdiArea->setActiveSubWindow(sub);
-                break;
-            }
-    });
+    connect(m_tabSet, &QTabBar::tabBarClicked, this, &TMainForm::TabSetClick);
 
     buildMenus();
     buildToolBar();
@@ -106,8 +122,29 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
             for (QAction *action : sub->systemMenu()->actions())
                 if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
                     action->setShortcut(QKeySequence());
+        childActivated(sub);
         UpdateMenuItems();
     });
+
+    // The program's own events: activation relays, the idle moment and the bring-to-front
+    // message posted to any of its windows.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            AppActivate();
+        else if (state == Qt::ApplicationInactive)
+            AppDeactivate();
+    });
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainForm::IdleSync);
+    m_bringToFrontFilter = new BringToFrontFilter(this);
+    qApp->installEventFilter(m_bringToFrontFilter);
+
+    m_closeAllAppTimer = new QTimer(this);
+    m_closeAllAppTimer->setObjectName(QStringLiteral("CloseAllAppTimer"));
+    m_closeAllAppTimer->setSingleShot(true);
+    m_closeAllAppTimer->setInterval(ZelTaVoMsgHandler ? ZelTaVoMsgHandler->CloseAllAppTimeout : 1000);
+    connect(m_closeAllAppTimer, &QTimer::timeout, this, &TMainForm::CloseAllAppTimerTimer);
+
     if (ZelTaVoMsgHandler)
         OtherModulesAtStart = ZelTaVoMsgHandler->CountRunningApps(TZelTaVoMsgHandler::ApplicationHandle());
     MainForm = this;
@@ -116,6 +153,18 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    qApp->removeEventFilter(m_bringToFrontFilter);
+    // The child windows go while the frame is whole: their destruction clears the frame's
+    // open flags, and no activation reaches a frame that is half gone.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(m_navigator, nullptr, this, nullptr);
+    m_navigator->SetDataSource(nullptr);
+    m_navigable.reset();
+    qDeleteAll(m_mdiArea->subWindowList());
+    if (ZelTaVoMsgHandler && m_hook)
+        ZelTaVoMsgHandler->InstallMessageHook(nullptr);
+    if (MainForm == this)
+        MainForm = nullptr;
     if (m_globals.StatusBar == statusBar())
         m_globals.StatusBar = nullptr;
 }
@@ -164,18 +213,23 @@ void TMainForm::buildMenus()
     addItem(regUnd, QStringLiteral("FileReindexItem"), QStringLiteral("Reinde&xera..."), K(), 0);
     regUnd->menuAction()->setVisible(false);
     QMenu *backup = addMenu(file, QStringLiteral("FileBackupItem"), QStringLiteral("Sä&kerhetskopiering"), 2510);
-    addItem(backup, QStringLiteral("FileBackupHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2510);
-    addItem(backup, QStringLiteral("FileBackupCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2510);
-    addItem(backup, QStringLiteral("FileBackupAllItem"), QStringLiteral("A&lla databaser..."), K(), 2510);
+    addItem(backup, QStringLiteral("FileBackupHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2510,
+            &TMainForm::FileBackupCurrentItemClick);
+    addItem(backup, QStringLiteral("FileBackupCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2510,
+            &TMainForm::FileBackupCommonItemClick);
+    addItem(backup, QStringLiteral("FileBackupAllItem"), QStringLiteral("A&lla databaser..."), K(), 2510,
+            &TMainForm::FileBackupAllItemClick);
     QMenu *restore = addMenu(file, QStringLiteral("FileRestoreItem"), QStringLiteral("&Återställning"), 2520);
-    addItem(restore, QStringLiteral("FileRestoreHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2520);
-    addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2520);
+    addItem(restore, QStringLiteral("FileRestoreHerdItem"), QStringLiteral("&Aktuell besättning..."), K(), 2520,
+            &TMainForm::FileRestoreCurrentItemClick);
+    addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2520,
+            &TMainForm::FileRestoreCommonItemClick);
     addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(), 0);
     addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U), 11);
     addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4), 211,
             &TMainForm::FileExitItemClick);
     addItem(file, QStringLiteral("FileExitAllItem"), QStringLiteral("Avs&luta  alla"),
-            K(Qt::SHIFT | Qt::CTRL | Qt::Key_F4), 0);
+            K(Qt::SHIFT | Qt::CTRL | Qt::Key_F4), 0, &TMainForm::FileExitAllItemClick);
 
     QMenu *edit = addMenu(nullptr, QStringLiteral("EditMenu"), QStringLiteral("&Redigera"), 14);
     addItem(edit, QStringLiteral("EditFindItem"), QStringLiteral("&Sök..."), K(Qt::CTRL | Qt::Key_S), 15);
@@ -194,6 +248,7 @@ void TMainForm::buildMenus()
     const Qt::Key moveKeys[4] = {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9};
     for (int i = 0; i < 4; ++i) {
         QAction *action = addItem(edit, moveNames[i], moveCaptions[i], K(moveKeys[i]), 17 + i);
+        m_moveItems[i] = action;
         connect(action, &QAction::triggered, this, [this, i] {
             if (m_navigator->DataSource())
                 m_navigator->BtnClick(i);
@@ -370,7 +425,8 @@ TMainMenuState TMainForm::CurrentState() const
     s.ToolMask = ToolButtonMask;
     s.KdImport = m_globals.KdImport;
     s.ParaFlag = m_globals.ParaFlag;
-    s.Active = m_mdiArea->activeSubWindow() ? TActiveChildKind::Other : TActiveChildKind::None;
+    s.Active = m_mdiArea->activeSubWindow() ? KindOfChild(m_mdiArea->activeSubWindow()->widget())
+                                            : TActiveChildKind::None;
     return s;
 }
 
@@ -399,10 +455,8 @@ void TMainForm::UpdateMenuItems()
 void TMainForm::applyNavigatorButtons(unsigned int enabled)
 {
     m_navigatorButtons = enabled;
-    const QString names[4] = {QStringLiteral("EditFirstItem"), QStringLiteral("EditPriorItem"),
-                              QStringLiteral("EditNextItem"), QStringLiteral("EditLastItem")};
     for (int i = 0; i < 4; ++i)
-        Item(names[i])->setEnabled((enabled & NavBit(i)) && m_navigator->DataSource());
+        m_moveItems[i]->setEnabled((enabled & NavBit(i)) && m_navigator->DataSource());
 }
 
 void TMainForm::UpdateStatusBar()
@@ -446,8 +500,18 @@ void TMainForm::SetToolButtons(int mask)
 bool TMainForm::CanLeaveActiveChild()
 {
     // Only the cow card and the calendars hold edits that must be saved before the user
-    // leaves them; none of them is open while their flags are clear.
-    return !(CowCardOpen || CowCalendarOpen || YoungStockCalendarOpen) || !m_mdiArea->activeSubWindow();
+    // leaves them; none of them is open while their flags are clear. A save that fails
+    // with an error has shown it and does not keep the user in the window.
+    if (!(CowCardOpen || CowCalendarOpen || YoungStockCalendarOpen))
+        return true;
+    auto *child = qobject_cast<TMainChildForm *>(ActiveChild());
+    if (!child)
+        return true;
+    try {
+        return child->SaveEdits();
+    } catch (...) {
+        return true;
+    }
 }
 
 bool TMainForm::CheckBrowseMode()
@@ -456,7 +520,9 @@ bool TMainForm::CheckBrowseMode()
     if (!data)
         return true;
     try {
-        if (data->Editing())
+        if (m_navigable && data == m_navigable.get() && m_navigable->Data())
+            m_navigable->Data()->checkBrowseMode();
+        else if (data->Editing())
             data->Post();
         return !data->Editing();
     } catch (...) {
@@ -506,7 +572,8 @@ void TMainForm::ChildClosing(QWidget *form)
 {
     if (!form)
         return;
-    if (BoundForm == form) {
+    auto *sub = qobject_cast<QMdiSubWindow *>(form);
+    if (BoundForm == form || (sub && BoundForm == sub->widget())) {
         BoundForm = nullptr;
         BoundDataSet = nullptr;
     }
@@ -519,6 +586,18 @@ void TMainForm::ChildClosing(QWidget *form)
 bool TMainForm::CloseHerdWindows()
 {
     try {
+        if (MemoOpen) {
+            if (MemoForm)
+                MemoForm->close();
+            MemoOpen = false;
+            QApplication::processEvents();
+        }
+        if (DataSheetOpen) {
+            if (DataSheetForm)
+                DataSheetForm->close();
+            DataSheetOpen = false;
+            QApplication::processEvents();
+        }
         const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
         for (auto it = children.crbegin(); it != children.crend(); ++it) {
             QWidget *form = (*it)->widget();

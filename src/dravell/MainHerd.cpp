@@ -1,6 +1,7 @@
 // The main window's herd commands: opening, choosing, creating, editing and removing a
 // herd, with the other programs of the suite asked first and told afterwards.
 #include "MainForm.h"
+#include "MainBusyFrame.h"
 
 #include "About.h"
 #include "Besbort.h"
@@ -14,6 +15,7 @@
 #include "Nybes.h"
 #include "TavoMsgh.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -24,24 +26,6 @@ namespace {
 
 quint32 OwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
 
-// The hourglass while the main window is disabled; both return when the scope ends.
-class BusyFrame {
-public:
-    explicit BusyFrame(TMainForm &form) : m_form(form)
-    {
-        m_form.SetMainEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyFrame()
-    {
-        m_form.SetMainEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-
-private:
-    TMainForm &m_form;
-};
-
 } // namespace
 
 bool TMainForm::OpenHerd(int association, int herd, bool showErrors)
@@ -51,7 +35,8 @@ bool TMainForm::OpenHerd(int association, int herd, bool showErrors)
     m_globals.WriteSettings();
     bool opened = false;
     TDbGlobals &db = m_globals.Db();
-    if (db.HerdDbConnected() && m_globals.ReloadHerd()) {
+    // A herd missing from the register leaves the previous herd open: that is no success.
+    if (m_globals.BesNr == herd && db.HerdDbConnected() && m_globals.ReloadHerd()) {
         MarkHerdForBackup(db, herd);
         m_globals.LoadIndexSettings();
         m_globals.LoadFeedFlags();
@@ -72,7 +57,7 @@ bool TMainForm::PickHerd(bool cancelAllowed)
         return false;
     const int herd = dialog.GetIdBesNr().toInt();
     const int association = dialog.GetIdForNr().toInt();
-    BusyFrame busy(*this);
+    TMainBusyFrame busy(*this);
     bool result = false;
     if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
         && OpenHerd(association, herd, true)) {
@@ -92,7 +77,7 @@ bool TMainForm::NewHerd(bool cancelAllowed)
             return false;
         const int association = dialog.GetIdForText().toInt();
         const int herd = dialog.GetIdBesText().toInt();
-        BusyFrame busy(*this);
+        TMainBusyFrame busy(*this);
         if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), 0, herd) && CloseHerdWindows()
             && AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
                                  dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
@@ -118,6 +103,7 @@ void TMainForm::FileBesValItemClick()
 void TMainForm::FileNyBesItemClick()
 {
     NewHerd(true);
+    FirstFetchHint();
 }
 
 void TMainForm::FileBesUppItemClick()
@@ -145,7 +131,7 @@ void TMainForm::FileTabortBesItemClick()
         return;
     const int herd = dialog.GetIdBesNr().toInt();
     const int association = dialog.GetIdForNr().toInt();
-    BusyFrame busy(*this);
+    TMainBusyFrame busy(*this);
     if (!ZelTaVoMsgHandler->PrepareDeleteClient(OwnHandle(), 0, herd))
         return;
     if (DeleteHerd(m_globals.Db(), association, herd))
@@ -197,11 +183,14 @@ void TMainForm::FormActivate()
         const int herd = ZelTaVoMsgHandler ? ZelTaVoMsgHandler->GetCurrentClient() : 0;
         const int association = m_globals.FindHerdAssociation(herd);
         const bool opened = m_globals.HerdExists(association, herd) && OpenHerd(association, herd, false);
-        switch (FirstActivationHerdStep(m_globals.CountHerds(), opened, OtherModulesAtStart)) {
+        const TFirstHerdStep step = FirstActivationHerdStep(m_globals.CountHerds(), opened, OtherModulesAtStart);
+        switch (step) {
         case TFirstHerdStep::NewHerd: NewHerd(false); break;
         case TFirstHerdStep::PickHerd: PickHerd(false); break;
         case TFirstHerdStep::None: break;
         }
+        if (step != TFirstHerdStep::None && m_globals.Db().HerdDbConnected())
+            FirstFetchHint();
         SetMainEnabled(true);
         TDbGlobals::ShowWrongDbVersion(QStringLiteral("Common"), m_globals.Db().CommonDbOutdated);
         UpdateMenuItems();
@@ -210,4 +199,16 @@ void TMainForm::FormActivate()
     FirstActivation = false;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::FirstFetchHint()
+{
+    // The fetch is what the hint promises; without the fetch command there is no hint.
+    QAction *fetch = Item(QStringLiteral("FileImportItem"));
+    if (!fetch || !IsCommandAvailable(fetch->objectName()) || m_globals.HerdHasAnimals())
+        return;
+    ShowMessageBox(QStringLiteral("För att hämta provmjölkningsdata väljer man Arkiv och Hämta data...") + u'\n'
+                       + QStringLiteral("eller trycker CTRL och H samtidigt. Denna första gång gör datorn det åt dig!"),
+                   mtInformation, mbOK);
+    fetch->trigger();
 }

@@ -24,6 +24,8 @@ int main(int argc, char **argv)
 
     TMainForm mainForm(*startup.Settings());
     MessageBoxOwner = &mainForm;
+    // From here on the other programs of the suite get Dravell's answers.
+    mainForm.InstallAppMessageHook();
     mainForm.UpdateStatusBar();
     mainForm.UpdateMenuItems();
     mainForm.SetMainEnabled(false); // until the first activation has chosen a herd

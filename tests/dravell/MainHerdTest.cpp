@@ -6,6 +6,7 @@
 #include "HerdDialogControls.h"
 #include "MainForm.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -79,4 +80,16 @@ TEST(MainFirstActivation, HerdStepInEachCase)
     for (const Row &r : rows)
         EXPECT_EQ(FirstActivationHerdStep(r.herds, r.opened, r.others), r.step)
             << r.herds << ' ' << r.opened << ' ' << r.others;
+}
+
+TEST_F(MainHerdTest, OpeningAHerdMakesItsMissingFolder)
+{
+    const QString folder = HerdFolder(globals->GetDataPath(), Herd);
+    QDir(folder).removeRecursively();
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    TMainForm form(*globals);
+    ASSERT_TRUE(form.OpenHerd(Association, Herd, false));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QFileInfo(folder).fileName(), QStringLiteral("SE123456"));
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(globals->GetDataPath()).absoluteFilePath());
 }

@@ -1,0 +1,112 @@
+// The program's first start on an empty data folder, as the start script runs it: the
+// common database is made, the main window asks for a herd with the new-herd dialog
+// (which cannot be cancelled), and the new herd is opened with its folder.
+#include "DravellStartup.h"
+#include "DbDef.h"
+#include "Globals.h"
+#include "MainForm.h"
+#include "Nybes.h"
+#include "Besupp.h"
+#include "About.h"
+#include "TavoDef.h"
+#include "TavoMsgh.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFirstStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldHome = qgetenv("HOME");
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
+        TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
+                               "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
+        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
+            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
+    }
+    void TearDown() override
+    {
+        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
+        qputenv("HOME", m_oldHome);
+        if (m_oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+
+    TestSupport::MessageBoxRecorder boxes;
+    QTemporaryDir m_home, m_runtime, m_program, m_data;
+    QByteArray m_oldHome, m_oldRuntime;
+};
+
+TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANewHerd)
+{
+    ASSERT_TRUE(QDir(m_data.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    DravellStartup startup({});
+    ASSERT_TRUE(startup.Run()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(startup.Db()->CommonDbExists());
+
+    QString newsCaption;
+    startup.Tavo()->ShowTextList = [&](const QString &caption, const QStringList &) { newsCaption = caption; };
+    TMainForm form(*startup.Settings());
+    EXPECT_TRUE(form.InstallAppMessageHook());
+    form.SetMainEnabled(false);
+    form.show();
+
+    // Plays the user: the splash is clicked away, the new-herd dialog gets herd 07-123456
+    // (milk recording, no opening balance) and the herd-data dialog that follows is closed.
+    bool newHerdAsked = false, cancelEnabled = true, herdDataShown = false;
+    boxes.answer(Host::IdNo); // no opening balance
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            if (auto *splash = qobject_cast<TSplashDlg *>(window)) {
+                splash->close();
+            } else if (auto *dialog = qobject_cast<TNyBesDlg *>(window); dialog && !newHerdAsked) {
+                newHerdAsked = true;
+                cancelEnabled = dialog->Buttons.CancelBtn->isEnabled();
+                QTest::keyClicks(dialog->edtIdFor, QStringLiteral("07"));
+                QTest::keyClicks(dialog->edtIdBes, QStringLiteral("123456"));
+                dialog->chkKdMjolkPr->setChecked(true);
+                dialog->chkKontroll->setChecked(true);
+                QTest::mouseClick(dialog->Buttons.OKBtn, Qt::LeftButton);
+            } else if (auto *herdData = qobject_cast<TBesUppDlg *>(window)) {
+                herdDataShown = true;
+                herdData->reject();
+            }
+        }
+    });
+    user.start(20);
+    form.FormActivate();
+    user.stop();
+
+    EXPECT_TRUE(newHerdAsked);
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(herdDataShown);
+    EXPECT_EQ(startup.Settings()->BesNr, 123456);
+    EXPECT_EQ(startup.Settings()->ForNr, 7);
+    EXPECT_TRUE(startup.Db()->HerdDbConnected());
+    EXPECT_TRUE(QFileInfo(HerdFolder(startup.Settings()->GetDataPath(), 123456)).isDir());
+    EXPECT_EQ(startup.Handler()->GetCurrentClient(), 123456);
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(form.FirstActivation);
+    // The first-fetch hint waits for the program's fetch command.
+    EXPECT_FALSE(boxes.texts().join(u'|').contains(QLatin1String("Hämta data")));
+}
+
+} // namespace
