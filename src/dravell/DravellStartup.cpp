@@ -27,13 +27,6 @@ QString RebuildToolMutexName()
     return kRebuildTool + QStringLiteral(" - ") + TGlobals::GetProductName();
 }
 
-QString DravellStartup::ImportMissingText()
-{
-    return QStringLiteral("Inläsning av resultatfil med /INL: kan inte göras i denna version av Dravell:\n"
-                          "läsningen av b86ca2.dat och uppdateringen av besättningen saknas ännu.\n"
-                          "Ingenting har lästs in.");
-}
-
 DravellStartup::DravellStartup(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
 DravellStartup::~DravellStartup()
@@ -140,10 +133,6 @@ bool DravellStartup::runSteps()
     examineArguments();
     QGuiApplication::restoreOverrideCursor();
     m_cursorSet = false;
-    if (m_mode == Mode::Import) {
-        m_exitCode = 0;
-        return false;
-    }
     return true;
 }
 
@@ -160,11 +149,7 @@ void DravellStartup::examineArguments()
             ShowMessageBox(QStringLiteral("Kan inte öppna aktuell besättning!"), mtConfirmation, mbOK);
     } else if (prefix == QLatin1String("/INL:")) {
         m_mode = Mode::Import;
-        const bool parsed = m_globals->OpenHerdFromString(herd, QString(), QString(), QDate(), QDate(), false);
+        m_importHerdParsed = m_globals->OpenHerdFromString(herd, QString(), QString(), QDate(), QDate(), false);
         m_globals->CheckHeader = false;
-        // The result reader and the update run are not part of this version: say so
-        // plainly rather than end as if a file had been imported.
-        if (parsed)
-            ShowMessageBox(ImportMissingText(), mtWarning, mbOK);
     }
 }

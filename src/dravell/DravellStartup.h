@@ -50,8 +50,9 @@ public:
     TIndDataDM *CreateIndDataDM();
     TIndDataDM *IndData() const { return m_indData.get(); }
 
-    // The text shown when "/INL:" is given: the result import is not part of this version.
-    static QString ImportMissingText();
+    // "/INL:": whether the herd of the argument was understood; the unattended import
+    // runs only then.
+    bool ImportHerdParsed() const { return m_importHerdParsed; }
 
 private:
     bool runSteps();
@@ -62,6 +63,7 @@ private:
     Mode m_mode = Mode::Normal;
     int m_exitCode = 0;
     bool m_otherInstance = false;
+    bool m_importHerdParsed = false;
     bool m_cursorSet = false;
     bool m_servicesInstalled = false;
     void *m_previousServices = nullptr;

@@ -5,7 +5,7 @@
 #include "IndData.h"
 #include "KoKalData.h"
 #include "KoKalFormGrid.h"
-#include "KoKalFormNavigation.h"
+#include "MainNavigable.h"
 #include "LumoHtmlHelp.h"
 #include "MainForm.h"
 #include "NewCtrls.h"
@@ -55,14 +55,12 @@ private:
 } // namespace
 
 TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData)
-    : QWidget(nullptr), m_main(&mainForm), m_globals(globals), m_indData(indData)
+    : TMainChildForm(mainForm, kCaption, &mainForm.CowCalendarOpen, 1), m_main(&mainForm), m_globals(globals),
+      m_indData(indData)
 {
     setObjectName(QStringLiteral("KoKalForm"));
-    setWindowTitle(kCaption);
     setProperty("helpContext", HelpContext);
     Help::BindF1(this, HelpContext);
-    // Closed by the main window on every change of herd.
-    setProperty("tag", 1);
 
     m_navigator = mainForm.Navigator();
     m_grid = new TKoKalGrid(this);
@@ -84,11 +82,6 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     m_grid->CellHint = [this](int row, int column) { return cellHint(row, column); };
     buildColumns();
     ApplyOptionalColumns();
-
-    m_navigable = new TDataSetNavigable(m_data->Table(), this);
-    m_navigable->PostEdits = [this] { return PostEdits(); };
-    m_navigable->CancelEdits = [this] { m_data->CancelEdits(); };
-    m_navigable->RefreshData = [this] { m_data->Refresh(); };
 
     // A refresh, a new order or a deleted row resets the grid: its cursor goes back to
     // the table's current row, in the column it was in.
@@ -122,36 +115,19 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
         m_grid->setCurrentIndex(m_model->index(std::max(m_data->CurrentRow(), 0), 1));
 
     // The tab, then the window in the work area; its activation binds the navigator.
-    mainForm.TabSet()->addTab(kCaption);
-    QMdiArea *area = mainForm.MdiArea();
-    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        if (!m_subWindow)
-            return;
-        if (sub == m_subWindow) {
-            if (!m_active)
-                FormActivate(this);
-        } else if (m_active) {
-            // No window active while this one is still the area's current: the user went
-            // to another program and will come back to the same binding.
-            if (!sub && !m_closing && m_main && m_main->MdiArea()->currentSubWindow() == m_subWindow)
-                return;
-            FormDeactivate(this);
-        }
-    });
-    m_subWindow = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                               | Qt::WindowMinMaxButtonsHint);
-    m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_subWindow = mainForm.AddChildWindow(this);
+    m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                | Qt::WindowMinMaxButtonsHint);
     m_subWindow->resize(938, 478);
-    mainForm.CowCalendarOpen = true;
     m_subWindow->show();
-    area->setActiveSubWindow(m_subWindow);
+    mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
 }
 
 TKoKalForm::~TKoKalForm()
 {
     // Torn down with the main window, which is half gone by now: nothing of it is
     // touched, and its navigator hears nothing of this window's table going.
-    const bool tornDown = !m_closing;
+    const bool tornDown = !Closing();
     bool navigatorBlocked = false;
     if (tornDown) {
         m_main = nullptr;
@@ -163,15 +139,6 @@ TKoKalForm::~TKoKalForm()
     m_data->Close();
     if (m_indData)
         m_indData->CloseDrGivIns();
-    if (m_main) {
-        m_main->CowCalendarOpen = false;
-        if (m_main->BoundDataSet == m_navigable) {
-            m_main->BoundForm = nullptr;
-            m_main->BoundDataSet = nullptr;
-        }
-    }
-    delete m_navigable;
-    m_navigable = nullptr;
     if (tornDown && m_navigator)
         m_navigator->blockSignals(navigatorBlocked);
 }
@@ -387,23 +354,16 @@ void TKoKalForm::setMoveTexts(bool calendar)
         button->setToolTip(calendar ? QStringLiteral("Ändrar löpnummer") : QStringLiteral("Flyttar post"));
 }
 
-void TKoKalForm::bindNavigator()
+DataSet *TKoKalForm::NavDataSet() const { return &m_data->Table(); }
+
+void TKoKalForm::PrepareNavigable(TDataSetNavigable &navigable)
 {
-    TMainForm &main = *m_main;
-    // The calendar takes over the animal of the window that had the navigator before.
-    if (main.BoundForm && main.BoundDataSet && main.BoundDataSet != m_navigable)
-        if (auto *previous = dynamic_cast<TDataSetNavigable *>(main.BoundDataSet))
-            GoToCurrent(m_data->Table(), previous->Data(), QStringLiteral("IDFODID"));
-    m_navigable->SetNavigator(main.Navigator());
-    main.Navigator()->SetDataSource(m_navigable);
-    main.NavMode = 0;
-    main.NavFlags = NavigatorFlags;
-    main.BoundForm = m_subWindow.data();
-    main.BoundDataSet = m_navigable;
-    main.UpdateMenuItems();
+    navigable.PostEdits = [this] { return PostEdits(); };
+    navigable.CancelEdits = [this] { m_data->CancelEdits(); };
+    navigable.RefreshData = [this] { m_data->Refresh(); };
 }
 
-void TKoKalForm::FormActivate(QObject *sender)
+void TKoKalForm::ChildActivate(QObject *sender)
 {
     if (!m_main || (sender == m_main && m_main->ActivatingChildren))
         return;
@@ -420,15 +380,14 @@ void TKoKalForm::FormActivate(QObject *sender)
         // The rows read before stay shown; the window stays usable.
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
-    bindNavigator();
-    m_main->SetToolButtons(ToolButtons);
+    // The navigator, the tool buttons and the tab; the calendar takes over the animal of
+    // the window that had the navigator before.
+    TMainChildForm::ChildActivate(sender);
     setMoveTexts(true);
-    m_main->UpdateTabSet(this);
     m_data->BesFst().Load();
-    m_active = true;
 }
 
-void TKoKalForm::FormDeactivate(QObject *sender)
+void TKoKalForm::ChildDeactivate(QObject *sender)
 {
     if (!m_main || (sender == m_main && m_main->DeactivatingChildren))
         return;
@@ -440,40 +399,13 @@ void TKoKalForm::FormDeactivate(QObject *sender)
     }
     if (m_main->KeepBinding)
         return;
-    if (!m_closing && m_subWindow && m_main->MdiArea()->currentSubWindow() == m_subWindow)
-        return;
+    if (!Closing() && m_main->ActiveChild() == this)
+        return; // the focus went to a window outside the frame
     m_grid->FinishEditing();
-    if (m_main->Navigator()->DataSource() == m_navigable) {
-        m_main->CheckBrowseMode();
-        m_main->UnbindNavigator();
-    } else {
-        // The next child has bound the navigator already: only this row is settled.
-        PostEdits();
-    }
-    m_active = false;
+    TMainChildForm::ChildDeactivate(sender);
     try {
         m_globals.UpdateYoungStockFlags();
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
-    // The individual animal data window, which would be hidden here and shown again
-    // through the tab set, is not part of this program yet.
-}
-
-void TKoKalForm::closeEvent(QCloseEvent *event)
-{
-    m_closing = true;
-    if (m_main) {
-        m_main->RemoveTab(this);
-        // The last child releases the navigator and the tool bar itself, since no other
-        // child becomes active.
-        const QList<QMdiSubWindow *> children = m_main->MdiArea()->subWindowList();
-        if (m_active && children.size() == 1 && children.first() == m_subWindow)
-            FormDeactivate(this);
-        if (m_main->BoundForm == m_subWindow || m_main->BoundDataSet == m_navigable) {
-            m_main->BoundForm = nullptr;
-            m_main->BoundDataSet = nullptr;
-        }
-    }
-    event->accept();
 }

@@ -2,15 +2,14 @@
 // The cow calendar: one grid row per cow of the current herd, the main working view of
 // the program. An MDI child of the main window: while it is active the main window's
 // navigator moves through its cows and the tool bar shows the calendar's buttons.
+#include "MainChildForm.h"
 #include "NewCtrls.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
-class TDataSetNavigable;
 class TDbGlobals;
 class TGlobals;
 class TIndDataDM;
@@ -19,7 +18,7 @@ class TKoKalGrid;
 class TKoKalModel;
 class TMainForm;
 
-class TKoKalForm : public QWidget {
+class TKoKalForm : public TMainChildForm {
     Q_OBJECT
 public:
     static constexpr int HelpContext = 67;
@@ -53,23 +52,26 @@ public:
     void HideSlotSiblings(int kind, int slot, int index);
     void ResetShowFlags();
 
-    // Activation and deactivation by the work area (sender: this window) or relayed by
-    // the main window (sender: the main window, ignored while it relays).
-    void FormActivate(QObject *sender);
-    void FormDeactivate(QObject *sender);
+    // What the calendar hands the main window while it is active.
+    DataSet *NavDataSet() const override;
+    int NavFlags() const override { return NavigatorFlags; }
+    int ToolMask() const override { return ToolButtons; }
+    void PrepareNavigable(TDataSetNavigable &navigable) override;
+    bool SaveEdits() override { return PostEdits(); }
+
+    // Activation and deactivation by the work area (sender: this window or the one that
+    // took over) or relayed by the main window (sender: the main window, ignored while it
+    // relays).
+    void ChildActivate(QObject *sender) override;
+    void ChildDeactivate(QObject *sender) override;
 
     TKoKalGrid *Grid() const { return m_grid; }
     TKoKalModel *Model() const { return m_model.get(); }
     TKoKalData &Data() const { return *m_data; }
     QMdiSubWindow *SubWindow() const { return m_subWindow; }
-    bool Closing() const { return m_closing; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildColumns();
-    void bindNavigator();
     void setMoveTexts(bool calendar);
     void rowChanged(int row, int previousRow);
     void columnMoved(int logical, int newVisual);
@@ -83,11 +85,8 @@ private:
     TIndDataDM *m_indData;
     std::unique_ptr<TKoKalData> m_data;
     std::unique_ptr<TKoKalModel> m_model;
-    TDataSetNavigable *m_navigable = nullptr;
     TKoKalGrid *m_grid = nullptr;
     QPointer<QMdiSubWindow> m_subWindow;
-    bool m_closing = false;
-    bool m_active = false;
     bool m_laying = false;
     bool m_revertingRow = false;
     int m_lastColumn = 1;

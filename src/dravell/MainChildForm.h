@@ -17,6 +17,7 @@
 #include <QWidget>
 
 class DataSet;
+class TDataSetNavigable;
 class TMainForm;
 
 class TMainChildForm : public QWidget {
@@ -32,6 +33,9 @@ public:
     virtual int NavMode() const { return 0; }
     virtual int NavFlags() const = 0;
     virtual int ToolMask() const = 0;
+    // Called when the navigator is bound to the window's data set: a window that writes
+    // its rows itself hands the navigator its post, cancel and refresh here.
+    virtual void PrepareNavigable(TDataSetNavigable &) {}
 
     // The activation and deactivation handlers; sender is the window itself, the window
     // that took over, or the main window for a relay of the program's own activation.

@@ -64,6 +64,8 @@ bool TMainForm::BindNavigator(QWidget *form, DataSet *dataSet, int mode, int fla
         }
     }
     m_navigable = std::make_unique<TDataSetNavigable>(dataSet, m_navigator);
+    if (auto *child = qobject_cast<TMainChildForm *>(form))
+        child->PrepareNavigable(*m_navigable);
     m_navigator->SetDataSource(dataSet ? m_navigable.get() : nullptr);
     NavMode = quint8(mode);
     NavFlags = quint8(flags);

@@ -53,6 +53,9 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("FileTaBortBesItem"), QStringLiteral("FileExitAllItem"),  QStringLiteral("FileBackupHerdItem"),
         QStringLiteral("FileBackupCommonItem"), QStringLiteral("FileBackupAllItem"),
         QStringLiteral("FileRestoreHerdItem"), QStringLiteral("FileRestoreCommonItem"),
+        QStringLiteral("FileMemoItem"),     QStringLiteral("MemoBtn"),          QStringLiteral("FileImportItem"),
+        QStringLiteral("FuncDravUppdItem"), QStringLiteral("DravUppdBtn"),      QStringLiteral("RegKoKalItem"),
+        QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
     };
     return names;
 }
@@ -207,8 +210,10 @@ void TMainForm::buildMenus()
     addItem(file, QStringLiteral("FileBesUppItem"), QStringLiteral("&Besättningsuppgifter..."), K(), 10, &TMainForm::FileBesUppItemClick);
     addItem(file, QStringLiteral("FileNyBesItem"), QStringLiteral("L&ägg till ny besättning..."), K(), 68, &TMainForm::FileNyBesItemClick);
     addItem(file, QStringLiteral("FileTaBortBesItem"), QStringLiteral("&Ta bort besättning..."), K(), 98, &TMainForm::FileTabortBesItemClick);
-    addItem(file, QStringLiteral("FileMemoItem"), QStringLiteral("Ant&eckningar..."), K(Qt::CTRL | Qt::Key_E), 35);
-    addItem(file, QStringLiteral("FileImportItem"), QStringLiteral("&Hämta data..."), K(Qt::CTRL | Qt::Key_H), 8);
+    addItem(file, QStringLiteral("FileMemoItem"), QStringLiteral("Ant&eckningar..."), K(Qt::CTRL | Qt::Key_E), 35,
+            &TMainForm::FileMemoItemClick);
+    addItem(file, QStringLiteral("FileImportItem"), QStringLiteral("&Hämta data..."), K(Qt::CTRL | Qt::Key_H), 8,
+            &TMainForm::FileImportItemClick);
     QMenu *regUnd = addMenu(file, QStringLiteral("FileRegUndItem"), QStringLiteral("&Registerunderhåll"), 0);
     addItem(regUnd, QStringLiteral("FileReindexItem"), QStringLiteral("Reinde&xera..."), K(), 0);
     regUnd->menuAction()->setVisible(false);
@@ -259,11 +264,13 @@ void TMainForm::buildMenus()
     addItem(func, QStringLiteral("FuncIndFstItem"), QStringLiteral("Kobild"), K(Qt::CTRL | Qt::Key_F), 22);
     addItem(func, QStringLiteral("FuncMedLaktItem"), QStringLiteral("Medel&laktationskurvor"), K(), 264);
     addItem(func, QStringLiteral("FuncBelPlanItem"), QStringLiteral("&Beläggningsplan"), K(), 265);
-    addItem(func, QStringLiteral("FuncDravUppdItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 0)
+    addItem(func, QStringLiteral("FuncDravUppdItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 0,
+            &TMainForm::FuncDravUppdItemClick)
         ->setVisible(false);
 
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"), 66);
-    addItem(reg, QStringLiteral("RegKoKalItem"), QStringLiteral("&Kokalender"), K(Qt::CTRL | Qt::Key_K), 67);
+    addItem(reg, QStringLiteral("RegKoKalItem"), QStringLiteral("&Kokalender"), K(Qt::CTRL | Qt::Key_K), 67,
+            &TMainForm::RegKoKalItemClick);
     addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460);
     addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
@@ -277,9 +284,11 @@ void TMainForm::buildMenus()
     addItem(inst, QStringLiteral("InstKalItem"), QStringLiteral("Ka&lendrar..."), K(), 530);
     addItem(inst, QStringLiteral("InstKommItem"), QStringLiteral("K&ommunikation..."), K(), 84,
             &TMainForm::InstKommItemClick);
-    addItem(inst, QStringLiteral("InstUppdDVItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 126);
+    addItem(inst, QStringLiteral("InstUppdDVItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 126,
+            &TMainForm::InstUppdDVItemClick);
     addItem(inst, QStringLiteral("InstBelPlanItem"), QStringLiteral("&Beläggningsplan..."), K(), 500);
-    addItem(inst, QStringLiteral("InstOvrItem"), QStringLiteral("Ö&vriga inställningar..."), K(), 127);
+    addItem(inst, QStringLiteral("InstOvrItem"), QStringLiteral("Ö&vriga inställningar..."), K(), 127,
+            &TMainForm::InstOvrItemClick);
     addItem(inst, QStringLiteral("InstBackupItem"), QStringLiteral("&Säkerhetskopiering..."), K(), 0)
         ->setVisible(false);
 
@@ -317,7 +326,7 @@ void TMainForm::buildToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addButton(QStringLiteral("CloseBtn"), QStringLiteral("Stäng"), &TMainForm::FileCloseItemClick);
     addButton(QStringLiteral("PrintBtn"), QStringLiteral("Skriv ut"));
-    addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"));
+    addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick);
     m_toolBar->addSeparator();
     addButton(QStringLiteral("FindBtn"), QStringLiteral("Sök"));
     addButton(QStringLiteral("SortBtn"), QStringLiteral("Sortera"));
@@ -348,7 +357,7 @@ void TMainForm::buildToolBar()
     });
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
     addButton(QStringLiteral("MoveBtn"), QStringLiteral("Flytta"));
-    addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"));
+    addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"), &TMainForm::FileMemoItemClick);
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));

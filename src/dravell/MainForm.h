@@ -189,6 +189,16 @@ public:
     void EditEditItemClick();
     void InstKommItemClick();
     void ModuleItemClick(int module);
+    void FileMemoItemClick();
+    void FileImportItemClick();
+    void FuncDravUppdItemClick();
+    void RegKoKalItemClick();
+    void InstUppdDVItemClick();
+    void InstOvrItemClick();
+    // Opens the herd notes or brings them to the front.
+    void OpenHerdNotes();
+    // The column order of an active calendar is kept before the herd changes.
+    void SaveCalendarColumns();
     void HelpContentsItemClick();
     void HelpAboutItemClick();
 
@@ -199,6 +209,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void openNotesWhenShown();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut,
                      int helpContext, void (TMainForm::*command)() = nullptr);
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption, int helpContext);

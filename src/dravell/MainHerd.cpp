@@ -45,8 +45,20 @@ bool TMainForm::OpenHerd(int association, int herd, bool showErrors)
         opened = true;
     }
     UpdateStatusBar();
+    openNotesWhenShown();
     UpdateMenuItems();
     return opened;
+}
+
+void TMainForm::openNotesWhenShown()
+{
+    if (!m_globals.Db().HerdDbConnected() || !m_globals.OnTopFlags.ShowNotes)
+        return;
+    // The notes are a convenience at the herd's opening: a failure there does not stop it.
+    try {
+        OpenHerdNotes();
+    } catch (...) {
+    }
 }
 
 bool TMainForm::PickHerd(bool cancelAllowed)
@@ -94,9 +106,13 @@ bool TMainForm::NewHerd(bool cancelAllowed)
 
 void TMainForm::FileBesValItemClick()
 {
-    if (!CanLeaveActiveChild() || !CheckBrowseMode())
+    if (!CanLeaveActiveChild())
+        return;
+    SaveCalendarColumns();
+    if (!CheckBrowseMode())
         return;
     PickHerd(true);
+    openNotesWhenShown();
     UpdateMenuItems();
 }
 
@@ -210,5 +226,5 @@ void TMainForm::FirstFetchHint()
     ShowMessageBox(QStringLiteral("För att hämta provmjölkningsdata väljer man Arkiv och Hämta data...") + u'\n'
                        + QStringLiteral("eller trycker CTRL och H samtidigt. Denna första gång gör datorn det åt dig!"),
                    mtInformation, mbOK);
-    fetch->trigger();
+    FileImportItemClick();
 }

@@ -77,13 +77,55 @@ bool TDataSetNavigable::Editing() const
         && (m_dataSet->state() == DataSetState::Edit || m_dataSet->state() == DataSetState::Insert);
 }
 
-void TDataSetNavigable::First() { if (m_dataSet) m_dataSet->first(); }
-void TDataSetNavigable::Prior() { if (m_dataSet) m_dataSet->prior(); }
-void TDataSetNavigable::Next() { if (m_dataSet) m_dataSet->next(); }
-void TDataSetNavigable::Last() { if (m_dataSet) m_dataSet->last(); }
-void TDataSetNavigable::Insert() { if (m_dataSet) m_dataSet->insert(); }
-void TDataSetNavigable::Delete() { if (m_dataSet) m_dataSet->remove(); }
+bool TDataSetNavigable::leaveEdit()
+{
+    return !Editing() || !PostEdits || PostEdits();
+}
+
+void TDataSetNavigable::First() { if (m_dataSet && leaveEdit()) m_dataSet->first(); }
+void TDataSetNavigable::Prior() { if (m_dataSet && leaveEdit()) m_dataSet->prior(); }
+void TDataSetNavigable::Next() { if (m_dataSet && leaveEdit()) m_dataSet->next(); }
+void TDataSetNavigable::Last() { if (m_dataSet && leaveEdit()) m_dataSet->last(); }
+void TDataSetNavigable::Insert() { if (m_dataSet && leaveEdit()) m_dataSet->insert(); }
+
+void TDataSetNavigable::Delete()
+{
+    if (!m_dataSet)
+        return;
+    // A pending edit of the row is dropped with the row.
+    if (Editing())
+        Cancel();
+    m_dataSet->remove();
+}
+
 void TDataSetNavigable::Edit() { if (m_dataSet) m_dataSet->edit(); }
-void TDataSetNavigable::Post() { if (m_dataSet) m_dataSet->post(); }
-void TDataSetNavigable::Cancel() { if (m_dataSet) m_dataSet->cancel(); }
-void TDataSetNavigable::Refresh() { if (m_dataSet) m_dataSet->refresh(); }
+
+void TDataSetNavigable::Post()
+{
+    if (!m_dataSet)
+        return;
+    if (PostEdits)
+        PostEdits();
+    else
+        m_dataSet->post();
+}
+
+void TDataSetNavigable::Cancel()
+{
+    if (!m_dataSet)
+        return;
+    if (CancelEdits)
+        CancelEdits();
+    else
+        m_dataSet->cancel();
+}
+
+void TDataSetNavigable::Refresh()
+{
+    if (!m_dataSet || !leaveEdit())
+        return;
+    if (RefreshData)
+        RefreshData();
+    else
+        m_dataSet->refresh();
+}

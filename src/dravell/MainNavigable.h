@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class DataSet;
 
 class TDataSetNavigable : public QObject, public INavigable {
@@ -15,6 +17,14 @@ public:
     TDataSetNavigable(DataSet *dataSet, TDBNavigatorNew *navigator);
 
     DataSet *Data() const { return m_dataSet; }
+
+    // Where the window writes or drops a row itself (a calendar posts a row together with
+    // its event history and finishes an open cell editor first), these take the place of
+    // the data set's own post, cancel and refresh; a move first posts the row in edit
+    // through PostEdits and stays when that fails.
+    std::function<bool()> PostEdits;
+    std::function<void()> CancelEdits;
+    std::function<void()> RefreshData;
 
     bool Active() const override;
     bool Bof() const override;
@@ -33,6 +43,8 @@ public:
     void Refresh() override;
 
 private:
+    bool leaveEdit();
+
     QPointer<DataSet> m_dataSet;
 };
 

@@ -1,6 +1,7 @@
 // Dravell, the main program: the start-up sequence, then the main window.
 #include "DravellStartup.h"
 #include "Globals.h"
+#include "ImportUnattended.h"
 #include "MainForm.h"
 #include "SysHelpers.h"
 
@@ -23,6 +24,15 @@ int main(int argc, char **argv)
         return startup.ExitCode();
 
     TMainForm mainForm(*startup.Settings());
+    startup.CreateIndDataDM();
+    if (startup.CommandMode() == DravellStartup::Mode::Import) {
+        // The unattended result import: the main window exists but is never shown, so its
+        // first activation and closing (placement, automatic backup) do not take place.
+        if (!startup.ImportHerdParsed())
+            return 0;
+        TGlobals &globals = *startup.Settings();
+        return RunUnattendedImport(globals, UnattendedImportFile(globals));
+    }
     MessageBoxOwner = &mainForm;
     // From here on the other programs of the suite get Dravell's answers.
     mainForm.InstallAppMessageHook();

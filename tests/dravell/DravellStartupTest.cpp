@@ -99,10 +99,8 @@ TEST_F(DravellStartupTest, CommandLineModes)
         {"lower case prefix is no mode", {QStringLiteral("/bes:07-123456")}, true, DravellStartup::Mode::Normal, 0, 0, {}},
         {"only the first argument counts", {QStringLiteral("x"), QStringLiteral("/INL:07-123456")}, true,
          DravellStartup::Mode::Normal, 0, 0, {}},
-        {"import names what is missing", {QStringLiteral("/INL:07-123456")}, false, DravellStartup::Mode::Import, 7,
-         123456, {DravellStartup::ImportMissingText()}},
-        {"import with an invalid herd ends silently", {QStringLiteral("/INL:0712")}, false,
-         DravellStartup::Mode::Import, 0, 0, {}},
+        {"import of a herd", {QStringLiteral("/INL:07-123456")}, true, DravellStartup::Mode::Import, 7, 123456, {}},
+        {"import with an invalid herd", {QStringLiteral("/INL:0712")}, true, DravellStartup::Mode::Import, 0, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +114,7 @@ TEST_F(DravellStartupTest, CommandLineModes)
         EXPECT_EQ(startup.Settings()->BesNr, c.herd);
         EXPECT_FALSE(startup.Db()->HerdDbConnected()); // "/BES:" opens no database
         EXPECT_EQ(startup.Settings()->CheckHeader, c.mode != DravellStartup::Mode::Import);
+        EXPECT_EQ(startup.ImportHerdParsed(), c.mode == DravellStartup::Mode::Import && c.herd > 0);
         EXPECT_EQ(boxes.texts(), c.messages);
     }
 }

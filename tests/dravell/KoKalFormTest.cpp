@@ -337,11 +337,11 @@ TEST_F(KoKalFormTest, AnotherProgramTakingTheFocusKeepsTheBinding)
     ASSERT_NE(form, nullptr);
     // The relayed calls of the main window leave everything as it is.
     main->DeactivatingChildren = true;
-    form->FormDeactivate(main.get());
+    form->ChildDeactivate(main.get());
     main->DeactivatingChildren = false;
     EXPECT_EQ(main->Item("EditMoveItem")->text(), QStringLiteral("&Ändra löpnummer"));
     // A deactivation while the calendar is still the area's child keeps the navigator.
-    form->FormDeactivate(form);
+    form->ChildDeactivate(form);
     EXPECT_NE(main->Navigator()->DataSource(), nullptr);
     EXPECT_EQ(main->NavFlags, 15);
 }

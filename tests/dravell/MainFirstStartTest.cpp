@@ -4,6 +4,7 @@
 #include "DravellStartup.h"
 #include "DbDef.h"
 #include "Globals.h"
+#include "ImportDlg.h"
 #include "MainForm.h"
 #include "Nybes.h"
 #include "Besupp.h"
@@ -68,7 +69,7 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
 
     // Plays the user: the splash is clicked away, the new-herd dialog gets herd 07-123456
     // (milk recording, no opening balance) and the herd-data dialog that follows is closed.
-    bool newHerdAsked = false, cancelEnabled = true, herdDataShown = false;
+    bool newHerdAsked = false, cancelEnabled = true, herdDataShown = false, fetchShown = false;
     boxes.answer(Host::IdNo); // no opening balance
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -88,6 +89,9 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
             } else if (auto *herdData = qobject_cast<TBesUppDlg *>(window)) {
                 herdDataShown = true;
                 herdData->reject();
+            } else if (auto *fetch = qobject_cast<TImportDlg *>(window)) {
+                fetchShown = true;
+                fetch->close();
             }
         }
     });
@@ -105,8 +109,9 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
     EXPECT_EQ(startup.Handler()->GetCurrentClient(), 123456);
     EXPECT_TRUE(form.isEnabled());
     EXPECT_FALSE(form.FirstActivation);
-    // The first-fetch hint waits for the program's fetch command.
-    EXPECT_FALSE(boxes.texts().join(u'|').contains(QLatin1String("Hämta data")));
+    // A herd without animals: the hint names the fetch command, which then opens itself.
+    EXPECT_TRUE(boxes.texts().join(u'|').contains(QStringLiteral("Hämta data")));
+    EXPECT_TRUE(fetchShown) << boxes.texts().join(u'|').toStdString();
 }
 
 } // namespace

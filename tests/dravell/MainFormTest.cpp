@@ -159,11 +159,13 @@ TEST_F(MainFormTest, EnablingFollowsTheHerdStateAndCommandsNotYetBuiltStayDisabl
     EXPECT_FALSE(enabled("FileCloseItem"));
     EXPECT_FALSE(enabled("RegKoKalItem"));
     EXPECT_TRUE(form.PanelBackground()->isVisibleTo(&form));
-    // With animals the rule allows the cow calendar, but its window is not in the program.
+    // With animals the rule allows the cow calendar; the cow card's window is not in the
+    // program and stays disabled.
     exec(QStringLiteral("INSERT INTO dv_indakt (IDFODID) VALUES ('SE-1')"));
     form.UpdateMenuItems();
-    EXPECT_FALSE(enabled("RegKoKalItem"));
-    EXPECT_FALSE(TMainForm::IsCommandAvailable(QStringLiteral("RegKoKalItem")));
+    EXPECT_TRUE(enabled("RegKoKalItem"));
+    EXPECT_FALSE(enabled("FuncIndFstItem"));
+    EXPECT_FALSE(TMainForm::IsCommandAvailable(QStringLiteral("FuncIndFstItem")));
     // No herd: the herd connection is gone.
     globals->Db().CloseHerdDb();
     globals->BesNr = 0;

@@ -1,0 +1,87 @@
+// The main window's commands that open the program's own windows and dialogs: the herd
+// notes, the fetch of a result file, the update from the result file, the cow calendar
+// and the two settings dialogs.
+#include "MainForm.h"
+
+#include "DravUppd.h"
+#include "Globals.h"
+#include "ImportDlg.h"
+#include "KoKalForm.h"
+#include "KoKalFormGrid.h"
+#include "MemoForm.h"
+#include "OvrInstDv.h"
+#include "TavoDef.h"
+#include "UppdDV.h"
+
+#include <QApplication>
+
+void TMainForm::FileMemoItemClick()
+{
+    if (!CanLeaveActiveChild() || !CheckBrowseMode())
+        return;
+    OpenHerdNotes();
+}
+
+void TMainForm::OpenHerdNotes()
+{
+    MemoForm = OpenMemoForm(this, m_globals);
+}
+
+void TMainForm::FileImportItemClick()
+{
+    if (!CanLeaveActiveChild() || !CheckBrowseMode() || !TavoGlobals)
+        return;
+    TImportDlg dialog(m_globals, *TavoGlobals, this);
+    dialog.RunUpdate = [this] { FuncDravUppdItemClick(); };
+    dialog.RefreshNavigator = [this] { RefreshNavigatorData(); };
+    dialog.exec();
+    if (dialog.Imported) {
+        RefreshNavigatorData();
+        UpdateMenuItems();
+    }
+}
+
+void TMainForm::FuncDravUppdItemClick()
+{
+    TDravUppdSteps steps;
+    steps.runUpdate = [this] { return ExecDravUppdDlg(this, m_globals); };
+    steps.afterUpdate = [this] {
+        RefreshNavigatorData();
+        UpdateStatusBar();
+        QApplication::processEvents();
+        UpdateMenuItems();
+    };
+    // The recomputation of the lactation curves belongs to the curve windows, which
+    // this version of the program does not have: the command ends after the update.
+    FuncDravUppdCommand(this, m_globals, steps);
+}
+
+void TMainForm::RegKoKalItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TKoKalForm::ShowCowCalendar(*this);
+}
+
+void TMainForm::InstUppdDVItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    ExecUppdDVDlg(this, m_globals);
+}
+
+void TMainForm::InstOvrItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    if (!ExecOvrInstDlg(this, m_globals, IsCowCardOpen(), IsMedLaktOpen()))
+        return;
+    if (TMemoForm *notes = TMemoForm::Instance())
+        notes->SetStayOnTop(m_globals.OnTopFlags.NotesOnTop);
+}
+
+void TMainForm::SaveCalendarColumns()
+{
+    if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild()))
+        m_globals.SaveGridColumns(*calendar->Grid(), TKoKalForm::GridKey, 1);
+}
