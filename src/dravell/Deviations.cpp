@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
@@ -148,11 +149,18 @@ void TDeviations::UpdateExitDates(const std::function<void()> &step)
                             QStringLiteral("SELECT * FROM dv_b86009 WHERE IDBFORBES = ? "
                                            "ORDER BY IDBFORBES, IDBONR, DAUTGANG DESC"),
                             {m_forBesKey});
+    // An animal that left, was bought back and left again has several exit rows, newest
+    // first: the newest is its exit; an older one written after it would bring back the
+    // exit before the purchase.
+    QSet<QString> taken;
     while (rows.next()) {
         if (step)
             step();
         const QSqlRecord record = rows.record();
         const QString id = StagingIds::StagingFodId(QStringLiteral("dv_b86009"), record);
+        if (taken.contains(id))
+            continue;
+        taken.insert(id);
         QSqlQuery animal = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt WHERE IDFODID = ?").arg(kExitColumns),
                                   {id});
         if (!animal.next())

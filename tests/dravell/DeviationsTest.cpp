@@ -203,6 +203,19 @@ TEST_F(DeviationsTest, TheExitPassTakesTheServicesExitDates)
               (QStringList{"12|0|2025-09-01|1|0|NULL|NULL", "13|0|2025-09-01|0|0|NULL|NULL", "14|0|NULL|1|0|31|29.5"}));
 }
 
+TEST_F(DeviationsTest, AnAnimalThatLeftTwiceKeepsItsNewestExit)
+{
+    // Left in 2024, bought back, left again in 2025: the older row comes last in the file's
+    // order and must not bring back the first exit.
+    addAnimal(12, "KDMAN, DAINK, VIKGECM, VIKGMJK", {0, "2024-10-01", 31, 29.5});
+    addExitRow(12, "2025-09-01");
+    addExitRow(12, "2024-06-01");
+    int steps = 0;
+    deviations().UpdateExitDates([&] { ++steps; });
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(rows("SELECT DAUTG, KDPAUTG FROM dv_indakt WHERE IDBONR = 12"), QStringList{"2025-09-01|1"});
+}
+
 TEST_F(DeviationsTest, MarkExitedAnimalsUsesAStrictLimit)
 {
     const QDate test(2025, 11, 12);
