@@ -154,6 +154,14 @@ bool TAnimalUpdate::DrTillFlag(const TAnimalRow &animal) const
     return HerdDrTill == 1 && !IsEjDrStatus(animal.intValue(QStringLiteral("KDDRSTAT")));
 }
 
+void TAnimalUpdate::ClearServiceState(TAnimalRow &animal)
+{
+    animal.set(QStringLiteral("DAINSBET"), QVariant());
+    animal.set(QStringLiteral("ANINSBET"), QVariant());
+    animal.set(QStringLiteral("KDDRSTAT"), 0);
+    animal.set(QStringLiteral("ANBEH"), QVariant());
+}
+
 void TAnimalUpdate::SetServiceCount(TAnimalRow &animal, int type, int count) const
 {
     const QString column = QStringLiteral("ANINSBET");
@@ -307,11 +315,7 @@ void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
             animal.set(QStringLiteral("ANLAKT"), lactation);
         if (calving.daysTo(QDate::currentDate()) <= 100)
             animal.set(QStringLiteral("KDBERDAGFR"), Flag(true));
-        // a new lactation starts
-        animal.set(QStringLiteral("DAINSBET"), QVariant());
-        animal.set(QStringLiteral("ANINSBET"), QVariant());
-        animal.set(QStringLiteral("KDDRSTAT"), 0);
-        animal.set(QStringLiteral("ANBEH"), QVariant());
+        ClearServiceState(animal);
         m_globals.SaveImportedEvent(2, id, row.date(QStringLiteral("DAPREVKALV")), DV);
     }
     animal.set(QStringLiteral("KDAMKO"), Flag(!row.isEmpty(QStringLiteral("KDDIVMASS")) &&

@@ -71,6 +71,8 @@ public:
     void SetDrTill(TAnimalRow &animal, bool flag) const;
     bool CalvingAccepted(const TAnimalRow &animal, const QDate &calving, double milkKg) const;
     void SetServiceCount(TAnimalRow &animal, int type, int count) const;
+    // A new lactation has begun: no service, pregnancy status or treatment count yet.
+    static void ClearServiceState(TAnimalRow &animal);
     // The animal register (dv_b86007) on the animal's row: identity, category, breeds,
     // use, indexes, pedigree, name and purchase. An animal the herd lacks is added only
     // when born before now as a male or female; false when the row is passed over. The

@@ -153,11 +153,7 @@ void TEventUpdate::UpdateCalvings()
                 animal.set(QStringLiteral("ANLAKT"), row.intValue("KVKALV"));
             if (calving.daysTo(QDate::currentDate()) <= 100)
                 animal.set(QStringLiteral("KDBERDAGFR"), Flag(true));
-            // a new lactation: no service yet
-            animal.set(QStringLiteral("DAINSBET"), QVariant());
-            animal.set(QStringLiteral("ANINSBET"), QVariant());
-            animal.set(QStringLiteral("KDDRSTAT"), 0);
-            animal.set(QStringLiteral("ANBEH"), QVariant());
+            TAnimalUpdate::ClearServiceState(animal);
             m_animals.Post(animal);
         });
     }

@@ -2,6 +2,7 @@
 
 #include "DravellApplication.h"
 #include "Globals.h"
+#include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
 
 #include <QButtonGroup>
@@ -59,35 +60,22 @@ TUppdDVDlg::TUppdDVDlg(TGlobals &globals, QWidget *parent) : QDialog(parent), m_
     // Kept in the dialog so that its stored value survives every save, but not offered.
     rgpMejFettProt->hide();
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Avbryt"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    HelpBtn->setAutoDefault(false);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
+    // OK, Avbryt and Hjälp in a column, F1 bound to the dialog's help.
+    const THerdDialogButtons buttons(this, HelpContext);
+    OKBtn = buttons.OKBtn;
+    CancelBtn = buttons.CancelBtn;
+    HelpBtn = buttons.HelpBtn;
 
     auto *groups = new QVBoxLayout;
     groups->addWidget(rgpDrStatus);
     groups->addWidget(rgpLevVikt);
     groups->addWidget(rgpHull);
     groups->addWidget(rgpMejFettProt);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
-    buttons->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
     // The window ends just below the third group.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    Help::BindF1(this, HelpContext);
 }
 
 void TUppdDVDlg::showEvent(QShowEvent *event)
