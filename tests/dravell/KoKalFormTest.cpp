@@ -566,3 +566,32 @@ TEST_F(KoKalFormTest, CtrlKOpensTheCalendarOnce)
     EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(main->TabSet()->count(), 1);
 }
+
+TEST_F(KoKalFormTest, ColumnDraggedByItsTitleKeepsItsPlaceAfterReopening)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    QHeaderView *header = form->Grid()->horizontalHeader();
+    form->Grid()->scrollTo(form->Model()->index(0, column(form, "DAFOED")));
+    ASSERT_EQ(visual(form, "DAFOED"), 1);
+    const int target = visual(form, "PTSNR");
+    ASSERT_GT(target, 1);
+
+    // The birth date's title is dragged onto the right half of the Pts nr title.
+    const int y = header->height() / 2;
+    const QPoint from(header->sectionViewportPosition(column(form, "DAFOED")) + 5, y);
+    const QPoint to(header->sectionViewportPosition(column(form, "PTSNR")) + header->sectionSize(column(form, "PTSNR")) - 3, y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(header->viewport(), from + (to - from) * step / 10);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(visual(form, "DAFOED"), target);
+    EXPECT_EQ(visual(form, "IDBONR"), 0);
+
+    close(form);
+    form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(visual(form, "IDBONR"), 0);
+    EXPECT_EQ(visual(form, "DAFOED"), target);
+    EXPECT_EQ(visual(form, "PTSNR"), target - 1);
+}
