@@ -228,6 +228,33 @@ TEST_F(DateRulesTest, EmptyingDatesAndTheHistory)
     EXPECT_FALSE(type("DAFOED", QDate()));
 }
 
+TEST_F(DateRulesTest, EmptiedDateKeepsOrRemovesItsEventInTheHistory)
+{
+    const struct {
+        const char *field;
+        int kind;
+        bool kept;
+    } cases[] = {
+        {"DAKALV", 2, true}, {"DASIN", 3, true}, {"DAINSBET", 1, false}, {"DAINK", 0, false}, {"DAUTG", 4, false},
+    };
+    for (const auto &c : cases) {
+        exec("DELETE FROM dv_indhaend");
+        history(c.kind, "2024-03-01", "User");
+        history(c.kind, "2023-03-01", "User"); // an older event of the kind stays in any case
+        TestSupport::MessageBoxRecorder questions;
+        for (int i = 0; i < 3; ++i) questions.answer(Host::IdYes);
+        start({{"DAKALV", QVariant()}, {"DASIN", QVariant()}, {"DAINSBET", QVariant()}, {"DAINK", QVariant()},
+               {"DAUTG", QVariant()}, {"ANLAKT", 2}, {c.field, D("2024-03-01")}});
+        ASSERT_TRUE(type(c.field, QDate())) << c.field;
+        EXPECT_TRUE(row.value(c.field).isNull()) << c.field;
+        postRow();
+        QStringList expected{QStringLiteral("%1|2023-03-01|User").arg(c.kind)};
+        if (c.kept) expected << QStringLiteral("%1|2024-03-01|User").arg(c.kind);
+        EXPECT_EQ(historyRows(), expected)
+            << c.field << ": " << questions.texts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(DateRulesTest, ExitBeforeTheLastTestOnlyForRegisterAnimals)
 {
     exec("INSERT INTO dv_indakt (IDFODID, KDMAN, KDHKAT) VALUES ('SE-1234-5', 0, 1)");
@@ -320,7 +347,9 @@ TEST_F(DateRulesTest, BatchEntryChecksAndRecords)
     const QDate previous = PreviousDate(row, "DAKALV", true);
     EXPECT_FALSE(previous.isValid());
     row.setValue("DAKALV", D("2024-04-01"));
+    boxes.clear();
     EXPECT_FALSE(RowAccepted(*globals, row, "DAKALV", kToday)); // after the exit
+    EXPECT_EQ(boxes.texts(), QStringList()); // passed over without a word
     row.setValue("DAUTG", QVariant());
     ASSERT_TRUE(RowAccepted(*globals, row, "DAKALV", kToday));
     ASSERT_TRUE(ApplyRow(*globals, row, "DAKALV", previous));

@@ -9,6 +9,7 @@
 #include "KoKalFormGrid.h"
 #include "MainForm.h"
 #include "NewCtrls.h"
+#include "YnkBer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -77,6 +79,12 @@ protected:
     QString shown(TKoKalForm *form, int row, const char *field)
     {
         return form->Model()->data(form->Model()->index(row, column(form, field))).toString();
+    }
+    int rowOf(TKoKalForm *form, int number)
+    {
+        for (int r = 0; r < form->Model()->rowCount(); ++r)
+            if (shown(form, r, "IDBONR") == QString::number(number)) return r;
+        return -1;
     }
     int visual(TKoKalForm *form, const char *field)
     {
@@ -379,4 +387,211 @@ TEST(KoKalFormStartup, TheCalendarDataModuleLivesWithTheStart)
         EXPECT_EQ(startup.CreateIndDataDM(), module);
     }
     EXPECT_EQ(IndDataDM, nullptr);
+}
+
+TEST_F(KoKalFormTest, HeiferShowsKvAndHerAgeInMonthsUntilHerFirstCalving)
+{
+    // Born on the first of the month 16 months ago: 16 months and (day - 1) days old.
+    const QDate today = QDate::currentDate();
+    const QDate born = QDate(today.year(), today.month(), 1).addMonths(-16);
+    const QString days = QStringLiteral("%1").arg(today.day() - 1, 2, 10, QLatin1Char('0'));
+    exec("UPDATE dv_indakt SET DAFOED = ? WHERE IDBONR = 2", {born});
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    const int heifer = rowOf(form, 2);
+    ASSERT_GE(heifer, 0);
+    EXPECT_EQ(shown(form, heifer, "ANLAKT"), QStringLiteral("kv"));
+    EXPECT_EQ(shown(form, heifer, "AALDER"), QStringLiteral("16/") + days);
+
+    // Her first calving typed in the window: lactation 1 and the age in years.
+    for (int i = 0; i < 4; ++i) boxes.answer(Host::IdYes);
+    type(form, heifer, "DAKALV", today.addDays(-3).toString(QStringLiteral("yy-MM-dd")));
+    EXPECT_EQ(shown(form, heifer, "DAKALV"), today.addDays(-3).toString(QStringLiteral("yy-MM-dd")))
+        << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(shown(form, heifer, "ANLAKT"), QStringLiteral("1"));
+    EXPECT_EQ(shown(form, heifer, "AALDER"), QStringLiteral("1/04/") + days);
+    ASSERT_TRUE(form->PostEdits());
+    EXPECT_EQ(rows("SELECT ANLAKT FROM dv_indakt WHERE IDBONR = 2"), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(KoKalFormTest, TypedValuesOfTheListsAreTakenOrRefusedInTheWindow)
+{
+    // Slot 2: a number of width 4 with one decimal. The herd does not weigh (girth typed).
+    exec("INSERT INTO dv_besvfdv (ID, KDTYP, BERUBRIK1, BERUBRIK2, ANDEC, ANBREDD) VALUES (2, 3, 'Mjölk', 'kg', 1, 4)");
+    exec("UPDATE dv_besvar SET KDBERLEVV = 0");
+    exec("UPDATE dv_indakt SET KDRAS1 = 0, KDRAS2 = 1, KDUTSLAG = 0 WHERE IDBONR = 1");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    const int row = rowOf(form, 1);
+    ASSERT_GE(row, 0);
+
+    const QString yesRefused = "'nej' är inte ett godkänt värde för fältet 'Utsl'. Tillåtet värde är 'j' eller 'Ja'.";
+    const QString breedRefused = "'%1' är inte ett godkänt värde för fältet 'Ras nr'. Tillåtet värde är '1-99/1-99'.";
+    const QString weight = QString::number(GirthToWeight(180, 2, 1));
+    const struct {
+        const char *field;
+        QString typed;
+        QString shown;   // the cell afterwards
+        QString message; // empty: none
+        QString stored;  // the row's fields after a post ("" when the text is refused)
+        const char *fields;
+    } cases[] = {
+        {"VFFLOAT2", "99.9", "99.9", "", "99.9", "VALFRIDV2"},
+        {"VFFLOAT2", "-9.9", "-9.9", "", "-9.9", "VALFRIDV2"},
+        {"VFFLOAT2", "100", "-9.9", "100 är inte ett giltigt värde för fältet 'Mjölk kg'. Giltigt område är -9.9 till 99.9", "", ""},
+        {"VFFLOAT2", "5", "5.0", "", "5", "VALFRIDV2"},
+        {"KDUTSLAG", "ja", "Ja", "", "1", "KDUTSLAG"},
+        {"KDUTSLAG", "", "", "", "NULL", "KDUTSLAG"},
+        {"KDUTSLAG", "JA", "Ja", "", "1", "KDUTSLAG"},
+        {"KDUTSLAG", "nej", "Ja", yesRefused, "", ""},
+        {"KDUTSLAG", "", "", "", "NULL", "KDUTSLAG"},
+        {"KDUTSLAG", "j", "Ja", "", "1", "KDUTSLAG"},
+        {"VILEVVIKT", "180", weight, "", weight, "VILEVVIKT"},
+        {"VILEVVIKT", "2000", weight, "2000 är inte ett godkänt värde för fältet 'Lev vikt'. Tillåtet område är 1 till 1999", "", ""},
+        {"RASSTR", "3", "3", "", "0|3", "KDRAS1, KDRAS2"},
+        {"RASSTR", "12x5", "12x5", "", "12|5", "KDRAS1, KDRAS2"},
+        {"RASSTR", "3x3", "3", "", "3|NULL", "KDRAS1, KDRAS2"},
+        {"RASSTR", "150x5", "3", breedRefused.arg("150x5"), "", ""},
+        {"RASSTR", "x5", "3", breedRefused.arg("x5"), "", ""},
+        {"RASSTR", "0", "3", breedRefused.arg("0"), "", ""},
+        {"RASSTR", "100", "3", breedRefused.arg("100"), "", ""},
+    };
+    for (const auto &c : cases) {
+        const std::string label = std::string(c.field) + " '" + c.typed.toStdString() + "'";
+        boxes.clear();
+        type(form, row, c.field, c.typed);
+        EXPECT_EQ(shown(form, row, c.field), c.shown) << label;
+        EXPECT_EQ(boxes.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message})
+            << label << ": " << boxes.texts().join(u'|').toStdString();
+        if (c.stored.isEmpty()) continue;
+        ASSERT_TRUE(form->PostEdits()) << label;
+        EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM dv_indakt WHERE IDBONR = 1").arg(QLatin1String(c.fields))),
+                  QStringList{c.stored})
+            << label;
+    }
+}
+
+TEST_F(KoKalFormTest, RedRowsAndBodyConditionInTheWindow)
+{
+    // Cow 1 was scored before her latest calving (2024-03-01); cow 2 came from elsewhere.
+    exec("UPDATE dv_indakt SET KDHULL = 3, DAHULL = '2024-01-15', KDHULLMAN = 1 WHERE IDBONR = 1");
+    exec("UPDATE dv_indakt SET KDMAN = 2 WHERE IDBONR = 2");
+    exec("INSERT INTO dv_bespm (IDPNR, DAPROVMJK) VALUES (202405, '2024-05-20')");
+    exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, KDHULL, DAHULL) VALUES ('071234560001152', 202405, 3.5, '2024-05-20')");
+    globals->LatestTestNo = 202405;
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    TKoKalModel *model = form->Model();
+    const auto color = [&](int row, const char *field) {
+        return model->data(model->index(row, column(form, field)), Qt::ForegroundRole).value<QColor>();
+    };
+    const int cow = rowOf(form, 1);
+    const int bought = rowOf(form, 2);
+
+    // Every column shown of the bought-in animal is red.
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (form->Grid()->isColumnHidden(c)) continue;
+        EXPECT_EQ(model->data(model->index(bought, c), Qt::ForegroundRole).value<QColor>(), TKoKalData::Red)
+            << model->FieldOf(c).toStdString();
+    }
+    EXPECT_EQ(color(cow, "KDHULL"), TKoKalData::Red);
+    EXPECT_EQ(color(cow, "DAHULL"), TKoKalData::Red);
+    EXPECT_FALSE(color(cow, "BENAMN").isValid());
+
+    // Emptied, the score of the latest test comes back with its date, in the grid's colour.
+    type(form, cow, "KDHULL", QString());
+    EXPECT_EQ(shown(form, cow, "KDHULL"), QStringLiteral("3.50"));
+    EXPECT_EQ(shown(form, cow, "DAHULL"), QStringLiteral("24-05-20"));
+    EXPECT_FALSE(color(cow, "KDHULL").isValid());
+    EXPECT_FALSE(color(cow, "DAHULL").isValid());
+
+    // A typed score is dated today and marked in blue.
+    type(form, cow, "KDHULL", QStringLiteral("3.25"));
+    EXPECT_EQ(shown(form, cow, "KDHULL"), QStringLiteral("3.25"));
+    EXPECT_EQ(shown(form, cow, "DAHULL"), form->Data().Today.toString(QStringLiteral("yy-MM-dd")));
+    EXPECT_EQ(color(cow, "KDHULL"), TKoKalData::Blue);
+    EXPECT_EQ(color(cow, "DAHULL"), TKoKalData::Blue);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_TRUE(form->PostEdits());
+    EXPECT_EQ(rows("SELECT KDHULL, DAHULL, KDHULLMAN FROM dv_indakt WHERE IDBONR = 1"),
+              QStringList{QStringLiteral("3.25|%1|1").arg(form->Data().Today.toString(Qt::ISODate))});
+}
+
+TEST_F(KoKalFormTest, AnotherProgramWritesTheHerdWhileANewCalvingIsInEdit)
+{
+    exec("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV) VALUES ('071234560001152', 2, '2024-03-01', 'User')");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    const QDate calving = form->Data().Today.addDays(-2);
+    for (int i = 0; i < 4; ++i) boxes.answer(Host::IdYes);
+    type(form, rowOf(form, 1), "DAKALV", calving.toString(QStringLiteral("yy-MM-dd")));
+    ASSERT_EQ(shown(form, rowOf(form, 1), "ANLAKT"), QStringLiteral("4")) << boxes.texts().join(u'|').toStdString();
+    ASSERT_TRUE(form->Data().Editing());
+
+    // A second program renames cow 2 and records a heat for her, while the row is in edit.
+    QProcess other;
+    other.start(TestSupport::helperProgram(QStringLiteral("herd_writer")),
+                {herd().databaseName(), QStringLiteral("2"), QStringLiteral("Annan"), QStringLiteral("2024-05-05")});
+    ASSERT_TRUE(other.waitForStarted(10000)) << other.errorString().toStdString();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("1"));
+    EXPECT_TRUE(form->Data().Editing());
+
+    // The cursor leaves the row: the calving is written with its history beside the other writes.
+    form->Grid()->setFocus();
+    QTest::keyClick(form->Grid(), Qt::Key_Down);
+    EXPECT_FALSE(form->Data().Editing());
+    close(form);
+    EXPECT_EQ(rows("SELECT IDBONR, DAKALV, ANLAKT, BENAMN FROM dv_indakt WHERE IDBONR IN (1, 2) ORDER BY IDBONR"),
+              (QStringList{QStringLiteral("1|%1|4|NULL").arg(calving.toString(Qt::ISODate)), QStringLiteral("2|NULL|0|Annan")}));
+    EXPECT_EQ(rows("SELECT IDFODID, KDHAEND, DAHAEND FROM dv_indhaend ORDER BY IDFODID, KDHAEND, DAHAEND"),
+              (QStringList{QStringLiteral("071234560001152|2|2024-03-01"),
+                           QStringLiteral("071234560001152|2|%1").arg(calving.toString(Qt::ISODate)),
+                           QStringLiteral("071234560002222|1|2024-05-05")}));
+}
+
+TEST_F(KoKalFormTest, CtrlKOpensTheCalendarOnce)
+{
+    QTest::keyClick(main.get(), Qt::Key_K, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(main->MdiArea()->subWindowList().size(), 1);
+    auto *form = qobject_cast<TKoKalForm *>(main->MdiArea()->subWindowList().first()->widget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(main->CowCalendarOpen);
+    EXPECT_EQ(main->MdiArea()->activeSubWindow(), form->SubWindow());
+
+    QTest::keyClick(main.get(), Qt::Key_K, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(main->TabSet()->count(), 1);
+}
+
+TEST_F(KoKalFormTest, ColumnDraggedByItsTitleKeepsItsPlaceAfterReopening)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    QHeaderView *header = form->Grid()->horizontalHeader();
+    form->Grid()->scrollTo(form->Model()->index(0, column(form, "DAFOED")));
+    ASSERT_EQ(visual(form, "DAFOED"), 1);
+    const int target = visual(form, "PTSNR");
+    ASSERT_GT(target, 1);
+
+    // The birth date's title is dragged onto the right half of the Pts nr title.
+    const int y = header->height() / 2;
+    const QPoint from(header->sectionViewportPosition(column(form, "DAFOED")) + 5, y);
+    const QPoint to(header->sectionViewportPosition(column(form, "PTSNR")) + header->sectionSize(column(form, "PTSNR")) - 3, y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(header->viewport(), from + (to - from) * step / 10);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(visual(form, "DAFOED"), target);
+    EXPECT_EQ(visual(form, "IDBONR"), 0);
+
+    close(form);
+    form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(visual(form, "IDBONR"), 0);
+    EXPECT_EQ(visual(form, "DAFOED"), target);
+    EXPECT_EQ(visual(form, "PTSNR"), target - 1);
 }
