@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -205,31 +206,56 @@ Installation &installation()
 void ImportOf1000CowsIntoAHerdWithAYear(benchmark::State &state)
 {
     Installation &inst = installation();
+    QElapsedTimer clock;
+    double readMs = 0, updateMs = 0;
     for (auto _ : state) {
+        clock.start();
         if (!inst.read())
             state.SkipWithError("the read failed");
+        readMs += double(clock.restart());
         if (!inst.update())
             state.SkipWithError("the update failed");
+        updateMs += double(clock.elapsed());
     }
+    state.counters["read_ms"] = benchmark::Counter(readMs, benchmark::Counter::kAvgIterations);
+    state.counters["update_ms"] = benchmark::Counter(updateMs, benchmark::Counter::kAvgIterations);
     state.counters["cows"] = Cows;
     state.counters["messages"] = inst.messages;
 }
 BENCHMARK(ImportOf1000CowsIntoAHerdWithAYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+// The floor's tables in a database of their own, and the rows to insert, made once for
+// all repetitions.
+struct Floor {
+    std::vector<StagedTable> tables;
+    sqlite3 *handle = nullptr;
+    qint64 rows = 0;
+};
+
+Floor &floor()
+{
+    static Floor *f = [] {
+        Installation &inst = installation();
+        if (!inst.read())
+            qFatal("the read failed");
+        auto *out = new Floor;
+        out->tables = inst.stagedRows();
+        QSqlDatabase db =
+            SqliteDb::open(QStringLiteral("floor"), inst.floorFolder.filePath(QStringLiteral("floor.db")), true);
+        for (const QString &definition : inst.stagingDefinitions())
+            SqliteDb::exec(db, definition);
+        out->handle = SqliteDb::handle(db);
+        for (const StagedTable &t : out->tables)
+            out->rows += qint64(t.rows.size());
+        return out;
+    }();
+    return *f;
+}
+
 void FloorPreparedInsertOfTheSameStagingRows(benchmark::State &state)
 {
-    Installation &inst = installation();
-    if (!inst.read())
-        qFatal("the read failed");
-    const std::vector<StagedTable> tables = inst.stagedRows();
-    QSqlDatabase floor = SqliteDb::open(QStringLiteral("floor"), inst.floorFolder.filePath(QStringLiteral("floor.db")), true);
-    for (const QString &definition : inst.stagingDefinitions())
-        SqliteDb::exec(floor, definition);
-    sqlite3 *h = SqliteDb::handle(floor);
-    qint64 rows = 0;
-    for (const StagedTable &t : tables)
-        rows += qint64(t.rows.size());
-
+    const std::vector<StagedTable> &tables = floor().tables;
+    sqlite3 *h = floor().handle;
     for (auto _ : state) {
         state.PauseTiming();
         for (const StagedTable &t : tables)
@@ -256,7 +282,7 @@ void FloorPreparedInsertOfTheSameStagingRows(benchmark::State &state)
         }
         Check(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr));
     }
-    state.counters["rows"] = double(rows);
+    state.counters["rows"] = double(floor().rows);
 }
 BENCHMARK(FloorPreparedInsertOfTheSameStagingRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
