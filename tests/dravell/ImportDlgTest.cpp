@@ -3,8 +3,10 @@
 // update command; and the number-of-tests dialog.
 #include "DravellTestSupport.h"
 #include "ResultFileTestSupport.h"
+#include "UpdateRunFile.h"
 
 #include "DbDef.h"
+#include "DravUppd.h"
 #include "ImportDlg.h"
 #include "KommInst.h"
 #include "Vorkservice.h"
@@ -456,6 +458,142 @@ TEST_F(ImportDlgBrowserTest, FailuresOfTheBrowserDownload)
                                           "Hämtningen misslyckades!"}));
     EXPECT_FALSE(d->Imported);
     EXPECT_EQ(updates, 0);
+}
+
+// Each way of fetching hands a whole result file to the reader and then, through the
+// update callback, to the real update dialog; the way chosen is offered again when the
+// dialog opens next.
+class ImportDlgFetchAndUpdateTest : public ImportDlgTest {
+protected:
+    void SetUp() override
+    {
+        ImportDlgTest::SetUp();
+        ASSERT_TRUE(server.listening());
+        RegisterVorkservice(DefaultServiceNamespace);
+        SetProcessHttpTimeouts({5000, 5000, 5000});
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        tavo->SetWebServiceFetchMethod(0);
+        globals->WebServiceUrl = server.url();
+        globals->WebServiceFunction = 17;
+        globals->ServiceUser = QStringLiteral("0712345");
+        globals->ServicePassword = QStringLiteral("lösen");
+        globals->SaveServiceLogin();
+        browser = suite.dataFile(QStringLiteral("browser"));
+        QDir().mkpath(browser);
+        globals->KommProgPath = browser;
+        globals->WebVorkUrl = QStringLiteral("www.example.se/kund");
+    }
+    // The dialog as the main window gives it: the update command runs the update dialog.
+    std::unique_ptr<TImportDlg> mainWindowsDialog()
+    {
+        auto d = std::make_unique<TImportDlg>(*globals, *tavo);
+        TImportDlg *raw = d.get();
+        d->RunUpdate = [this, raw] {
+            ++updates;
+            if (ExecDravUppdDlg(raw, *globals))
+                ++updatesDone;
+        };
+        d->RefreshNavigator = [this] { ++refreshes; };
+        d->IsConnected = [] { return true; };
+        d->show();
+        return d;
+    }
+    // The stand-in browser "downloads" the file into its current folder and ends.
+    void writeBrowser(const QByteArray &download)
+    {
+        const QString source = suite.dataFile(QStringLiteral("portal.dat"));
+        TestSupport::writeFile(source, download);
+        const QString path = QDir(browser).filePath(QStringLiteral("iexplore"));
+        TestSupport::writeFile(path, "#!/bin/sh\ncp \"" + source.toLocal8Bit() + "\" ./b86ca2.dat\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    }
+    // What a finished update leaves: the file's cows in the herd, the import mark
+    // cleared, the staging rows gone and the fetch date of today.
+    void expectUpdated(int cows)
+    {
+        EXPECT_EQ(rows("SELECT COUNT(*), SUM(KDMAN = 0) FROM dv_indakt"), QStringList{QStringLiteral("%1|%1").arg(cows)});
+        EXPECT_EQ(rows("SELECT COUNT(*), MAX(IDPNR) FROM dv_bespm"), QStringList{"12|202503"});
+        EXPECT_FALSE(globals->KdImport);
+        EXPECT_EQ(SqliteDb::selectValue(common(), QStringLiteral("SELECT COUNT(*) FROM dv_b86010")).toInt(), 0);
+        EXPECT_EQ(lastFetch().toDate(), QDate::currentDate());
+    }
+
+    WebServiceTest::SoapServer server;
+    QString browser;
+    int updatesDone = 0;
+};
+
+TEST_F(ImportDlgFetchAndUpdateTest, EachWayOfFetchingReadsAndUpdatesAndIsOfferedAgain)
+{
+    QStringList updateDialogs;
+    ModalAnswerer answer([&](QWidget *w) {
+        if (auto *q = qobject_cast<TWSAntPrnDlg *>(w)) {
+            QTest::mouseClick(q->OKBtn, Qt::LeftButton);
+            return true;
+        }
+        if (auto *u = qobject_cast<TDravUppdDlg *>(w)) {
+            if (!u->Finished() || !u->OKBtn->isVisible())
+                return false;
+            updateDialogs << u->LabelInfo->text();
+            QTest::mouseClick(u->OKBtn, Qt::LeftButton);
+            return true;
+        }
+        return false;
+    });
+
+    // Direct communication with the test's own service: two cows.
+    server.replies.insert(QStringLiteral("ritsadbstp004"),
+                          WebServiceTest::result(QString::fromLatin1(UpdateRunFile::Generate(2))));
+    {
+        auto d = mainWindowsDialog();
+        choose(*d, TImportDlg::MethodDirect);
+        QTest::mouseClick(d->StartBtn, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList());
+        ASSERT_FALSE(server.requests.isEmpty());
+        EXPECT_EQ(server.requests.first().operation, QStringLiteral("ritsadbstp004"));
+        EXPECT_TRUE(d->Imported);
+        EXPECT_EQ(updatesDone, 1);
+        expectUpdated(2);
+        QTest::mouseClick(d->CloseBtn, Qt::LeftButton);
+    }
+
+    // "Ange sökväg": four cows from a file on disk.
+    const QString picked = suite.dataFile(QStringLiteral("hämtat/b86ca2.dat"));
+    TestSupport::writeFile(picked, UpdateRunFile::Generate(4));
+    Host::SetFileDialogHandler([&](const Host::FileDialogRequest &) { return Host::FileDialogAnswer{picked, 0}; });
+    {
+        auto d = mainWindowsDialog();
+        EXPECT_EQ(d->Method(), TImportDlg::MethodDirect);
+        choose(*d, TImportDlg::MethodPath);
+        QTest::mouseClick(d->StartBtn, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList());
+        EXPECT_EQ(updatesDone, 2);
+        expectUpdated(4);
+        QTest::mouseClick(d->CloseBtn, Qt::LeftButton);
+    }
+
+    // The browser's download: six cows. The direct fetch's file is still in the
+    // communication folder, from an hour ago.
+    {
+        QFile earlier(commFile(QStringLiteral("b86ca2.dat")));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadWrite));
+        earlier.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    writeBrowser(UpdateRunFile::Generate(6));
+    {
+        auto d = mainWindowsDialog();
+        EXPECT_EQ(d->Method(), TImportDlg::MethodPath);
+        choose(*d, TImportDlg::MethodWebPage);
+        QTest::mouseClick(d->StartBtn, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(updatesDone, 3);
+        expectUpdated(6);
+        QTest::mouseClick(d->CloseBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(mainWindowsDialog()->Method(), TImportDlg::MethodWebPage);
+
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(updateDialogs, QStringList(3, QStringLiteral("Uppdatering klar")));
 }
 
 TEST(WSAntPrnDlgTest, ChoosesAmongTheFixedCounts)

@@ -80,7 +80,7 @@ inline QByteArray Generate(int cows)
                        .num(48, 400, 7).num(55, 330, 7).num(62, 10000, 7).num(82, 410, 7).num(89, 340, 7).text();
         if (cow % 3 == 0)
             out += Line("003", 102).num(12, 2, 1).num(13, cow, 4).num(17, 0, 1).put(18, "20250901").num(26, 1, 1)
-                       .num(27, 1, 2).num(29, 1, 1).num(30, 40, 2).put(32, "2501").num(40, 25, 2).put(42, "S")
+                       .num(27, 1, 2).num(29, 1, 1).num(30, 40, 2).put(32, "2501").num(40, 20, 2).put(42, "S")
                        .num(62, Association, 2).num(64, Herd, 6).num(70, cow, 4).num(74, 20, 2).put(89, "BULLEN").text();
         if (cow % 4 == 0)
             out += Line("006").num(12, 2, 1).num(13, cow, 4).num(17, 0, 1).put(18, "20251001").num(26, 123, 3)
