@@ -75,6 +75,14 @@ QString SqliteStatement::parameterName(int position) const
     return QString::fromUtf8(sqlite3_bind_parameter_name(m_stmt, position));
 }
 
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+qint64 SqliteStatement::lastInsertRowid() const { return sqlite3_last_insert_rowid(m_db); }
+
 bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_stmt);

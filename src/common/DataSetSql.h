@@ -27,6 +27,8 @@ public:
     void bindAll(const QVariantList &values);
     int parameterCount() const;
     QString parameterName(int position) const;
+    // Back to before the first step with no values bound, for the next use.
+    void reset();
     // Steps once: true when a row is ready. Throws on error.
     bool step();
     // Runs a statement that returns no rows; the number of rows changed.
@@ -37,6 +39,8 @@ public:
     // The value of a column converted to the field type's cache form.
     QVariant value(int column, FieldType type) const;
     qint64 int64(int column) const;
+    // The rowid of the connection's last insert.
+    qint64 lastInsertRowid() const;
     // A text column's value; texts of up to 7 bytes are shared through the cache, so a
     // code column of 20,000 rows holds a handful of strings.
     using ShortTexts = std::unordered_map<quint64, QVariant>;

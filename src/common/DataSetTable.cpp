@@ -112,14 +112,36 @@ QString TableDataSet::keyCondition(const DataSetRow &row, QVariantList &values) 
     throw DbError(QStringLiteral("%1: Table %2 has no key to write by").arg(displayName(), m_tableName));
 }
 
+void TableDataSet::setKeepStatements(bool on)
+{
+    m_keepStatements = on;
+    if (!on) m_statements.clear();
+}
+
+SqliteStatement &TableDataSet::statement(const QString &sql, std::unique_ptr<SqliteStatement> &local)
+{
+    if (!m_keepStatements) {
+        local = std::make_unique<SqliteStatement>(m_db, sql);
+        return *local;
+    }
+    std::unique_ptr<SqliteStatement> &kept = m_statements[sql];
+    if (kept) kept->reset();
+    else kept = std::make_unique<SqliteStatement>(m_db, sql);
+    return *kept;
+}
+
 void TableDataSet::reread(DataSetRow &row, const QString &where, const QVariantList &values)
 {
-    SqliteStatement st(m_db, selectText() + QLatin1String(" WHERE ") + where);
+    std::unique_ptr<SqliteStatement> local;
+    SqliteStatement &st = statement(selectText() + QLatin1String(" WHERE ") + where, local);
     st.bindAll(values);
-    if (!st.step()) return; // a trigger or a filter of the store took it away: keep what was written
-    const int skip = m_hasRowid ? 1 : 0;
-    if (m_hasRowid) row.rowid = st.int64(0);
-    for (int i = 0; i < dataFieldCount(); ++i) row.values[i] = st.value(i + skip, fieldDef(i).type);
+    if (st.step()) { // else a trigger or a filter of the store took it away: keep what was written
+        const int skip = m_hasRowid ? 1 : 0;
+        if (m_hasRowid) row.rowid = st.int64(0);
+        for (int i = 0; i < dataFieldCount(); ++i) row.values[i] = st.value(i + skip, fieldDef(i).type);
+    }
+    // A kept statement holds no read cursor between rows.
+    if (!local) st.reset();
 }
 
 void TableDataSet::writeInsert(DataSetRow &row)
@@ -136,14 +158,13 @@ void TableDataSet::writeInsert(DataSetRow &row)
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    SqliteStatement st(m_db, sql);
+    std::unique_ptr<SqliteStatement> local;
+    SqliteStatement &st = statement(sql, local);
     st.bindAll(values);
     st.execute();
     // Read the row back, so that defaults and generated keys show.
     if (m_hasRowid) {
-        SqliteStatement id(m_db, QStringLiteral("SELECT last_insert_rowid()"));
-        id.step();
-        reread(row, QStringLiteral("rowid = ?"), {QVariant(qlonglong(id.int64(0)))});
+        reread(row, QStringLiteral("rowid = ?"), {QVariant(qlonglong(st.lastInsertRowid()))});
     } else if (!m_keyFields.empty()) {
         QVariantList keyValues;
         const QString where = keyCondition(row, keyValues);

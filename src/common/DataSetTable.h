@@ -4,6 +4,9 @@
 // statements by primary key, or by rowid when the table has none.
 #include "DataSetSql.h"
 
+#include <memory>
+#include <unordered_map>
+
 class TableDataSet : public SqlDataSet {
     Q_OBJECT
 public:
@@ -20,6 +23,12 @@ public:
     // The primary-key columns in key order (empty for a view or a table without one).
     QStringList primaryKeyFields() const;
     std::vector<FieldDef> columnDefs() override;
+
+    // While on, the statements that write and re-read rows stay prepared for the next
+    // row: for a data set that appends many rows and lives only while its connection
+    // stays open (a kept statement would stop the connection from closing). Off, or the
+    // data set's end, frees them.
+    void setKeepStatements(bool on);
 
 protected:
     QString selectText() const override;
@@ -38,8 +47,13 @@ private:
     void inspectTable();
     QString keyCondition(const DataSetRow &row, QVariantList &values) const;
     void reread(DataSetRow &row, const QString &where, const QVariantList &values);
+    // A prepared statement of the text: the kept one, reset, while statements are kept;
+    // else a new one that local holds.
+    SqliteStatement &statement(const QString &sql, std::unique_ptr<SqliteStatement> &local);
 
     QString m_tableName;
     bool m_hasRowid = false;
     std::vector<int> m_keyFields; // data-field positions of the primary key
+    bool m_keepStatements = false;
+    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
 };

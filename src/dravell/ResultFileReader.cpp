@@ -98,6 +98,9 @@ void TDravMellRead::OpenTables()
         auto table = std::make_unique<TableDataSet>(common, MakeTableName(DravellModule, QStringLiteral("B86") + number));
         table->setObjectName(QStringLiteral("uteB86") + number);
         m_context.dbGlobals().SetIndex(*table, QStringLiteral("PRIMARY"));
+        // The tables live only while the file is read: their insert statements are kept
+        // from row to row.
+        table->setKeepStatements(true);
         table->open();
         m_tables.push_back({number, std::move(table)});
     }

@@ -269,6 +269,48 @@ TEST_F(DataSetTable, TableWithoutPrimaryKeyWritesByRowid)
     EXPECT_EQ(select("SELECT group_concat(NR) FROM logg").toString(), QStringLiteral("2"));
 }
 
+TEST_F(DataSetTable, KeptStatementsWriteEveryRowAndLetTheConnectionClose)
+{
+    // Rows with and without a key, defaults read back, one row refused in between: the
+    // kept statements start afresh for each row.
+    exec("CREATE TABLE logg (TEXT1 VARCHAR(10), NR INTEGER, KOD CHAR(1) DEFAULT 'A')");
+    TableDataSet keyed(db, QStringLiteral("yr_harst"));
+    TableDataSet plain(db, QStringLiteral("logg"));
+    keyed.setKeepStatements(true);
+    plain.setKeepStatements(true);
+    keyed.open();
+    plain.open();
+    for (int i = 0; i < 3; ++i) {
+        plain.append();
+        plain.setValue(QStringLiteral("NR"), i);
+        if (i != 1) plain.setValue(QStringLiteral("TEXT1"), QStringLiteral("t%1").arg(i));
+        plain.post();
+        EXPECT_EQ(plain.value(QStringLiteral("KOD")).toString(), QStringLiteral("A"));
+        EXPECT_EQ(plain.value(QStringLiteral("NR")).toInt(), i);
+        keyed.append();
+        keyed.setValue(QStringLiteral("IDFOR"), 1);
+        keyed.setValue(QStringLiteral("IDBES"), 123456);
+        keyed.setValue(QStringLiteral("IDONR"), i == 1 ? 1 : 100 + i); // 1 is taken
+        if (i == 1) {
+            EXPECT_THROW(keyed.post(), DbError);
+            keyed.cancel();
+            continue;
+        }
+        keyed.post();
+        EXPECT_EQ(keyed.value(QStringLiteral("KDAKTIV")).toString(), QStringLiteral("A"));
+    }
+    EXPECT_EQ(select("SELECT group_concat(coalesce(TEXT1, '-') || NR || KOD) FROM (SELECT * FROM logg ORDER BY rowid)")
+                  .toString(),
+              QStringLiteral("t0 0A,-1A,t2 2A").remove(u' '));
+    EXPECT_EQ(select("SELECT count(*) FROM yr_harst WHERE IDONR >= 100").toInt(), 2);
+    // Off frees them: nothing is left to keep the file open.
+    keyed.setKeepStatements(false);
+    plain.setKeepStatements(false);
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(db.lastError().isValid()) << db.lastError().text().toStdString();
+}
+
 TEST_F(DataSetTable, NavigationFollowsTheEofAndBofRulesAndFiresScrollHandlers)
 {
     TableDataSet t(db, QStringLiteral("yr_harst"));
