@@ -3,28 +3,14 @@
 // 1,000 cows with a year of tests. Beside it, the floor: the same staging rows inserted
 // by a bare loop of prepared statements through SQLite's own API, with the suite's
 // pragmas and collations, into tables made from the same definitions.
-#include "DbDef.h"
-#include "Globals.h"
-#include "HerdDatabases.h"
-#include "HostServices.h"
-#include "ResultFileReader.h"
-#include "SqlScript.h"
-#include "SqliteDb.h"
-#include "TavoDef.h"
-#include "TavoMsgh.h"
-#include "UpdateRun.h"
-
-#include "../tests/dravell/UpdateRunFile.h"
+#include "UpdateBenchInstallation.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -34,13 +20,6 @@ constexpr int HerdKey = UpdateRunFile::Association * 1000000 + UpdateRunFile::He
 const char *const StagingTables[] = {"dv_b86002", "dv_b86003", "dv_b86006", "dv_b86007", "dv_b86009",
                                      "dv_b86010", "dv_b86012", "dv_b86021", "dv_b86050", "dv_b86060",
                                      "dv_b86295", "dv_b86296", "dv_b86503"};
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 void Check(sqlite3 *db, int rc, int expected = SQLITE_OK)
 {
@@ -61,70 +40,10 @@ struct StagedTable {
     std::vector<std::vector<StagedValue>> rows;
 };
 
-// An installation in temporary folders with herd 07-123456 open, like the program's.
-class Installation : public ResultReadContext {
+// The installation with what the floor needs of it.
+class Installation : public UpdateBenchInstallation {
 public:
-    Installation()
-    {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
-        const QByteArray data = m_data.path().toLocal8Bit();
-        WriteFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
-                  "[S\xF6kv\xE4gar]\r\nData=" + data + "\r\nBackup=" + data + "/backup\r\nBackupService=" + data +
-                      "/service\r\nBackupServiceLocal=" + data + "/servicelocal\r\n");
-        WriteFile(m_data.filePath(QStringLiteral("tavo.ini")),
-                  "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
-        // A message would wait for an answer: the benchmark counts them instead.
-        Host::SetMessageBoxHandler([this](const Host::MessageBoxRequest &) {
-            ++messages;
-            return 1;
-        });
-        handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = handler.get();
-        QDir().mkpath(handler->GetDatabaseFolder());
-        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
-        QSqlDatabase common = db->OpenCommonConnection(true);
-        SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateCommonDbDefaultItems.sql")));
-        SqliteDb::commit(common);
-        tavo = std::make_unique<TTavoGlobals>(apDravell, handler.get());
-        DbGlobals = db.get();
-        globals = std::make_unique<TGlobals>(*db, *tavo);
-        if (!AddBesSQLDatabase(*db, UpdateRunFile::Association, UpdateRunFile::Herd, true, true, false, true, false,
-                               false, QString(), true) ||
-            !globals->OpenHerd(UpdateRunFile::Association, UpdateRunFile::Herd, true))
-            qFatal("the herd could not be made");
-        QDir().mkpath(HerdFolder(dataPath(), UpdateRunFile::Herd));
-        fileName = m_comm.filePath(QStringLiteral("b86ca2.dat"));
-        WriteFile(fileName, UpdateRunFile::Generate(Cows));
-    }
-
-    TDbGlobals &dbGlobals() override { return *db; }
-    bool checkHeader() const override { return true; }
-    QString commDataPath() const override { return m_comm.path(); }
-    QString dataPath() const override { return globals->GetDataPath(); }
-    int currentHerd() const override { return UpdateRunFile::Herd; }
-    void logFetch(int association, int herd, const QDate &fetchDate, bool imported, const QDate &testDate) override
-    {
-        globals->LogFetch(association, herd, fetchDate, imported, testDate);
-    }
-
-    bool read()
-    {
-        TDravMellRead reader(*this);
-        reader.FileName = fileName;
-        const bool ok = reader.Execute();
-        globals->ReloadHerd();
-        return ok;
-    }
-    bool update()
-    {
-        TUpdateRun run(*globals, db->HerdConnection(), db->CommonConnection());
-        run.PrintList = [](QWidget *) {};
-        return run.Execute();
-    }
+    Installation() : UpdateBenchInstallation(Cows) {}
 
     // The herd's staging rows as they stand, per table.
     std::vector<StagedTable> stagedRows()
@@ -179,16 +98,7 @@ public:
         return out;
     }
 
-    int messages = 0;
-    QString fileName;
-    std::unique_ptr<TZelTaVoMsgHandler> handler;
-    std::unique_ptr<TDbGlobals> db;
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<TGlobals> globals;
     QTemporaryDir floorFolder;
-
-private:
-    QTemporaryDir m_home, m_program, m_data, m_comm;
 };
 
 Installation &installation()

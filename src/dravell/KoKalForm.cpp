@@ -397,10 +397,8 @@ void TKoKalForm::ChildDeactivate(QObject *sender)
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
-    if (m_main->KeepBinding)
+    if (!ReleasesFrame(sender))
         return;
-    if (!Closing() && m_main->ActiveChild() == this)
-        return; // the focus went to a window outside the frame
     m_grid->FinishEditing();
     TMainChildForm::ChildDeactivate(sender);
     try {

@@ -30,14 +30,20 @@ void TMainChildForm::ChildActivate(QObject *sender)
     m_main.UpdateTabSet(this);
 }
 
-void TMainChildForm::ChildDeactivate(QObject *sender)
+bool TMainChildForm::ReleasesFrame(QObject *sender) const
 {
     if (sender == &m_main && m_main.DeactivatingChildren)
-        return;
+        return false;
     if (m_main.KeepBinding)
+        return false;
+    // Still the active child: the focus went to a window outside the frame.
+    return m_closing || m_main.ActiveChild() != this;
+}
+
+void TMainChildForm::ChildDeactivate(QObject *sender)
+{
+    if (!ReleasesFrame(sender))
         return;
-    if (!m_closing && m_main.ActiveChild() == this)
-        return; // the focus went to a window outside the frame
     m_main.CheckBrowseMode();
     m_main.UnbindNavigator();
     HideSideWindows();

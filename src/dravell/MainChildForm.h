@@ -49,6 +49,10 @@ public:
     TMainForm &Main() const { return m_main; }
 
 protected:
+    // Whether a deactivation from sender releases the frame: not for a relayed
+    // deactivation of the whole program, not while KeepBinding is set, and not while the
+    // window is still the active child and not closing.
+    bool ReleasesFrame(QObject *sender) const;
     // Records which side windows are shown and hides them: the cow card its two chart
     // windows (ChartWindow1Shown, ChartWindow2Shown), the cow card, the calendars and the
     // test-milking list the data sheet (DataSheetShown).

@@ -10,6 +10,7 @@
 #include "TavoMsgShell.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
+#include "DravellStartupTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,36 +21,7 @@
 
 namespace {
 
-class DravellStartupTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_oldHome = qgetenv("HOME");
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
-        TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
-                               "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
-        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
-    }
-    void TearDown() override
-    {
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
-        qputenv("HOME", m_oldHome);
-        if (m_oldRuntime.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-    }
-
-    QString dataFile(const QString &name) const { return m_data.filePath(name); }
-
-    TestSupport::MessageBoxRecorder boxes;
-    QTemporaryDir m_home, m_runtime, m_program, m_data;
-    QByteArray m_oldHome, m_oldRuntime;
-};
+using DravellStartupTest = DravellStartupFixture;
 
 TEST_F(DravellStartupTest, CreatesTheSharedObjectsOnAnEmptyDataFolder)
 {

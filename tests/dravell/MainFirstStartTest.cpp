@@ -2,6 +2,7 @@
 // common database is made, the main window asks for a herd with the new-herd dialog
 // (which cannot be cancelled), and the new herd is opened with its folder.
 #include "DravellStartup.h"
+#include "DravellStartupTestSupport.h"
 #include "DbDef.h"
 #include "Globals.h"
 #include "ImportDlg.h"
@@ -24,34 +25,7 @@
 
 namespace {
 
-class MainFirstStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_oldHome = qgetenv("HOME");
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
-        TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
-                               "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
-        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
-    }
-    void TearDown() override
-    {
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
-        qputenv("HOME", m_oldHome);
-        if (m_oldRuntime.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-    }
-
-    TestSupport::MessageBoxRecorder boxes;
-    QTemporaryDir m_home, m_runtime, m_program, m_data;
-    QByteArray m_oldHome, m_oldRuntime;
-};
+using MainFirstStartTest = DravellStartupFixture;
 
 TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANewHerd)
 {

@@ -2,6 +2,8 @@
 // the update run, in one process.
 #include "DravellTestSupport.h"
 
+#include "GlobalsResultContext.h"
+#include "HerdDatabases.h"
 #include "ResultFileReader.h"
 #include "SqliteDb.h"
 #include "UpdateRun.h"
@@ -12,23 +14,18 @@
 
 namespace {
 
-// The reader's view of the program: the installation of the fixture and its herd.
-class ReadContext : public ResultReadContext {
+// The program's view for the reader, with the header checked and a communication folder
+// of the test's own; the reader keeps a copy of the file in the herd's folder.
+class ReadContext : public TGlobalsResultContext {
 public:
-    // The reader keeps a copy of the file in the herd's folder.
-    explicit ReadContext(TGlobals &globals) : m_globals(globals) { QDir().mkpath(HerdFolder(dataPath(), globals.BesNr)); }
-    TDbGlobals &dbGlobals() override { return m_globals.Db(); }
+    explicit ReadContext(TGlobals &globals) : TGlobalsResultContext(globals, globals.Db())
+    {
+        QDir().mkpath(HerdFolder(dataPath(), globals.BesNr));
+    }
     bool checkHeader() const override { return true; }
     QString commDataPath() const override { return m_comm.path(); }
-    QString dataPath() const override { return m_globals.GetDataPath(); }
-    int currentHerd() const override { return m_globals.BesNr; }
-    void logFetch(int association, int herd, const QDate &fetchDate, bool imported, const QDate &testDate) override
-    {
-        m_globals.LogFetch(association, herd, fetchDate, imported, testDate);
-    }
 
 private:
-    TGlobals &m_globals;
     QTemporaryDir m_comm;
 };
 
