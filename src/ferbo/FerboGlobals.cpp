@@ -10,6 +10,8 @@
 #include "WebService.h"
 
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <QStatusBar>
 

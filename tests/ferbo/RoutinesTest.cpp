@@ -15,9 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace RoutinesTest {
 using namespace Ferbo;
-
-namespace {
 
 TEST(FerboTexts, NumbersDatesAndBlanks)
 {
@@ -193,4 +192,4 @@ TEST(TextFiles, JoinListLinesByByteOrderMark)
     EXPECT_EQ(JoinListLines(dir.filePath(QStringLiteral("saknas.txt")), QStringLiteral("\n")), QString());
 }
 
-} // namespace
+} // namespace RoutinesTest

@@ -81,8 +81,9 @@ TEST_P(SendFile, Reply)
     ASSERT_EQ(m_windows.size(), 1);
     EXPECT_EQ(m_windows.at(0).lines, QStringList({"Mottaget 2 rader"}));
     const QString sent = m_server.requests.at(0).parameters.value(QStringLiteral("strData"));
-    // The managed transport sends the UTF-8 copy of the file, with its line ends.
-    EXPECT_EQ(sent, GetParam() == 1 ? QStringLiteral("0123 Födelse\r\nrad 2\r\n") : QStringLiteral("0123 Födelse\nrad 2\n"));
+    // The managed transport sends the UTF-8 copy of the Windows-1252 file (the service's
+    // XML reads every line end as a line feed).
+    EXPECT_EQ(sent, QStringLiteral("0123 Födelse\nrad 2\n"));
     EXPECT_EQ(files(), QStringList({"pcinvit.txt", "ritsa.ret"}));
 }
 
