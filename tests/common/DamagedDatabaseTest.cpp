@@ -71,7 +71,9 @@ TEST(DamagedDatabase, EmptyAndBrokenFilesAreFoundAndSoundOrMissingOnesAreNot)
         damage(copy, kind);
         const QString found = DatabaseDamage(folder, QStringLiteral("SE000002"));
         EXPECT_FALSE(found.isEmpty());
-        if (kind == Damage::Empty) EXPECT_EQ(found, QStringLiteral("filen är tom"));
+        if (kind == Damage::Empty) {
+            EXPECT_EQ(found, QStringLiteral("filen är tom"));
+        }
     }
 }
 
@@ -156,9 +158,10 @@ TEST(DamagedDatabase, AMissingOrEmptyCommonDatabaseBesideHerdsIsSaidAndItsBackup
         HerdTest::Installation suite;
         TestSupport::MessageBoxRecorder boxes;
         ASSERT_TRUE(addHerd(suite, 1));
-        if (c.backup)
+        if (c.backup) {
             ASSERT_TRUE(BackupDatabase(*suite.db, TDbGlobals::CommonDbName,
                                        QDir(suite.backupFolder()).filePath(NewBackupFileName(TDbGlobals::CommonDbName)), {}, true));
+        }
         suite.db->CloseHerdDb();
         suite.db->CloseCommonDb();
         const QString common = file(suite, TDbGlobals::CommonDbName);
@@ -173,9 +176,10 @@ TEST(DamagedDatabase, AMissingOrEmptyCommonDatabaseBesideHerdsIsSaidAndItsBackup
             << boxes.texts().first().toStdString();
         EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("inga besättningar")));
         EXPECT_LE(boxes.texts().size(), 2); // the question, and "Återställning klar!" after a restore
-        if (c.herds >= 0)
+        if (c.herds >= 0) {
             EXPECT_EQ(HerdTest::value(suite.db->CommonConnection(), QStringLiteral("SELECT count(*) FROM yr_besreg")).toInt(),
                       c.herds);
+        }
         EXPECT_TRUE(QFileInfo::exists(file(suite, QStringLiteral("SE000001"))));
     }
 }
