@@ -18,11 +18,10 @@
 #include <functional>
 #include <memory>
 
+class DataSetModel;
 class TDbGlobals;
 
 namespace Flinta {
-
-class DataSetModel;
 
 // Straw colours by KDFARG 0-13; empty for any other value.
 QString StrawColourText(int code);

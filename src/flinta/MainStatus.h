@@ -6,9 +6,9 @@
 // staying readable in black on the button face.
 #include <QColor>
 #include <QObject>
+#include <QLabel>
 #include <QPointer>
 
-class QLabel;
 class QTimer;
 
 namespace Flinta {

@@ -53,10 +53,11 @@ TEST_F(FlintaDataModule, SeekBarnNoFindsTheNthAnimalOfANumber)
     addAnimal(103, 12, 1);
     addAnimal(104, 14, 2);
     data->OpenTables(0);
+    // The barn-number order puts the male (sex 1) before the female.
     ASSERT_TRUE(data->SeekBarnNo(QStringLiteral("12"), QString(), 2));
-    EXPECT_EQ(data->uteHarst.value(QStringLiteral("IDONR")).toInt(), 103);
-    EXPECT_TRUE(data->SeekBarnNo(QStringLiteral("12"), QString(), 1));
     EXPECT_EQ(data->uteHarst.value(QStringLiteral("IDONR")).toInt(), 102);
+    EXPECT_TRUE(data->SeekBarnNo(QStringLiteral("12"), QString(), 1));
+    EXPECT_EQ(data->uteHarst.value(QStringLiteral("IDONR")).toInt(), 103);
     // A single animal of the number: the second occurrence lands on the next number.
     EXPECT_FALSE(data->SeekBarnNo(QStringLiteral("11"), QString(), 2));
     EXPECT_FALSE(data->SeekBarnNo(QStringLiteral("13"), QString(), 1));
@@ -109,8 +110,9 @@ TEST_F(FlintaDataModule, SeekBullByEachKind)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(data->SeekBull(c.kind, QString::fromUtf8(c.text), c.occurrence), c.found) << c.kind << c.text;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(data->uteTjur.value(QStringLiteral("ID")).toInt(), c.id) << c.kind << c.text;
+        }
     }
     // The breed routines use the data module's breeds.
     EXPECT_EQ(RasCodeOfText(QStringLiteral("1 srb")), QStringLiteral("01"));

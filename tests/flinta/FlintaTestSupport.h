@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 using namespace Flinta;
 
 namespace {
-QDate D(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+QDate Day(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 } // namespace
 
 TEST(FlintaRoutines, NormalizeDateTextFollowsTheTypedForm)
@@ -51,12 +51,12 @@ TEST(FlintaRoutines, ComboItemOccurrenceCountsOnlyTheEqualItemsDirectlyBefore)
 
 TEST(FlintaRoutines, ExpectedCalvingDateByCodeAndWindow)
 {
-    const QDate service = D("2024-01-10");
+    const QDate service = Day("2024-01-10");
     // Breed 2 carries 278 days; a service count of 99 adds 15.
-    EXPECT_EQ(ExpectedCalvingDate(2, 99, 2, service, false, D("2024-01-11")), service.addDays(293));
-    EXPECT_EQ(ExpectedCalvingDate(2, 1, 22, service, false, D("2024-01-11")), service.addDays(278));
-    EXPECT_EQ(ExpectedCalvingDate(1, 1, 1, service, false, D("2024-09-01")), QDate()); // not pregnant
-    EXPECT_EQ(ExpectedCalvingDate(1, 1, 2, QDate(), false, D("2024-09-01")), QDate()); // no service
+    EXPECT_EQ(ExpectedCalvingDate(2, 99, 2, service, false, Day("2024-01-11")), service.addDays(293));
+    EXPECT_EQ(ExpectedCalvingDate(2, 1, 22, service, false, Day("2024-01-11")), service.addDays(278));
+    EXPECT_EQ(ExpectedCalvingDate(1, 1, 1, service, false, Day("2024-09-01")), QDate()); // not pregnant
+    EXPECT_EQ(ExpectedCalvingDate(1, 1, 2, QDate(), false, Day("2024-09-01")), QDate()); // no service
     // An unchecked service (code 3) shows its date only near the calving: 91 days before
     // it in the short window, 183 in the long one.
     const QDate expected = service.addDays(280);
@@ -108,11 +108,11 @@ TEST(FlintaRoutines, AnimalNumbersAndCheckDigits)
 
 TEST(FlintaRoutines, AgeTextsAndPairs)
 {
-    const QDate birth = D("2023-01-01");
+    const QDate birth = Day("2023-01-01");
     EXPECT_EQ(AgeMonthsDaysText(0, birth, birth.addDays(20)), QStringLiteral("20"));
-    EXPECT_EQ(AgeMonthsDaysText(0, birth, D("2024-03-04")), QStringLiteral("14/03"));
-    EXPECT_EQ(AgeMonthsDaysText(3, birth, D("2024-03-04")), QStringLiteral("014/03"));
-    EXPECT_EQ(AgeMonthsDaysText(0, QDate(), D("2024-03-04")), QString());
+    EXPECT_EQ(AgeMonthsDaysText(0, birth, Day("2024-03-04")), QStringLiteral("14/03"));
+    EXPECT_EQ(AgeMonthsDaysText(3, birth, Day("2024-03-04")), QStringLiteral("014/03"));
+    EXPECT_EQ(AgeMonthsDaysText(0, QDate(), Day("2024-03-04")), QString());
     EXPECT_EQ(PairText(3, 0), QStringLiteral("3"));
     EXPECT_EQ(PairText(0, 4), QStringLiteral("4"));
     EXPECT_EQ(PairText(3, 4), QStringLiteral("3x4"));
