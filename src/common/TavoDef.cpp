@@ -11,7 +11,7 @@
 namespace {
 
 const QString kStandard = QStringLiteral("Standard");
-const QString kTavoSettingsSection = QStringLiteral("Settings");
+const QString kSettings = QStringLiteral("Settings");
 const QString kInstalled = QStringLiteral("Installed");
 const QString kSendMethod = QStringLiteral("WebServiceSendMethod");
 const QString kFetchMethod = QStringLiteral("WebServiceFetchMethod");
@@ -24,7 +24,7 @@ const QString kMethodsKeptSince = QStringLiteral("6.33");
 bool isUnchosenMethod(int value) { return value == -1 || value == -2; }
 
 // The pointer cursor, whatever busy cursors callers have left set.
-void restoreNewsCursor()
+void setNormalCursor()
 {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
@@ -187,7 +187,7 @@ quint8 TTavoGlobals::readMethod(const QString &key) const
 {
     int value = tmDotNet;
     try {
-        value = IniFile(m_handler->CommonIniFileName).ReadInteger(kTavoSettingsSection, key, tmDotNet);
+        value = IniFile(m_handler->CommonIniFileName).ReadInteger(kSettings, key, tmDotNet);
         if (isUnchosenMethod(value)) value = defaultMethod(key);
     } catch (const TavoError &) {
         // The value read so far stands.
@@ -200,12 +200,12 @@ quint8 TTavoGlobals::GetWebServiceFetchMethod() const { return readMethod(kFetch
 
 void TTavoGlobals::SetWebServiceSendMethod(int method)
 {
-    IniFile(m_handler->CommonIniFileName).WriteInteger(kTavoSettingsSection, kSendMethod, method);
+    IniFile(m_handler->CommonIniFileName).WriteInteger(kSettings, kSendMethod, method);
 }
 
 void TTavoGlobals::SetWebServiceFetchMethod(int method)
 {
-    IniFile(m_handler->CommonIniFileName).WriteInteger(kTavoSettingsSection, kFetchMethod, method);
+    IniFile(m_handler->CommonIniFileName).WriteInteger(kSettings, kFetchMethod, method);
 }
 
 QString TTavoGlobals::GetInstalledVersion() const
@@ -224,12 +224,12 @@ void TTavoGlobals::SetInstalledVersion(const QString &version)
 
 QString TTavoGlobals::GetStartInfoVersion() const
 {
-    return m_handler->ReadCommonIni(kTavoSettingsSection, QStringLiteral("ShowStartInfoDlg"), QString());
+    return m_handler->ReadCommonIni(kSettings, QStringLiteral("ShowStartInfoDlg"), QString());
 }
 
 void TTavoGlobals::SetStartInfoVersion(const QString &version)
 {
-    m_handler->WriteCommonIni(kTavoSettingsSection, QStringLiteral("ShowStartInfoDlg"), version);
+    m_handler->WriteCommonIni(kSettings, QStringLiteral("ShowStartInfoDlg"), version);
 }
 
 QStringList TTavoGlobals::ReleaseNotes(const QString &productVersion)
@@ -249,7 +249,7 @@ QStringList TTavoGlobals::NewsLines(const QString &productVersion, const QString
 
 void TTavoGlobals::ShowStartInfo()
 {
-    restoreNewsCursor();
+    setNormalCursor();
     const QStringList notes = ReleaseNotes(m_productVersion);
     if (notes.isEmpty()) return;
     ShowNewsDialog(m_productVersion, notes);

@@ -62,7 +62,7 @@ TZelWS::MessageWindowFn &messageWindowHandler()
 bool isGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // The pointer cursor, whatever busy cursors are set.
-void setNormalCursor()
+void restoreNormalCursor()
 {
     if (!isGuiApplication()) return;
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
@@ -75,7 +75,7 @@ public:
     {
         if (isGuiApplication()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~BusyCursor() { setNormalCursor(); }
+    ~BusyCursor() { restoreNormalCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
@@ -316,7 +316,7 @@ bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, c
 void TZelWS::ShowError(QWidget *StatusControl, const QString &text, int iconFlags)
 {
     if (StatusControl) StatusControl->hide();
-    setNormalCursor();
+    restoreNormalCursor();
     QCoreApplication::processEvents();
     Host::ShowMessageBox(text, QString(), Host::MbOk | iconFlags);
 }
@@ -326,7 +326,7 @@ void TZelWS::ShowError(QWidget *StatusControl, const QString &text) { ShowError(
 void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
 {
     if (StatusControl) StatusControl->hide();
-    setNormalCursor();
+    restoreNormalCursor();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(fileName));
     QString text = QStringDecoder("windows-1252").decode(file.readAll());
