@@ -13,18 +13,18 @@
 
 namespace {
 
-bool addDamagedTestHerd(HerdTest::Installation &suite, int herd)
+bool addDamageableHerd(HerdTest::Installation &suite, int herd)
 {
     return AddBesSQLDatabase(*suite.db, 7, herd, true, true, false, true, false, false, QString(), true);
 }
 
-QString databaseFile(const HerdTest::Installation &suite, const QString &database)
+QString file(const HerdTest::Installation &suite, const QString &database)
 {
     return SqliteDb::filePath(suite.databaseFolder(), database);
 }
 
 // Writes zeros over one page of a closed database file.
-void zeroDatabasePage(const QString &path, int page)
+void zeroPage(const QString &path, int page)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -35,19 +35,19 @@ void zeroDatabasePage(const QString &path, int page)
     f.write(QByteArray(pageSize, '\0'));
 }
 
-enum class DamageKind { Empty, BrokenPage };
+enum class Damage { Empty, BrokenPage };
 
-void damageDatabase(const QString &path, DamageKind kind)
+void damage(const QString &path, Damage kind)
 {
-    if (kind == DamageKind::Empty) {
+    if (kind == Damage::Empty) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     } else {
-        zeroDatabasePage(path, 3);
+        zeroPage(path, 3);
     }
 }
 
-QStringList backupsLike(const HerdTest::Installation &suite, const QString &mask)
+QStringList backups(const HerdTest::Installation &suite, const QString &mask)
 {
     return QDir(suite.backupFolder()).entryList({mask}, QDir::Files, QDir::Name);
 }
@@ -57,21 +57,21 @@ QStringList backupsLike(const HerdTest::Installation &suite, const QString &mask
 TEST(DamagedDatabase, EmptyAndBrokenFilesAreFoundAndSoundOrMissingOnesAreNot)
 {
     HerdTest::Installation suite;
-    ASSERT_TRUE(addDamagedTestHerd(suite, 1));
+    ASSERT_TRUE(addDamageableHerd(suite, 1));
     suite.db->CloseHerdDb();
     const QString folder = suite.databaseFolder();
     EXPECT_EQ(DatabaseDamage(folder, QStringLiteral("SE000001")), QString());
     EXPECT_EQ(DatabaseDamage(folder, QStringLiteral("SE000009")), QString());
     EXPECT_TRUE(HerdDatabasesExist(folder));
 
-    for (const DamageKind kind : {DamageKind::Empty, DamageKind::BrokenPage}) {
-        const QString copy = databaseFile(suite, QStringLiteral("SE000002"));
+    for (const Damage kind : {Damage::Empty, Damage::BrokenPage}) {
+        const QString copy = file(suite, QStringLiteral("SE000002"));
         QFile::remove(copy);
-        ASSERT_TRUE(QFile::copy(databaseFile(suite, QStringLiteral("SE000001")), copy));
-        damageDatabase(copy, kind);
+        ASSERT_TRUE(QFile::copy(file(suite, QStringLiteral("SE000001")), copy));
+        damage(copy, kind);
         const QString found = DatabaseDamage(folder, QStringLiteral("SE000002"));
         EXPECT_FALSE(found.isEmpty());
-        if (kind == DamageKind::Empty) {
+        if (kind == Damage::Empty) {
             EXPECT_EQ(found, QStringLiteral("filen är tom"));
         }
     }
@@ -79,11 +79,11 @@ TEST(DamagedDatabase, EmptyAndBrokenFilesAreFoundAndSoundOrMissingOnesAreNot)
 
 TEST(DamagedDatabase, ADamagedHerdIsOpenedOnlyAfterItsNewestGoodBackupIsRestored)
 {
-    for (const DamageKind kind : {DamageKind::Empty, DamageKind::BrokenPage}) {
-        SCOPED_TRACE(kind == DamageKind::Empty ? "empty file" : "broken page");
+    for (const Damage kind : {Damage::Empty, Damage::BrokenPage}) {
+        SCOPED_TRACE(kind == Damage::Empty ? "empty file" : "broken page");
         HerdTest::Installation suite;
         TestSupport::MessageBoxRecorder boxes;
-        ASSERT_TRUE(addDamagedTestHerd(suite, 1));
+        ASSERT_TRUE(addDamageableHerd(suite, 1));
         const QString herd = QStringLiteral("SE000001");
         QSqlDatabase herdDb = suite.db->HerdConnection();
         SqliteDb::exec(herdDb, QStringLiteral("DELETE FROM yr_rappdef WHERE rowid > 3"));
@@ -95,7 +95,7 @@ TEST(DamagedDatabase, ADamagedHerdIsOpenedOnlyAfterItsNewestGoodBackupIsRestored
         TestSupport::writeFile(backupFolder.filePath(herd + QStringLiteral(" 20260101 120000.bak")), QByteArray(8192, 'x'));
         herdDb = QSqlDatabase();
         suite.db->CloseHerdDb();
-        damageDatabase(databaseFile(suite, herd), kind);
+        damage(file(suite, herd), kind);
         boxes.clear();
 
         // Not shown: not opened, and nothing said (the caller asks again with messages).
@@ -103,7 +103,7 @@ TEST(DamagedDatabase, ADamagedHerdIsOpenedOnlyAfterItsNewestGoodBackupIsRestored
         EXPECT_TRUE(boxes.texts().isEmpty());
 
         // Declined: still not opened, and the file is as it was.
-        const QByteArray damaged = TestSupport::readFile(databaseFile(suite, herd));
+        const QByteArray damaged = TestSupport::readFile(file(suite, herd));
         boxes.answer(Host::IdNo);
         EXPECT_FALSE(suite.db->OpenHerdDb(herd, true));
         ASSERT_EQ(boxes.texts().size(), 1);
@@ -112,7 +112,7 @@ TEST(DamagedDatabase, ADamagedHerdIsOpenedOnlyAfterItsNewestGoodBackupIsRestored
         EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("SE000001 20250101 120000.bak")))
             << boxes.texts().first().toStdString();
         EXPECT_FALSE(suite.db->HerdDbConnected());
-        EXPECT_EQ(TestSupport::readFile(databaseFile(suite, herd)), damaged);
+        EXPECT_EQ(TestSupport::readFile(file(suite, herd)), damaged);
 
         // Accepted: the damaged file is kept aside, the backup restored and opened.
         boxes.clear();
@@ -120,8 +120,8 @@ TEST(DamagedDatabase, ADamagedHerdIsOpenedOnlyAfterItsNewestGoodBackupIsRestored
         ASSERT_TRUE(suite.db->OpenHerdDb(herd, true)) << boxes.texts().join(u'|').toStdString();
         EXPECT_EQ(boxes.texts().last(), QStringLiteral("Återställning klar!"));
         EXPECT_EQ(HerdTest::dump(suite.db->HerdConnection()), before);
-        ASSERT_EQ(backupsLike(suite, herd + QStringLiteral(" skadad *.db")).size(), 1);
-        EXPECT_EQ(TestSupport::readFile(backupFolder.filePath(backupsLike(suite, herd + QStringLiteral(" skadad *.db")).first())),
+        ASSERT_EQ(backups(suite, herd + QStringLiteral(" skadad *.db")).size(), 1);
+        EXPECT_EQ(TestSupport::readFile(backupFolder.filePath(backups(suite, herd + QStringLiteral(" skadad *.db")).first())),
                   damaged);
     }
 }
@@ -130,14 +130,14 @@ TEST(DamagedDatabase, WithoutAGoodBackupTheDamagedHerdStaysClosed)
 {
     HerdTest::Installation suite;
     TestSupport::MessageBoxRecorder boxes;
-    ASSERT_TRUE(addDamagedTestHerd(suite, 1));
+    ASSERT_TRUE(addDamageableHerd(suite, 1));
     suite.db->CloseHerdDb();
-    damageDatabase(databaseFile(suite, QStringLiteral("SE000001")), DamageKind::Empty);
+    damage(file(suite, QStringLiteral("SE000001")), Damage::Empty);
     EXPECT_FALSE(suite.db->OpenHerdDb(QStringLiteral("SE000001"), true));
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("besättning SE-000001")));
     EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("ingen hel säkerhetskopia")));
-    EXPECT_EQ(QFileInfo(databaseFile(suite, QStringLiteral("SE000001"))).size(), 0); // never taken for a new herd
+    EXPECT_EQ(QFileInfo(file(suite, QStringLiteral("SE000001"))).size(), 0); // never taken for a new herd
 }
 
 // The start with herds and no usable common database: said, its backup offered; Yes
@@ -157,14 +157,14 @@ TEST(DamagedDatabase, AMissingOrEmptyCommonDatabaseBesideHerdsIsSaidAndItsBackup
         SCOPED_TRACE(c.name);
         HerdTest::Installation suite;
         TestSupport::MessageBoxRecorder boxes;
-        ASSERT_TRUE(addDamagedTestHerd(suite, 1));
+        ASSERT_TRUE(addDamageableHerd(suite, 1));
         if (c.backup) {
             ASSERT_TRUE(BackupDatabase(*suite.db, TDbGlobals::CommonDbName,
                                        QDir(suite.backupFolder()).filePath(NewBackupFileName(TDbGlobals::CommonDbName)), {}, true));
         }
         suite.db->CloseHerdDb();
         suite.db->CloseCommonDb();
-        const QString common = databaseFile(suite, TDbGlobals::CommonDbName);
+        const QString common = file(suite, TDbGlobals::CommonDbName);
         ASSERT_TRUE(QFile::remove(common));
         if (c.empty) TestSupport::writeFile(common, QByteArray());
         boxes.clear();
@@ -180,6 +180,6 @@ TEST(DamagedDatabase, AMissingOrEmptyCommonDatabaseBesideHerdsIsSaidAndItsBackup
             EXPECT_EQ(HerdTest::value(suite.db->CommonConnection(), QStringLiteral("SELECT count(*) FROM yr_besreg")).toInt(),
                       c.herds);
         }
-        EXPECT_TRUE(QFileInfo::exists(databaseFile(suite, QStringLiteral("SE000001"))));
+        EXPECT_TRUE(QFileInfo::exists(file(suite, QStringLiteral("SE000001"))));
     }
 }
