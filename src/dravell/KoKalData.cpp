@@ -7,7 +7,11 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "IndData.h"
+#include "SqliteDb.h"
 #include "YnkBer.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -33,6 +37,17 @@ protected:
     void writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const std::vector<bool> &changed) override
     {
         withHistory([&] { TableDataSet::writeUpdate(oldRow, row, changed); });
+    }
+    // An animal goes together with its test-day results: none is left without its animal.
+    void writeDelete(const DataSetRow &row) override
+    {
+        const QString animal = row.values.value(fieldIndex(QStringLiteral("IDFODID"))).toString();
+        RunInSqlTransaction(connection(), [&] {
+            SqliteDb::exec(connection(), QStringLiteral("DELETE FROM ") + MakeTableName(2, QStringLiteral("INDPMFOD"))
+                                             + QStringLiteral(" WHERE IDFODID = ?"),
+                           {animal});
+            TableDataSet::writeDelete(row);
+        });
     }
 
 private:
@@ -410,6 +425,94 @@ int TKoKalData::CurrentRow() const
 bool TKoKalData::Editing() const
 {
     return m_table && (m_table->state() == DataSetState::Edit || m_table->state() == DataSetState::Insert);
+}
+
+bool TKoKalData::DeleteCurrentAnimal()
+{
+    if (!m_table || !m_table->isActive())
+        return false;
+    // A pending edit of the row goes with the row.
+    if (Editing())
+        CancelEdits();
+    if (m_table->isEmpty())
+        return false;
+    try {
+        const QString animal = m_table->value(QStringLiteral("IDFODID")).toString();
+        if (m_table->value(QStringLiteral("KDMAN")).toInt() == 0) {
+            QSqlQuery results(m_db.HerdConnection());
+            results.prepare(QStringLiteral("SELECT 1 FROM ") + MakeTableName(2, QStringLiteral("INDPMFOD"))
+                            + QStringLiteral(" WHERE IDFODID = ? LIMIT 1"));
+            results.addBindValue(animal);
+            if (!results.exec())
+                throw DbError(results.lastError().text());
+            if (results.next()) {
+                ShowMessageBox(QStringLiteral("Du kan inte radera ett djur som har\nfoder- eller avkastningsuppgifter!"),
+                               mtInformation, mbOK);
+                return false;
+            }
+        }
+        if (ShowMessageBox(QStringLiteral("Radera djur?"), mtConfirmation, mbYes | mbNo) != mrYes)
+            return false;
+        m_table->remove();
+        return true;
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+        return false;
+    }
+}
+
+bool TKoKalData::SetValuesAndPost(int row, const QList<QPair<QString, QVariant>> &values)
+{
+    if (!SetCurrentRow(row))
+        return false;
+    try {
+        if (!Editing())
+            m_table->edit();
+        for (const auto &[field, value] : values)
+            m_table->setValue(field, value);
+    } catch (const std::exception &e) {
+        MyExcept(e);
+        return false;
+    }
+    emit repaintNeeded();
+    return post();
+}
+
+bool TKoKalData::AddAnimal(const TNewAnimal &animal, bool youngStock)
+{
+    if (!m_table || !m_table->isActive() || !post())
+        return false;
+    try {
+        m_besFst->Load();
+        const int sex = FodIdSex(animal.FodId);
+        m_table->insert();
+        m_table->setValue(QStringLiteral("IDFODID"), animal.FodId);
+        m_table->setValue(QStringLiteral("IDBONR"), animal.LopNr);
+        m_table->setValue(QStringLiteral("KDMAN"), 1);
+        if (sex == 1 || sex == 2)
+            m_table->setValue(QStringLiteral("KDANV"), sex == 1 ? 2 : 1);
+        m_table->setValue(QStringLiteral("KDAMKO"), false);
+        m_table->setValue(QStringLiteral("KDUTSLAG"), false);
+        m_table->setValue(QStringLiteral("KDFKTILL"), m_besFst->KDFKTILL == 1);
+        m_table->setValue(QStringLiteral("KDDRTILL"), m_besFst->KDDRTILL == 1);
+        m_table->setValue(QStringLiteral("KDBERDAGFR"), m_besFst->ANBERDAGFR > 0);
+        if (animal.Ras1 > 0)
+            m_table->setValue(QStringLiteral("KDRAS1"), animal.Ras1);
+        if (animal.Ras2 > 0)
+            m_table->setValue(QStringLiteral("KDRAS2"), animal.Ras2);
+        m_table->setValue(QStringLiteral("IDDJGRP"), 0);
+        if (youngStock)
+            m_table->setValue(QStringLiteral("KDUD"), true);
+        m_table->post();
+        RefreshTable(*m_table, true);
+        m_table->locate(QStringLiteral("IDFODID"), animal.FodId);
+        return true;
+    } catch (const std::exception &e) {
+        if (Editing())
+            CancelEdits();
+        MyExcept(e);
+        return false;
+    }
 }
 
 bool TKoKalData::post()

@@ -15,6 +15,7 @@
 #include "DateRules.h"
 #include "FStat.h"
 #include "ValfriDv.h"
+#include "BatchEntry.h"
 
 #include <QColor>
 #include <QDate>
@@ -91,6 +92,27 @@ public:
     // Drops the row's edit and its pending history.
     void CancelEdits();
     bool Editing() const;
+    // Deletes the current animal with its test-day results, after the question. An animal
+    // the milk-recording service delivered (KDMAN 0) that has test-day results is refused
+    // with a message. False when nothing was deleted (refused, not confirmed, or failed
+    // with the error shown).
+    bool DeleteCurrentAnimal();
+    // Makes the row current, puts it in edit, sets the fields and posts it. False, the row
+    // staying in edit, when the post fails (the message has been shown).
+    bool SetValuesAndPost(int row, const QList<QPair<QString, QVariant>> &values);
+    // A new animal of the calendar, entered by hand: the identity, running number and
+    // breeds (0: none) with the herd's defaults for a new animal; youngStock marks it so.
+    // The new row becomes current. False when it could not be written (message shown).
+    struct TNewAnimal {
+        QString FodId;
+        int LopNr = -1;
+        int Ras1 = 0;
+        int Ras2 = 0;
+    };
+    bool AddAnimal(const TNewAnimal &animal, bool youngStock);
+    TDbGlobals &Db() const { return m_db; }
+    // The column as batch entry sees it: type, title, range and width.
+    struct TBatchField BatchField(const QString &field) const;
 
     // --- display and input of a row's field ---
     // The text of a cell as the calendar shows it (dates "yy-mm-dd", yes fields "Ja" or

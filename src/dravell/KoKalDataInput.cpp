@@ -384,3 +384,43 @@ void TKoKalData::afterChange(const QString &field)
                                               QStringLiteral("DAINSBET")};
     if (repaintFields.contains(field)) emit repaintNeeded();
 }
+
+TBatchField TKoKalData::BatchField(const QString &field) const
+{
+    TBatchField batch;
+    batch.Name = field.toUpper();
+    batch.Title = Title(batch.Name);
+    int kind = 0;
+    if (const int slot = OptionalSlot(batch.Name, &kind)) {
+        static const FieldType kinds[] = {FieldType::Date, FieldType::Boolean, FieldType::Float, FieldType::Text};
+        batch.Type = kinds[kind - 1];
+        batch.Calculated = kind != 4;
+        batch.Size = 10;
+        if (m_valfriDv)
+            batch.DisplayWidth = std::max(int(m_valfriDv->Slot(slot).Width), 1);
+        if (kind == 3 && m_valfriDv)
+            OptionalNumberRange(m_valfriDv->Slot(slot).Width, m_valfriDv->Slot(slot).Decimals, batch.MinValue,
+                                batch.MaxValue);
+        return batch;
+    }
+    if (m_table) {
+        const int index = m_table->fieldIndex(batch.Name);
+        if (index >= 0) {
+            batch.Type = m_table->fieldDef(index).type;
+            batch.Calculated = m_table->fieldDef(index).calculated;
+        }
+    }
+    for (const TKoKalColumn &column : DesignColumns())
+        if (column.Field.compare(batch.Name, Qt::CaseInsensitive) == 0)
+            batch.DisplayWidth = column.Width;
+    TRange range{};
+    if (plainRange(batch.Name, range)) {
+        batch.MinValue = range.low;
+        batch.MaxValue = range.high;
+    }
+    if (batch.Name == QLatin1String("KDHULL")) {
+        batch.MinValue = 1;
+        batch.MaxValue = 5;
+    }
+    return batch;
+}

@@ -109,6 +109,9 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             m_main->DataSheetNeedsSync = true;
     });
     connect(m_data.get(), &TKoKalData::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TKoKalForm::CellDoubleClicked);
+    // The right button opens batch entry of the current column.
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &TKoKalGrid::columnMoved, this,
             [this](int logical, int, int newVisual) { columnMoved(logical, newVisual); });
     if (m_data->RowCount() > 0)
@@ -361,6 +364,11 @@ void TKoKalForm::PrepareNavigable(TDataSetNavigable &navigable)
     navigable.PostEdits = [this] { return PostEdits(); };
     navigable.CancelEdits = [this] { m_data->CancelEdits(); };
     navigable.RefreshData = [this] { m_data->Refresh(); };
+    navigable.InsertRecord = [this] { NewAnimal(); };
+    navigable.DeleteRecord = [this] {
+        m_grid->FinishEditing();
+        m_data->DeleteCurrentAnimal();
+    };
 }
 
 void TKoKalForm::ChildActivate(QObject *sender)

@@ -6,6 +6,7 @@
 #include "DravUppd.h"
 #include "Globals.h"
 #include "ImportDlg.h"
+#include "KalInst.h"
 #include "KoKalForm.h"
 #include "KoKalFormGrid.h"
 #include "MemoForm.h"
@@ -78,6 +79,45 @@ void TMainForm::InstOvrItemClick()
         return;
     if (TMemoForm *notes = TMemoForm::Instance())
         notes->SetStayOnTop(m_globals.OnTopFlags.NotesOnTop);
+}
+
+void TMainForm::InstKalItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild())) {
+        calendar->ShowCalendarSettings();
+        return;
+    }
+    if (!DbGlobals)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        TKalInstDlg dialog(m_globals, *DbGlobals, this);
+        QApplication::restoreOverrideCursor();
+        dialog.exec();
+    } catch (const std::exception &error) {
+        if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+}
+
+void TMainForm::InstBtnClick()
+{
+    // The settings of the active child; the calendars have theirs in "Kalendrar".
+    if (qobject_cast<TKoKalForm *>(ActiveChild()))
+        InstKalItemClick();
+    else
+        InstOvrItemClick();
+}
+
+void TMainForm::EditMoveItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild()))
+        calendar->ChangeRunningNumber();
 }
 
 void TMainForm::SaveCalendarColumns()
