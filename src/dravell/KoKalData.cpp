@@ -71,6 +71,8 @@ private:
 const QString kServerCondition = QStringLiteral(
     "((KDPAUTG IS NULL) OR (KDPAUTG = 'False')) AND ((KDUD Is NULL) OR (KDUD = 'False'))");
 const QString kClientFilter = QStringLiteral("KDPAUTG <> 'True' AND KDUD <> 'True'");
+// The young-stock calendar has only its client filter.
+const QString kYoungClientFilter = QStringLiteral("KDPAUTG <> 'True' AND KDUD = 'True'");
 
 TDateRules::THerdSettings herdSettings(const TBesFst &besFst)
 {
@@ -155,6 +157,8 @@ void TKoKalData::Open()
     const QSqlDatabase herd = m_db.HerdConnection();
     m_besFst = std::make_unique<TBesFst>(this, herd);
     m_valfriDv = std::make_unique<TValfriDv>(this, &m_db);
+    // The young stock has no expected calving.
+    if (YoungStock) m_indData = nullptr;
     renewRules();
     if (m_indData) m_indData->ReopenDrGivIns();
 
@@ -176,17 +180,22 @@ void TKoKalData::Open()
     m_table->BeforeRefresh = [this](DataSet &) {
         if (m_indData) m_indData->RefreshDrGivIns();
     };
-    m_table->setServerFilter(kServerCondition);
-    m_table->setFilterText(kClientFilter);
+    if (!YoungStock) m_table->setServerFilter(kServerCondition);
+    m_table->setFilterText(YoungStock ? kYoungClientFilter : kClientFilter);
     m_table->setFiltered(true);
     m_table->open();
-    const QString index = m_globals.SortIndexes[1].trimmed();
+    const QString index = m_globals.SortIndexes[YoungStock ? 2 : 1].trimmed();
     m_db.SetIndex(*m_table, index.isEmpty() ? QStringLiteral("KO") : index);
     m_table->first();
 }
 
 // A row entering edit gets rules with the herd settings as they stand (the window reloads
 // them on activation); nothing is pending between two rows, so nothing is lost.
+TDateRuleSettings TKoKalData::ruleSettings() const
+{
+    return YoungStock ? TDateRuleSettings::YoungStockCalendar() : TDateRuleSettings::CowCalendar();
+}
+
 void TKoKalData::renewRules()
 {
     const TDateRules::THerdSettings herd = herdSettings(*m_besFst);
@@ -195,12 +204,12 @@ void TKoKalData::renewRules()
         if (held.DryDaysCow == herd.DryDaysCow && held.DryDaysFirstCalver == herd.DryDaysFirstCalver
             && held.AskDryTreatment == herd.AskDryTreatment)
             return;
-        auto renewed = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        auto renewed = std::make_unique<TDateRules>(m_globals, ruleSettings(), herd);
         renewed->Today = m_rules->Today;
         renewed->OnDatesChanged = m_rules->OnDatesChanged;
         m_rules = std::move(renewed);
     } else if (!m_rules) {
-        m_rules = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        m_rules = std::make_unique<TDateRules>(m_globals, ruleSettings(), herd);
         m_rules->Today = Today;
     }
     m_rulesHerd = herd;
@@ -230,9 +239,11 @@ void TKoKalData::ResetShowFlags()
     shown.setIndexFieldNames(QStringLiteral("IDFODID"));
     RunInSqlTransaction(m_db.HerdConnection(), [&] {
         for (shown.first(); !shown.eof(); shown.next()) {
-            // A suckler cow that has not calved keeps its mark.
+            // A suckler cow that has not calved keeps its mark; in the young-stock calendar
+            // every suckler cow keeps it.
             const QVariant lactation = shown.value(QStringLiteral("ANLAKT"));
-            if (shown.value(QStringLiteral("KDAMKO")).toBool() && !lactation.isNull() && lactation.toInt() == 0)
+            const bool suckler = shown.value(QStringLiteral("KDAMKO")).toBool();
+            if (suckler && (YoungStock || (!lactation.isNull() && lactation.toInt() == 0)))
                 continue;
             shown.edit();
             shown.setValue(QStringLiteral("KDSHOVERI"), false);
@@ -250,6 +261,10 @@ void TKoKalData::addCalculatedFields()
     for (const char *name : {"AALDER", "RASSTR", "DRSTATSTR", "SEID", "MJKINDEX", "MSEID", "FIDSTR", "FIDURSPR",
                              "MFIDSTR", "MFIDURSPR"})
         m_table->addCalculatedField(QString::fromLatin1(name), FieldType::Text);
+    if (YoungStock) {
+        m_table->addCalculatedField(QStringLiteral("KDKOEN"), FieldType::SmallInt);
+        m_table->addCalculatedField(QStringLiteral("KDANVSTR"), FieldType::Text);
+    }
 }
 
 void TKoKalData::calcFields(DataSet &row)
@@ -274,7 +289,14 @@ void TKoKalData::calcFields(DataSet &row)
     const QDate birth = dateValue(get("DAFOED"));
     const QDate exit = dateValue(get("DAUTG"));
     const QDate until = exit.isValid() ? exit : Today;
-    set("AALDER", lactation < 1 ? AgeMonthsDaysText(0, birth, until) : AgeYearsMonthsDaysText(0, birth, until));
+    set("AALDER", lactation < 1 || YoungStock ? AgeMonthsDaysText(0, birth, until)
+                                              : AgeYearsMonthsDaysText(0, birth, until));
+    if (YoungStock) {
+        const int sex = FodIdSex(id);
+        set("KDKOEN", sex < 0 ? QVariant() : QVariant(sex));
+        const QVariant use = get("KDANV");
+        set("KDANVSTR", use.isNull() ? QVariant() : QVariant(KalvAnvShortText(use.toInt())));
+    }
 
     const int breed1 = get("KDRAS1").toInt();
     const int breed2 = get("KDRAS2").toInt();
@@ -295,7 +317,7 @@ void TKoKalData::calcFields(DataSet &row)
     set("DADRGIVINS", givingService);
 
     set("DRSTATSTR", DrStatusText(get("KDDRSTAT").toInt()));
-    set("SEID", FodIdToSeId(id).left(19));
+    set("SEID", FodIdToSeId(id).left(YoungStock ? 16 : 19));
     const int birthYear = FodIdBirthYear(id);
     set("IDFAAR", birthYear < 0 ? QVariant() : QVariant(birthYear));
     set("MJKINDEX", MjIndexText(get("KDMJKIND").toString(), get("REMJKIND").toInt()));
@@ -358,6 +380,37 @@ const QList<TKoKalColumn> &TKoKalData::DesignColumns()
     return columns;
 }
 
+const QList<TKoKalColumn> &TKoKalData::YoungStockColumns()
+{
+    static const QList<TKoKalColumn> columns = {
+        {QStringLiteral("IDBONR"), QStringLiteral("Löp~nr"), 4, true},
+        {QStringLiteral("KDKOEN"), QStringLiteral("Kön~ "), 3, true},
+        {QStringLiteral("DAFOED"), QStringLiteral("Födelse-~datum"), 8, false},
+        {QStringLiteral("AALDER"), QStringLiteral("Ålder~mån/d"), 7, true},
+        {QStringLiteral("PTSNR"), QStringLiteral("Pts~nr"), 4, true},
+        {QStringLiteral("IDDJGRP"), QStringLiteral("Grp~nr"), 3, true},
+        {QStringLiteral("RASSTR"), QStringLiteral("Ras~nr"), 5, true},
+        {QStringLiteral("KDANVSTR"), QStringLiteral("Anv~ "), 5, false},
+        {QStringLiteral("VILEVVIKT"), QStringLiteral("Lev~vikt"), 4, true},
+        {QStringLiteral("KDHULL"), QStringLiteral("Hull~ "), 4, true},
+        {QStringLiteral("DAHULL"), QStringLiteral("Hull~datum"), 8, false},
+        {QStringLiteral("DABRUNST"), QStringLiteral("Senaste~brunst"), 8, false},
+        {QStringLiteral("ANBRUNSTCY"), QStringLiteral("Brunst~cykel"), 5, true},
+        {QStringLiteral("DAINSBET"), QStringLiteral("Senaste~Ins/bet"), 8, false},
+        {QStringLiteral("DAUTG"), QStringLiteral("Utgångs-~datum"), 8, false},
+        {QStringLiteral("DAINK"), QStringLiteral("Inköps-~datum"), 8, false},
+        {QStringLiteral("SEID"), QStringLiteral("Födelseidentitet~ "), 16, false},
+        {QStringLiteral("IDFAAR"), QStringLiteral("Föd~år"), 4, true},
+        {QStringLiteral("MJKINDEX"), QStringLiteral("Index~ "), 5, true},
+        {QStringLiteral("REKOINDEX"), QStringLiteral("NTM~ "), 5, true},
+        {QStringLiteral("MSEID"), QStringLiteral("Mor~ "), 16, false},
+        {QStringLiteral("FIDSTR"), QStringLiteral("Far~ "), 25, false},
+        {QStringLiteral("MFIDSTR"), QStringLiteral("Morfar~ "), 16, false},
+        {QStringLiteral("BENAMN"), QStringLiteral("Namn~ "), 12, false},
+    };
+    return columns;
+}
+
 QStringList TKoKalData::OptionalFields()
 {
     QStringList fields;
@@ -397,7 +450,7 @@ QString TKoKalData::Title(const QString &field) const
         if (title.endsWith(QLatin1Char('~'))) title += QLatin1Char(' ');
         return title;
     }
-    for (const TKoKalColumn &column : DesignColumns())
+    for (const TKoKalColumn &column : Columns())
         if (column.Field.compare(field, Qt::CaseInsensitive) == 0) return column.Title;
     return field;
 }
@@ -566,8 +619,17 @@ bool TKoKalData::IsReadOnly(int row, const QString &field) const
     const int index = m_table->fieldIndex(f);
     if (index < 0) return true;
     // Optional views are written through their slot's text.
-    if (OptionalSlot(f) == 0 && m_table->fieldDef(index).calculated && f != QLatin1String("RASSTR")) return true;
+    if (OptionalSlot(f) == 0 && m_table->fieldDef(index).calculated && f != QLatin1String("RASSTR")
+        && !(YoungStock && f == QLatin1String("KDANVSTR")))
+        return true;
     if (f == QLatin1String("IDBONR") || f == QLatin1String("DAHULL")) return true;
+    if (YoungStock) {
+        // Only the heat and service dates belong to a female kept for breeding.
+        if (f != QLatin1String("DABRUNST") && f != QLatin1String("ANBRUNSTCY") && f != QLatin1String("DAINSBET"))
+            return false;
+        const QVariant use = rowValue(row, QStringLiteral("KDANV"));
+        return !(FodIdSex(rowValue(row, QStringLiteral("IDFODID")).toString()) == 2 && !use.isNull() && use.toInt() == 1);
+    }
     static const QStringList femaleOnly = {QStringLiteral("DAKALV"),   QStringLiteral("DABRUNST"),
                                            QStringLiteral("ANBRUNSTCY"), QStringLiteral("DAINSBET"),
                                            QStringLiteral("DASIN"),    QStringLiteral("KDAMKO"),
@@ -592,6 +654,14 @@ QColor TKoKalData::CellColor(int row, const QString &field, bool highlighted) co
     const QColor warned = highlighted ? WindowColor : Red;
 
     QColor color;
+    if (YoungStock) {
+        if ((f == QLatin1String("DAINK") && flag("KDDAINK")) || (f == QLatin1String("DAUTG") && flag("KDDAUTG")))
+            color = marked;
+        if ((f == QLatin1String("DAHULL") || f == QLatin1String("KDHULL")) && flag("KDHULLMAN")) color = marked;
+        const QVariant origin = rowValue(row, QStringLiteral("KDMAN"));
+        if (!origin.isNull() && origin.toInt() == 2) color = warned;
+        return color;
+    }
     const QDate calving = date("DAKALV");
     if (f == QLatin1String("DASIN") && calving.isValid() && (!date("DASIN").isValid() || calving > date("DASIN")))
         color = Gray;
@@ -618,11 +688,25 @@ QColor TKoKalData::CellColor(int row, const QString &field, bool highlighted) co
     return color;
 }
 
+QColor TKoKalData::CellBackground(int row, const QString &field) const
+{
+    if (!YoungStock || !m_table || !m_table->isActive() || row < 0 || row >= RowCount()) return {};
+    if (field.compare(QLatin1String("IDBONR"), Qt::CaseInsensitive) == 0
+        && rowValue(row, QStringLiteral("KDSHOVERI")).toBool())
+        return Yellow;
+    return {};
+}
+
 QString TKoKalData::CellHint(int row, const QString &field) const
 {
     if (!m_table || !m_table->isActive() || row < 0 || row >= RowCount()) return {};
     const QString f = field.toUpper();
-    if (f == QLatin1String("DAINSBET")) {
+    if (YoungStock && f == QLatin1String("KDKOEN")) {
+        const QVariant sex = rowValue(row, f);
+        if (sex.isNull()) return {};
+        return sex.toInt() == 1 ? QStringLiteral("Handjur") : sex.toInt() == 2 ? QStringLiteral("Hondjur") : QString();
+    }
+    if (f == QLatin1String("DAINSBET") && !YoungStock) {
         const QDate giving = dateValue(rowValue(row, QStringLiteral("DADRGIVINS")));
         if (giving.isValid() && giving != dateValue(rowValue(row, QStringLiteral("DAINSBET"))))
             return QStringLiteral("Dräktighetsgivande seminering: ") + DateToShortText(giving);

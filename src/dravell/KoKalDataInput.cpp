@@ -217,7 +217,7 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
                            mtInformation, mbOK);
             return false;
         }
-        if (m_besFst->KDBERLEVV == 0) {
+        if ((YoungStock ? m_besFst->KDBERLVUD : m_besFst->KDBERLEVV) == 0) {
             // Entered as a heart girth in cm.
             const QString id = m_table->value(QStringLiteral("IDFODID")).toString();
             const int breed = NonZeroOr(m_table->value(QStringLiteral("KDRAS1")).toInt(),
@@ -258,6 +258,8 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
         m_table->setValue(field, text.isEmpty() ? QVariant() : QVariant(text.left(12)));
         return true;
     }
+    if (YoungStock && field == QLatin1String("KDANVSTR"))
+        return takeUse(text);
     if (field == QLatin1String("KDHULL")) {
         if (trimmed.isEmpty()) {
             m_table->setValue(field, QVariant());
@@ -273,6 +275,31 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
         return true;
     }
     return takePlainNumber(field, text);
+}
+
+bool TKoKalData::takeUse(const QString &text)
+{
+    // An emptied use keeps the use the animal has.
+    if (IsBlank(text))
+        return true;
+    const int use = KalvAnvFromShortText(text.trimmed());
+    const int sex = FodIdSex(m_table->value(QStringLiteral("IDFODID")).toString());
+    const QString head = QStringLiteral("'") + text + QStringLiteral("' är inte ett godkänt värde för fältet 'Anv'. ");
+    if (sex == 1 && (use < 1 || use > 3)) {
+        ShowMessageBox(head + QStringLiteral("Tillåtna värden är 'r' ('Rekr'), 's' ('Slakt') eller 'st' ('Stut')."),
+                       mtInformation, mbOK);
+        return false;
+    }
+    if (sex == 2 && (use < 1 || use > 2)) {
+        ShowMessageBox(head + QStringLiteral("Tillåtna värden är 'r' ('Rekr') eller 's' ('Slakt')."), mtInformation, mbOK);
+        return false;
+    }
+    // Of unknown sex: the use's own range still holds.
+    if (use < 1 || use > 3)
+        throw DbError(FormatRangeError(QString::number(use), QStringLiteral("KDANV"), QStringLiteral("1"),
+                                       QStringLiteral("3"), kIntegerFieldType));
+    m_table->setValue(QStringLiteral("KDANV"), use);
+    return true;
 }
 
 bool TKoKalData::takePlainNumber(const QString &field, const QString &text)
@@ -356,7 +383,10 @@ bool TKoKalData::takeOptionalNumber(int slot, const QString &text)
 void TKoKalData::afterChange(const QString &field)
 {
     if (field == QLatin1String("KDHULL")) {
-        if (m_table->value(field).isNull()) {
+        if (m_table->value(field).isNull() && YoungStock) {
+            m_table->setValue(QStringLiteral("DAHULL"), QVariant());
+            m_table->setValue(QStringLiteral("KDHULLMAN"), false);
+        } else if (m_table->value(field).isNull()) {
             // Emptied: the score of the latest test comes back, as measured.
             float score = 0;
             QDate date;
@@ -379,7 +409,7 @@ void TKoKalData::afterChange(const QString &field)
         if (DataSheetShown && DataSheetShown() && post()) emit namePosted();
         return;
     }
-    static const QStringList repaintFields = {QStringLiteral("DAFOED"), QStringLiteral("DAKALV"),
+    static const QStringList repaintFields = {QStringLiteral("DAFOED"), QStringLiteral("DAKALV"), QStringLiteral("KDANVSTR"),
                                               QStringLiteral("RASSTR"), QStringLiteral("DAINK"),
                                               QStringLiteral("DAINSBET")};
     if (repaintFields.contains(field)) emit repaintNeeded();
@@ -410,7 +440,7 @@ TBatchField TKoKalData::BatchField(const QString &field) const
             batch.Calculated = m_table->fieldDef(index).calculated;
         }
     }
-    for (const TKoKalColumn &column : DesignColumns())
+    for (const TKoKalColumn &column : Columns())
         if (column.Field.compare(batch.Name, Qt::CaseInsensitive) == 0)
             batch.DisplayWidth = column.Width;
     TRange range{};

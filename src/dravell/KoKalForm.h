@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QDate>
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -19,6 +20,17 @@ class TKoKalData;
 class TKoKalGrid;
 class TKoKalModel;
 class TMainForm;
+
+// What sets the two calendars apart at the window: their caption, help, size, grid key,
+// the main window's flag of the open window and whether the rows are the young stock.
+struct TCalendarWindow {
+    QString Caption;
+    int HelpContext = 0;
+    QString GridKey;
+    bool TMainForm::*OpenFlag = nullptr;
+    QSize Size;
+    bool YoungStock = false;
+};
 
 class TKoKalForm : public TMainChildForm {
     Q_OBJECT
@@ -33,6 +45,9 @@ public:
     // Errors of the table rise to the caller.
     TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData);
     ~TKoKalForm() override;
+    // The calendar's grid key ("KOKAL" or "UDKAL").
+    const QString &CalendarGridKey() const { return m_window.GridKey; }
+    bool IsYoungStock() const { return m_window.YoungStock; }
 
     // The menu command "&Kokalender": nothing when the calendar is the active child; the
     // open one maximised when it is behind another; else a new one. The calendar, or
@@ -92,7 +107,11 @@ public:
     QMdiSubWindow *SubWindow() const { return m_subWindow; }
 
 protected:
+    TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData,
+               const TCalendarWindow &window);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The young-stock calendar's hook for a typed use in batch entry.
+    void YoungUseExit(const TBatchField &field, QString &text, bool &handled);
 
 private:
     void buildColumns();
@@ -103,6 +122,7 @@ private:
     QString titleHint(int column) const;
     QString cellHint(int row, int column) const;
 
+    TCalendarWindow m_window;
     QPointer<TMainForm> m_main;
     QPointer<TDBNavigatorNew> m_navigator;
     TGlobals &m_globals;

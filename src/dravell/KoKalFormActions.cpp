@@ -109,7 +109,8 @@ void TKoKalForm::NewAnimal()
     TKoKalData::TNewAnimal animal;
     {
         TNyttDjurDlg dialog(m_data->Db().HerdConnection(), m_data->Db().CommonConnection(), this);
-        dialog.SetSexLocked(true);
+        // A new cow is a female; young stock of either sex.
+        dialog.SetSexLocked(!m_window.YoungStock);
         if (dialog.exec() != QDialog::Accepted || !dialog.Accepted)
             return;
         animal.FodId = dialog.GetFodId();
@@ -120,7 +121,7 @@ void TKoKalForm::NewAnimal()
     // Without an identity or a running number the new row is dropped.
     if (animal.FodId.isEmpty() || animal.LopNr < 1)
         return;
-    m_data->AddAnimal(animal, false);
+    m_data->AddAnimal(animal, m_window.YoungStock);
 }
 
 void TKoKalForm::ChangeRunningNumber()
@@ -144,10 +145,10 @@ void TKoKalForm::ShowCalendarSettings()
     try {
         TKalInstDlg dialog(m_globals, m_data->Db(), this);
         // The named settings keep the order on the screen.
-        m_globals.SaveGridColumns(*m_grid, GridKey, 1);
+        m_globals.SaveGridColumns(*m_grid, m_window.GridKey, 1);
         m_data->Table().disableControls();
         controlsDisabled = true;
-        dialog.SetGridKey(GridKey);
+        dialog.SetGridKey(m_window.GridKey);
         const QModelIndex current = m_grid->currentIndex();
         if (const int slot = current.isValid() ? TKoKalData::OptionalSlot(m_model->FieldOf(current.column())) : 0)
             dialog.SelectTab(slot);
@@ -166,7 +167,7 @@ void TKoKalForm::ShowCalendarSettings()
         m_data->Table().enableControls();
     m_laying = true;
     try {
-        m_globals.ApplyGridColumns(*m_grid, GridKey, 1);
+        m_globals.ApplyGridColumns(*m_grid, m_window.GridKey, 1);
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }

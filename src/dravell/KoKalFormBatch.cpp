@@ -41,7 +41,8 @@ bool TKoKalForm::BatchEntry(const QPoint &screenPoint)
     try {
         TBatchEntryDlg dialog(m_data->Db(), this);
         dialog.Field = m_data->BatchField(field);
-        if (field == QLatin1String("DRSTATSTR")) {
+        const bool young = m_window.YoungStock;
+        if (field == QLatin1String("DRSTATSTR") && !young) {
             dialog.EditWidth = 41;
             dialog.OnEditButton = [this](const TBatchField &f, DataSet &row, QString &text) {
                 PickPregnancyStatus(f, row, text);
@@ -53,7 +54,10 @@ bool TKoKalForm::BatchEntry(const QPoint &screenPoint)
             dialog.OnSetValue = [this](const TBatchField &f, DataSet &row, const QString &text) {
                 ApplyBatchValue(f, row, text);
             };
-        dialog.OnEditExit = ClampBatchScore;
+        if (young)
+            dialog.OnEditExit = [this](const TBatchField &f, QString &text, bool &handled) { YoungUseExit(f, text, handled); };
+        else
+            dialog.OnEditExit = ClampBatchScore;
         dialog.OnCloseCheck = [this](const TBatchField &f, bool &canClose) { AskNewEvent(f, canClose); };
         dialog.OnValidateValue = [this](const TBatchField &f, QString &text, bool &valid) {
             CheckBatchText(m_globals, f, text, valid);
@@ -61,7 +65,7 @@ bool TKoKalForm::BatchEntry(const QPoint &screenPoint)
         dialog.OnBeforeEdit = [this](DataSet &row) { RememberRowDates(row); };
         dialog.OnCheckRecord = [this](const TBatchField &f, DataSet &row, bool &post) { CheckBatchRow(f, row, post); };
         dialog.OnBeforePost = [](const TBatchField &, DataSet &) {};
-        dialog.SetAnimalKinds(1);
+        dialog.SetAnimalKinds(young ? 2 : 1);
         dialog.SetPosition(screenPoint);
         written = dialog.exec() == QDialog::Accepted;
     } catch (const std::exception &error) {
@@ -71,6 +75,22 @@ bool TKoKalForm::BatchEntry(const QPoint &screenPoint)
     if (written && m_main)
         m_main->RefreshNavigatorData();
     return written;
+}
+
+void TKoKalForm::YoungUseExit(const TBatchField &field, QString &text, bool &handled)
+{
+    ClampBatchScore(field, text, handled);
+    if (field.Name != QLatin1String("KDANVSTR") || IsBlank(text))
+        return;
+    // The use is taken as its word; anything else stays as typed and no row takes it.
+    const int use = KalvAnvFromShortText(text.trimmed());
+    if (use >= 1 && use <= 3)
+        text = KalvAnvShortText(use);
+    else
+        ShowMessageBox(QStringLiteral("'") + text
+                           + QStringLiteral("' är inte ett godkänt värde. Tillåtna värden är 'r' ('Rekr'), 's' ('Slakt') eller 'st' ('Stut')."),
+                       mtInformation, mbOK);
+    handled = true;
 }
 
 void TKoKalForm::PickPregnancyStatus(const TBatchField &, DataSet &, QString &text)
@@ -101,12 +121,18 @@ void TKoKalForm::ApplyBatchValue(const TBatchField &field, DataSet &row, const Q
 {
     bool isNumber = false;
     const int number = text.trimmed().toInt(&isNumber);
+    const bool young = m_window.YoungStock;
     if (field.Name == QLatin1String("IDDJGRP")) {
-        row.setValue(QStringLiteral("IDDJGRP"), isNumber ? number : 0);
+        // The young stock keeps no group 0.
+        const int group = isNumber ? number : 0;
+        row.setValue(QStringLiteral("IDDJGRP"), young && group == 0 ? QVariant() : QVariant(group));
+    } else if (field.Name == QLatin1String("KDANVSTR")) {
+        if (!IsBlank(text))
+            row.setValue(QStringLiteral("KDANV"), KalvAnvFromShortText(text.trimmed()));
     } else if (field.Name == QLatin1String("VILEVVIKT")) {
         if (!isNumber || number == 0) {
             row.setValue(QStringLiteral("VILEVVIKT"), QVariant());
-        } else if (m_data->BesFst().KDBERLEVV != 0) {
+        } else if ((young ? m_data->BesFst().KDBERLVUD : m_data->BesFst().KDBERLEVV) != 0) {
             row.setValue(QStringLiteral("VILEVVIKT"), number);
         } else {
             // A heart girth: the weight by the animal's own sex and breed.
@@ -124,6 +150,19 @@ void TKoKalForm::ApplyBatchValue(const TBatchField &field, DataSet &row, const Q
 
 void TKoKalForm::CheckBatchRow(const TBatchField &field, DataSet &row, bool &post)
 {
+    if (m_window.YoungStock) {
+        if (field.Name == QLatin1String("KDANVSTR")) {
+            // Only a use the animal's sex allows, and never for an animal of unknown sex.
+            const int sex = FodIdSex(row.value(QStringLiteral("IDFODID")).toString());
+            const int use = row.value(QStringLiteral("KDANV")).toInt();
+            post = (sex == 1 && use >= 1 && use <= 3) || (sex == 2 && use >= 1 && use <= 2);
+            return;
+        }
+        static const QStringList dated = {QStringLiteral("DABRUNST"), QStringLiteral("DAINSBET"), QStringLiteral("DAINK"),
+                                          QStringLiteral("DAUTG")};
+        if (!dated.contains(field.Name))
+            return;
+    }
     if (!TBatchDateRules::RowAccepted(m_globals, row, field.Name)) {
         post = false;
         return;

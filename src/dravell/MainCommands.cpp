@@ -12,6 +12,7 @@
 #include "MemoForm.h"
 #include "OvrInstDv.h"
 #include "TavoDef.h"
+#include "UdKal.h"
 #include "UppdDV.h"
 
 #include <QApplication>
@@ -62,6 +63,13 @@ void TMainForm::RegKoKalItemClick()
     if (!CanLeaveActiveChild())
         return;
     TKoKalForm::ShowCowCalendar(*this);
+}
+
+void TMainForm::RegUdKalItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TUdKalForm::ShowYoungStockCalendar(*this);
 }
 
 void TMainForm::InstUppdDVItemClick()
@@ -123,5 +131,5 @@ void TMainForm::EditMoveItemClick()
 void TMainForm::SaveCalendarColumns()
 {
     if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild()))
-        m_globals.SaveGridColumns(*calendar->Grid(), TKoKalForm::GridKey, 1);
+        m_globals.SaveGridColumns(*calendar->Grid(), calendar->CalendarGridKey(), 1);
 }

@@ -271,7 +271,8 @@ void TMainForm::buildMenus()
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"), 66);
     addItem(reg, QStringLiteral("RegKoKalItem"), QStringLiteral("&Kokalender"), K(Qt::CTRL | Qt::Key_K), 67,
             &TMainForm::RegKoKalItemClick);
-    addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460);
+    addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460,
+            &TMainForm::RegUdKalItemClick);
     addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
             K(Qt::CTRL | Qt::Key_I), 0);

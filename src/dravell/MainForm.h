@@ -200,6 +200,7 @@ public:
     void InstKalItemClick();
     void InstBtnClick();
     void EditMoveItemClick();
+    void RegUdKalItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();
     // The column order of an active calendar is kept before the herd changes.
