@@ -56,6 +56,8 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("FileMemoItem"),     QStringLiteral("MemoBtn"),          QStringLiteral("FileImportItem"),
         QStringLiteral("FuncDravUppdItem"), QStringLiteral("DravUppdBtn"),      QStringLiteral("RegKoKalItem"),
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
+        QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
+        QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),
     };
     return names;
 }

@@ -24,6 +24,7 @@ protected:
     }
     void TearDown() override
     {
+        stopWaiting();
         main.reset();
         QApplication::processEvents();
         IndDataDM = nullptr;
@@ -43,10 +44,11 @@ protected:
              {id, number});
     }
 
-    // Runs the action on the next shown modal dialog of class T (then processes events).
+    // Runs the action on the next shown modal dialog of class T.
     template <typename T> void whenShown(std::function<void(T &)> action)
     {
         auto *timer = new QTimer(qApp);
+        m_waiting << timer;
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
             auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
@@ -60,6 +62,17 @@ protected:
         timer->start();
     }
 
+    // Forgets the actions whose dialogs never came.
+    void stopWaiting()
+    {
+        for (const QPointer<QTimer> &timer : std::as_const(m_waiting))
+            delete timer.data();
+        m_waiting.clear();
+    }
+
     TIndDataDM indData;
     std::unique_ptr<TMainForm> main;
+
+private:
+    QList<QPointer<QTimer>> m_waiting;
 };

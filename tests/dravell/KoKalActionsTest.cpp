@@ -31,7 +31,8 @@ protected:
         // 1: imported with test results; 2: entered by hand with test results; 3: imported,
         // no results, inseminated; 4: a young animal.
         addAnimal("071234560001152", 1, "KDANV, DAINSBET, KDDRSTAT, KDRAS2", "1, '2024-01-10', 32, 1");
-        addAnimal("071234560002162", 2, "KDANV, KDMAN", "1, 2");
+        addAnimal("071234560002162", 2, "KDANV", "1");
+        exec("UPDATE dv_indakt SET KDMAN = 2 WHERE IDBONR = 2");
         addAnimal("071234560003172", 3, "KDANV, FKDRAS1, FKDRAS2, FIDSTAM, FIDTJC, FIDKODNR, FIDFOR, FIDBES, FIDONR",
                   "1, 12, 34, 4711, 5, 1234, 0, 55, 8");
         addAnimal("071234560004232", 4, "KDUD", "'True'");
@@ -104,17 +105,19 @@ TEST_F(KoKalActionsTest, StatusDoubleClickNeedsAnInsemination)
     });
     doubleClick(3, "DRSTATSTR");
     EXPECT_FALSE(opened);
+    stopWaiting();
 
     // With one, preset with the detailed code; "Ej dräktig" gives 1.
     whenShown<TDrStatusDlg>([&](TDrStatusDlg &dialog) {
         opened = true;
         EXPECT_TRUE(dialog.Buttons.at(2)->isChecked());
-        QTest::mouseClick(dialog.Buttons.at(1), Qt::LeftButton);
+        dialog.Buttons.at(1)->click();
         dialog.accept();
     });
     doubleClick(1, "DRSTATSTR");
+    EXPECT_FALSE(form->Data().Editing());
     EXPECT_TRUE(opened);
-    EXPECT_EQ(rows("SELECT KDDRSTAT FROM dv_indakt WHERE IDBONR = 1"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT KDDRSTAT FROM dv_indakt WHERE IDBONR = 1"), QStringList{"1"}) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST_F(KoKalActionsTest, SireDialogShowsTheStoredSireAndRemoveEmptiesIt)
@@ -182,9 +185,10 @@ TEST_F(KoKalActionsTest, ChangeRunningNumberFromTheMenu)
         dialog.edtLopNr->setText(QStringLiteral("33"));
         QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
     });
+    ASSERT_TRUE(main->Item(QStringLiteral("EditMoveItem"))->isEnabled());
     main->Item(QStringLiteral("EditMoveItem"))->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(rows("SELECT IDBONR FROM dv_indakt WHERE IDFODID = '071234560003172'"), QStringList{"33"});
+    EXPECT_EQ(rows("SELECT IDBONR FROM dv_indakt WHERE IDFODID = '071234560003172'"), QStringList{"33"}) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST_F(KoKalActionsTest, RightButtonOpensBatchEntryOnlyForBatchColumnsWithoutModifiers)
@@ -257,9 +261,10 @@ TEST_F(KoKalActionsTest, SettingsFromTheMenuReachTheCalendarAfterOk)
         dialog.EditRubrik1->setText(QStringLiteral("Notis"));
         QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
     });
+    ASSERT_TRUE(main->Item(QStringLiteral("InstKalItem"))->isEnabled());
     main->Item(QStringLiteral("InstKalItem"))->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(rows("SELECT ID, KDTYP, BERUBRIK1 FROM dv_besvfdv"), QStringList{"2|4|Notis"});
+    EXPECT_EQ(rows("SELECT ID, KDTYP, BERUBRIK1 FROM dv_besvfdv"), QStringList{"2|4|Notis"}) << boxes.texts().join(u'|').toStdString();
     EXPECT_FALSE(form->Grid()->isColumnHidden(column("VALFRIDV2")));
     EXPECT_TRUE(form->Data().Table().controlsDisabled() == false);
 }
