@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "FailureLog.h"
 
 #include "About.h"
 #include "DbDef.h"
@@ -356,6 +357,7 @@ void TMainForm::buildToolBar()
         try {
             EditDeleteItemClick();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Radera"));
         }
     });
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
@@ -522,6 +524,7 @@ bool TMainForm::CanLeaveActiveChild()
     try {
         return child->SaveEdits();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara ändringar i fönstret"));
         return true;
     }
 }
@@ -538,6 +541,7 @@ bool TMainForm::CheckBrowseMode()
             data->Post();
         return !data->Editing();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara raden"));
         return false;
     }
 }
@@ -592,6 +596,7 @@ void TMainForm::ChildClosing(QWidget *form)
     try {
         form->close();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng fönster"));
     }
 }
 
@@ -620,6 +625,7 @@ bool TMainForm::CloseHerdWindows()
         }
         return true;
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng besättningens fönster"));
         UpdateTabSet(nullptr);
         return false;
     }
