@@ -80,7 +80,7 @@ public:
     }
 };
 
-std::unique_ptr<MemDataSet> newList(const QString &name)
+std::unique_ptr<MemDataSet> newAnimalList(const QString &name)
 {
     auto list = std::make_unique<MemDataSet>();
     list->setObjectName(name);
@@ -90,7 +90,7 @@ std::unique_ptr<MemDataSet> newList(const QString &name)
     return list;
 }
 
-QString plainNumber(double value)
+QString rangeLimitText(double value)
 {
     QString text = QString::number(value, 'f', 6);
     while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
@@ -131,8 +131,8 @@ TBatchEntryDlg::TBatchEntryDlg(TDbGlobals &db, QWidget *parent) : QDialog(parent
     CheckBoxKor->hide();
     CheckBoxUngdjur->hide();
 
-    m_source = newList(QStringLiteral("vteTempSrc"));
-    m_destination = newList(QStringLiteral("vteTempDst"));
+    m_source = newAnimalList(QStringLiteral("vteTempSrc"));
+    m_destination = newAnimalList(QStringLiteral("vteTempDst"));
     for (MemDataSet *list : {m_source.get(), m_destination.get()}) {
         list->OnFilterRecord = [this](DataSet &row) { return passesKinds(row); };
         list->setFiltered(true);
@@ -555,8 +555,8 @@ bool TBatchEntryDlg::EditExit()
         bool ok = false;
         const double value = number.toDouble(&ok);
         if (!ok || value < Field.MinValue || value > Field.MaxValue) {
-            ShowRangeError(text, LocalizeFieldMessage(Field.Title), plainNumber(Field.MinValue),
-                           plainNumber(Field.MaxValue), ftUnknown);
+            ShowRangeError(text, LocalizeFieldMessage(Field.Title), rangeLimitText(Field.MinValue),
+                           rangeLimitText(Field.MaxValue), ftUnknown);
             return done(false);
         }
     }

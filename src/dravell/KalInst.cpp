@@ -28,16 +28,16 @@ using GlobalsSql::Exec;
 
 namespace {
 
-constexpr int TypeNone = 0;
-constexpr int TypeNumber = 3;
+constexpr int kSlotTypeNone = 0;
+constexpr int kSlotTypeNumber = 3;
 
-QString slotCaption(int slot, bool inUse)
+QString slotTabCaption(int slot, bool inUse)
 {
     return inUse ? QStringLiteral("   ") + QString::number(slot) + QStringLiteral("   ") : QString(8, QLatin1Char(' '));
 }
 
 // A whole number of the text, -1 when it is none.
-int wholeNumber(const QString &text)
+int editWholeNumber(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -110,7 +110,7 @@ TKalInstDlg::TKalInstDlg(TGlobals &globals, TDbGlobals &db, QWidget *parent)
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setFocusPolicy(Qt::NoFocus);
     for (int slot = 1; slot <= TValfriDv::SlotCount; ++slot)
-        TabSet->addTab(slotCaption(slot, false));
+        TabSet->addTab(slotTabCaption(slot, false));
 
     // Drying off, and how live weight is typed.
     auto *dry = new QGroupBox(QStringLiteral("Sinläggning (dagar före kalvning)"), this);
@@ -206,7 +206,7 @@ TKalInstDlg::~TKalInstDlg() = default;
 
 int TKalInstDlg::CurrentSlot() const { return TabSet->currentIndex() + 1; }
 
-void TKalInstDlg::setTabCaption(int slot, bool inUse) { TabSet->setTabText(slot - 1, slotCaption(slot, inUse)); }
+void TKalInstDlg::setTabCaption(int slot, bool inUse) { TabSet->setTabText(slot - 1, slotTabCaption(slot, inUse)); }
 
 void TKalInstDlg::ReloadTabs()
 {
@@ -250,8 +250,8 @@ void TKalInstDlg::showSlot(int slot)
     EditRubrik1->setText(definition.Heading1);
     EditRubrik2->setText(definition.Heading2);
     EditBredd->setText(QString::number(definition.Width));
-    ComboBoxFormat->setCurrentIndex(definition.Kind == TypeNumber ? definition.Decimals + 1 : -1);
-    ComboBoxFormat->setEnabled(definition.Kind == TypeNumber);
+    ComboBoxFormat->setCurrentIndex(definition.Kind == kSlotTypeNumber ? definition.Decimals + 1 : -1);
+    ComboBoxFormat->setEnabled(definition.Kind == kSlotTypeNumber);
     m_showing = false;
 }
 
@@ -260,16 +260,16 @@ void TKalInstDlg::typeChanged(int index)
     if (m_showing || index < 0)
         return;
     m_showing = true;
-    GroupBoxVisning->setVisible(index != TypeNone);
-    setTabCaption(CurrentSlot(), index != TypeNone);
-    if (index != TypeNone) {
+    GroupBoxVisning->setVisible(index != kSlotTypeNone);
+    setTabCaption(CurrentSlot(), index != kSlotTypeNone);
+    if (index != kSlotTypeNone) {
         const TColumnTypeDefault &defaults = m_globals.ColumnTypeDefaults.at(size_t(index - 1));
         EditBredd->setText(QString::number(defaults.width));
-        ComboBoxFormat->setCurrentIndex(index == TypeNumber ? (defaults.decimals == 255 ? 0 : defaults.decimals + 1) : -1);
+        ComboBoxFormat->setCurrentIndex(index == kSlotTypeNumber ? (defaults.decimals == 255 ? 0 : defaults.decimals + 1) : -1);
     } else {
         ComboBoxFormat->setCurrentIndex(-1);
     }
-    ComboBoxFormat->setEnabled(index == TypeNumber);
+    ComboBoxFormat->setEnabled(index == kSlotTypeNumber);
     m_showing = false;
 }
 
@@ -277,7 +277,7 @@ bool TKalInstDlg::BreddTest()
 {
     if (GroupBoxVisning->isHidden())
         return true;
-    const int width = wholeNumber(EditBredd->text());
+    const int width = editWholeNumber(EditBredd->text());
     if (width >= 1 && width <= 10)
         return true;
     ShowMessageBox(QStringLiteral("Tillåtet värde: 1 - 10"), mtInformation, mbOK);
@@ -295,32 +295,32 @@ bool TKalInstDlg::ValfriUpdate(int slot)
     TValfriSlot &definition = m_valfri->Slot(slot);
     const int type = std::max(ComboBoxTyp->currentIndex(), 0);
     // A column given another type loses its data.
-    if (definition.Kind != TypeNone && definition.Kind != type)
+    if (definition.Kind != kSlotTypeNone && definition.Kind != type)
         m_valfri->ClearSlot(slot);
     definition.Kind = quint8(type);
-    definition.InUse = type != TypeNone;
-    if (type == TypeNone)
+    definition.InUse = type != kSlotTypeNone;
+    if (type == kSlotTypeNone)
         return true;
     definition.Heading1 = EditRubrik1->text().left(10);
     definition.Heading2 = EditRubrik2->text().left(10);
     definition.Decimals = qint8(ComboBoxFormat->currentIndex() < 0 ? -1 : ComboBoxFormat->currentIndex() - 1);
-    definition.Width = quint8(wholeNumber(EditBredd->text()));
+    definition.Width = quint8(editWholeNumber(EditBredd->text()));
     return true;
 }
 
 void TKalInstDlg::FitNumberWidth()
 {
-    if (GroupBoxVisning->isHidden() || ComboBoxTyp->currentIndex() != TypeNumber)
+    if (GroupBoxVisning->isHidden() || ComboBoxTyp->currentIndex() != kSlotTypeNumber)
         return;
     const int width = std::max({1, int(EditRubrik1->text().size()), int(EditRubrik2->text().size()),
                                 ComboBoxFormat->currentIndex() + 1});
-    if (wholeNumber(EditBredd->text()) != width)
+    if (editWholeNumber(EditBredd->text()) != width)
         EditBredd->setText(QString::number(width));
 }
 
 void TKalInstDlg::spin(int step)
 {
-    const int width = std::max(wholeNumber(EditBredd->text()), 0);
+    const int width = std::max(editWholeNumber(EditBredd->text()), 0);
     EditBredd->setText(QString::number(std::clamp(width + step, 1, 10)));
 }
 
@@ -330,7 +330,7 @@ void TKalInstDlg::accept()
         return;
     // The day counts must be numbers before anything is written.
     for (QLineEdit *edit : {EditSinKo, EditSinFk}) {
-        if (wholeNumber(edit->text()) < 0) {
+        if (editWholeNumber(edit->text()) < 0) {
             ShowMessageBox(QLatin1Char('\'') + edit->text() + QStringLiteral("' är inte ett giltigt heltal."), mtError, mbOK);
             edit->setFocus();
             edit->selectAll();
@@ -361,8 +361,8 @@ bool TKalInstDlg::writeHerd()
                 m_globals.LoadGridSetting(number, key);
             m_besFst->KDBERLEVV = CheckBoxKoKal->isChecked() ? 0 : 1;
             m_besFst->KDBERLVUD = CheckBoxUdKal->isChecked() ? 0 : 1;
-            m_besFst->ANDASINKO = wholeNumber(EditSinKo->text());
-            m_besFst->ANDASINFK = wholeNumber(EditSinFk->text());
+            m_besFst->ANDASINKO = editWholeNumber(EditSinKo->text());
+            m_besFst->ANDASINFK = editWholeNumber(EditSinFk->text());
             m_besFst->KDFRSINBEH = CheckBoxSinBeh->isChecked();
             if (!m_besFst->Save())
                 throw DbError(QStringLiteral("Besättningens inställningar kunde inte skrivas."));

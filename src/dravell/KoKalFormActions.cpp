@@ -16,11 +16,11 @@
 
 namespace {
 
-// A stored value as the dialogs take it: -1 for an empty column.
-int stored(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
+// A sireColumnValue value as the dialogs take it: -1 for an empty column.
+int sireColumnValue(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
-// A value the dialog returned, stored only from the lowest value that means something.
-QVariant storedFrom(int value, int lowest) { return value >= lowest ? QVariant(value) : QVariant(); }
+// A value the dialog returned, sireColumnValue only from the lowest value that means something.
+QVariant sireValueFrom(int value, int lowest) { return value >= lowest ? QVariant(value) : QVariant(); }
 
 } // namespace
 
@@ -70,7 +70,7 @@ void TKoKalForm::CellDoubleClicked(const QModelIndex &index)
     dialog.setWindowTitle(m_data->MessageTitle(field));
     if (!value(column("IDSTAM")).isNull()) {
         if (!value(column("KDRAS1")).isNull() || !value(column("KDRAS2")).isNull())
-            dialog.SetRas(stored(value(column("KDRAS1"))), stored(value(column("KDRAS2"))));
+            dialog.SetRas(sireColumnValue(value(column("KDRAS1"))), sireColumnValue(value(column("KDRAS2"))));
         dialog.SetStbNr(value(column("IDSTAM")).toInt());
     }
     if (!value(column("IDTJC")).isNull()) {
@@ -94,10 +94,10 @@ void TKoKalForm::CellDoubleClicked(const QModelIndex &index)
     } else {
         int breed1 = -1, breed2 = -1;
         dialog.GetRas(breed1, breed2);
-        values = {{column("KDRAS1"), storedFrom(breed1, 1)}, {column("KDRAS2"), storedFrom(breed2, 1)},
-                  {column("IDSTAM"), storedFrom(dialog.GetStbNr(), 1)}, {column("IDTJC"), storedFrom(dialog.GetTjc(), 1)},
-                  {column("IDKODNR"), storedFrom(dialog.GetKodNr(), 1)}, {column("IDFOR"), storedFrom(dialog.GetFFor(), 0)},
-                  {column("IDBES"), storedFrom(dialog.GetFBes(), 1)}, {column("IDONR"), storedFrom(dialog.GetFOnr(), 1)}};
+        values = {{column("KDRAS1"), sireValueFrom(breed1, 1)}, {column("KDRAS2"), sireValueFrom(breed2, 1)},
+                  {column("IDSTAM"), sireValueFrom(dialog.GetStbNr(), 1)}, {column("IDTJC"), sireValueFrom(dialog.GetTjc(), 1)},
+                  {column("IDKODNR"), sireValueFrom(dialog.GetKodNr(), 1)}, {column("IDFOR"), sireValueFrom(dialog.GetFFor(), 0)},
+                  {column("IDBES"), sireValueFrom(dialog.GetFBes(), 1)}, {column("IDONR"), sireValueFrom(dialog.GetFOnr(), 1)}};
     }
     m_data->SetValuesAndPost(row, values);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // A breed part: its number, -1 when empty or no number.
-int breedPart(const QString &part)
+int sireBreedPart(const QString &part)
 {
     bool ok = false;
     const int value = part.trimmed().toInt(&ok);
@@ -112,10 +112,10 @@ void TTjurIdEditDlg::GetRas(int &breed1, int &breed2) const
     const QString second = slash < 0 ? QString() : text.mid(slash + 1);
     if (second.trimmed().isEmpty()) {
         breed1 = -1;
-        breed2 = breedPart(slash < 0 ? text : text.left(slash));
+        breed2 = sireBreedPart(slash < 0 ? text : text.left(slash));
     } else {
-        breed1 = breedPart(text.left(slash));
-        breed2 = breedPart(second);
+        breed1 = sireBreedPart(text.left(slash));
+        breed2 = sireBreedPart(second);
     }
 }
 
