@@ -286,6 +286,6 @@ private:
 QDate GetPreviousTestDate(const QSqlDatabase &herd);
 QDate GetPreviousTestDate();
 
-// The program's one settings object and its database object, set by the program body.
+// The program's one settings object, set by the program body (its database object,
+// DbGlobals, is the frame's start-up's).
 inline TGlobals *Globals = nullptr;
-inline TDbGlobals *DbGlobals = nullptr;

@@ -16,12 +16,13 @@
 //   - opens each child window with AddChildWindow();
 //   - installs its answers to the other programs with InstallProgramShell()
 //     (MainFrameShell.h).
+#include "DataSet.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
 
-class DataSet;
 class QFrame;
 class QLabel;
 class QMdiArea;
