@@ -3,6 +3,7 @@
 #include "About.h"
 #include "DbDef.h"
 #include "ExtUtils.h"
+#include "FailureLog.h"
 #include "Globals.h"
 #include "KommInst.h"
 #include "MainChildForm.h"
@@ -279,6 +280,7 @@ void TMainForm::buildToolBar()
         try {
             EditDeleteItemClick();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Radera"));
         }
     });
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
@@ -416,6 +418,7 @@ bool TMainForm::CloseHerdWindows()
             QApplication::processEvents();
         }
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng besättningens fönster"));
         UpdateTabSet(nullptr);
         return false;
     }
