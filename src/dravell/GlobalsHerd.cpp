@@ -93,7 +93,7 @@ void TGlobals::LoadHerdFlags()
         std::unique_ptr<TableDataSet> table = openBesvar(true);
         std::array<bool, 6> flags{};
         for (int i = 0; i < 6; ++i)
-            flags[size_t(i)] = table->fieldByName(QString::fromLatin1(GlobalsSql::ShowColumns[i])).asBoolean();
+            flags[size_t(i)] = table->fieldByName(QString::fromLatin1(GlobalsSql::ShowFlagColumns[i])).asBoolean();
         ShowFlags = flags;
     } catch (const std::exception &) {
         // The flags keep their values.

@@ -9,9 +9,9 @@
 
 namespace GlobalsSql {
 
-// The herd table's columns of TGlobals::ShowFlags, in its order.
-inline constexpr const char *ShowColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK",
-                                               "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
+// The six display flags of BESVAR, in the order of TGlobals::ShowFlags.
+inline constexpr const char *ShowFlagColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK",
+                                                   "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
 
 // Runs the select and returns the query positioned before its first row.
 QSqlQuery Select(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
