@@ -16,7 +16,7 @@ namespace Ulmora {
 
 namespace {
 
-QString iso(const QDate &date) { return date.toString(Qt::ISODate); }
+QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
 
 const QString kTempIn = QStringLiteral("T-I");
 const QString kTempOut = QStringLiteral("T-U");
@@ -252,7 +252,7 @@ bool TDMU::NoInsBetOnDay(const QString &country, int herd, int ear, int kindCode
     uqySeminDubblett->setParam(QStringLiteral("IDBES"), herd);
     uqySeminDubblett->setParam(QStringLiteral("IDONR"), ear);
     uqySeminDubblett->setParam(QStringLiteral("KDINSBET"), kindCode);
-    uqySeminDubblett->setParam(QStringLiteral("DAINSBET"), iso(date));
+    uqySeminDubblett->setParam(QStringLiteral("DAINSBET"), isoDate(date));
     uqySeminDubblett->open();
     const bool none = uqySeminDubblett->isEmpty();
     uqySeminDubblett->close();
@@ -299,7 +299,7 @@ bool TDMU::FindPendingCalf(const QString &identity, const QString &registerState
         return false;
     auto field = [](const QSqlQuery &q, const char *name) { return q.value(QString::fromLatin1(name)); };
     if (scanImport(QStringLiteral("um_impkalvn"), QStringLiteral("DAHAND <= ? AND IDONRKALV = ? AND KDFELSTAT = 3"),
-                   {iso(date), ear}, [&](const QSqlQuery &q) {
+                   {isoDate(date), ear}, [&](const QSqlQuery &q) {
                        birthYear = QDate::fromString(field(q, "DAHAND").toString().left(10), Qt::ISODate).year();
                        runningNumber = field(q, "IDLOPNRKLV").toInt();
                        sex = field(q, "KDKOENKALV").toInt();
@@ -315,7 +315,7 @@ bool TDMU::FindPendingCalf(const QString &identity, const QString &registerState
     }
     if (scanImport(QStringLiteral("um_impink"),
                    QStringLiteral("DAHAND <= ? AND KDHANDTYP = 2 AND IDFODID = ? AND KDFELSTAT = 3"),
-                   {iso(date), identity}, [&](const QSqlQuery &q) {
+                   {isoDate(date), identity}, [&](const QSqlQuery &q) {
                        birthYear = QDate::fromString(field(q, "DAFOD").toString().left(10), Qt::ISODate).year();
                        runningNumber = field(q, "IDLOPNR").toInt();
                        sex = field(q, "KDKOEN").toInt();
@@ -328,7 +328,7 @@ bool TDMU::FindPendingCalf(const QString &identity, const QString &registerState
     int pendingNumber = -1;
     if (!scanImport(QStringLiteral("um_imputg"),
                     QStringLiteral("DAHAND <= ? AND KDHANDTYP = 5 AND IDFODID = ? AND KDFELSTAT = 3"),
-                    {iso(date), identity}, [&](const QSqlQuery &q) { pendingNumber = field(q, "IDLOPNR").toInt(); }))
+                    {isoDate(date), identity}, [&](const QSqlQuery &q) { pendingNumber = field(q, "IDLOPNR").toInt(); }))
         return false;
     QString state;
     int harstSex = 0, harstYear = 0;
@@ -361,7 +361,7 @@ bool TDMU::HasPendingTempOut(const QString &identity, const QDate &date)
         return false;
     return scanImport(QStringLiteral("um_imputg"),
                       QStringLiteral("DAHAND <= ? AND KDHANDTYP = 4 AND IDFODID = ? AND KDFELSTAT = 3"),
-                      {iso(date), identity}, [](const QSqlQuery &) {});
+                      {isoDate(date), identity}, [](const QSqlQuery &) {});
 }
 
 bool TDMU::FindPendingTempIn(const QString &identity, const QDate &date, int &checkDigit, int &sex)
@@ -373,7 +373,7 @@ bool TDMU::FindPendingTempIn(const QString &identity, const QDate &date, int &ch
         return false;
     return scanImport(QStringLiteral("um_impink"),
                       QStringLiteral("DAHAND <= ? AND KDHANDTYP = 20 AND IDFODID = ? AND KDFELSTAT = 3"),
-                      {iso(date), identity}, [&](const QSqlQuery &q) {
+                      {isoDate(date), identity}, [&](const QSqlQuery &q) {
                           const QVariant digit = q.value(QStringLiteral("IDKONTSIFF"));
                           checkDigit = digit.isNull() ? -1 : digit.toInt();
                           sex = q.value(QStringLiteral("KDKOEN")).toInt();

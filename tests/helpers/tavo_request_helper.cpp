@@ -9,6 +9,7 @@
 //   current=<herd>  writes the herd to tavo.ini [Aktuell] Besättning
 //   raw=<number>    sends a message with that number that is none of the suite's requests;
 //                   prints "RAW <number> <programs that took it>"
+//   target=<module> the module the following requests go to (default Dravell)
 // Exit codes: 0 done, 2 bad arguments, 3 settings not readable.
 #include "TavoMsgBus.h"
 #include "TavoMsgh.h"
@@ -41,22 +42,25 @@ int main(int argc, char **argv)
     }
     handler.AppId = quint8(args.at(2).toUInt());
     const quint32 own = TZelTaVoMsgHandler::ApplicationHandle();
+    quint8 target = apDravell;
     for (const QString &command : args.mid(3)) {
         if (command.startsWith(QLatin1String("new="))) {
             handler.WriteCommonIni(QStringLiteral("Ny"), QStringLiteral("Besättning"), command.mid(4));
         } else if (command.startsWith(QLatin1String("current="))) {
             handler.WriteCommonIni(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), command.mid(8));
+        } else if (command.startsWith(QLatin1String("target="))) {
+            target = quint8(command.mid(7).toUInt());
         } else if (command.startsWith(QLatin1String("raw="))) {
             TZelTaVoBus bus(own, [](quint32, quint32, quint32) { return 0; });
-            const int took = bus.Broadcast(apDravell, command.mid(4).toUInt(), own, 0);
+            const int took = bus.Broadcast(target, command.mid(4).toUInt(), own, 0);
             say(QStringLiteral("RAW %1 %2").arg(command.mid(4)).arg(took));
         } else {
             bool ok = false;
             const int code = command.toInt(&ok);
             if (!ok || code < 1 || code > RequestCount)
                 return 2;
-            handler.BroadcastToApp(TZelTaVoRequest(code), own, apDravell, reOk);
-            say(QStringLiteral("ANSWER %1 %2").arg(code).arg(handler.Answers[apDravell]));
+            handler.BroadcastToApp(TZelTaVoRequest(code), own, target, reOk);
+            say(QStringLiteral("ANSWER %1 %2").arg(code).arg(handler.Answers[target]));
         }
     }
     return 0;
