@@ -218,7 +218,7 @@ TEST_F(DataModule, DisplayFields)
     EXPECT_EQ(TDMU::SixDigitTimeText(QStringLiteral("063015")), QStringLiteral("06:30:15"));
     EXPECT_EQ(TDMU::SixDigitTimeText(QVariant()), QString());
 
-    EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("SWE00123456000012"), QStringLiteral("F")).tfodid,
+    EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("SWE0012345600012"), QStringLiteral("F")).tfodid,
               QStringLiteral("SE-123456-0012"));
     EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("DEU12345678ABCD"), QStringLiteral("F")).tfodid,
               QStringLiteral("DEU 12345678-BCD"));
