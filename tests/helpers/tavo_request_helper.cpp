@@ -1,15 +1,15 @@
-// Plays another program of the suite that asks Dravell things: it sends each request of
-// its command line to the Dravell module, one after the other, and writes the status that
-// Dravell answered, one line per request.
+// Plays another program of the suite that asks a module things (Dravell unless told
+// otherwise): it sends each request of its command line to that module, one after the
+// other, and writes the status the module answered, one line per request.
 //
 // Arguments: <program folder> <own module id> <command ...>, commands:
-//   <code>          send request <code> (1-14) to Dravell; prints "ANSWER <code> <status>"
+//   <code>          send request <code> (1-14) to the module; prints "ANSWER <code> <status>"
 //                   (status 0: no answer came)
 //   new=<herd>      writes the herd to tavo.ini [Ny] Besättning
 //   current=<herd>  writes the herd to tavo.ini [Aktuell] Besättning
 //   raw=<number>    sends a message with that number that is none of the suite's requests;
 //                   prints "RAW <number> <programs that took it>"
-//   target=<module> the module the following requests go to (default Dravell)
+//   target=<id>     the module the following commands ask (default Dravell, 4)
 // Exit codes: 0 done, 2 bad arguments, 3 settings not readable.
 #include "TavoMsgBus.h"
 #include "TavoMsgh.h"
@@ -50,6 +50,8 @@ int main(int argc, char **argv)
             handler.WriteCommonIni(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), command.mid(8));
         } else if (command.startsWith(QLatin1String("target="))) {
             target = quint8(command.mid(7).toUInt());
+            if (target < apFerbo || target > MaxAppId)
+                return 2;
         } else if (command.startsWith(QLatin1String("raw="))) {
             TZelTaVoBus bus(own, [](quint32, quint32, quint32) { return 0; });
             const int took = bus.Broadcast(target, command.mid(4).toUInt(), own, 0);
