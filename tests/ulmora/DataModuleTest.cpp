@@ -275,3 +275,50 @@ TEST_F(DataModule, RemoveFromGroupsOnlyFromFlaggedGroupsAndInsideTheCallersTrans
 }
 
 } // namespace
+
+namespace {
+
+// The correction window as the data module sees it.
+class FakeCorrectionWindow : public ICorrectionWindow {
+public:
+    void ShowCurrentRecord() override { ++shown; }
+    void BeforeLeaveRecord(bool atEnd) override { leaves << atEnd; }
+    void ClearEditFields() override { ++cleared; }
+    int shown = 0, cleared = 0;
+    QList<bool> leaves;
+};
+
+TEST_F(DataModule, ImportTableEventsServeTheBoundCorrectionWindow)
+{
+    exec(QStringLiteral("INSERT INTO um_impink (KDHANDTYP, KDFELSTAT, DAHAND) VALUES (2, 2, '2024-01-01'), "
+                        "(2, 2, '2024-01-02')"));
+    FakeCorrectionWindow window;
+    DataSet *bound = nullptr;
+    dmu->NavigatorSource = [&bound] { return bound; };
+    dmu->CorrectionWindow = &window;
+    dmu->uteImpInk->open();
+    dmu->uteImpUtg->open();
+
+    // A table the navigator is not bound to moves on its own.
+    dmu->uteImpInk->next();
+    EXPECT_EQ(window.shown, 0);
+
+    bound = dmu->uteImpInk;
+    dmu->uteImpInk->first();
+    EXPECT_EQ(window.shown, 1);
+    EXPECT_EQ(window.leaves, QList<bool>{true}); // it stood on its last row
+
+    // Cancel keeps the row without a further word; OK deletes it and empties the fields.
+    boxes.answer(Host::IdCancel);
+    EXPECT_THROW(dmu->uteImpInk->remove(), SilentAbort);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Radera post?")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impink")).toInt(), 2);
+    EXPECT_EQ(window.cleared, 0);
+    boxes.answer(Host::IdOk);
+    dmu->uteImpInk->remove();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impink")).toInt(), 1);
+    EXPECT_EQ(window.cleared, 1);
+    dmu->CorrectionWindow = nullptr;
+}
+
+} // namespace
