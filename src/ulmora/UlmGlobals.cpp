@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "KommInst.h"
 #include "SqliteDb.h"
+#include "StatusLine.h"
 #include "SysHelpers.h"
 #include "TavoDef.h"
 
@@ -278,21 +279,9 @@ void TGlobals::WriteWsLogin()
     SaveHerdServiceLogin(common(), Association, Herd, WsUserId, WsPassword, m_tavo.GetScramblerKey());
 }
 
-void TGlobals::setStatusText(const QString &firstLine) { ShowStatusText(StatusBar, firstLine); }
+void TGlobals::setStatusText(const QString &firstLine) { ::ShowStatusText(StatusBar, firstLine); }
 
 // ---- Routines of the unit -----------------------------------------------------------------------
-
-void ShowStatusText(QStatusBar *statusBar, const QString &text)
-{
-    if (!statusBar)
-        return;
-    const QString line = text.section(QLatin1Char('\n'), 0, 0);
-    if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
-        panel->setText(line);
-    else
-        statusBar->showMessage(line);
-    statusBar->repaint();
-}
 
 QString FormatIdentity(const QString &country, const QString &herd, const QString &animal)
 {

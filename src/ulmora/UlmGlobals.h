@@ -9,7 +9,8 @@
 // (Host::Services: status line, current herd, data folder, ini file, version texts,
 // service login).
 //
-// Also here: the status-line routine and the small text routines of the unit.
+// Also here: the small text routines of the unit. The status line is the frame's
+// (StatusLine.h), the message box the frame's program box (ProgramMessageBox.h).
 #include "HostServices.h"
 #include "IniProgramSettings.h"
 
@@ -171,9 +172,6 @@ private:
 // The program's one settings object while it lives.
 inline TGlobals *Globals = nullptr;
 
-// The part of the text before its first line feed into the first panel of the status bar
-// (its label named "StatusPanel1", else its message area); nothing without a bar.
-void ShowStatusText(QStatusBar *statusBar, const QString &text);
 // "SE-012345-0123": the country code padded to 2, the herd to 6 and the animal to 4.
 QString FormatIdentity(const QString &country, const QString &herd, const QString &animal);
 int FirstPositive(int a, int b);

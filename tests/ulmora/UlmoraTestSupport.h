@@ -27,6 +27,8 @@ protected:
     {
         tavo = std::make_unique<TTavoGlobals>(apUlmorat, suite.handler.get());
         globals = std::make_unique<Ulmora::TGlobals>(*suite.db, *tavo);
+        // The shared dialogs reach the program through its services.
+        m_previousServices = Host::SetServices(globals.get());
         const auto s = schemes();
         ASSERT_TRUE(AddBesSQLDatabase(*suite.db, Association, Herd, s[0], s[1], s[2], s[3], s[4], s[5], QString(), true))
             << boxes.texts().join(u'|').toStdString();
@@ -36,6 +38,7 @@ protected:
     void TearDown() override
     {
         dmu.reset();
+        Host::SetServices(m_previousServices);
         globals.reset();
         tavo.reset();
     }
@@ -74,6 +77,7 @@ protected:
     std::unique_ptr<TTavoGlobals> tavo;
     std::unique_ptr<Ulmora::TGlobals> globals;
     std::unique_ptr<Ulmora::TDMU> dmu;
+    Host::Services *m_previousServices = nullptr;
 };
 
 inline QDate D(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
