@@ -110,7 +110,10 @@ bool DravellStartup::runSteps()
 
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     m_cursorSet = true;
-    QGuiApplication::setApplicationDisplayName(kModuleName);
+    // The program's name is its title in message boxes and captions. It is not set as the
+    // display name: the window system would add that to every title that does not end
+    // with it, and "Dravell - [Kokalender]" would read "Dravell - [Kokalender] — Dravell".
+    QCoreApplication::setApplicationName(kModuleName);
     Help::SetHelpFile(GetProgramFolder() + QStringLiteral("Dravell.chm"));
 
     m_db = std::make_unique<TDbGlobals>();

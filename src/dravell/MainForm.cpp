@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -37,6 +38,18 @@ namespace {
 constexpr int PanelWidths[4] = {285, 53, 53, 250};
 const char *const PanelHints[4] = {"Information", "Senaste hämtningsdatum", "Senaste provmjölkningsdatum",
                                    "Vald besättning"};
+
+// The width of a status panel: its own, or more where the font needs it to show a whole
+// date ("yy-mm-dd") in the two date panels.
+int PanelWidth(const QLabel *panel, int index)
+{
+    if (index != 1 && index != 2)
+        return PanelWidths[index];
+    const int text = panel->fontMetrics().horizontalAdvance(QStringLiteral("00-00-00"));
+    // A framed label indents its text by half an "x" on each side.
+    const int indent = panel->indent() >= 0 ? 2 * panel->indent() : panel->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    return std::max(PanelWidths[index], text + 2 * panel->frameWidth() + 2 * panel->margin() + indent + 4);
+}
 
 // Commands whose windows and dialogs the program has; every other command waits for them.
 const std::set<QString> &AvailableCommands()
@@ -299,7 +312,10 @@ void TMainForm::buildMenus()
     for (int i = 0; i < 3; ++i) {
         QAction *action = addItem(modules, moduleNames[i], moduleCaptions[i], K(), 0);
         connect(action, &QAction::triggered, this, [this, i] { ModuleItemClick(i + 1); });
+        m_moduleItems[i] = action;
     }
+    // A program installed while Dravell runs becomes usable the next time the menu opens.
+    connect(modules, &QMenu::aboutToShow, this, &TMainForm::updateModuleItems);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("Help1"), QStringLiteral("&Hjälp"), 0);
     addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll"), K(Qt::Key_F1), 0,
@@ -358,11 +374,20 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
     addButton(QStringLiteral("MoveBtn"), QStringLiteral("Flytta"));
     addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"), &TMainForm::FileMemoItemClick);
+    // The feeding buttons belong to windows of the feeding program and carry no command
+    // here: they are shown by their mask bits and stay disabled.
+    addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"));
+    addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"));
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
+    addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
+    addButton(QStringLiteral("CalcManyBtn"), QStringLiteral("Omräkning flera"));
     m_toolBar->addSeparator();
     addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"));
+    addButton(QStringLiteral("HideBtn"), QStringLiteral("Visa urval"));
+    addButton(QStringLiteral("SelectionBtn"), QStringLiteral("Inställning av urval"));
+    addButton(QStringLiteral("CrFeedMixBtn"), QStringLiteral("Skapa foderblandning"));
 }
 
 void TMainForm::buildStatusBar()
@@ -380,7 +405,7 @@ void TMainForm::buildStatusBar()
         if (i == 0) {
             bar->addWidget(panel, 1);
         } else {
-            panel->setFixedWidth(PanelWidths[i]);
+            panel->setFixedWidth(PanelWidth(panel, i));
             bar->addPermanentWidget(panel);
         }
         m_panels[i] = panel;
@@ -392,7 +417,8 @@ void TMainForm::buildStatusBar()
 void TMainForm::layoutStatusPanels()
 {
     // Panel 0 takes what the other three leave.
-    const int rest = statusBar()->contentsRect().width() - PanelWidths[1] - PanelWidths[2] - PanelWidths[3];
+    const int rest = statusBar()->contentsRect().width() - m_panels[1]->width() - m_panels[2]->width()
+        - m_panels[3]->width();
     m_panels[0]->setMinimumWidth(0);
     m_panels[0]->resize(qMax(0, rest), m_panels[0]->height());
 }
@@ -456,9 +482,25 @@ void TMainForm::UpdateMenuItems()
             continue;
         action->setEnabled(allowed && IsCommandAvailable(name));
     }
+    updateModuleItems();
     const auto panel = rules.find(QStringLiteral("PanelBackground"));
     m_client->setCurrentWidget(panel->second ? static_cast<QWidget *>(m_panelBackground) : m_mdiArea);
     applyNavigatorButtons(m_navigatorButtons);
+}
+
+void TMainForm::updateModuleItems()
+{
+    // A program of the suite that is not installed here cannot be started: its item is
+    // disabled and says why, rather than failing with the path it looked for.
+    const bool messagesOn = !(ZelTaVoMsgHandler && ZelTaVoMsgHandler->MessagesDisabled);
+    for (int module = apFerbo; module <= apUlmorat; ++module) {
+        QAction *item = m_moduleItems[module - apFerbo];
+        const bool installed = ZelTaVoMsgHandler && ZelTaVoMsgHandler->IsAppInstalled(quint8(module));
+        item->setEnabled(messagesOn && installed);
+        item->setStatusTip(installed ? QString()
+                                     : QStringLiteral("Programmet ") + QString(ModuleNames[module])
+                                           + QStringLiteral(" är inte installerat på den här datorn."));
+    }
 }
 
 void TMainForm::applyNavigatorButtons(unsigned int enabled)
@@ -496,7 +538,10 @@ void TMainForm::SetToolButtons(int mask)
 {
     ToolButtonMask = quint16(mask | ToolMaskBit::Memo);
     const std::pair<const char *, int> buttons[] = {
-        {"EditBtn", 1}, {"MoveBtn", 2}, {"MemoBtn", 3}, {"KstSjBtn", 6}, {"GraphBtn", 8}, {"CalcBtn", 9},
+        {"EditBtn", 1},      {"MoveBtn", 2},     {"MemoBtn", 3},       {"IndUtfUtrBtn", 4},
+        {"FormBtn", 5},      {"KstSjBtn", 6},    {"FsmBtn", 7},        {"GraphBtn", 8},
+        {"CalcBtn", 9},      {"CalcManyBtn", 10}, {"HideBtn", 12},     {"SelectionBtn", 13},
+        {"CrFeedMixBtn", 14},
     };
     for (const auto &[name, bit] : buttons)
         Item(QString::fromLatin1(name))->setVisible(ToolButtonMask & (1 << bit));

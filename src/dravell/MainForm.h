@@ -218,6 +218,7 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void applyNavigatorButtons(unsigned int enabled);
+    void updateModuleItems();
     void layoutStatusPanels();
     void childActivated(QMdiSubWindow *sub);
     bool hasChildOfKind(TActiveChildKind kind) const;
@@ -236,6 +237,7 @@ private:
     QLabel *m_panels[4] = {};
     unsigned int m_navigatorButtons = 0;
     QAction *m_moveItems[4] = {};
+    QAction *m_moduleItems[3] = {}; // Ferbo, Flinta, Ulmoran
     std::unique_ptr<TDataSetNavigable> m_navigable;
     std::unique_ptr<TMainAppMessageHook> m_hook;
     QPointer<QWidget> m_activeChild;

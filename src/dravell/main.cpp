@@ -3,6 +3,8 @@
 #include "Globals.h"
 #include "ImportUnattended.h"
 #include "MainForm.h"
+#include "QtSwedish.h"
+#include "ReportFonts.h"
 #include "SysHelpers.h"
 
 #include <QTimer>
@@ -13,6 +15,8 @@ int main(int argc, char **argv)
 {
     KeepFreedMemoryForReuse();
     DravellApplication app(argc, argv);
+    InstallQtSwedish();
+    RegisterReportFonts();
     SetFileDescription(QStringLiteral("Dravell"));
     // Every message box of the shared code appears as Dravell's own.
     Host::SetMessageBoxHandler(ShowHostMessageAsDravell);
