@@ -43,7 +43,7 @@ DbInfoWindow &infoWindow()
     return window;
 }
 
-void showError(const QString &text)
+void showStartupError(const QString &text)
 {
     Host::ShowMessageBox(text, QString(), Host::MbOk | Host::MbIconError);
 }
@@ -78,17 +78,17 @@ bool StartDatabases(TDbGlobals &dbGlobals, const QString &ferboDataFolder)
         // The old data is converted only into a suite that has no common database yet.
         if (!dbGlobals.CommonDbExists() && TDbGlobals::OldHerdRegisterExists(ferboDataFolder)) {
             if (!TDbGlobals::RunReconstruction()) {
-                showError(QStringLiteral("Rekonstruktion av databas är inte möjlig!"));
+                showStartupError(QStringLiteral("Rekonstruktion av databas är inte möjlig!"));
                 return false;
             }
             if (!dbGlobals.CommonDbExists() || !TDbGlobals::ReconstructionDone()) {
-                showError(QStringLiteral("Rekonstruktion av databas har inte slutförts!"));
+                showStartupError(QStringLiteral("Rekonstruktion av databas har inte slutförts!"));
                 return false;
             }
         }
         return dbGlobals.OpenCommonDb(false);
     } catch (const TavoError &e) {
-        showError(e.message());
+        showStartupError(e.message());
         return false;
     }
 }

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <set>
+#include <QCursor>
+#include <QSqlError>
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "ResultFileFormat.h"
 #include "ResultFileLayouts.h"
 #include "ResultFileTestSupport.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -116,9 +117,9 @@ TEST(ResultFileFormatTest, UpdateScriptDeclaresTheSameStagingColumns)
 {
     QTemporaryDir dir;
     QSqlDatabase created = SqliteDb::open(QStringLiteral("created"), dir.filePath(QStringLiteral("a.db")), true);
-    RunSqlScript(created, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateCommonDbDefaultItems.sql")));
+    RunSqlScript(created, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
     QSqlDatabase updated = SqliteDb::open(QStringLiteral("updated"), dir.filePath(QStringLiteral("b.db")), true);
-    RunSqlScript(updated, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/UpdateCommonDbItems.sql")));
+    RunSqlScript(updated, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/UpdateCommonDbItems.sql"))));
     auto columns = [](const QSqlDatabase &db, const QString &table) {
         QStringList out;
         QSqlQuery q(db);
