@@ -73,11 +73,10 @@ void TDlgShowStrlist::FitToText()
         widest = std::max(widest, metrics.horizontalAdvance(block.text()));
     const int margins = 2 * (Memo1->frameWidth() + int(Memo1->document()->documentMargin())) + 8;
     const QSize text(widest + margins + Memo1->verticalScrollBar()->sizeHint().width(),
-                     std::max(lines, 1) * metrics.lineSpacing() + margins);
+                     (std::max(lines, 1) + 1) * metrics.lineSpacing() + margins); // a line to spare
     // What the window needs around the memo: its layout's margins and the buttons.
-    adjustSize();
-    const QSize around = size() - Memo1->size();
-    QSize wanted = (text + around).expandedTo(size());
+    const QSize around = sizeHint() - Memo1->sizeHint();
+    QSize wanted = (text + around).expandedTo(sizeHint());
     if (const QScreen *screen = this->screen())
         wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(wanted);

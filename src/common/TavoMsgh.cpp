@@ -14,7 +14,7 @@ namespace {
 const QString kPaths = QStringLiteral("Sökvägar");
 const QString kSpecial = QStringLiteral("Special");
 const QString kDebug = QStringLiteral("Debug");
-const QString kSettings = QStringLiteral("Settings");
+const QString kCommonSettingsSection = QStringLiteral("Settings");
 const QString kDatabase = QStringLiteral("Databas");
 const QString kDefaultDbHost = QStringLiteral("(local)\\TAVO");
 
@@ -83,12 +83,12 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     MessagesDisabled = common.ReadBool(kDebug, QStringLiteral("DisableMessages"), false);
     LogFilePath = common.ReadString(kDebug, QStringLiteral("LogFilePath"), QString());
     LogActive = common.ReadBool(kDebug, QStringLiteral("Active"), false);
-    AutoBackupMaxGenerations = common.ReadInteger(kSettings, QStringLiteral("AutoBackupMaxGenerations"), 30);
-    MessageTimeout = common.ReadInteger(kSettings, QStringLiteral("MessageTimeout"), 10);
-    CloseAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAppTimeout"), 200);
-    CloseAllAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllAppTimeout"), 1000);
-    CloseAllMDITimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllMDITimeout"), 1000);
-    DBHostName = common.ReadString(kSettings, QStringLiteral("DBHostName"), kDefaultDbHost);
+    AutoBackupMaxGenerations = common.ReadInteger(kCommonSettingsSection, QStringLiteral("AutoBackupMaxGenerations"), 30);
+    MessageTimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("MessageTimeout"), 10);
+    CloseAppTimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("CloseAppTimeout"), 200);
+    CloseAllAppTimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("CloseAllAppTimeout"), 1000);
+    CloseAllMDITimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("CloseAllMDITimeout"), 1000);
+    DBHostName = common.ReadString(kCommonSettingsSection, QStringLiteral("DBHostName"), kDefaultDbHost);
 }
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const
@@ -138,12 +138,12 @@ QString TZelTaVoMsgHandler::GetDatabaseFolder() const
 
 bool TZelTaVoMsgHandler::GetBackupServiceEnabled() const
 {
-    return ReadCommonIni(kSettings, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
+    return ReadCommonIni(kCommonSettingsSection, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
 }
 
 void TZelTaVoMsgHandler::SetBackupServiceEnabled(bool enabled)
 {
-    WriteCommonIni(kSettings, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteCommonIni(kCommonSettingsSection, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString TZelTaVoMsgHandler::GetDbUserName() const

@@ -61,7 +61,7 @@ TZelWS::MessageWindowFn &messageWindowHandler()
 bool isGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // The pointer cursor, whatever busy cursors are set.
-void setNormalCursor()
+void setPointerCursor()
 {
     if (!isGuiApplication()) return;
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
@@ -74,7 +74,7 @@ public:
     {
         if (isGuiApplication()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~BusyCursor() { setNormalCursor(); }
+    ~BusyCursor() { setPointerCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
@@ -315,7 +315,7 @@ bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, c
 void TZelWS::ShowError(QWidget *StatusControl, const QString &text, int iconFlags)
 {
     if (StatusControl) StatusControl->hide();
-    setNormalCursor();
+    setPointerCursor();
     QCoreApplication::processEvents();
     Host::ShowMessageBox(text, QString(), Host::MbOk | iconFlags);
 }
@@ -325,7 +325,7 @@ void TZelWS::ShowError(QWidget *StatusControl, const QString &text) { ShowError(
 void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
 {
     if (StatusControl) StatusControl->hide();
-    setNormalCursor();
+    setPointerCursor();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(fileName));
     QString text = QStringDecoder("windows-1252").decode(file.readAll());

@@ -132,7 +132,7 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     // The stored size where the work area holds it; where it does not, the window fills
     // the work area, so its grid and scroll bars are never cut off by the frame.
     const QSize stored(938, 478);
-    const QSize area = mainForm.MdiArea()->contentsRect().size();
+    const QSize area = mainForm.WorkAreaSize();
     if (area.width() < stored.width() || area.height() < stored.height()) {
         m_subWindow->resize(stored.boundedTo(area));
         m_subWindow->showMaximized();

@@ -430,6 +430,14 @@ QAction *TMainForm::Item(const QString &name) const
     return findChild<QAction *>(name);
 }
 
+QSize TMainForm::WorkAreaSize() const
+{
+    // The background and the work area share one place; a hidden work area's own size
+    // is only brought up to date when it is shown.
+    const int frame = 2 * m_mdiArea->frameWidth();
+    return m_client->contentsRect().size() - QSize(frame, frame);
+}
+
 QLabel *TMainForm::StatusPanel(int index) const
 {
     return index >= 0 && index < 4 ? m_panels[index] : nullptr;

@@ -175,6 +175,8 @@ public:
     // ---- Parts, for the program and its tests --------------------------------------------
     QAction *Item(const QString &name) const;
     QMdiArea *MdiArea() const { return m_mdiArea; }
+    // The room the work area gives its windows, also while the background covers it.
+    QSize WorkAreaSize() const;
     TDBNavigatorNew *Navigator() const { return m_navigator; }
     QTabBar *TabSet() const { return m_tabSet; }
     QLabel *StatusPanel(int index) const;

@@ -45,7 +45,7 @@ TEST(ReportFonts, TheRegisteredFontsStandInForTheReportFonts)
 {
     // The test main registers them as the programs do.
     for (const ReportFontStandIn &font : ReportFontStandIns)
-        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(font.reportFamily))).family(), QString::fromLatin1(font.standIn))
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(font.reportFamily))).family().toStdString(), font.standIn)
             << font.reportFamily << ": is fonts-liberation2 installed (scripts/setup.sh)?";
     // A folder without the fonts registers nothing.
     QTemporaryDir empty;
@@ -59,11 +59,11 @@ TEST(ReportFonts, AnotherPreferenceOfTheMachineChangesNothing)
     ASSERT_EQ(registered.size(), 4) << registered.join(u'|').toStdString();
     ASSERT_EQ(preferred.size(), 4) << preferred.join(u'|').toStdString();
     // Unregistered, the machine's preference takes the report fonts' place ...
-    EXPECT_EQ(preferred.first(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(preferred.first().toStdString(), "DejaVu Sans Mono");
     // ... registered, the stand-ins hold and the text measures as Arial's metrics say.
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(registered[i], QString::fromLatin1(ReportFontStandIns[i].standIn));
-    EXPECT_NE(registered[3], preferred[3]);
+        EXPECT_EQ(registered[i].toStdString(), ReportFontStandIns[i].standIn);
+    EXPECT_NE(registered[3].toStdString(), preferred[3].toStdString());
     // The same text measures the same in this process, under the machine's own fonts.
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
@@ -71,6 +71,8 @@ TEST(ReportFonts, AnotherPreferenceOfTheMachineChangesNothing)
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSize(10);
     const QFontMetricsF metrics(arial, &pdf);
-    EXPECT_EQ(registered[3], QString::number(metrics.horizontalAdvance(QStringLiteral("Avvikelselista 0123456789")), 'f', 2)
-                                 + u' ' + QString::number(metrics.lineSpacing(), 'f', 2));
+    EXPECT_EQ(registered[3].toStdString(),
+              (QString::number(metrics.horizontalAdvance(QStringLiteral("Avvikelselista 0123456789")), 'f', 2) + u' '
+               + QString::number(metrics.lineSpacing(), 'f', 2))
+                  .toStdString());
 }

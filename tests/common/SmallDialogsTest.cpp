@@ -120,7 +120,8 @@ TEST(DlgShowStrlist, TheWindowOpensLargeEnoughForItsLines)
             return;
         QApplication::processEvents();
         fits = window->Memo1->horizontalScrollBar()->maximum() == 0 && window->Memo1->verticalScrollBar()->maximum() == 0;
-        shownWidth = QString::number(window->Memo1->viewport()->width());
+        shownWidth = QStringLiteral("%1x%2 h%3 v%4").arg(window->width()).arg(window->height())
+                         .arg(window->Memo1->horizontalScrollBar()->maximum()).arg(window->Memo1->verticalScrollBar()->maximum());
         QTest::mouseClick(window->CloseBtn, Qt::LeftButton);
     });
     ShowTextListWindow(QStringLiteral("Information"), lines);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -99,6 +100,7 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
     auto *child = new QWidget;
     child->setWindowTitle(QStringLiteral("Kokalender"));
     form.MdiArea()->addSubWindow(child)->showMaximized();
+    form.UpdateMenuItems(); // the work area takes the background's place
     QApplication::processEvents();
     const QString name = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("probe"));

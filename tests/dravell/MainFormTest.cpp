@@ -299,6 +299,7 @@ TEST_F(MainFormTest, ModuleItemsOfProgramsNotInstalledAreDisabledAndSaySo)
 TEST_F(MainFormTest, AboutBoxShowsDravellsLogo)
 {
     TavoGlobals = tavo.get();
+    Host::Services *services = Host::SetServices(globals.get());
     TMainForm form(*globals);
     bool dravell = false, ferbo = true;
     QTimer::singleShot(0, [&] {
@@ -310,6 +311,7 @@ TEST_F(MainFormTest, AboutBoxShowsDravellsLogo)
         QTest::mouseClick(about->OKBtn, Qt::LeftButton);
     });
     form.Item(QStringLiteral("HelpAboutItem"))->trigger();
+    Host::SetServices(services);
     TavoGlobals = nullptr;
     EXPECT_TRUE(dravell);
     EXPECT_FALSE(ferbo);
