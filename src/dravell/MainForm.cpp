@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "FailureLog.h"
 
 #include "About.h"
 #include "DbDef.h"
@@ -369,6 +370,7 @@ void TMainForm::buildToolBar()
         try {
             EditDeleteItemClick();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Radera"));
         }
     });
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
@@ -572,6 +574,7 @@ bool TMainForm::CanLeaveActiveChild()
     try {
         return child->SaveEdits();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara ändringar i fönstret"));
         return true;
     }
 }
@@ -588,6 +591,7 @@ bool TMainForm::CheckBrowseMode()
             data->Post();
         return !data->Editing();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara raden"));
         return false;
     }
 }
@@ -642,6 +646,7 @@ void TMainForm::ChildClosing(QWidget *form)
     try {
         form->close();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng fönster"));
     }
 }
 
@@ -670,6 +675,7 @@ bool TMainForm::CloseHerdWindows()
         }
         return true;
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng besättningens fönster"));
         UpdateTabSet(nullptr);
         return false;
     }

@@ -21,6 +21,9 @@ TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)
     EXPECT_EQ(lines[1], QString());
     EXPECT_EQ(lines[3], QStringLiteral("last"));
     EXPECT_EQ(SplitLines("a\r\n").size(), 1);
+    // A CR or an LF alone ends a line too.
+    EXPECT_EQ(SplitLines("a\rb\nc\r\nd\r"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\rb"), (QStringList{"a", "", "b"}));
 }
 
 TEST(ResultFileFormatTest, FieldsPastTheEndGiveWhatIsThere)
