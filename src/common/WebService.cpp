@@ -61,7 +61,11 @@ TZelWS::MessageWindowFn &messageWindowHandler()
 bool isGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // The pointer cursor, whatever busy cursors are set.
+<<<<<<< HEAD
 void setPointerCursor()
+=======
+void restoreNormalCursor()
+>>>>>>> main
 {
     if (!isGuiApplication()) return;
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
@@ -74,9 +78,15 @@ public:
     {
         if (isGuiApplication()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
+<<<<<<< HEAD
     ~ExchangeBusyCursor() { setPointerCursor(); }
     ExchangeBusyCursor(const ExchangeBusyCursor &) = delete;
     ExchangeBusyCursor &operator=(const ExchangeBusyCursor &) = delete;
+=======
+    ~BusyCursor() { restoreNormalCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+>>>>>>> main
 };
 
 // Replaces the first occurrence of the phrase, in any letter case.
@@ -315,7 +325,11 @@ bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, c
 void TZelWS::ShowError(QWidget *StatusControl, const QString &text, int iconFlags)
 {
     if (StatusControl) StatusControl->hide();
+<<<<<<< HEAD
     setPointerCursor();
+=======
+    restoreNormalCursor();
+>>>>>>> main
     QCoreApplication::processEvents();
     Host::ShowMessageBox(text, QString(), Host::MbOk | iconFlags);
 }
@@ -325,7 +339,11 @@ void TZelWS::ShowError(QWidget *StatusControl, const QString &text) { ShowError(
 void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
 {
     if (StatusControl) StatusControl->hide();
+<<<<<<< HEAD
     setPointerCursor();
+=======
+    restoreNormalCursor();
+>>>>>>> main
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(fileName));
     QString text = QStringDecoder("windows-1252").decode(file.readAll());

@@ -57,12 +57,19 @@ private:
 } // namespace
 
 TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData)
-    : TMainChildForm(mainForm, kCaption, &mainForm.CowCalendarOpen, 1), m_main(&mainForm), m_globals(globals),
-      m_indData(indData)
+    : TKoKalForm(mainForm, globals, db, indData,
+                 {kCaption, HelpContext, GridKey, &TMainForm::CowCalendarOpen, QSize(938, 478), false})
 {
-    setObjectName(QStringLiteral("KoKalForm"));
-    setProperty("helpContext", HelpContext);
-    Help::BindF1(this, HelpContext);
+}
+
+TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData,
+                       const TCalendarWindow &window)
+    : TMainChildForm(mainForm, window.Caption, &(mainForm.*window.OpenFlag), 1), m_window(window), m_main(&mainForm),
+      m_globals(globals), m_indData(window.YoungStock ? nullptr : indData)
+{
+    setObjectName(window.YoungStock ? QStringLiteral("UdKalForm") : QStringLiteral("KoKalForm"));
+    setProperty("helpContext", window.HelpContext);
+    Help::BindF1(this, window.HelpContext);
 
     m_navigator = mainForm.Navigator();
     m_grid = new TKoKalGrid(this);
@@ -73,7 +80,8 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
 
     // ResetShowFlags, the herd's display settings and optional columns, the expected
     // calving query, then the table in the herd's calendar order.
-    m_data = std::make_unique<TKoKalData>(globals, db, indData);
+    m_data = std::make_unique<TKoKalData>(globals, db, m_indData);
+    m_data->YoungStock = window.YoungStock;
     m_data->DataSheetShown = [this] { return m_main && m_main->DataSheetOpen && m_main->DataSheetShown; };
     m_data->Open();
 
@@ -111,6 +119,7 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             m_main->DataSheetNeedsSync = true;
     });
     connect(m_data.get(), &TKoKalData::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
+<<<<<<< HEAD
     connect(m_model.get(), &TKoKalModel::valueRefused, this, [this](const QModelIndex &index) {
         // The refusal's message box took the focus from the cell's editor, which closes
         // behind it: once it has, the cell gets the focus back, so typing and the arrow
@@ -121,6 +130,11 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             grid->setFocus(Qt::OtherFocusReason);
         });
     });
+=======
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TKoKalForm::CellDoubleClicked);
+    // The right button opens batch entry of the current column.
+    m_grid->viewport()->installEventFilter(this);
+>>>>>>> main
     connect(m_grid, &TKoKalGrid::columnMoved, this,
             [this](int logical, int, int newVisual) { columnMoved(logical, newVisual); });
     if (m_data->RowCount() > 0)
@@ -130,6 +144,7 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
+<<<<<<< HEAD
     // The stored size where the work area holds it; where it does not, the window fills
     // the work area, so its grid and scroll bars are never cut off by the frame.
     const QSize stored(938, 478);
@@ -141,6 +156,10 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
         m_subWindow->resize(stored);
         m_subWindow->show();
     }
+=======
+    m_subWindow->resize(window.Size);
+    m_subWindow->show();
+>>>>>>> main
     mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
 }
 
@@ -167,7 +186,7 @@ TKoKalForm::~TKoKalForm()
 TKoKalForm *TKoKalForm::Find(TMainForm &mainForm)
 {
     for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TKoKalForm *>(sub->widget()))
+        if (auto *form = qobject_cast<TKoKalForm *>(sub->widget()); form && !form->IsYoungStock())
             return form;
     return nullptr;
 }
@@ -202,7 +221,7 @@ TKoKalForm *TKoKalForm::ShowCowCalendar(TMainForm &mainForm)
 
 void TKoKalForm::buildColumns()
 {
-    for (const TKoKalColumn &column : TKoKalData::DesignColumns()) {
+    for (const TKoKalColumn &column : m_data->Columns()) {
         const int logical = m_model->ColumnOf(column.Field);
         if (logical >= 0)
             m_grid->SetColumnPixels(logical, m_grid->ColumnPixels(logical, column.Width));
@@ -374,7 +393,8 @@ void TKoKalForm::setMoveTexts(bool calendar)
     if (QAction *item = m_main->Item(QStringLiteral("EditMoveItem")))
         item->setText(calendar ? QStringLiteral("&Ändra löpnummer") : QStringLiteral("&Flytta post"));
     if (QAction *button = m_main->Item(QStringLiteral("MoveBtn")))
-        button->setToolTip(calendar ? QStringLiteral("Ändrar löpnummer") : QStringLiteral("Flyttar post"));
+        button->setToolTip(calendar ? (m_window.YoungStock ? QStringLiteral("Ändra löpnummer") : QStringLiteral("Ändrar löpnummer"))
+                                    : QStringLiteral("Flyttar post"));
 }
 
 DataSet *TKoKalForm::NavDataSet() const { return &m_data->Table(); }
@@ -384,6 +404,11 @@ void TKoKalForm::PrepareNavigable(TDataSetNavigable &navigable)
     navigable.PostEdits = [this] { return PostEdits(); };
     navigable.CancelEdits = [this] { m_data->CancelEdits(); };
     navigable.RefreshData = [this] { m_data->Refresh(); };
+    navigable.InsertRecord = [this] { NewAnimal(); };
+    navigable.DeleteRecord = [this] {
+        m_grid->FinishEditing();
+        m_data->DeleteCurrentAnimal();
+    };
 }
 
 void TKoKalForm::ChildActivate(QObject *sender)
@@ -392,7 +417,7 @@ void TKoKalForm::ChildActivate(QObject *sender)
         return;
     ReloadOptionalColumns();
     m_laying = true;
-    m_globals.ApplyGridColumns(*m_grid, GridKey, 1);
+    m_globals.ApplyGridColumns(*m_grid, m_window.GridKey, 1);
     // A stored column that is hidden now goes back behind the shown ones.
     moveHiddenColumnsLast();
     m_laying = false;
@@ -417,7 +442,7 @@ void TKoKalForm::ChildDeactivate(QObject *sender)
         return;
     setMoveTexts(false);
     try {
-        m_globals.SaveGridColumns(*m_grid, GridKey, 1);
+        m_globals.SaveGridColumns(*m_grid, m_window.GridKey, 1);
     } catch (const std::exception &error) {
         LogFailure(QStringLiteral("Kokalender"), error);
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
