@@ -14,11 +14,7 @@ namespace {
 const QString kPaths = QStringLiteral("Sökvägar");
 const QString kSpecial = QStringLiteral("Special");
 const QString kDebug = QStringLiteral("Debug");
-<<<<<<< HEAD
-const QString kCommonSettingsSection = QStringLiteral("Settings");
-=======
 const QString kSettingsSection = QStringLiteral("Settings");
->>>>>>> main
 const QString kDatabase = QStringLiteral("Databas");
 const QString kDefaultDbHost = QStringLiteral("(local)\\TAVO");
 
@@ -127,17 +123,6 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     MessagesDisabled = common.ReadBool(kDebug, QStringLiteral("DisableMessages"), false);
     LogFilePath = common.ReadString(kDebug, QStringLiteral("LogFilePath"), QString());
     LogActive = common.ReadBool(kDebug, QStringLiteral("Active"), false);
-<<<<<<< HEAD
-    AutoBackupMaxGenerations = common.ReadInteger(kCommonSettingsSection, QStringLiteral("AutoBackupMaxGenerations"), 30);
-    MessageTimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("MessageTimeout"), 10);
-    CloseAppTimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("CloseAppTimeout"), 200);
-    CloseAllAppTimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("CloseAllAppTimeout"), 1000);
-    CloseAllMDITimeout = common.ReadInteger(kCommonSettingsSection, QStringLiteral("CloseAllMDITimeout"), 1000);
-    DBHostName = common.ReadString(kCommonSettingsSection, QStringLiteral("DBHostName"), kDefaultDbHost);
-    // A host name that is a path is the database folder.
-    if (QDir::isAbsolutePath(DBHostName) || hasControlCharacter(DBHostName))
-        checkFolderSetting(CommonIniFileName, kCommonSettingsSection, QStringLiteral("DBHostName"), DBHostName);
-=======
     AutoBackupMaxGenerations = common.ReadInteger(kSettingsSection, QStringLiteral("AutoBackupMaxGenerations"), 30);
     MessageTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("MessageTimeout"), 10);
     CloseAppTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("CloseAppTimeout"), 200);
@@ -147,7 +132,6 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     // A host name that is a path is the database folder.
     if (QDir::isAbsolutePath(DBHostName) || hasControlCharacter(DBHostName))
         checkFolderSetting(CommonIniFileName, kSettingsSection, QStringLiteral("DBHostName"), DBHostName);
->>>>>>> main
 }
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const
@@ -197,20 +181,12 @@ QString TZelTaVoMsgHandler::GetDatabaseFolder() const
 
 bool TZelTaVoMsgHandler::GetBackupServiceEnabled() const
 {
-<<<<<<< HEAD
-    return ReadCommonIni(kCommonSettingsSection, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
-=======
     return ReadCommonIni(kSettingsSection, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
->>>>>>> main
 }
 
 void TZelTaVoMsgHandler::SetBackupServiceEnabled(bool enabled)
 {
-<<<<<<< HEAD
-    WriteCommonIni(kCommonSettingsSection, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
-=======
     WriteCommonIni(kSettingsSection, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
->>>>>>> main
 }
 
 QString TZelTaVoMsgHandler::GetDbUserName() const

@@ -61,32 +61,22 @@ TZelWS::MessageWindowFn &messageWindowHandler()
 bool isGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // The pointer cursor, whatever busy cursors are set.
-<<<<<<< HEAD
-void setPointerCursor()
-=======
 void restoreNormalCursor()
->>>>>>> main
 {
     if (!isGuiApplication()) return;
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 // The hourglass for the length of an exchange; the normal cursor at its end on every path.
-class ExchangeBusyCursor {
+class BusyCursor {
 public:
-    ExchangeBusyCursor()
+    BusyCursor()
     {
         if (isGuiApplication()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-<<<<<<< HEAD
-    ~ExchangeBusyCursor() { setPointerCursor(); }
-    ExchangeBusyCursor(const ExchangeBusyCursor &) = delete;
-    ExchangeBusyCursor &operator=(const ExchangeBusyCursor &) = delete;
-=======
     ~BusyCursor() { restoreNormalCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
->>>>>>> main
 };
 
 // Replaces the first occurrence of the phrase, in any letter case.
@@ -325,11 +315,7 @@ bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, c
 void TZelWS::ShowError(QWidget *StatusControl, const QString &text, int iconFlags)
 {
     if (StatusControl) StatusControl->hide();
-<<<<<<< HEAD
-    setPointerCursor();
-=======
     restoreNormalCursor();
->>>>>>> main
     QCoreApplication::processEvents();
     Host::ShowMessageBox(text, QString(), Host::MbOk | iconFlags);
 }
@@ -339,11 +325,7 @@ void TZelWS::ShowError(QWidget *StatusControl, const QString &text) { ShowError(
 void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
 {
     if (StatusControl) StatusControl->hide();
-<<<<<<< HEAD
-    setPointerCursor();
-=======
     restoreNormalCursor();
->>>>>>> main
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(fileName));
     QString text = QStringDecoder("windows-1252").decode(file.readAll());
@@ -423,7 +405,7 @@ bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD
     ReturnText.clear();
     ErrorText.clear();
     QString answer;
-    ExchangeBusyCursor cursor;
+    BusyCursor cursor;
     const QString host = HostFromURL(URL);
     if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
         ShowError(nullptr, unreachableText(host));
@@ -473,7 +455,7 @@ bool TZelWS::CallDotNet(const QString &UID, const QString &PWD, const QString &s
     ReturnText.clear();
     ErrorText.clear();
     QString answer;
-    ExchangeBusyCursor cursor;
+    BusyCursor cursor;
     if (!PrepareResultFiles(StatusControl, Folder, strOutFileName)) return false;
 
     CoManagedClass managed(ZelTaVoMsgHandler);
@@ -533,7 +515,7 @@ bool TZelWS::sendSoap(const QString &URL, const QString &UID, const QString &PWD
 {
     ReturnText.clear();
     ErrorText.clear();
-    ExchangeBusyCursor cursor;
+    BusyCursor cursor;
     const QString host = HostFromURL(URL);
     if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
         ShowError(nullptr, unreachableText(host));
@@ -561,7 +543,7 @@ bool TZelWS::sendDotNet(const QString &UID, const QString &PWD, const QString &s
 {
     ReturnText.clear();
     ErrorText.clear();
-    ExchangeBusyCursor cursor;
+    BusyCursor cursor;
     const QString folder = WithSeparator(QFileInfo(replyFile).absolutePath());
     if (!PrepareResultFiles(StatusControl, folder, QString())) return false;
 

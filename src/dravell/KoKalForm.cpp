@@ -119,7 +119,6 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             m_main->DataSheetNeedsSync = true;
     });
     connect(m_data.get(), &TKoKalData::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
-<<<<<<< HEAD
     connect(m_model.get(), &TKoKalModel::valueRefused, this, [this](const QModelIndex &index) {
         // The refusal's message box took the focus from the cell's editor, which closes
         // behind it: once it has, the cell gets the focus back, so typing and the arrow
@@ -130,11 +129,9 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             grid->setFocus(Qt::OtherFocusReason);
         });
     });
-=======
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TKoKalForm::CellDoubleClicked);
     // The right button opens batch entry of the current column.
     m_grid->viewport()->installEventFilter(this);
->>>>>>> main
     connect(m_grid, &TKoKalGrid::columnMoved, this,
             [this](int logical, int, int newVisual) { columnMoved(logical, newVisual); });
     if (m_data->RowCount() > 0)
@@ -144,10 +141,9 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
-<<<<<<< HEAD
     // The stored size where the work area holds it; where it does not, the window fills
     // the work area, so its grid and scroll bars are never cut off by the frame.
-    const QSize stored(938, 478);
+    const QSize stored = window.Size;
     const QSize area = mainForm.WorkAreaSize();
     if (area.width() < stored.width() || area.height() < stored.height()) {
         m_subWindow->resize(stored.boundedTo(area));
@@ -156,10 +152,6 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
         m_subWindow->resize(stored);
         m_subWindow->show();
     }
-=======
-    m_subWindow->resize(window.Size);
-    m_subWindow->show();
->>>>>>> main
     mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
 }
 

@@ -389,14 +389,10 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
     addButton(QStringLiteral("CalcManyBtn"), QStringLiteral("Omräkning flera"));
     m_toolBar->addSeparator();
-<<<<<<< HEAD
-    addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"));
+    addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
     addButton(QStringLiteral("HideBtn"), QStringLiteral("Visa urval"));
     addButton(QStringLiteral("SelectionBtn"), QStringLiteral("Inställning av urval"));
     addButton(QStringLiteral("CrFeedMixBtn"), QStringLiteral("Skapa foderblandning"));
-=======
-    addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
->>>>>>> main
 }
 
 void TMainForm::buildStatusBar()

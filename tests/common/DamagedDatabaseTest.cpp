@@ -13,11 +13,7 @@
 
 namespace {
 
-<<<<<<< HEAD
-bool addSoundHerd(HerdTest::Installation &suite, int herd)
-=======
 bool addDamageableHerd(HerdTest::Installation &suite, int herd)
->>>>>>> main
 {
     return AddBesSQLDatabase(*suite.db, 7, herd, true, true, false, true, false, false, QString(), true);
 }
@@ -61,11 +57,7 @@ QStringList backups(const HerdTest::Installation &suite, const QString &mask)
 TEST(DamagedDatabase, EmptyAndBrokenFilesAreFoundAndSoundOrMissingOnesAreNot)
 {
     HerdTest::Installation suite;
-<<<<<<< HEAD
-    ASSERT_TRUE(addSoundHerd(suite, 1));
-=======
     ASSERT_TRUE(addDamageableHerd(suite, 1));
->>>>>>> main
     suite.db->CloseHerdDb();
     const QString folder = suite.databaseFolder();
     EXPECT_EQ(DatabaseDamage(folder, QStringLiteral("SE000001")), QString());
@@ -91,11 +83,7 @@ TEST(DamagedDatabase, ADamagedHerdIsOpenedOnlyAfterItsNewestGoodBackupIsRestored
         SCOPED_TRACE(kind == Damage::Empty ? "empty file" : "broken page");
         HerdTest::Installation suite;
         TestSupport::MessageBoxRecorder boxes;
-<<<<<<< HEAD
-        ASSERT_TRUE(addSoundHerd(suite, 1));
-=======
         ASSERT_TRUE(addDamageableHerd(suite, 1));
->>>>>>> main
         const QString herd = QStringLiteral("SE000001");
         QSqlDatabase herdDb = suite.db->HerdConnection();
         SqliteDb::exec(herdDb, QStringLiteral("DELETE FROM yr_rappdef WHERE rowid > 3"));
@@ -142,11 +130,7 @@ TEST(DamagedDatabase, WithoutAGoodBackupTheDamagedHerdStaysClosed)
 {
     HerdTest::Installation suite;
     TestSupport::MessageBoxRecorder boxes;
-<<<<<<< HEAD
-    ASSERT_TRUE(addSoundHerd(suite, 1));
-=======
     ASSERT_TRUE(addDamageableHerd(suite, 1));
->>>>>>> main
     suite.db->CloseHerdDb();
     damage(file(suite, QStringLiteral("SE000001")), Damage::Empty);
     EXPECT_FALSE(suite.db->OpenHerdDb(QStringLiteral("SE000001"), true));
@@ -173,11 +157,7 @@ TEST(DamagedDatabase, AMissingOrEmptyCommonDatabaseBesideHerdsIsSaidAndItsBackup
         SCOPED_TRACE(c.name);
         HerdTest::Installation suite;
         TestSupport::MessageBoxRecorder boxes;
-<<<<<<< HEAD
-        ASSERT_TRUE(addSoundHerd(suite, 1));
-=======
         ASSERT_TRUE(addDamageableHerd(suite, 1));
->>>>>>> main
         if (c.backup) {
             ASSERT_TRUE(BackupDatabase(*suite.db, TDbGlobals::CommonDbName,
                                        QDir(suite.backupFolder()).filePath(NewBackupFileName(TDbGlobals::CommonDbName)), {}, true));
