@@ -405,7 +405,7 @@ void TKoKalForm::PrepareNavigable(TDataSetNavigable &navigable)
 
 void TKoKalForm::ChildActivate(QObject *sender)
 {
-    if (!m_main || (sender == m_main && m_main->ActivatingChildren))
+    if (!m_main || (sender == m_main && m_main->ActivatingChildren()))
         return;
     ReloadOptionalColumns();
     m_laying = true;
@@ -430,7 +430,7 @@ void TKoKalForm::ChildActivate(QObject *sender)
 
 void TKoKalForm::ChildDeactivate(QObject *sender)
 {
-    if (!m_main || (sender == m_main && m_main->DeactivatingChildren))
+    if (!m_main || (sender == m_main && m_main->DeactivatingChildren()))
         return;
     setMoveTexts(false);
     try {

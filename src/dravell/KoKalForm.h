@@ -3,6 +3,7 @@
 // the program. An MDI child of the main window: while it is active the main window's
 // navigator moves through its cows and the tool bar shows the calendar's buttons.
 #include "MainChildForm.h"
+#include "MainMenuRules.h"
 #include "NewCtrls.h"
 #include "BatchEntry.h"
 
@@ -69,6 +70,7 @@ public:
     void HideSlotSiblings(int kind, int slot, int index);
     void ResetShowFlags();
 
+    int Kind() const override { return int(TActiveChildKind::CowCalendar); }
     // --- actions (KoKalFormActions.cpp) ---
     // "&Ändra löpnummer" of the main window: a new running number for the current animal.
     void ChangeRunningNumber();

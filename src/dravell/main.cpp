@@ -3,8 +3,6 @@
 #include "Globals.h"
 #include "ImportUnattended.h"
 #include "MainForm.h"
-#include "QtSwedish.h"
-#include "ReportFonts.h"
 #include "SysHelpers.h"
 
 #include <QTimer>
@@ -15,8 +13,6 @@ int main(int argc, char **argv)
 {
     KeepFreedMemoryForReuse();
     DravellApplication app(argc, argv);
-    InstallQtSwedish();
-    RegisterReportFonts();
     SetFileDescription(QStringLiteral("Dravell"));
     // Every message box of the shared code appears as Dravell's own.
     Host::SetMessageBoxHandler(ShowHostMessageAsDravell);

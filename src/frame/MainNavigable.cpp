@@ -4,7 +4,6 @@
 #include "DataSetTable.h"
 #include "DbDef.h"
 #include "Errors.h"
-#include "Globals.h"
 
 namespace {
 
