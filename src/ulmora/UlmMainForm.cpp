@@ -80,7 +80,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     Help::BindF1(this, 1);
     buildMenus();
     buildToolBar();
-    AddStatusPanels({{0, QStringLiteral("Information")}, {250, QStringLiteral("Vald besättning")}});
+    AddStatusPanels({{0, QStringLiteral("Information"), QString()}, {250, QStringLiteral("Vald besättning"), QString()}});
     m_globals.StatusBar = statusBar();
     StatusPanel(1)->installEventFilter(this);
 
