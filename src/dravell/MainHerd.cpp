@@ -2,6 +2,7 @@
 // herd, with the other programs of the suite asked first and told afterwards.
 #include "MainForm.h"
 #include "FailureLog.h"
+#include "MainPlacement.h"
 #include "MainBusyFrame.h"
 
 #include "About.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-quint32 OwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
+quint32 HerdSwitchOwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
 
 } // namespace
 
@@ -73,9 +74,9 @@ bool TMainForm::PickHerd(bool cancelAllowed)
     const int association = dialog.GetIdForNr().toInt();
     TMainBusyFrame busy(*this);
     bool result = false;
-    if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+    if (ZelTaVoMsgHandler->PrepareChangeClient(HerdSwitchOwnHandle(), 0, herd) && CloseHerdWindows()
         && OpenHerd(association, herd, true)) {
-        ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+        ZelTaVoMsgHandler->ChangeClient(HerdSwitchOwnHandle(), 0, herd);
         result = true;
     }
     return result;
@@ -92,12 +93,12 @@ bool TMainForm::NewHerd(bool cancelAllowed)
         const int association = dialog.GetIdForText().toInt();
         const int herd = dialog.GetIdBesText().toInt();
         TMainBusyFrame busy(*this);
-        if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+        if (ZelTaVoMsgHandler->PrepareNewClient(HerdSwitchOwnHandle(), 0, herd) && CloseHerdWindows()
             && AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
                                  dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
                                  dialog.OpeningBalanceFile, true)
             && OpenHerd(association, herd, false)) {
-            ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+            ZelTaVoMsgHandler->ChangeClient(HerdSwitchOwnHandle(), 0, herd);
             result = true;
         }
     }
@@ -135,10 +136,10 @@ void TMainForm::FileBesUppItemClick()
     m_globals.OpenHerd(association, herd, false);
     UpdateStatusBar();
     if (association == before) {
-        ZelTaVoMsgHandler->RefreshClient(OwnHandle(), 0);
-    } else if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+        ZelTaVoMsgHandler->RefreshClient(HerdSwitchOwnHandle(), 0);
+    } else if (ZelTaVoMsgHandler->PrepareChangeClient(HerdSwitchOwnHandle(), 0, herd) && CloseHerdWindows()
                && OpenHerd(association, herd, false)) {
-        ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+        ZelTaVoMsgHandler->ChangeClient(HerdSwitchOwnHandle(), 0, herd);
     }
 }
 
@@ -150,7 +151,7 @@ void TMainForm::FileTabortBesItemClick()
     const int herd = dialog.GetIdBesNr().toInt();
     const int association = dialog.GetIdForNr().toInt();
     TMainBusyFrame busy(*this);
-    if (!ZelTaVoMsgHandler->PrepareDeleteClient(OwnHandle(), 0, herd))
+    if (!ZelTaVoMsgHandler->PrepareDeleteClient(HerdSwitchOwnHandle(), 0, herd))
         return;
     if (DeleteHerd(m_globals.Db(), association, herd))
         QDir().rmdir(HerdFolder(m_globals.GetDataPath(), herd)); // only an empty folder goes
@@ -172,17 +173,15 @@ void TMainForm::FormActivate()
 {
     if (FirstActivation) {
         const IniFile ini(m_globals.GetIniFileName());
-        const QString section = QStringLiteral("Fönster");
-        if (ini.ReadBool(section, QStringLiteral("Maximized"), false)) {
+        const QRect workArea = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const TMainPlacement placement = MainWindowPlacement(ini, workArea);
+        if (placement.Maximized) {
+            // The normal bounds first: they are where the window goes when it is restored.
+            setGeometry(placement.Bounds);
             showMaximized();
         } else {
-            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
-            const int top = ini.ReadInteger(section, QStringLiteral("Top"), qMax(0, (screen.height() - 600) / 2));
-            const int height = ini.ReadInteger(section, QStringLiteral("Height"), 600);
-            const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - 800) / 2));
-            const int width = ini.ReadInteger(section, QStringLiteral("Width"), 800);
             showNormal();
-            setGeometry(left, top, width, height);
+            setGeometry(placement.Bounds);
         }
         SetApplicationHints(ini.ReadBool(QStringLiteral("Övrigt"), QStringLiteral("Hints"), true));
         QApplication::processEvents();

@@ -135,6 +135,16 @@ TEST_F(KoKalActionsTest, SireDialogShowsTheStoredSireAndRemoveEmptiesIt)
     EXPECT_EQ(rows("SELECT FKDRAS1, FKDRAS2, FIDSTAM, FIDFOR, FIDBES FROM dv_indakt WHERE IDBONR = 3"),
               QStringList{"NULL|12|4711|0|55"});
 
+    // An association the list does not offer is kept.
+    exec("UPDATE dv_indakt SET FIDFOR = 52 WHERE IDBONR = 3");
+    form->Data().Refresh();
+    whenShown<TTjurIdEditDlg>([](TTjurIdEditDlg &dialog) {
+        EXPECT_EQ(dialog.cbFFor->currentIndex(), -1);
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    });
+    doubleClick(3, "FIDSTR");
+    EXPECT_EQ(rows("SELECT FIDFOR, FIDBES FROM dv_indakt WHERE IDBONR = 3"), QStringList{"52|55"});
+
     whenShown<TTjurIdEditDlg>([](TTjurIdEditDlg &dialog) { QTest::mouseClick(dialog.DeleteBtn, Qt::LeftButton); });
     doubleClick(3, "FIDSTR");
     EXPECT_EQ(rows("SELECT FKDRAS1, FKDRAS2, FIDSTAM, FIDTJC, FIDKODNR, FIDFOR, FIDBES, FIDONR FROM dv_indakt WHERE IDBONR = 3"),
@@ -267,6 +277,32 @@ TEST_F(KoKalActionsTest, SettingsFromTheMenuReachTheCalendarAfterOk)
     EXPECT_EQ(rows("SELECT ID, KDTYP, BERUBRIK1 FROM dv_besvfdv"), QStringList{"2|4|Notis"}) << boxes.texts().join(u'|').toStdString();
     EXPECT_FALSE(form->Grid()->isColumnHidden(column("VALFRIDV2")));
     EXPECT_TRUE(form->Data().Table().controlsDisabled() == false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClampBatchScoreTest, ScoresAreBroughtWithinOneToFive)
+{
+    TBatchField score;
+    score.Name = QStringLiteral("KDHULL");
+    const struct {
+        const char *typed, *shown;
+    } cases[] = {{"6", "5.00"}, {"0,5", "1.00"}, {"3,25", "3.25"}, {"", ""}};
+    for (const auto &c : cases) {
+        QString text = QString::fromLatin1(c.typed);
+        bool handled = false;
+        ClampBatchScore(score, text, handled);
+        EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_FALSE(handled);
+    }
+    TBatchField other;
+    other.Name = QStringLiteral("PTSNR");
+    QString text = QStringLiteral("6");
+    bool handled = false;
+    ClampBatchScore(other, text, handled);
+    EXPECT_EQ(text, QStringLiteral("6"));
 }
 
 } // namespace
