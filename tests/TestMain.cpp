@@ -1,6 +1,8 @@
 // Test main: a QApplication on the offscreen platform, so forms can be built and driven
-// with key and mouse input, and standard paths in test mode, so nothing touches a real
-// user's files.
+// with key and mouse input, the widget library's windows bound as a program binds them,
+// and standard paths in test mode, so nothing touches a real user's files.
+#include "WidgetHost.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavotest"));
+    InstallWidgetHost();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

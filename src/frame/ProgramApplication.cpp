@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "ProgramMessageBox.h"
+#include "WidgetHost.h"
 
 TExceptionDisplay DescribeException(const std::exception &exception)
 {
@@ -25,6 +26,11 @@ void MyExcept(const std::exception &exception)
 {
     const TExceptionDisplay display = DescribeException(exception);
     ShowMessageBox(display.text, display.error ? mtError : mtInformation, mbOK);
+}
+
+TProgramApplication::TProgramApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallWidgetHost();
 }
 
 bool TProgramApplication::notify(QObject *receiver, QEvent *event)

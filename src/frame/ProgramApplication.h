@@ -19,6 +19,7 @@ void MyExcept(const std::exception &exception);
 
 class TProgramApplication : public QApplication {
 public:
-    TProgramApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    // Binds the widget library's windows into the core (InstallWidgetHost).
+    TProgramApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

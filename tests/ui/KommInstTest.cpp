@@ -1,7 +1,7 @@
 #include "KommInst.h"
 
 #include "Errors.h"
-#include "HerdDatabasesTestSupport.h"
+#include "core/HerdDatabasesTestSupport.h"
 #include "Scrambler.h"
 #include "SqliteDb.h"
 #include "TavoDef.h"

@@ -7,7 +7,8 @@
 
 class TDbGlobals;
 
-// The information window: by default the suite's information dialog. show(caption, text)
+// The information window: the suite's information dialog once the widget library is bound
+// (InstallWidgetHost). show(caption, text)
 // shows the window without a modal loop and paints it at once (the script runs on the
 // same thread right afterwards); hide() closes it. An empty binding shows nothing.
 struct DbInfoWindow {

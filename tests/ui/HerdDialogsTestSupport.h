@@ -2,7 +2,7 @@
 // A suite installation with herds in its registers, the program's current herd and a
 // message-box recorder, for driving the herd dialogs.
 #include "HerdDatabases.h"
-#include "HerdDatabasesTestSupport.h"
+#include "core/HerdDatabasesTestSupport.h"
 #include "TestHost.h"
 
 #include <QAbstractItemView>

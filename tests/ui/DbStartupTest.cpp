@@ -1,7 +1,7 @@
 // The database steps of a program's start in a temporary data folder: the common database
 // created when missing, updated when outdated, opened with its flag when it stays
 // outdated, and the rebuild tool run only for a suite whose old data waits for conversion.
-#include "DbStartupFixture.h"
+#include "core/DbStartupFixture.h"
 
 #include "Errors.h"
 #include "HostServices.h"

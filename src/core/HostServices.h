@@ -2,6 +2,11 @@
 // What the shared code needs of the program that hosts it. Each program installs one
 // implementation at start; tests install their own to answer questions and record what
 // would have been shown.
+//
+// This is an interface only: the windows behind it (the fallback message box, the file
+// dialog, the mouse cursor) belong to the widget library, whose InstallWidgetHost()
+// binds them. Without that binding (a program with no windows) a box goes to the log with
+// its default button, a file dialog answers "cancelled" and the cursor stays as it is.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,12 +40,18 @@ struct MessageBoxRequest {
 using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
 
 // Shows a message box through the installed handler. Without a handler (a program that
-// has no window yet) a QMessageBox is shown when a GUI application runs, otherwise the
-// text goes to the log and the default button is assumed.
+// has no window yet) the widget library's plain box is shown when it is bound, otherwise
+// the text goes to the log and the default button is assumed.
 int ShowMessageBox(const QString &text, const QString &caption = QString(), int flags = MbOk);
 
 // Installs the handler and returns the one it replaces.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// The application's title (its display name, else its name): the caption of its boxes.
+QString ApplicationTitle();
+// The box shown when no handler is installed (bound by the widget library).
+void SetMessageBoxFallback(MessageBoxHandler fallback);
+// The button a box answers with when nobody can be asked: the default button of the set.
+int DefaultButton(int flags);
 
 // Reads and writes single settings of the program's own ini file by section and key
 // (the preview's [Utskrift] keys, for example). Each program binds it to its ini file.
@@ -113,5 +124,27 @@ struct FileDialogAnswer {
 using FileDialogHandler = std::function<FileDialogAnswer(const FileDialogRequest &)>;
 FileDialogAnswer ShowFileDialog(const FileDialogRequest &request, QWidget *parent = nullptr);
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+// The dialog shown when no handler is installed (bound by the widget library).
+using FileDialogFallback = std::function<FileDialogAnswer(const FileDialogRequest &, QWidget *parent)>;
+void SetFileDialogFallback(FileDialogFallback fallback);
+
+// The mouse cursor over the program's windows while long work runs on its one thread.
+enum class CursorShape { Wait, Busy, Arrow };
+class CursorControl {
+public:
+    virtual ~CursorControl() = default;
+    // Sets a cursor over the present one; false when there is no screen to show it on.
+    virtual bool setOverride(CursorShape shape) = 0;
+    virtual void changeOverride(CursorShape shape) = 0;
+    virtual void restoreOverride() = 0;
+    // Takes every cursor set so far away: the pointer shows.
+    virtual void restoreAll() = 0;
+};
+// Binds the cursor (not owned; the widget library binds its own) and returns the previous.
+CursorControl *SetCursorControl(CursorControl *control);
+bool SetOverrideCursor(CursorShape shape);
+void ChangeOverrideCursor(CursorShape shape);
+void RestoreOverrideCursor();
+void RestoreAllOverrideCursors();
 
 } // namespace Host

@@ -88,10 +88,11 @@ void SetProgramFolderForTesting(const QString &folder);
 // lower case without ".exe"); empty when there is none.
 QString ReadAppPath(const QString &exeName);
 // The folder-choice dialog (folders only; without allowNewFolder no folder can be made in
-// it). Empty when cancelled.
+// it), through the bound handler: the widget library binds the dialog. Empty when
+// cancelled, or when nothing is bound.
 QString BrowseForFolder(QWidget *owner, const QString &title, const QString &startFolder,
                         bool allowNewFolder);
-// Test seam: when set, BrowseForFolder asks the handler instead of showing the dialog.
+// Binds the dialog (tests bind their own answers); returns the previous binding.
 using BrowseForFolderHandler =
     std::function<QString(QWidget *owner, const QString &title, const QString &startFolder, bool allowNewFolder)>;
 BrowseForFolderHandler SetBrowseForFolderHandler(BrowseForFolderHandler handler);

@@ -1,9 +1,5 @@
 #include "DbStartup.h"
 
-#include "InfoDlg.h"
-
-#include <QApplication>
-#include <QLabel>
 #include <QPointer>
 #include <memory>
 
@@ -11,35 +7,13 @@
 #include "Errors.h"
 #include "HostServices.h"
 
-#include <QGuiApplication>
 
 namespace {
 
-// The suite's information window: shown without a modal loop and painted at once, since
-// the script runs on this thread right afterwards.
-DbInfoWindow infoMsgDlgWindow()
-{
-    auto dialog = std::make_shared<QPointer<TInfoMsgDlg>>();
-    return DbInfoWindow{
-        [dialog](const QString &caption, const QString &text) {
-            if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-            if (*dialog) (*dialog)->close();
-            *dialog = new TInfoMsgDlg(QApplication::activeWindow());
-            (*dialog)->setAttribute(Qt::WA_DeleteOnClose);
-            (*dialog)->setWindowTitle(caption);
-            (*dialog)->LabelInfo->setText(text);
-            (*dialog)->show();
-            (*dialog)->repaint();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        [dialog] {
-            if (*dialog) (*dialog)->close();
-        }};
-}
-
 DbInfoWindow &infoWindow()
 {
-    static DbInfoWindow window = infoMsgDlgWindow();
+    // The widget library binds the suite's information dialog; without it none shows.
+    static DbInfoWindow window;
     return window;
 }
 
@@ -61,7 +35,7 @@ DbInfoMessage::DbInfoMessage(const QString &text)
 {
     const DbInfoWindow &window = infoWindow();
     if (!window.show) return;
-    window.show(QGuiApplication::applicationDisplayName(), text);
+    window.show(Host::ApplicationTitle(), text);
     m_shown = true;
 }
 

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -78,22 +77,16 @@ void writeRegisterRows(QSqlDatabase &common, int association, int herd, bool rec
 
 } // namespace
 
-HourglassCursor::HourglassCursor()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_active = true;
-    }
-}
+HourglassCursor::HourglassCursor() : m_active(Host::SetOverrideCursor(Host::CursorShape::Wait)) {}
 
 HourglassCursor::~HourglassCursor()
 {
-    if (m_active) QGuiApplication::restoreOverrideCursor();
+    if (m_active) Host::RestoreOverrideCursor();
 }
 
 void HourglassCursor::ShowDefault()
 {
-    if (m_active) QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
+    if (m_active) Host::ChangeOverrideCursor(Host::CursorShape::Arrow);
 }
 
 ScopedSqlConnection::~ScopedSqlConnection()

@@ -11,7 +11,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QNetworkInformation>
@@ -269,15 +268,7 @@ QString BrowseForFolder(QWidget *owner, const QString &title, const QString &sta
 {
     if (const BrowseForFolderHandler &handler = browseHandler())
         return handler(owner, title, startFolder, allowNewFolder);
-    // Qt's own dialog, so that the new-folder button can be left out on every desktop.
-    QFileDialog dialog(owner, title, startFolder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::ReadOnly, !allowNewFolder);
-    if (dialog.exec() != QDialog::Accepted) return QString();
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    return QString();
 }
 
 BrowseForFolderHandler SetBrowseForFolderHandler(BrowseForFolderHandler handler)

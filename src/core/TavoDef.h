@@ -16,7 +16,6 @@
 // The product version is compared as plain text, character by character, because that is
 // how the programs have always compared it. That order holds for the versions in use
 // ("6.3x"); it would put "6.100" below "6.4".
-#include "StrlistShdlg.h"
 #include "TavoMsgh.h"
 
 #include <QString>
@@ -60,8 +59,11 @@ public:
     const QString &ProductVersion() const { return m_productVersion; }
 
     // The window that shows the release notes: the text-list window, shown modally over
-    // the active window. Set to nothing, no window is shown and nothing is recorded.
-    ShowTextListFn ShowTextList = ShowTextListWindow;
+    // the active window (bound by the widget library, SetDefaultShowTextList). Set to
+    // nothing, no window is shown and nothing is recorded.
+    ShowTextListFn ShowTextList = DefaultShowTextList();
+    static const ShowTextListFn &DefaultShowTextList();
+    static void SetDefaultShowTextList(ShowTextListFn show);
 
     // Folders and files.
     QString GetDataFolder() const;

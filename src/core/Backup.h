@@ -28,8 +28,8 @@
 using StatusTextFn = std::function<void(const QString &)>;
 
 // The progress window of a backup run of several databases: the suite's progress dialog
-// unless another window is bound with SetBackupProgressFactory (an empty factory, or one
-// that gives no window, shows none).
+// once the widget library is bound (InstallWidgetHost), unless another window is bound
+// with SetBackupProgressFactory (an empty factory, or one that gives no window, shows none).
 class BackupProgressWindow {
 public:
     virtual ~BackupProgressWindow() = default;

@@ -9,71 +9,43 @@
 #include "TavoMsgh.h"
 #include "Vorkservice.h"
 
-#include <QApplication>
-#include <QBoxLayout>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
+#include <QObject>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTime>
 #include <QUrl>
-#include <QWidget>
 
 namespace {
 
-// The suite's message window: the lines in a read-only, fixed-width text box, shown
-// modally over the owner.
-void showMessageWindow(const TZelWS::MessageWindow &window)
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-    QDialog dialog(window.owner ? window.owner : QApplication::activeWindow());
-    dialog.setWindowTitle(window.caption);
-    dialog.resize(window.width, window.height);
-    auto *text = new QPlainTextEdit(&dialog);
-    text->setReadOnly(true);
-    QFont font(window.fontFamily);
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSize(window.fontPointSize);
-    text->setFont(font);
-    text->setLineWrapMode(window.bothScrollBars ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    text->setPlainText(window.lines.join(QLatin1Char('\n')));
-    auto *close = new QPushButton(QStringLiteral("&Stäng"), &dialog);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    dialog.exec();
-}
-
 TZelWS::MessageWindowFn &messageWindowHandler()
 {
-    static TZelWS::MessageWindowFn handler = showMessageWindow;
+    // The widget library binds the suite's message window; without it none shows.
+    static TZelWS::MessageWindowFn handler;
     return handler;
 }
 
-bool isGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+// The caller's status control goes out of sight before a message (any object with a
+// hide() slot, so that the client needs no widget library).
+void hideStatusControl(QObject *control)
+{
+    if (control) QMetaObject::invokeMethod(control, "hide");
+}
 
 // The pointer cursor, whatever busy cursors are set.
 void setNormalCursor()
 {
-    if (!isGuiApplication()) return;
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    Host::RestoreAllOverrideCursors();
 }
 
 // The hourglass for the length of an exchange; the normal cursor at its end on every path.
 class BusyCursor {
 public:
-    BusyCursor()
-    {
-        if (isGuiApplication()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    BusyCursor() { Host::SetOverrideCursor(Host::CursorShape::Wait); }
     ~BusyCursor() { setNormalCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
@@ -208,15 +180,6 @@ void TZelWS::ApplyTimeouts()
 
 // ---- Texts ---------------------------------------------------------------------------
 
-QString TZelWS::HostFromURL(const QString &URL)
-{
-    const qsizetype scheme = URL.indexOf(QLatin1String("://"));
-    if (scheme < 0) return QString();
-    const QString rest = URL.mid(scheme + 3);
-    const qsizetype slash = rest.indexOf(u'/');
-    return slash < 0 ? QString() : rest.left(slash);
-}
-
 QString TZelWS::TranslateError(const QString &text)
 {
     const QString checkSettings = QStringLiteral("Kontrollera inställningar och försök igen!");
@@ -238,14 +201,6 @@ QString TZelWS::TranslateError(const QString &text)
     replaceFirst(result, QStringLiteral("Error - Filäsning:"), QStringLiteral("Error - Filläsning:"));
     replaceFirst(result, QStringLiteral("Error:"), QString());
     return result;
-}
-
-bool TZelWS::HasErrorText(const QString &text)
-{
-    QString rest = text;
-    replaceFirst(rest, QStringLiteral("Error - ritsa.err Not found"), QString());
-    replaceFirst(rest, QStringLiteral("Error - ritsa.err saknas."), QString());
-    return !IsBlank(rest);
 }
 
 bool TZelWS::ContainsError(const QString &text) { return text.contains(QLatin1String("Error")); }
@@ -285,18 +240,7 @@ QString TZelWS::BuildFetchRequest(int association, int herd, int testCount, int 
 
 // ---- Files and messages --------------------------------------------------------------
 
-QString TZelWS::WithSeparator(const QString &folder)
-{
-    return folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
-}
-
-bool TZelWS::SaveResultFile(const QString &text, const QString &fileName)
-{
-    // One line of Windows-1252 text ending in CR LF, replaced in one step.
-    return SaveWideTextFile(text, fileName);
-}
-
-bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, const QString &outFile)
+bool TZelWS::PrepareResultFiles(QObject *StatusControl, const QString &folder, const QString &outFile)
 {
     const QString base = WithSeparator(folder);
     QStringList names{RetFileName, ErrFileName};
@@ -312,19 +256,19 @@ bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, c
     return true;
 }
 
-void TZelWS::ShowError(QWidget *StatusControl, const QString &text, int iconFlags)
+void TZelWS::ShowError(QObject *StatusControl, const QString &text, int iconFlags)
 {
-    if (StatusControl) StatusControl->hide();
+    hideStatusControl(StatusControl);
     setNormalCursor();
     QCoreApplication::processEvents();
     Host::ShowMessageBox(text, QString(), Host::MbOk | iconFlags);
 }
 
-void TZelWS::ShowError(QWidget *StatusControl, const QString &text) { ShowError(StatusControl, text, Host::MbIconError); }
+void TZelWS::ShowError(QObject *StatusControl, const QString &text) { ShowError(StatusControl, text, Host::MbIconError); }
 
-void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
+void TZelWS::ShowMessageFile(QObject *StatusControl, const QString &fileName)
 {
-    if (StatusControl) StatusControl->hide();
+    hideStatusControl(StatusControl);
     setNormalCursor();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(fileName));
@@ -337,7 +281,7 @@ void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
 }
 
 bool TZelWS::readServiceTexts(vorkserviceSoap &service, const QString &UID, const QString &PWD,
-                              const QString &folder, bool getReturn, QWidget *StatusControl)
+                              const QString &folder, bool getReturn, QObject *StatusControl)
 {
     try {
         ErrorText = service.GetRitsaErr(UID, PWD);
@@ -364,7 +308,7 @@ bool TZelWS::readServiceTexts(vorkserviceSoap &service, const QString &UID, cons
     return true;
 }
 
-void TZelWS::showReturnFile(QWidget *StatusControl, const QString &folder)
+void TZelWS::showReturnFile(QObject *StatusControl, const QString &folder)
 {
     const QString retFile = folder + RetFileName;
     if (QFileInfo::exists(retFile))
@@ -373,7 +317,7 @@ void TZelWS::showReturnFile(QWidget *StatusControl, const QString &folder)
         ShowError(StatusControl, retFile + QStringLiteral(" saknas!"));
 }
 
-bool TZelWS::fail(QWidget *StatusControl, const QString &text)
+bool TZelWS::fail(QObject *StatusControl, const QString &text)
 {
     ErrorText = text;
     ShowError(StatusControl, text);
@@ -384,7 +328,7 @@ bool TZelWS::fail(QWidget *StatusControl, const QString &text)
 
 bool TZelWS::Call(const QString &URL, const QString &UID, const QString &PWD, const QString &strInFileName,
                   const QString &strOutFileName, const QString &Folder, const QString &strData, qint32 SCRNR,
-                  QWidget *StatusControl, bool ShowReturn, bool GetReturn)
+                  QObject *StatusControl, bool ShowReturn, bool GetReturn)
 {
     switch (FetchMethod) {
     case 0:
@@ -400,7 +344,7 @@ bool TZelWS::Call(const QString &URL, const QString &UID, const QString &PWD, co
 
 bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD, const QString &strInFileName,
                       const QString &strOutFileName, const QString &Folder, const QString &strData, qint32 SCRNR,
-                      QWidget *StatusControl, bool ShowReturn, bool GetReturn)
+                      QObject *StatusControl, bool ShowReturn, bool GetReturn)
 {
     ReturnText.clear();
     ErrorText.clear();
@@ -450,7 +394,7 @@ bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD
 
 bool TZelWS::CallDotNet(const QString &UID, const QString &PWD, const QString &strInFileName,
                         const QString &strOutFileName, const QString &Folder, const QString &strData, qint32 SCRNR,
-                        QWidget *StatusControl, bool ShowReturn, bool GetReturn)
+                        QObject *StatusControl, bool ShowReturn, bool GetReturn)
 {
     ReturnText.clear();
     ErrorText.clear();
@@ -478,7 +422,7 @@ bool TZelWS::CallDotNet(const QString &UID, const QString &PWD, const QString &s
 }
 
 bool TZelWS::finishManaged(const QString &answer, const QString &folder, const QString &outFile, bool getReturn,
-                           QWidget *StatusControl, bool showReturn)
+                           QObject *StatusControl, bool showReturn)
 {
     if (QFileInfo::exists(folder + ErrFileName))
         ErrorText = answer;
@@ -500,7 +444,7 @@ bool TZelWS::finishManaged(const QString &answer, const QString &folder, const Q
 // ---- Ferbo's send --------------------------------------------------------------------
 
 bool TZelWS::Send(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
-                  const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
+                  const QString &replyFile, const QString &fileText, qint32 SCRNR, QObject *StatusControl,
                   bool ShowReturn)
 {
     switch (SendMethod) {
@@ -511,7 +455,7 @@ bool TZelWS::Send(const QString &URL, const QString &UID, const QString &PWD, co
 }
 
 bool TZelWS::sendSoap(const QString &URL, const QString &UID, const QString &PWD, const QString &replyFile,
-                      const QString &fileText, qint32 SCRNR, QWidget *StatusControl, bool ShowReturn)
+                      const QString &fileText, qint32 SCRNR, QObject *StatusControl, bool ShowReturn)
 {
     ReturnText.clear();
     ErrorText.clear();
@@ -539,7 +483,7 @@ bool TZelWS::sendSoap(const QString &URL, const QString &UID, const QString &PWD
 }
 
 bool TZelWS::sendDotNet(const QString &UID, const QString &PWD, const QString &sendFile, const QString &replyFile,
-                        const QString &fileText, qint32 SCRNR, QWidget *StatusControl, bool ShowReturn)
+                        const QString &fileText, qint32 SCRNR, QObject *StatusControl, bool ShowReturn)
 {
     ReturnText.clear();
     ErrorText.clear();

@@ -1,6 +1,6 @@
 #include "DataSetModel.h"
 #include "DataSetTable.h"
-#include "DataSetTestDb.h"
+#include "core/DataSetTestDb.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -19,11 +19,14 @@
 //
 // The herd's service login (UID, PWD) goes into the service's requests and nowhere else:
 // it is never logged, shown or written to a file.
+#include "ServiceFiles.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QDate>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 class vorkserviceSoap;
@@ -46,8 +49,8 @@ public:
     // By default the suite's message window is shown; an empty binding shows nothing.
     static MessageWindowFn SetMessageWindowHandler(MessageWindowFn handler);
 
-    static inline const QString RetFileName = QStringLiteral("ritsa.ret");
-    static inline const QString ErrFileName = QStringLiteral("ritsa.err");
+    static inline const QString &RetFileName = ServiceFiles::RetFileName;
+    static inline const QString &ErrFileName = ServiceFiles::ErrFileName;
     static constexpr qint32 DefaultTimeout = 300000;
 
     // Reads the time-outs; a value there that is no integer raises TavoError.
@@ -65,27 +68,27 @@ public:
     // The fetch: FetchMethod 0 CallSoap, 1 CallDotNet (without the URL), any other value
     // false at once without a message. URL: the service address; Folder: where the answer
     // file strOutFileName, ritsa.ret and ritsa.err go; StatusControl: the caller's status
-    // panel or null; ShowReturn shows ritsa.ret after a success, only together with
+    // panel (hidden before a message) or null; ShowReturn shows ritsa.ret after a success, only together with
     // GetReturn, which asks the service for the return text.
     //
     // A blank answer, or an answer that cannot be written to the answer file, is a
     // failure: the user is told, and ErrorText holds the message.
     bool Call(const QString &URL, const QString &UID, const QString &PWD, const QString &strInFileName,
               const QString &strOutFileName, const QString &Folder, const QString &strData, qint32 SCRNR,
-              QWidget *StatusControl, bool ShowReturn, bool GetReturn);
+              QObject *StatusControl, bool ShowReturn, bool GetReturn);
     bool CallSoap(const QString &URL, const QString &UID, const QString &PWD, const QString &strInFileName,
                   const QString &strOutFileName, const QString &Folder, const QString &strData, qint32 SCRNR,
-                  QWidget *StatusControl, bool ShowReturn, bool GetReturn);
+                  QObject *StatusControl, bool ShowReturn, bool GetReturn);
     bool CallDotNet(const QString &UID, const QString &PWD, const QString &strInFileName,
                     const QString &strOutFileName, const QString &Folder, const QString &strData, qint32 SCRNR,
-                    QWidget *StatusControl, bool ShowReturn, bool GetReturn);
+                    QObject *StatusControl, bool ShowReturn, bool GetReturn);
 
     // Ferbo's send of the file sendFile (its text fileText) with the function number
     // SCRNR: SendMethod 0 SOAP, 1 the managed transport, any other value false at once.
     // ritsa.ret and ritsa.err go to the folder of replyFile; the service's return text is
     // always asked for. ShowReturn shows ritsa.ret after a success.
     bool Send(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
-              const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
+              const QString &replyFile, const QString &fileText, qint32 SCRNR, QObject *StatusControl,
               bool ShowReturn);
     // The result of a send for the user: ReturnText, or ErrorText when that is empty.
     QString ResultText() const { return ReturnText.isEmpty() ? ErrorText : ReturnText; }
@@ -97,7 +100,7 @@ public:
                                      const QDate &today = QDate::currentDate());
 
     // The text between the first "://" and the next "/"; empty when no "/" follows.
-    static QString HostFromURL(const QString &URL);
+    static QString HostFromURL(const QString &URL) { return ServiceFiles::HostFromURL(URL); }
 
     // The three time-outs: five minutes each, or the installation's values.
     void ReadTimeouts();
@@ -110,45 +113,48 @@ public:
 
     // Deletes ritsa.ret, ritsa.err and (when named) the out file in the folder; when one
     // of them is still there: "<full name> är låst!" and false.
-    bool PrepareResultFiles(QWidget *StatusControl, const QString &folder, const QString &outFile);
+    bool PrepareResultFiles(QObject *StatusControl, const QString &folder, const QString &outFile);
 
     // The service's and the platform's error texts in the user's words.
     static QString TranslateError(const QString &text);
     // True when the text, less the phrases that only say that there is no error file,
     // is not blank.
-    static bool HasErrorText(const QString &text);
+    static bool HasErrorText(const QString &text) { return ServiceFiles::HasErrorText(text); }
     // True when the text contains "Error" (exact case).
     static bool ContainsError(const QString &text);
 
     // Hides the status control, sets the normal cursor, lets pending events run and
     // shows the text with the single button OK.
-    void ShowError(QWidget *StatusControl, const QString &text, int iconFlags);
-    void ShowError(QWidget *StatusControl, const QString &text);
+    void ShowError(QObject *StatusControl, const QString &text, int iconFlags);
+    void ShowError(QObject *StatusControl, const QString &text);
     // Hides the status control, sets the normal cursor and shows the file (Windows-1252)
     // in the message window; raises TavoError when the file cannot be read.
-    void ShowMessageFile(QWidget *StatusControl, const QString &fileName);
+    void ShowMessageFile(QObject *StatusControl, const QString &fileName);
 
     // Writes the text and CR LF as Windows-1252 (a character the code page lacks becomes
     // '?'), replacing the file; false on any error.
-    static bool SaveResultFile(const QString &text, const QString &fileName);
+    static bool SaveResultFile(const QString &text, const QString &fileName)
+    {
+        return ServiceFiles::SaveResultFile(text, fileName);
+    }
     // The folder with a trailing separator.
-    static QString WithSeparator(const QString &folder);
+    static QString WithSeparator(const QString &folder) { return ServiceFiles::WithSeparator(folder); }
 
 private:
     bool sendSoap(const QString &URL, const QString &UID, const QString &PWD, const QString &replyFile,
-                  const QString &fileText, qint32 SCRNR, QWidget *StatusControl, bool ShowReturn);
+                  const QString &fileText, qint32 SCRNR, QObject *StatusControl, bool ShowReturn);
     bool sendDotNet(const QString &UID, const QString &PWD, const QString &sendFile, const QString &replyFile,
-                    const QString &fileText, qint32 SCRNR, QWidget *StatusControl, bool ShowReturn);
+                    const QString &fileText, qint32 SCRNR, QObject *StatusControl, bool ShowReturn);
     // The end of a managed exchange: reads which result files the component left.
     bool finishManaged(const QString &answer, const QString &folder, const QString &outFile, bool getReturn,
-                       QWidget *StatusControl, bool showReturn);
+                       QObject *StatusControl, bool showReturn);
     // After an exchange: asks the service for its error text and, with getReturn, its
     // return text, keeps them in ritsa.err and ritsa.ret and shows an error; false when
     // the service reported one.
     bool readServiceTexts(vorkserviceSoap &service, const QString &UID, const QString &PWD, const QString &folder,
-                          bool getReturn, QWidget *StatusControl);
+                          bool getReturn, QObject *StatusControl);
     // After a success: shows ritsa.ret, or says that it is missing.
-    void showReturnFile(QWidget *StatusControl, const QString &folder);
+    void showReturnFile(QObject *StatusControl, const QString &folder);
     // A failure of the client's own making: shown, kept in ErrorText, false.
-    bool fail(QWidget *StatusControl, const QString &text);
+    bool fail(QObject *StatusControl, const QString &text);
 };

@@ -14,12 +14,9 @@
 #include "SysHelpers.h"
 #include "TavoMsgh.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QWidget>
 
 namespace {
 
@@ -55,30 +52,19 @@ QString programDbVersion()
 // The hourglass for as long as it lives (or until restored), where there is a screen.
 class WaitCursor {
 public:
-    WaitCursor()
-    {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return;
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_set = true;
-    }
+    WaitCursor() { m_set = Host::SetOverrideCursor(Host::CursorShape::Wait); }
     ~WaitCursor() { restore(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
     void restore()
     {
-        if (m_set) QGuiApplication::restoreOverrideCursor();
+        if (m_set) Host::RestoreOverrideCursor();
         m_set = false;
     }
 
 private:
     bool m_set = false;
 };
-
-QWidget *foregroundWindow()
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return nullptr;
-    return QApplication::activeWindow();
-}
 
 enum class ScriptKind { Create, Update };
 
@@ -299,10 +285,8 @@ bool TDbGlobals::UpdateDatabase(QSqlDatabase &connection, const QString &scriptF
 
     WaitCursor cursor;
     if (!QFileInfo::exists(scriptFile)) return false;
-    // The information window must not take the focus from the window the user works in.
-    const QPointer<QWidget> foreground = foregroundWindow();
+    // The information window leaves the focus with the window the user works in.
     DbInfoMessage info(QStringLiteral("Uppdaterar databasstruktur..."));
-    if (foreground) foreground->activateWindow();
 
     runScriptFile(connection, scriptFile, ScriptKind::Update);
     return GetDbVersion(connection) == programVersion;

@@ -1,11 +1,11 @@
 #include "TavoDef.h"
 
 #include "Errors.h"
+#include "HostServices.h"
 #include "IniFile.h"
 #include "Scrambler.h"
 #include "VersionInfo.h"
 
-#include <QGuiApplication>
 #include <QtGlobal>
 
 namespace {
@@ -26,7 +26,7 @@ bool isUnchosenMethod(int value) { return value == -1 || value == -2; }
 // The pointer cursor, whatever busy cursors callers have left set.
 void setNormalCursor()
 {
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    Host::RestoreAllOverrideCursors();
 }
 
 const QStringList &notes636()
@@ -262,4 +262,22 @@ bool TTavoGlobals::ShowNewsDialog(const QString &productVersion, const QStringLi
     ShowTextList(QStringLiteral("Information"), NewsLines(productVersion, notes));
     SetStartInfoVersion(productVersion);
     return true;
+}
+
+namespace {
+TTavoGlobals::ShowTextListFn &defaultShowTextList()
+{
+    static TTavoGlobals::ShowTextListFn show;
+    return show;
+}
+} // namespace
+
+const TTavoGlobals::ShowTextListFn &TTavoGlobals::DefaultShowTextList()
+{
+    return defaultShowTextList();
+}
+
+void TTavoGlobals::SetDefaultShowTextList(ShowTextListFn show)
+{
+    defaultShowTextList() = std::move(show);
 }

@@ -1,8 +1,6 @@
 #include "HostServices.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace Host {
@@ -13,7 +11,14 @@ MessageBoxHandler &handlerSlot()
     return handler;
 }
 
-int defaultButton(int flags)
+MessageBoxHandler &fallbackSlot()
+{
+    static MessageBoxHandler fallback;
+    return fallback;
+}
+} // namespace
+
+int DefaultButton(int flags)
 {
     const int buttons = flags & 0xF;
     const bool second = flags & MbDefButton2;
@@ -25,52 +30,31 @@ int defaultButton(int flags)
     }
 }
 
-int showWithQt(const MessageBoxRequest &r)
-{
-    QMessageBox box;
-    box.setText(r.text);
-    box.setWindowTitle(r.caption.isEmpty() ? QCoreApplication::applicationName() : r.caption);
-    switch (r.flags & 0xF0) {
-    case MbIconError: box.setIcon(QMessageBox::Critical); break;
-    case MbIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case MbIconWarning: box.setIcon(QMessageBox::Warning); break;
-    case MbIconInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
-    struct B { int id; QMessageBox::StandardButton qt; };
-    QList<B> buttons;
-    switch (r.flags & 0xF) {
-    case MbOkCancel: buttons = {{IdOk, QMessageBox::Ok}, {IdCancel, QMessageBox::Cancel}}; break;
-    case MbYesNo: buttons = {{IdYes, QMessageBox::Yes}, {IdNo, QMessageBox::No}}; break;
-    case MbYesNoCancel:
-        buttons = {{IdYes, QMessageBox::Yes}, {IdNo, QMessageBox::No}, {IdCancel, QMessageBox::Cancel}};
-        break;
-    default: buttons = {{IdOk, QMessageBox::Ok}}; break;
-    }
-    const int def = defaultButton(r.flags);
-    for (const B &b : buttons) {
-        QPushButton *button = box.addButton(b.qt);
-        if (b.qt == QMessageBox::Yes) button->setText(QStringLiteral("&Ja"));
-        if (b.qt == QMessageBox::No) button->setText(QStringLiteral("&Nej"));
-        if (b.qt == QMessageBox::Cancel) button->setText(QStringLiteral("Avbryt"));
-        if (b.id == def) box.setDefaultButton(button);
-    }
-    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const B &b : buttons)
-        if (b.qt == clicked) return b.id;
-    return (r.flags & 0xF) == MbYesNo ? IdNo : IdCancel;
-}
-} // namespace
-
 int ShowMessageBox(const QString &text, const QString &caption, int flags)
 {
     const MessageBoxRequest request{text, caption, flags};
     if (const MessageBoxHandler &h = handlerSlot())
         return h(request);
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return showWithQt(request);
+    if (const MessageBoxHandler &fallback = fallbackSlot())
+        return fallback(request);
     qWarning().noquote() << caption << text;
-    return defaultButton(flags);
+    return DefaultButton(flags);
+}
+
+QString ApplicationTitle()
+{
+    // The display name is a property of the GUI application; read by name, so that the
+    // core needs no GUI library.
+    if (const QCoreApplication *app = QCoreApplication::instance()) {
+        const QVariant title = app->property("applicationDisplayName");
+        if (title.isValid()) return title.toString();
+    }
+    return QCoreApplication::applicationName();
+}
+
+void SetMessageBoxFallback(MessageBoxHandler fallback)
+{
+    fallbackSlot() = std::move(fallback);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
@@ -86,7 +70,6 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 #include "VersionInfo.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 namespace Host {
 
@@ -118,6 +101,16 @@ FileDialogHandler &fileDialogSlot()
 {
     static FileDialogHandler h;
     return h;
+}
+FileDialogFallback &fileDialogFallbackSlot()
+{
+    static FileDialogFallback f;
+    return f;
+}
+CursorControl *&cursorSlot()
+{
+    static CursorControl *control = nullptr;
+    return control;
 }
 } // namespace
 
@@ -163,18 +156,8 @@ QString ReportFileName() { return QDir(GetDataPath()).filePath(QStringLiteral("R
 FileDialogAnswer ShowFileDialog(const FileDialogRequest &r, QWidget *parent)
 {
     if (const FileDialogHandler &h = fileDialogSlot()) return h(r);
-    QFileDialog dialog(parent, r.title);
-    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(r.filters);
-    if (r.filterIndex >= 0 && r.filterIndex < r.filters.size()) dialog.selectNameFilter(r.filters.at(r.filterIndex));
-    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
-    FileDialogAnswer answer;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
-    answer.fileName = dialog.selectedFiles().first();
-    answer.filterIndex = int(r.filters.indexOf(dialog.selectedNameFilter()));
-    if (answer.filterIndex < 0) answer.filterIndex = 0;
-    return answer;
+    if (const FileDialogFallback &f = fileDialogFallbackSlot()) return f(r, parent);
+    return FileDialogAnswer();
 }
 
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
@@ -182,6 +165,38 @@ FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
     FileDialogHandler old = std::move(fileDialogSlot());
     fileDialogSlot() = std::move(handler);
     return old;
+}
+
+void SetFileDialogFallback(FileDialogFallback fallback)
+{
+    fileDialogFallbackSlot() = std::move(fallback);
+}
+
+CursorControl *SetCursorControl(CursorControl *control)
+{
+    CursorControl *old = cursorSlot();
+    cursorSlot() = control;
+    return old;
+}
+
+bool SetOverrideCursor(CursorShape shape)
+{
+    return cursorSlot() && cursorSlot()->setOverride(shape);
+}
+
+void ChangeOverrideCursor(CursorShape shape)
+{
+    if (cursorSlot()) cursorSlot()->changeOverride(shape);
+}
+
+void RestoreOverrideCursor()
+{
+    if (cursorSlot()) cursorSlot()->restoreOverride();
+}
+
+void RestoreAllOverrideCursors()
+{
+    if (cursorSlot()) cursorSlot()->restoreAll();
 }
 
 } // namespace Host

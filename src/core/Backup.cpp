@@ -1,10 +1,5 @@
 #include "Backup.h"
 
-#include "GaugeDlg.h"
-
-#include <QApplication>
-#include <QLabel>
-
 #include "BackupService.h"
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -30,36 +25,10 @@ const QString CommonFilePrefix = QStringLiteral("Gemensam");
 // The embedded database takes no login; the server routines keep the arguments only.
 const QString NoLogin;
 
-// The suite's progress window, shown while several databases are backed up.
-class GaugeBackupProgress : public BackupProgressWindow {
-public:
-    void SetMax(int max) override { m_dialog.SetMax(max); }
-    void Show(const QString &caption, const QString &info) override
-    {
-        m_dialog.setWindowTitle(caption);
-        m_dialog.LabelInfo->setText(info);
-        CenterOnMainWindow(&m_dialog);
-        m_dialog.show();
-        QCoreApplication::processEvents();
-    }
-    void SetGaugeText(const QString &text) override
-    {
-        m_dialog.LabelGauge->setText(text);
-        QCoreApplication::processEvents();
-    }
-    void StepIt() override { m_dialog.StepIt(); }
-    void Close() override { m_dialog.close(); }
-
-private:
-    TGaugeProgressDlg m_dialog{QApplication::activeWindow()};
-};
-
 BackupProgressFactory &progressFactory()
 {
-    static BackupProgressFactory factory = []() -> std::unique_ptr<BackupProgressWindow> {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return nullptr;
-        return std::make_unique<GaugeBackupProgress>();
-    };
+    // The widget library binds the suite's progress dialog; without it no window shows.
+    static BackupProgressFactory factory;
     return factory;
 }
 

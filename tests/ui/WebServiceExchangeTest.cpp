@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "Vorkservice.h"
 #include "WebService.h"
-#include "WebServiceTestServer.h"
+#include "core/WebServiceTestServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 #include "Vorkservice.h"
-#include "WebService.h"
+#include "ServiceFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ bool isBlank(const QString &text)
 
 void saveOrRaise(const QString &text, const QString &fileName)
 {
-    if (!TZelWS::SaveResultFile(text, fileName)) throw TavoError(QStringLiteral("Kan inte skapa filen %1").arg(fileName));
+    if (!ServiceFiles::SaveResultFile(text, fileName)) throw TavoError(QStringLiteral("Kan inte skapa filen %1").arg(fileName));
 }
 
 QString installationServiceUrl(const TZelTaVoMsgHandler *handler)
@@ -44,15 +44,15 @@ QString takeErrorText(vorkserviceSoap &service, const QString &UID, const QStrin
     } catch (const TavoError &) {
         return QString();
     }
-    if (!TZelWS::HasErrorText(error)) return QString();
-    saveOrRaise(error, folder + TZelWS::ErrFileName);
+    if (!ServiceFiles::HasErrorText(error)) return QString();
+    saveOrRaise(error, folder + ServiceFiles::ErrFileName);
     return error;
 }
 
 QString takeReturnText(vorkserviceSoap &service, const QString &UID, const QString &PWD, const QString &folder)
 {
     const QString text = service.GetRitsaRet(UID, PWD);
-    if (!isBlank(text)) saveOrRaise(text, folder + TZelWS::RetFileName);
+    if (!isBlank(text)) saveOrRaise(text, folder + ServiceFiles::RetFileName);
     return text;
 }
 
@@ -69,7 +69,7 @@ QString CoManagedClass::Fetch(const QString &UID, const QString &PWD, const QStr
     vorkserviceSoap service(m_serviceUrl);
     const QString answer = service.ritsadbstp004(UID, PWD, strInFileName, strOutFileName, strData, SCRNR);
     if (answer.contains(QLatin1String("Error -")))
-        throw TavoError(QStringLiteral("Fel vid kommunikation med server '") + TZelWS::HostFromURL(m_serviceUrl)
+        throw TavoError(QStringLiteral("Fel vid kommunikation med server '") + ServiceFiles::HostFromURL(m_serviceUrl)
                         + QStringLiteral("'. Kontakta kundsupport!"));
     if (!strOutFileName.isEmpty() && !isBlank(answer)) saveOrRaise(answer, folder + strOutFileName);
 
@@ -86,7 +86,7 @@ QString CoManagedClass::Send(const QString &UID, const QString &PWD, const QStri
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     const QString data = QString::fromUtf8(bytes);
-    const QString folder = TZelWS::WithSeparator(QFileInfo(replyFile).absolutePath());
+    const QString folder = ServiceFiles::WithSeparator(QFileInfo(replyFile).absolutePath());
 
     vorkserviceSoap service(m_serviceUrl);
     service.ritsadbstp004(UID, PWD, QStringLiteral("pcinvit.dat"), replyFile, data, SCRNR);
