@@ -14,7 +14,7 @@ namespace {
 const QString kPaths = QStringLiteral("Sökvägar");
 const QString kSpecial = QStringLiteral("Special");
 const QString kDebug = QStringLiteral("Debug");
-const QString kSettings = QStringLiteral("Settings");
+const QString kSettingsSection = QStringLiteral("Settings");
 const QString kDatabase = QStringLiteral("Databas");
 const QString kDefaultDbHost = QStringLiteral("(local)\\TAVO");
 
@@ -44,18 +44,53 @@ void forceFolder(const QString &folder)
     QDir().mkpath(folder);
 }
 
+// A folder of the installation file that cannot be used as it stands; its text names the
+// setting, so that the installation can be mended.
+class FolderSettingError : public TavoError {
+public:
+    using TavoError::TavoError;
+};
+
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+// Every folder the suite writes into comes from here: a control character (a NUL byte
+// cuts the name short for the operating system) or a relative name (which would follow
+// whatever folder the program was started in) would put files where nobody looks.
+void checkFolderSetting(const QString &fileName, const QString &section, const QString &key, const QString &folder)
+{
+    if (folder.isEmpty()) return; // refused by forceFolder with the file's read error
+    const QString setting = QStringLiteral("Inställningen [") + section + QStringLiteral("] ") + key
+                            + QStringLiteral(" i ") + QDir::toNativeSeparators(fileName);
+    if (hasControlCharacter(folder))
+        throw FolderSettingError(setting + QStringLiteral(" innehåller ett styrtecken och kan inte användas som mapp."));
+    if (!QDir::isAbsolutePath(folder))
+        throw FolderSettingError(setting + QStringLiteral(" (\"") + folder
+                                 + QStringLiteral("\") är ingen fullständig sökväg och kan inte användas som mapp."));
+}
+
 } // namespace
 
 TZelTaVoMsgHandler::TZelTaVoMsgHandler()
 {
     try {
         ReadInstallation();
+    } catch (const FolderSettingError &e) {
+        ErrorText = e.message();
+        return;
     } catch (...) {
         ErrorText = readError(InstIniFileName);
         return;
     }
     try {
         ReadSuiteSettings();
+    } catch (const FolderSettingError &e) {
+        ErrorText = e.message();
+        return;
     } catch (...) {
         ErrorText = readError(CommonIniFileName);
         return;
@@ -72,6 +107,11 @@ void TZelTaVoMsgHandler::ReadInstallation()
     const IniFile inst(InstIniFileName);
     SkipAutoBackup = inst.ReadBool(kSpecial, QStringLiteral("Param1"), false);
     SkipLabelCheck = inst.ReadBool(kSpecial, QStringLiteral("Param2"), false);
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("Data"), GetDataFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("KommData"), GetCommDataFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("Backup"), GetBackupFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("BackupService"), GetBackupServiceFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("BackupServiceLocal"), GetBackupServiceLocalFolder());
     forceFolder(GetCommDataFolder());
     forceFolder(GetBackupFolder());
 }
@@ -83,12 +123,15 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     MessagesDisabled = common.ReadBool(kDebug, QStringLiteral("DisableMessages"), false);
     LogFilePath = common.ReadString(kDebug, QStringLiteral("LogFilePath"), QString());
     LogActive = common.ReadBool(kDebug, QStringLiteral("Active"), false);
-    AutoBackupMaxGenerations = common.ReadInteger(kSettings, QStringLiteral("AutoBackupMaxGenerations"), 30);
-    MessageTimeout = common.ReadInteger(kSettings, QStringLiteral("MessageTimeout"), 10);
-    CloseAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAppTimeout"), 200);
-    CloseAllAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllAppTimeout"), 1000);
-    CloseAllMDITimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllMDITimeout"), 1000);
-    DBHostName = common.ReadString(kSettings, QStringLiteral("DBHostName"), kDefaultDbHost);
+    AutoBackupMaxGenerations = common.ReadInteger(kSettingsSection, QStringLiteral("AutoBackupMaxGenerations"), 30);
+    MessageTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("MessageTimeout"), 10);
+    CloseAppTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("CloseAppTimeout"), 200);
+    CloseAllAppTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("CloseAllAppTimeout"), 1000);
+    CloseAllMDITimeout = common.ReadInteger(kSettingsSection, QStringLiteral("CloseAllMDITimeout"), 1000);
+    DBHostName = common.ReadString(kSettingsSection, QStringLiteral("DBHostName"), kDefaultDbHost);
+    // A host name that is a path is the database folder.
+    if (QDir::isAbsolutePath(DBHostName) || hasControlCharacter(DBHostName))
+        checkFolderSetting(CommonIniFileName, kSettingsSection, QStringLiteral("DBHostName"), DBHostName);
 }
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const
@@ -138,12 +181,12 @@ QString TZelTaVoMsgHandler::GetDatabaseFolder() const
 
 bool TZelTaVoMsgHandler::GetBackupServiceEnabled() const
 {
-    return ReadCommonIni(kSettings, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
+    return ReadCommonIni(kSettingsSection, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
 }
 
 void TZelTaVoMsgHandler::SetBackupServiceEnabled(bool enabled)
 {
-    WriteCommonIni(kSettings, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteCommonIni(kSettingsSection, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString TZelTaVoMsgHandler::GetDbUserName() const

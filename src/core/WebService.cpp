@@ -37,7 +37,7 @@ void hideStatusControl(QObject *control)
 }
 
 // The pointer cursor, whatever busy cursors are set.
-void setNormalCursor()
+void restoreNormalCursor()
 {
     Host::RestoreAllOverrideCursors();
 }
@@ -46,7 +46,7 @@ void setNormalCursor()
 class BusyCursor {
 public:
     BusyCursor() { Host::SetOverrideCursor(Host::CursorShape::Wait); }
-    ~BusyCursor() { setNormalCursor(); }
+    ~BusyCursor() { restoreNormalCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
@@ -259,7 +259,7 @@ bool TZelWS::PrepareResultFiles(QObject *StatusControl, const QString &folder, c
 void TZelWS::ShowError(QObject *StatusControl, const QString &text, int iconFlags)
 {
     hideStatusControl(StatusControl);
-    setNormalCursor();
+    restoreNormalCursor();
     QCoreApplication::processEvents();
     Host::ShowMessageBox(text, QString(), Host::MbOk | iconFlags);
 }
@@ -269,7 +269,7 @@ void TZelWS::ShowError(QObject *StatusControl, const QString &text) { ShowError(
 void TZelWS::ShowMessageFile(QObject *StatusControl, const QString &fileName)
 {
     hideStatusControl(StatusControl);
-    setNormalCursor();
+    restoreNormalCursor();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(fileName));
     QString text = QStringDecoder("windows-1252").decode(file.readAll());

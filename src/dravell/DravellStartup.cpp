@@ -5,6 +5,7 @@
 #include "TavoMsgh.h"
 
 #include <QChartView>
+#include <QTextStream>
 
 namespace {
 
@@ -24,6 +25,11 @@ TProgramStartupParams DravellParams()
 }
 
 } // namespace
+
+bool ImportRequested(const QStringList &arguments)
+{
+    return !arguments.isEmpty() && arguments.first().left(5) == QLatin1String("/INL:");
+}
 
 DravellStartup::DravellStartup(QStringList arguments) : TProgramStartup(DravellParams(), std::move(arguments)) {}
 
@@ -55,6 +61,15 @@ void DravellStartup::PrepareLibraries()
 {
     // The chart library must be usable before any window exists.
     QChartView probe;
+}
+
+void DravellStartup::OtherInstanceRuns()
+{
+    if (!ImportRequested(Arguments()))
+        return;
+    // A script that starts the import must not take "nothing imported" for success.
+    SetExitCode(ExitImportNotRun);
+    QTextStream(stderr) << QStringLiteral("Dravell körs redan; inläsningen (%1) gjordes inte.\n").arg(Arguments().first());
 }
 
 void DravellStartup::ExamineArguments()

@@ -13,6 +13,13 @@
 class TGlobals;
 class TIndDataDM;
 
+// True when the command line asks for the unattended import ("/INL:" first).
+bool ImportRequested(const QStringList &arguments);
+
+// Exit code of an "/INL:" start that imported nothing because Dravell (or another import)
+// was running already.
+constexpr int ExitImportNotRun = 3;
+
 class DravellStartup : public TProgramStartup {
 public:
     enum class Mode { Normal, SetHerd, Import };
@@ -37,6 +44,7 @@ public:
 protected:
     void PrepareLibraries() override;
     void ExamineArguments() override;
+    void OtherInstanceRuns() override;
 
 private:
     Mode m_mode = Mode::Normal;

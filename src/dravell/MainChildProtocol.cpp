@@ -3,6 +3,7 @@
 // the idle moment at which the data sheet catches up with the current animal.
 #include "MainForm.h"
 
+#include "FailureLog.h"
 #include "Globals.h"
 #include "MainChildForm.h"
 
@@ -35,6 +36,7 @@ void TMainForm::IdleSync()
             if (auto *sheet = dynamic_cast<IDataSheetSync *>(DataSheetForm.data()))
                 sheet->SyncToCurrentAnimal();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Djuruppgifter"));
             m_inIdleSync = false;
             return; // tried again at the next idle moment
         }

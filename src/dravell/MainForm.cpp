@@ -3,6 +3,7 @@
 #include "About.h"
 #include "DbDef.h"
 #include "ExtUtils.h"
+#include "FailureLog.h"
 #include "Globals.h"
 #include "KommInst.h"
 #include "MainChildForm.h"
@@ -56,6 +57,8 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("FileMemoItem"),     QStringLiteral("MemoBtn"),          QStringLiteral("FileImportItem"),
         QStringLiteral("FuncDravUppdItem"), QStringLiteral("DravUppdBtn"),      QStringLiteral("RegKoKalItem"),
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
+        QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
+        QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),
     };
     return names;
 }
@@ -176,7 +179,7 @@ void TMainForm::buildMenus()
             &TMainForm::EditDeleteItemClick);
     addItem(edit, QStringLiteral("EditEditItem"), QStringLiteral("&Lägg till/ta bort"), K(Qt::CTRL | Qt::Key_L), 0,
             &TMainForm::EditEditItemClick);
-    addItem(edit, QStringLiteral("EditMoveItem"), QStringLiteral("&Flytta post"), K(), 0);
+    addItem(edit, QStringLiteral("EditMoveItem"), QStringLiteral("&Flytta post"), K(), 0, &TMainForm::EditMoveItemClick);
     const QString moveNames[4] = {QStringLiteral("EditFirstItem"), QStringLiteral("EditPriorItem"),
                                   QStringLiteral("EditNextItem"), QStringLiteral("EditLastItem")};
     const QString moveCaptions[4] = {QStringLiteral("Första post"), QStringLiteral("Föregående post"),
@@ -202,7 +205,8 @@ void TMainForm::buildMenus()
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"), 66);
     addItem(reg, QStringLiteral("RegKoKalItem"), QStringLiteral("&Kokalender"), K(Qt::CTRL | Qt::Key_K), 67,
             &TMainForm::RegKoKalItemClick);
-    addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460);
+    addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460,
+            &TMainForm::RegUdKalItemClick);
     addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
             K(Qt::CTRL | Qt::Key_I), 0);
@@ -212,7 +216,7 @@ void TMainForm::buildMenus()
 
     QMenu *inst = addMenu(nullptr, QStringLiteral("InstMenu"), QStringLiteral("&Inställningar"), 77);
     addItem(inst, QStringLiteral("InstKoKalItem"), QStringLiteral("&Kokalender..."), K(), 0)->setVisible(false);
-    addItem(inst, QStringLiteral("InstKalItem"), QStringLiteral("Ka&lendrar..."), K(), 530);
+    addItem(inst, QStringLiteral("InstKalItem"), QStringLiteral("Ka&lendrar..."), K(), 530, &TMainForm::InstKalItemClick);
     addItem(inst, QStringLiteral("InstKommItem"), QStringLiteral("K&ommunikation..."), K(), 84,
             &TMainForm::InstKommItemClick);
     addItem(inst, QStringLiteral("InstUppdDVItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 126,
@@ -279,16 +283,17 @@ void TMainForm::buildToolBar()
         try {
             EditDeleteItemClick();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Radera"));
         }
     });
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
-    addButton(QStringLiteral("MoveBtn"), QStringLiteral("Flytta"));
+    addButton(QStringLiteral("MoveBtn"), QStringLiteral("Flytta"), &TMainForm::EditMoveItemClick);
     addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"), &TMainForm::FileMemoItemClick);
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
     ToolBar()->addSeparator();
-    addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"));
+    addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
 }
 
 void TMainForm::buildStatusBar()
@@ -416,6 +421,7 @@ bool TMainForm::CloseHerdWindows()
             QApplication::processEvents();
         }
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng besättningens fönster"));
         UpdateTabSet(nullptr);
         return false;
     }

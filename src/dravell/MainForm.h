@@ -141,6 +141,12 @@ public:
     void RegKoKalItemClick();
     void InstUppdDVItemClick();
     void InstOvrItemClick();
+    // The calendar settings, the settings of the active child and the running number of
+    // the active calendar (MainCommands.cpp).
+    void InstKalItemClick();
+    void InstBtnClick();
+    void EditMoveItemClick();
+    void RegUdKalItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();
     // The column order of an active calendar is kept before the herd changes.

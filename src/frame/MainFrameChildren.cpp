@@ -5,6 +5,7 @@
 
 #include "DataSet.h"
 #include "Errors.h"
+#include "FailureLog.h"
 #include "MainChildForm.h"
 #include "MainNavigable.h"
 #include "NewCtrls.h"
@@ -75,6 +76,7 @@ void TMainFrame::ChildClosing(QWidget *form)
     try {
         form->close();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng fönster"));
     }
 }
 
@@ -91,6 +93,7 @@ bool TMainFrame::CloseChildWindows()
         }
         return true;
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng besättningens fönster"));
         UpdateTabSet(nullptr);
         return false;
     }
@@ -129,6 +132,7 @@ bool TMainFrame::CanLeaveActiveChild()
     try {
         return child->SaveEdits();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara ändringar i fönstret"));
         return true;
     }
 }
@@ -167,6 +171,7 @@ void TMainFrame::TabSetClick(int index)
         try {
             allowed = CanLeaveActiveChild();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Byte av fönster"));
         }
         if (!allowed) {
             // The bar moves to the clicked tab after this signal; it goes back.
@@ -188,6 +193,7 @@ void TMainFrame::TabSetClick(int index)
         }
     } catch (...) {
         // A window that cannot come back stays where it is.
+        LogCurrentFailure(QStringLiteral("Byte av fönster"));
     }
 }
 
@@ -250,6 +256,7 @@ bool TMainFrame::CheckBrowseMode()
             data->Post();
         return !data->Editing();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara raden"));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "ExtUtils.h"
+#include "FailureLog.h"
 #include "ProgramMessageBox.h"
 #include "WidgetHost.h"
 
@@ -24,6 +25,7 @@ TExceptionDisplay DescribeException(const std::exception &exception)
 
 void MyExcept(const std::exception &exception)
 {
+    LogFailure(QStringLiteral("Programmet"), exception);
     const TExceptionDisplay display = DescribeException(exception);
     ShowMessageBox(display.text, display.error ? mtError : mtInformation, mbOK);
 }

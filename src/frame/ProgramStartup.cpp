@@ -78,6 +78,7 @@ bool TProgramStartup::runSteps()
     if (!m_handler->AcquireSingleInstance(TZelTaVoMsgHandler::ApplicationHandle())) {
         m_otherInstance = true; // the running copy comes to the front
         m_exitCode = 0;
+        OtherInstanceRuns();
         return false;
     }
 

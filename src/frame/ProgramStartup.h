@@ -6,6 +6,7 @@
 //
 //   PrepareLibraries()    before anything else is made (Dravell tries its chart library)
 //   ExamineArguments()    after the settings object exists (Dravell's "/BES:", "/INL:")
+//   OtherInstanceRuns()   when the start ends because another copy runs
 //
 // The steps, in order: the operating-system check; the message handler of the suite
 // (its error text stops the start) and the module number; the single instance (another
@@ -71,6 +72,10 @@ protected:
     virtual void PrepareLibraries() {}
     // After the settings object is installed, with the start cursor still set.
     virtual void ExamineArguments() {}
+    // Another copy of the program runs and was asked to come to the front; this start
+    // ends with exit code 0 unless the hook sets another.
+    virtual void OtherInstanceRuns() {}
+    void SetExitCode(int code) { m_exitCode = code; }
     // Ends the start with a message of that kind (TMsgDlgType) and exit code 1.
     bool Fail(const QString &text, int kind);
 
