@@ -1,9 +1,10 @@
 # Fails when a source of a library includes what the library may not reach.
 #   DIR        the library's folder
-#   ALLOWED    folders (;-separated) whose headers it may include by name, besides its own
+#   ALLOWED    folders (|-separated) whose headers it may include by name, besides its own
 #   QT_DIR     the folder of Qt's module headers (QtWidgets/, QtGui/ ...)
 #   NO_GUI     when true, no header of Qt's widget, GUI or print modules may be included
 # A quoted include must name a header of DIR or ALLOWED, or the generated VersionInfo.h.
+string(REPLACE "|" ";" ALLOWED "${ALLOWED}")
 file(GLOB sources "${DIR}/*.h" "${DIR}/*.cpp")
 set(failures "")
 foreach(source IN LISTS sources)

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <set>
-#include <QCursor>
 #include <QSqlError>
 
 namespace {

@@ -13,7 +13,7 @@
 
 namespace {
 
-void ShowActive(QWidget &window)
+void ShowSpinActive(QWidget &window)
 {
     window.show();
     QApplication::setActiveWindow(&window);
@@ -56,7 +56,7 @@ TEST(TSpinButtonNew, MouseAndKeysClick)
     spin->setFixedSize(13, 19);
     spin->SetTabStop(true);
     layout->addWidget(spin);
-    ShowActive(window);
+    ShowSpinActive(window);
     QSignalSpy up(spin, &TSpinButtonNew::OnUpClick);
     QSignalSpy down(spin, &TSpinButtonNew::OnDownClick);
 
@@ -94,7 +94,7 @@ TEST(TSpinButtonNew, PressingGivesTheFocusControlTheFocus)
     layout->addWidget(spin);
     spin->SetTabStop(true);
     spin->SetFocusControl(edit);
-    ShowActive(window);
+    ShowSpinActive(window);
     other->setFocus();
     QTest::mouseClick(spin->UpButton(), Qt::LeftButton, {}, Middle(spin->UpButton()));
     EXPECT_TRUE(edit->hasFocus());

@@ -1,6 +1,7 @@
 #include "Errors.h"
 #include "IniFile.h"
 #include "Scrambler.h"
+#include "StrlistShdlg.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
