@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "Pinger.h"
 #include "TavoMsgh.h"
+#include "Unicode.h"
 #include "Vorkservice.h"
 
 #include <QCoreApplication>
@@ -507,4 +508,74 @@ bool TZelWS::sendDotNet(const QString &UID, const QString &PWD, const QString &s
         return false;
     }
     return finishManaged(answer, folder, QString(), true, StatusControl, ShowReturn);
+}
+
+// ---- The barn journal's send of its send file ---------------------------------------------
+
+QString TZelWS::NoReplyText()
+{
+    return QStringLiteral("Sändningen gav inget svar från den centrala tjänsten. "
+                          "Det är oklart om filen har tagits emot; kontrollera och sänd igen vid behov.");
+}
+
+bool TZelWS::SendFile(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
+                      const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
+                      bool ShowReturn)
+{
+    if (SendMethod != 0 && SendMethod != 1) return false;
+    ReturnText.clear();
+    ErrorText.clear();
+    BusyCursor cursor;
+    const QString folder = WithSeparator(QFileInfo(replyFile).absolutePath());
+
+    if (SendMethod == 0) {
+        const QString host = HostFromURL(URL);
+        if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
+            ShowError(nullptr, unreachableText(host));
+            return false;
+        }
+        if (!PrepareResultFiles(StatusControl, folder, QString())) return false;
+        vorkserviceSoap service(URL);
+        ApplyTimeouts();
+        try {
+            // The send's own answer carries nothing the program uses.
+            service.ritsadbstp004(UID, PWD, QStringLiteral("pcinvit.dat"), replyFile, fileText, SCRNR);
+        } catch (const TavoError &error) {
+            ShowError(StatusControl, TranslateError(error.message()));
+            return false;
+        }
+        if (!readServiceTexts(service, UID, PWD, folder, true, StatusControl)) return false;
+    } else {
+        if (!PrepareResultFiles(StatusControl, folder, QString())) return false;
+        const QString copy = utf8CopyName(sendFile);
+        struct RemoveCopy {
+            QString fileName;
+            ~RemoveCopy() { QFile::remove(fileName); }
+        } removeCopy{copy};
+        QString answer;
+        try {
+            ConvertFileToUtf8(sendFile, copy);
+            CoManagedClass managed(ZelTaVoMsgHandler);
+            answer = managed.Send(UID, PWD, copy, replyFile, SCRNR);
+        } catch (const TavoError &error) {
+            ShowError(StatusControl, TranslateError(error.message()));
+            return false;
+        }
+        if (QFileInfo::exists(folder + ErrFileName))
+            ErrorText = answer;
+        else if (QFileInfo::exists(folder + RetFileName))
+            ReturnText = answer;
+        if (!IsBlank(ErrorText)) {
+            ShowError(StatusControl, TranslateError(ErrorText));
+            return false;
+        }
+        if (ContainsError(ReturnText)) {
+            ShowError(StatusControl, TranslateError(ReturnText));
+            return false;
+        }
+    }
+    // Silence from the service is no receipt: the farmer must not take the send as done.
+    if (IsBlank(ReturnText)) return fail(StatusControl, NoReplyText());
+    if (ShowReturn) showReturnFile(StatusControl, folder);
+    return true;
 }

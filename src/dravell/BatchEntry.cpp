@@ -32,39 +32,33 @@
 
 #include <cmath>
 
-// A list of animals: takes the rows dragged from the other list.
-class TBatchAnimalGrid : public TDBGridNew {
-public:
-    TBatchAnimalGrid(QWidget *parent, std::function<void(QObject *source)> dropped)
-        : TDBGridNew(parent), m_dropped(std::move(dropped))
-    {
-        setAcceptDrops(true);
-        viewport()->setAcceptDrops(true);
-    }
-    TBatchAnimalGrid *Other = nullptr;
+TBatchAnimalGrid::TBatchAnimalGrid(QWidget *parent, std::function<void(QObject *source)> dropped)
+    : TDBGridNew(parent), m_dropped(std::move(dropped))
+{
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
 
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override { acceptFromOther(event); }
-    void dragMoveEvent(QDragMoveEvent *event) override { acceptFromOther(event); }
-    void dropEvent(QDropEvent *event) override
-    {
-        if (!fromOther(event))
-            return;
+void TBatchAnimalGrid::dragEnterEvent(QDragEnterEvent *event) { acceptFromOther(event); }
+void TBatchAnimalGrid::dragMoveEvent(QDragMoveEvent *event) { acceptFromOther(event); }
+
+void TBatchAnimalGrid::dropEvent(QDropEvent *event)
+{
+    if (!fromOther(event))
+        return;
+    event->acceptProposedAction();
+    m_dropped(event->source());
+}
+
+bool TBatchAnimalGrid::fromOther(const QDropEvent *event) const { return Other && event->source() == Other; }
+
+void TBatchAnimalGrid::acceptFromOther(QDragMoveEvent *event)
+{
+    if (fromOther(event))
         event->acceptProposedAction();
-        m_dropped(event->source());
-    }
-
-private:
-    bool fromOther(const QDropEvent *event) const { return Other && event->source() == Other; }
-    void acceptFromOther(QDragMoveEvent *event)
-    {
-        if (fromOther(event))
-            event->acceptProposedAction();
-        else
-            event->ignore();
-    }
-    std::function<void(QObject *)> m_dropped;
-};
+    else
+        event->ignore();
+}
 
 namespace {
 
@@ -255,8 +249,11 @@ TBatchEntryDlg::TBatchEntryDlg(TDbGlobals &db, QWidget *parent) : QDialog(parent
 
 TBatchEntryDlg::~TBatchEntryDlg()
 {
-    m_sourceGrid->setModel(nullptr);
-    m_destinationGrid->setModel(nullptr);
+    // The lists and their grids go before the data sets they show; leaving the edit now
+    // checks nothing.
+    Edit->removeEventFilter(this);
+    delete m_sourceGrid;
+    delete m_destinationGrid;
 }
 
 void TBatchEntryDlg::SetAnimalKinds(int flags)
@@ -410,7 +407,8 @@ void TBatchEntryDlg::move(TBatchAnimalGrid *fromGrid, MemDataSet &from, MemDataS
     QList<int> rows;
     for (const QModelIndex &index : fromGrid->selectionModel()->selectedRows())
         rows << index.row();
-    if (rows.isEmpty() && fromGrid->selectionMode() != QAbstractItemView::ExtendedSelection)
+    // Nothing selected: the current animal goes.
+    if (rows.isEmpty() && from.recNo() > 0)
         rows << from.recNo() - 1;
     if (rows.isEmpty())
         return;
@@ -435,8 +433,9 @@ void TBatchEntryDlg::move(TBatchAnimalGrid *fromGrid, MemDataSet &from, MemDataS
         from.setRecNo(*it + 1);
         from.remove();
     }
+    // The animal that followed the last one moved becomes current.
     if (!from.isEmpty())
-        from.setRecNo(std::min(rows.first(), from.recordCount() - 1) + 1);
+        from.setRecNo(std::min(int(rows.last() - (rows.size() - 1)), from.recordCount() - 1) + 1);
     from.enableControls();
     fromGrid->clearSelection();
     if (!from.isEmpty()) {

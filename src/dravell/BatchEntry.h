@@ -5,6 +5,7 @@
 // those to choose from and those chosen, and with OK writes the value into every chosen
 // animal's row of dv_indakt, all in one transaction.
 #include "DataSet.h"
+#include "GridNew.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -20,8 +21,24 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TableDataSet;
-class TBatchAnimalGrid;
 class TDbGlobals;
+
+// A list of animals: takes the rows dragged from the other list.
+class TBatchAnimalGrid : public TDBGridNew {
+public:
+    TBatchAnimalGrid(QWidget *parent, std::function<void(QObject *source)> dropped);
+    TBatchAnimalGrid *Other = nullptr;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool fromOther(const QDropEvent *event) const;
+    void acceptFromOther(QDragMoveEvent *event);
+    std::function<void(QObject *)> m_dropped;
+};
 
 // The column whose value is entered, as the calendar describes it.
 struct TBatchField {

@@ -270,3 +270,29 @@ TEST_F(KoKalActionsTest, SettingsFromTheMenuReachTheCalendarAfterOk)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ClampBatchScoreTest, ScoresAreBroughtWithinOneToFive)
+{
+    TBatchField score;
+    score.Name = QStringLiteral("KDHULL");
+    const struct {
+        const char *typed, *shown;
+    } cases[] = {{"6", "5.00"}, {"0,5", "1.00"}, {"3,25", "3.25"}, {"", ""}};
+    for (const auto &c : cases) {
+        QString text = QString::fromLatin1(c.typed);
+        bool handled = false;
+        ClampBatchScore(score, text, handled);
+        EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_FALSE(handled);
+    }
+    TBatchField other;
+    other.Name = QStringLiteral("PTSNR");
+    QString text = QStringLiteral("6");
+    bool handled = false;
+    ClampBatchScore(other, text, handled);
+    EXPECT_EQ(text, QStringLiteral("6"));
+}
+
+} // namespace
