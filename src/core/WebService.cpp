@@ -519,7 +519,7 @@ QString TZelWS::NoReplyText()
 }
 
 bool TZelWS::SendFile(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
-                      const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
+                      const QString &replyFile, const QString &fileText, qint32 SCRNR, QObject *StatusControl,
                       bool ShowReturn)
 {
     if (SendMethod != 0 && SendMethod != 1) return false;

@@ -95,7 +95,7 @@ public:
     // removed again on every path, is what the component sends), and that a send that
     // brings back neither an error text nor a reply is a failure with its reason shown.
     bool SendFile(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
-                  const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
+                  const QString &replyFile, const QString &fileText, qint32 SCRNR, QObject *StatusControl,
                   bool ShowReturn);
     // The text shown when a send ended without any answer of the service.
     static QString NoReplyText();
