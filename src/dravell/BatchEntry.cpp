@@ -252,8 +252,11 @@ TBatchEntryDlg::~TBatchEntryDlg()
     // The lists and their grids go before the data sets they show; leaving the edit now
     // checks nothing.
     Edit->removeEventFilter(this);
-    delete m_sourceGrid;
-    delete m_destinationGrid;
+    for (TBatchAnimalGrid *grid : {m_sourceGrid, m_destinationGrid}) {
+        grid->removeEventFilter(this);
+        delete grid;
+    }
+    m_sourceGrid = m_destinationGrid = nullptr;
 }
 
 void TBatchEntryDlg::SetAnimalKinds(int flags)
