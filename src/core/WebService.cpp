@@ -44,12 +44,12 @@ void restoreNormalCursor()
 }
 
 // The hourglass for the length of an exchange; the normal cursor at its end on every path.
-class BusyCursor {
+class ExchangeBusyCursor {
 public:
-    BusyCursor() { Host::SetOverrideCursor(Host::CursorShape::Wait); }
-    ~BusyCursor() { restoreNormalCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
+    ExchangeBusyCursor() { Host::SetOverrideCursor(Host::CursorShape::Wait); }
+    ~ExchangeBusyCursor() { restoreNormalCursor(); }
+    ExchangeBusyCursor(const ExchangeBusyCursor &) = delete;
+    ExchangeBusyCursor &operator=(const ExchangeBusyCursor &) = delete;
 };
 
 // Replaces the first occurrence of the phrase, in any letter case.
@@ -350,7 +350,7 @@ bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD
     ReturnText.clear();
     ErrorText.clear();
     QString answer;
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString host = HostFromURL(URL);
     if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
         ShowError(nullptr, unreachableText(host));
@@ -400,7 +400,7 @@ bool TZelWS::CallDotNet(const QString &UID, const QString &PWD, const QString &s
     ReturnText.clear();
     ErrorText.clear();
     QString answer;
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     if (!PrepareResultFiles(StatusControl, Folder, strOutFileName)) return false;
 
     CoManagedClass managed(ZelTaVoMsgHandler);
@@ -460,7 +460,7 @@ bool TZelWS::sendSoap(const QString &URL, const QString &UID, const QString &PWD
 {
     ReturnText.clear();
     ErrorText.clear();
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString host = HostFromURL(URL);
     if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
         ShowError(nullptr, unreachableText(host));
@@ -488,7 +488,7 @@ bool TZelWS::sendDotNet(const QString &UID, const QString &PWD, const QString &s
 {
     ReturnText.clear();
     ErrorText.clear();
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString folder = WithSeparator(QFileInfo(replyFile).absolutePath());
     if (!PrepareResultFiles(StatusControl, folder, QString())) return false;
 
@@ -525,7 +525,7 @@ bool TZelWS::SendFile(const QString &URL, const QString &UID, const QString &PWD
     if (SendMethod != 0 && SendMethod != 1) return false;
     ReturnText.clear();
     ErrorText.clear();
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString folder = WithSeparator(QFileInfo(replyFile).absolutePath());
 
     if (SendMethod == 0) {

@@ -5,6 +5,8 @@
 #include "FailureLog.h"
 #include "ProgramMessageBox.h"
 #include "WidgetHost.h"
+#include "QtSwedish.h"
+#include "ReportFonts.h"
 
 TExceptionDisplay DescribeException(const std::exception &exception)
 {
@@ -33,6 +35,8 @@ void MyExcept(const std::exception &exception)
 TProgramApplication::TProgramApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallWidgetHost();
+    InstallQtSwedish();
+    RegisterReportFonts();
 }
 
 bool TProgramApplication::notify(QObject *receiver, QEvent *event)

@@ -17,6 +17,8 @@ TExceptionDisplay DescribeException(const std::exception &exception);
 // Shows the exception as DescribeException says.
 void MyExcept(const std::exception &exception);
 
+// Every program also gets Qt's own texts in Swedish and the report fonts registered
+// (QtSwedish.h, ReportFonts.h).
 class TProgramApplication : public QApplication {
 public:
     // Binds the widget library's windows into the core (InstallWidgetHost).
