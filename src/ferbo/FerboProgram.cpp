@@ -18,6 +18,7 @@ TFerboProgram::TFerboProgram(QStringList arguments)
     params.moduleName = QStringLiteral("Ferbo");
     params.appId = apFerbo;
     params.helpFile = QStringLiteral("Ferbo.chm");
+    params.rebuildRefusalWords = QStringLiteral("kan inte startas då");
     params.databaseFirst = false; // the suite settings first, then the database object
     params.createSettings = [](TDbGlobals &db, TTavoGlobals &tavo) -> std::unique_ptr<Host::Services> {
         return std::make_unique<TGlobals>(db, tavo);

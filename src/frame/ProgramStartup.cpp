@@ -84,7 +84,7 @@ bool TProgramStartup::runSteps()
 
     if (MutexExists(RebuildToolMutexName())) {
         const QString &module = m_params.moduleName;
-        return Fail(QStringLiteral("Modulen '") + module + QStringLiteral("' kan ej startas då '") + kRebuildTool
+        return Fail(QStringLiteral("Modulen '") + module + QStringLiteral("' ") + m_params.rebuildRefusalWords + QStringLiteral(" '") + kRebuildTool
                         + QStringLiteral("' körs.\n\nAvsluta '") + kRebuildTool + QStringLiteral("' och försök igen!\n"),
                     mtInformation);
     }

@@ -42,6 +42,9 @@ struct TProgramStartupParams {
     bool databaseFirst = false;
     // Makes the program's own settings object (TGlobals) over the two shared objects.
     std::function<std::unique_ptr<Host::Services>(TDbGlobals &, TTavoGlobals &)> createSettings;
+    // The words between the module's name and the rebuild tool's name in the refusal shown
+    // while the rebuild tool runs (the barn journal has always said "kan inte").
+    QString rebuildRefusalWords = QStringLiteral("kan ej startas då");
 };
 
 class TProgramStartup {

@@ -406,7 +406,8 @@ TEST_F(FerboProgramFixture, RebuildToolStopsTheStart)
     Ferbo::TFerboProgram blocked({});
     EXPECT_FALSE(blocked.Start());
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Modulen 'Ferbo' kan"))) << boxes.texts().first().toStdString();
+    EXPECT_EQ(boxes.texts().first(), QStringLiteral("Modulen 'Ferbo' kan inte startas då 'Rekonstruera databas' körs.\n\n"
+                                                     "Avsluta 'Rekonstruera databas' och försök igen!\n"));
 }
 
 } // namespace
