@@ -9,6 +9,10 @@
 
 namespace GlobalsSql {
 
+// The six display flags of BESVAR, in the order of TGlobals::ShowFlags.
+inline constexpr const char *ShowFlagColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK",
+                                                   "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
+
 // Runs the select and returns the query positioned before its first row.
 QSqlQuery Select(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Runs a statement that returns no rows; the number of rows it changed.

@@ -1,9 +1,11 @@
-#include "DravellApplication.h"
-#include "FailureLog.h"
+#include "ProgramApplication.h"
 
 #include "Errors.h"
 #include "ExtUtils.h"
-#include "Globals.h"
+#include "FailureLog.h"
+#include "ProgramMessageBox.h"
+#include "QtSwedish.h"
+#include "ReportFonts.h"
 
 TExceptionDisplay DescribeException(const std::exception &exception)
 {
@@ -29,7 +31,13 @@ void MyExcept(const std::exception &exception)
     ShowMessageBox(display.text, display.error ? mtError : mtInformation, mbOK);
 }
 
-bool DravellApplication::notify(QObject *receiver, QEvent *event)
+TProgramApplication::TProgramApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallQtSwedish();
+    RegisterReportFonts();
+}
+
+bool TProgramApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
