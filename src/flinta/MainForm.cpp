@@ -128,7 +128,8 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     setWindowTitle(QStringLiteral("Flinta"));
     buildMenus();
     buildToolBar();
-    AddStatusPanels({{0, QStringLiteral("Information")}, {220, QStringLiteral("Vald besättning")}});
+    AddStatusPanels({{0, QStringLiteral("Information"), QString()},
+                     {220, QStringLiteral("Vald besättning"), QStringLiteral("SE-000000 Besättningens namn")}});
     m_status = new TMainStatus(StatusPanel(0), this);
     StatusPanel(1)->installEventFilter(this);
     m_globals.StatusBar = statusBar();
