@@ -265,12 +265,12 @@ void TMainForm::buildMenus()
             &QAction::triggered, MdiArea(), &QMdiArea::cascadeSubWindows);
     connect(addItem(window, QStringLiteral("mimWindowTileHorizontal"), QStringLiteral("&Under varandra"),
                     K(Qt::SHIFT | Qt::Key_F4)),
-            &QAction::triggered, MdiArea(), &QMdiArea::tileSubWindows);
+            &QAction::triggered, this, [this] { TileWindows(false); });
     connect(addItem(window, QStringLiteral("mimWindowTileVertical"), QStringLiteral("&Sida vid sida"),
                     K(Qt::SHIFT | Qt::Key_F3)),
-            &QAction::triggered, MdiArea(), &QMdiArea::tileSubWindows);
+            &QAction::triggered, this, [this] { TileWindows(true); });
     connect(addItem(window, QStringLiteral("mimWindowArrange"), QStringLiteral("&Ordna minimerade")), &QAction::triggered,
-            MdiArea(), &QMdiArea::tileSubWindows);
+            this, &TMainForm::ArrangeMinimized);
     connect(addItem(window, QStringLiteral("mimWindowMinimize"), QStringLiteral("&Minimera alla")), &QAction::triggered,
             this, [this] {
                 const auto windows = MdiArea()->subWindowList();
@@ -309,6 +309,37 @@ void TMainForm::buildToolBar()
     for (int i = 0; i < 3; ++i)
         m_showTools[i] = addButton(QString::fromLatin1(kShowToolNames[i]), QString::fromUtf8(hints[i]), true);
     m_showTools[2]->setProperty("tag", 2);
+}
+
+void TMainForm::TileWindows(bool sideBySide)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : MdiArea()->subWindowList())
+        if (!sub->isMinimized())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    const QRect area = MdiArea()->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (sideBySide)
+            windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+        else
+            windows[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+    }
+}
+
+void TMainForm::ArrangeMinimized()
+{
+    // Minimised windows in a row along the bottom of the work area.
+    const QRect area = MdiArea()->viewport()->rect();
+    int left = 0;
+    for (QMdiSubWindow *sub : MdiArea()->subWindowList())
+        if (sub->isMinimized()) {
+            sub->move(left, area.bottom() - sub->height() + 1);
+            left += sub->width();
+        }
 }
 
 // ---- Tools --------------------------------------------------------------------------------------

@@ -93,6 +93,10 @@ public:
     void ModuleClick(int module);
     void HelpContentsClick();
     void HelpAboutClick();
+    // "Under varandra" (stacked) and "Sida vid sida" (side by side); minimised windows
+    // stay where they are.
+    void TileWindows(bool sideBySide);
+    void ArrangeMinimized();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

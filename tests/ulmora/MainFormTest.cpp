@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QMouseEvent>
@@ -196,6 +197,34 @@ TEST(MainWindowTexts, FirstActivationHerdStep)
     EXPECT_EQ(FirstActivationHerdStep(2, true, 0), TFirstHerdStep::PickHerd);
     EXPECT_EQ(FirstActivationHerdStep(1, true, 0), TFirstHerdStep::None);
     EXPECT_EQ(FirstActivationHerdStep(1, false, 1), TFirstHerdStep::PickHerd);
+}
+
+} // namespace
+
+namespace {
+
+class PlainWindow : public TMainChildForm {
+public:
+    explicit PlainWindow(TMainFrame &frame) : TMainChildForm(frame, QStringLiteral("Fönster")) {}
+    DataSet *NavDataSet() const override { return nullptr; }
+    int NavFlags() const override { return 0; }
+    int ToolMask() const override { return 0; }
+};
+
+TEST_F(MainWindow, WindowsTileStackedAndSideBySide)
+{
+    TMainForm form(*globals);
+    form.resize(800, 600);
+    form.show();
+    QMdiSubWindow *a = form.AddChildWindow(new PlainWindow(form));
+    QMdiSubWindow *b = form.AddChildWindow(new PlainWindow(form));
+    form.UpdateMenuState();
+    form.Item(QStringLiteral("mimWindowTileVertical"))->trigger();
+    EXPECT_EQ(a->geometry().top(), b->geometry().top());
+    EXPECT_LT(a->geometry().right(), b->geometry().left() + 1);
+    form.Item(QStringLiteral("mimWindowTileHorizontal"))->trigger();
+    EXPECT_EQ(a->geometry().left(), b->geometry().left());
+    EXPECT_LT(a->geometry().bottom(), b->geometry().top() + 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Bespick.h"
 #include "Besupp.h"
 #include "DbDef.h"
+#include "IniFile.h"
 #include "MainChildForm.h"
 #include "Nybes.h"
 #include "TavoMsgh.h"
@@ -141,9 +142,29 @@ TEST_F(Messages, RequestsFromAnotherProgramGetTheirAnswers)
     // Refresh, close all windows and a herd change to the registered herd.
     EXPECT_EQ(ask({QStringLiteral("7"), QStringLiteral("13"), QStringLiteral("current=123456"), QStringLiteral("11")}),
               (QStringList{QStringLiteral("ANSWER 7 1"), QStringLiteral("ANSWER 13 1"), QStringLiteral("ANSWER 11 1")}));
+    // The other requests that only need a yes.
+    EXPECT_EQ(ask({QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("new=123456"),
+                   QStringLiteral("10"), QStringLiteral("12")}),
+              (QStringList{QStringLiteral("ANSWER 2 1"), QStringLiteral("ANSWER 5 1"), QStringLiteral("ANSWER 9 1"),
+                           QStringLiteral("ANSWER 10 1"), QStringLiteral("ANSWER 12 1")}));
     // Disconnect: both connections go.
     EXPECT_EQ(ask({QStringLiteral("6")}), QStringList{QStringLiteral("ANSWER 6 1")});
     EXPECT_FALSE(suite.db->HerdDbConnected());
+}
+
+TEST_F(Messages, CloseRequestAnswersThenClosesAndKeepsThePlacement)
+{
+    TMainForm form(*globals);
+    ASSERT_TRUE(form.InstallAppMessageHook());
+    form.show();
+    form.setGeometry(40, 50, 700, 500);
+    EXPECT_EQ(ask({QStringLiteral("4")}), QStringList{QStringLiteral("ANSWER 4 1")});
+    EXPECT_TRUE(RunEventsUntil([&] { return !form.isVisible(); }, 5000));
+    const IniFile ini(globals->IniFileName());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Fönster"), QStringLiteral("Width"), 0), 700);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Fönster"), QStringLiteral("Height"), 0), 500);
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("Fönster"), QStringLiteral("Maximized"), true));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), 0), Herd);
 }
 
 TEST_F(Messages, ExitAllAloneJustCloses)
