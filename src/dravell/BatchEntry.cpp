@@ -644,6 +644,8 @@ bool TBatchEntryDlg::writeAll()
     const int id = m_destination->fieldIndex(QStringLiteral("IDFODID"));
     for (int row = 0; row < m_destination->recordCount(); ++row)
         chosen << m_destination->valueAt(row, id).toString();
+    // One statement for all the rows, prepared once.
+    m_animals->setKeepStatements(true);
     try {
         RunInSqlTransaction(m_db.HerdConnection(), [&] {
             for (const QString &animal : chosen) {
@@ -670,9 +672,11 @@ bool TBatchEntryDlg::writeAll()
                 }
             }
         });
+        m_animals->setKeepStatements(false);
         restore();
         return true;
     } catch (const std::exception &error) {
+        m_animals->setKeepStatements(false);
         // Nothing of the batch stays: the rows read again are the ones in the database.
         if (m_animals->state() != DataSetState::Browse)
             m_animals->cancel();
