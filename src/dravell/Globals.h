@@ -32,6 +32,9 @@ class QStatusBar;
 class TTavoGlobals;
 class TableDataSet;
 
+class QTableView;
+namespace Dravell {
+
 // Dravell's message box is the program frame's (ProgramMessageBox.h); these are its
 // former names.
 inline int ShowDravellMessageBox(const QString &text, TMsgDlgType kind, int buttons, int helpContext = 0)
@@ -226,8 +229,8 @@ public:
     // A grid's columns are its header's logical sections, each named by the field it
     // shows (a DataSetModel); their order is the visual order, a hidden section is a
     // field not shown. The first fixedColumns visual positions stay where they are.
-    bool SaveGridColumns(class QTableView &grid, const QString &key, int fixedColumns = 0);
-    bool ApplyGridColumns(class QTableView &grid, const QString &key, int fixedColumns = 0);
+    bool SaveGridColumns(QTableView &grid, const QString &key, int fixedColumns = 0);
+    bool ApplyGridColumns(QTableView &grid, const QString &key, int fixedColumns = 0);
     QStringList GetOptionalColumnOrder(const QString &key);
     bool SaveGridSetting(int number, const QString &key, const QString &name);
     bool LoadGridSetting(int number, const QString &key);
@@ -289,3 +292,5 @@ QDate GetPreviousTestDate();
 // The program's one settings object, set by the program body (its database object,
 // DbGlobals, is the frame's start-up's).
 inline TGlobals *Globals = nullptr;
+
+} // namespace Dravell
