@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace Dravell;
+
 using namespace IndFstChart;
 
 namespace {
