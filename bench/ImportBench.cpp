@@ -13,6 +13,8 @@
 
 #include <vector>
 
+using namespace Dravell;
+
 namespace {
 
 constexpr int Cows = 1000;

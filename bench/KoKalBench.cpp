@@ -34,6 +34,8 @@
 
 #include <memory>
 
+using namespace Dravell;
+
 namespace {
 
 constexpr int Association = 7;

@@ -17,6 +17,8 @@
 
 class QSqlQuery;
 
+namespace Dravell {
+
 class TGlobals;
 
 // One INDAKT row in edit state: its current values and those it had when read.
@@ -93,3 +95,5 @@ private:
     mutable std::unique_ptr<QSqlQuery> m_readQuery;
     mutable QStringList m_readColumns;
 };
+
+} // namespace Dravell

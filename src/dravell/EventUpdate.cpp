@@ -13,6 +13,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 using namespace EventUpdateRows;
 
@@ -269,3 +271,5 @@ void TEventUpdate::UpdateDiseases()
                            mtCustom, mbOK);
     }
 }
+
+} // namespace Dravell

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -189,3 +191,5 @@ void TGlobals::GetServiceKindText(int kind, const QString &subKind, QString &tex
     default: break;
     }
 }
+
+} // namespace Dravell

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+namespace Dravell {
+
 namespace GlobalsSql {
 
 // The six display flags of BESVAR, in the order of TGlobals::ShowFlags.
@@ -30,3 +32,5 @@ inline bool Later(const QDate &a, const QDate &b)
 }
 
 } // namespace GlobalsSql
+
+} // namespace Dravell

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 namespace IndFst {
 
 CalculatedFields Calculate(const CowFields &cow, const QDate &today, const ExpectedCalvingLookup &expected,
@@ -120,3 +122,5 @@ int GroupStep(const std::optional<int> &group, bool up)
 }
 
 } // namespace IndFst
+
+} // namespace Dravell

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace Dravell {
+
 namespace IndFst {
 
 // The fields of the card's animal record that these rules read.
@@ -79,3 +81,5 @@ int GroupStep(const std::optional<int> &group, bool up);
 QString CardDateText(const QDate &date);
 
 } // namespace IndFst
+
+} // namespace Dravell

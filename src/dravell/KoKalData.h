@@ -27,6 +27,9 @@
 #include <memory>
 
 class TDbGlobals;
+
+namespace Dravell {
+
 class TGlobals;
 class TIndDataDM;
 
@@ -228,3 +231,5 @@ private:
     TKoKalData &m_data;
     QStringList m_fields;
 };
+
+} // namespace Dravell

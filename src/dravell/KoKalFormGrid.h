@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace Dravell {
+
 class TKoKalGrid : public QTableView {
     Q_OBJECT
 public:
@@ -59,3 +61,5 @@ private:
     int m_hintRow = -2;
     int m_hintColumn = -2;
 };
+
+} // namespace Dravell

@@ -15,6 +15,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 using UpdateRunSql::Columns;
 using UpdateRunSql::WriteRow;
@@ -309,3 +311,5 @@ void TTestDayUpdate::UpdateBodyCondition()
             Step();
     }
 }
+
+} // namespace Dravell

@@ -25,6 +25,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -107,7 +109,7 @@ QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &
 bool TUpdateRun::CheckFileForHerd()
 {
     TFileTest test;
-    const bool accepted = ::CheckFileForHerd(m_globals, m_common, test);
+    const bool accepted = Dravell::CheckFileForHerd(m_globals, m_common, test);
     FileTestNo = test.FileTestNo;
     FileTestDate = test.FileTestDate;
     NewTestInFile = test.NewTestInFile;
@@ -178,7 +180,7 @@ void TUpdateRun::UpdateServiceCounts()
             m_events->UpdateServiceCount(row.animalId());
 }
 
-void TUpdateRun::DeleteOldAnimals() { ::DeleteOldAnimals(m_herd); }
+void TUpdateRun::DeleteOldAnimals() { Dravell::DeleteOldAnimals(m_herd); }
 
 void TUpdateRun::runValidFileSteps()
 {
@@ -310,3 +312,5 @@ void TUpdateRun::PrintDeviations(QWidget *owner)
                        mtInformation, mbOK);
     }
 }
+
+} // namespace Dravell

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 using namespace IndFst;
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace Dravell;
+
 namespace {
 
 // Runs the action on the dialog of type T once it is shown modally.
