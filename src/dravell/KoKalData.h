@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class TDbGlobals;
 class TGlobals;
@@ -140,6 +141,9 @@ signals:
 private:
     void addCalculatedFields();
     void calcFields(DataSet &row);
+    // A field's position in the table, found once per open (names are literals).
+    int fieldPosition(const DataSet &row, const char *name) const;
+    mutable std::unordered_map<const char *, int> m_fieldPositions;
     bool post();
     bool takeText(const QString &field, const QString &text);
     bool takeDate(const QString &field, const QString &text);

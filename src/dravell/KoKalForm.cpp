@@ -374,8 +374,10 @@ void TKoKalForm::ChildActivate(QObject *sender)
     moveHiddenColumnsLast();
     m_laying = false;
     try {
-        if (!m_data->Editing())
+        // The activation that follows the open finds the rows just read: no second read.
+        if (!m_data->Editing() && !m_justOpened)
             m_data->Refresh();
+        m_justOpened = false;
     } catch (const std::exception &error) {
         // The rows read before stay shown; the window stays usable.
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);

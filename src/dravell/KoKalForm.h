@@ -90,4 +90,6 @@ private:
     bool m_laying = false;
     bool m_revertingRow = false;
     int m_lastColumn = 1;
+    // Until the first activation: the rows were read by the open a moment ago.
+    bool m_justOpened = true;
 };
