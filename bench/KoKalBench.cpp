@@ -10,6 +10,7 @@
 #include "KoKalFormGrid.h"
 #include "MainForm.h"
 #include "SqlScript.h"
+#include "SourceTree.h"
 #include "SqliteDb.h"
 #include "SysHelpers.h"
 #include "TavoDef.h"
@@ -65,7 +66,7 @@ struct CalendarHerd {
         writeFile(program.filePath(QStringLiteral("tavoinst.ini")),
                   encoder.encode(QStringLiteral("[Sökvägar]\r\nData=")) + data.path().toLocal8Bit() + "\r\n");
         writeFile(data.filePath(QStringLiteral("tavo.ini")), "[Debug]\r\nDisableMessages=1\r\n");
-        const QDir scripts(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../sql"));
+        const QDir scripts(SourceTreePath(QStringLiteral("sql")));
         for (const QFileInfo &script : scripts.entryInfoList({QStringLiteral("*.sql")}))
             QFile::copy(script.filePath(), program.filePath(script.fileName()));
 

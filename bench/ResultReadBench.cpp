@@ -6,6 +6,7 @@
 #include "SqlScript.h"
 #include "SqliteDb.h"
 #include "SysHelpers.h"
+#include "SourceTree.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -29,7 +30,7 @@ public:
         db = std::make_unique<TDbGlobals>(m_root.filePath(QStringLiteral("db")));
         QSqlDatabase common = db->OpenCommonConnection(true);
         SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateCommonDbDefaultItems.sql")));
+        RunSqlScript(common, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
         SqliteDb::commit(common);
     }
     TDbGlobals &dbGlobals() override { return *db; }

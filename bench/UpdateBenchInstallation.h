@@ -14,6 +14,7 @@
 #include "UpdateRun.h"
 
 #include "../tests/dravell/UpdateRunFile.h"
+#include "SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ public:
                            "/service\r\nBackupServiceLocal=" + data + "/servicelocal\r\n");
         WriteBenchFile(m_data.filePath(QStringLiteral("tavo.ini")),
                        "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
+        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
             QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
         // A message would wait for an answer: the benchmark counts them instead.
         Host::SetMessageBoxHandler([this](const Host::MessageBoxRequest &) {
@@ -53,7 +54,7 @@ public:
         db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
         QSqlDatabase common = db->OpenCommonConnection(true);
         SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateCommonDbDefaultItems.sql")));
+        RunSqlScript(common, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
         SqliteDb::commit(common);
         tavo = std::make_unique<TTavoGlobals>(apDravell, handler.get());
         DbGlobals = db.get();

@@ -5,7 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache lld pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-charts-dev libqt6sql6-sqlite libqt6opengl6-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -28,4 +28,7 @@ fi
 build=${BUILD_DIR:-$top/build}
 jobs=${JOBS:-$(nproc)}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} >/dev/null
+start=$(date +%s)
 cmake --build "$build" -j "$jobs"
+# test.sh reports it beside the test run's time, so a slow build shows at once.
+echo $(( $(date +%s) - start )) > "$build/.build-seconds"

@@ -6,4 +6,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300
+start=$(date +%s)
+status=0
+ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 || status=$?
+echo "Bygget tog $(cat .build-seconds 2>/dev/null || echo '?') s, testerna $(( $(date +%s) - start )) s."
+exit $status

@@ -306,30 +306,25 @@ bool CheckBackupFile(const TDbGlobals &db, const QString &database, const QStrin
     QString mediaName;
     QString description;
     const bool labelled = ReadSqlBackupLabel(db.DatabaseFolder(), NoLogin, NoLogin, backupFile, mediaName, description);
+    // With the label check switched off any readable label will do, whatever its name and
+    // version: the way to bring back a backup that the checks below would refuse.
+    if (TDbGlobals::GetSpecialParam2()) return labelled;
     const QString version = VersionFromDescription(description);
-    // A database of a newer version than the program knows is never restored: the program
-    // could not work with it, whatever the label's name says.
-    const bool newer = labelled && isNewerThanProgram(version);
-
-    if (TDbGlobals::GetSpecialParam2()) {
-        if (newer) {
-            showError(refusedVersionText(version));
-            return false;
-        }
-        return labelled;
-    }
     if (!labelled) {
         showError(QStringLiteral("Fel, säkerhetskopian kan inte återställas!"));
         return false;
     }
-    // The same database of this instance, or a backup named after the database alone.
-    if (mediaName == BackupMediaName(database) || mediaName.section(QLatin1Char('.'), 0, 0) == database) {
-        if (newer) {
+    // The same database of this instance: not of a newer version than the program's.
+    if (mediaName == BackupMediaName(database)) {
+        if (isNewerThanProgram(version)) {
             showError(refusedVersionText(version));
             return false;
         }
         return true;
     }
+    // A backup named after the database itself carries no instance, and no version is
+    // checked.
+    if (mediaName.section(QLatin1Char('.'), 0, 0) == database) return true;
     showError(QStringLiteral("Felaktigt medianamn '") + mediaName
               + QStringLiteral("', säkerhetskopian kan inte återställas!"));
     return false;

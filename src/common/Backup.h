@@ -89,11 +89,12 @@ void AutoBackup(const TDbGlobals &db, const StatusTextFn &status);
 
 // True when the backup file may be restored into the database. Refused with a message: a
 // file without a label ("Fel, säkerhetskopian kan inte återställas!"), a label of another
-// instance or database ("Felaktigt medianamn '<name>', ..."), and a backup of a newer
-// database version than the program's ("Felaktigt databasversion '<version>', ..."), the
-// last whatever the label's name and also when the label check is switched off
-// (SkipLabelCheck, which otherwise accepts any readable label). A file whose label cannot
-// be read throws DbError.
+// instance or database ("Felaktigt medianamn '<name>', ..."), and a backup of this
+// instance's database of a newer database version than the program's ("Felaktigt
+// databasversion '<version>', ..."). A media name that is the database name (with or
+// without a suffix after '.') is accepted without a version check. With the label check
+// switched off (SkipLabelCheck) any readable label is accepted, silently. A file whose
+// label cannot be read throws DbError.
 bool CheckBackupFile(const TDbGlobals &db, const QString &database, const QString &backupFile);
 
 // Replaces the database with the backup ("Återställning klar!" or the error and "Fel vid

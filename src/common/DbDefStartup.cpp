@@ -2,6 +2,7 @@
 // dBase data, creating "Common", and bringing every database to the program's database
 // version with the schema scripts of the program folder.
 #include "DbDef.h"
+#include "DamagedDatabase.h"
 
 #include "DbStartup.h"
 #include "Errors.h"
@@ -258,6 +259,11 @@ bool TDbGlobals::CreateCommonDb(QSqlDatabase &connection)
 bool TDbGlobals::OpenHerdDbConnection(QSqlDatabase &connection, bool &versionFlag, const QString &databaseName,
                                       bool show)
 {
+    // An empty or broken file would be taken for a new herd, or written into where its
+    // pages are broken: it is restored from a backup or not opened at all.
+    const QString damage = DatabaseDamage(DatabaseFolder(), databaseName);
+    if (!damage.isEmpty() && !(show && OfferRestoreOfDamaged(*this, databaseName, DamageMessage(databaseName, damage))))
+        return false;
     bool connected = OpenSqlConnection(connection, DatabaseFolder(), databaseName, GetDbUserName(),
                                        GetDbPassword(), false, false);
     if (connected) {

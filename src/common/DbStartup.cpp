@@ -1,4 +1,7 @@
 #include "DbStartup.h"
+#include "DamagedDatabase.h"
+
+#include <QDir>
 
 #include "InfoDlg.h"
 
@@ -43,7 +46,7 @@ DbInfoWindow &infoWindow()
     return window;
 }
 
-void showError(const QString &text)
+void showStartupError(const QString &text)
 {
     Host::ShowMessageBox(text, QString(), Host::MbOk | Host::MbIconError);
 }
@@ -71,6 +74,33 @@ DbInfoMessage::~DbInfoMessage()
     if (m_shown && window.hide) window.hide();
 }
 
+// A common database that is missing or empty while herd databases exist would be made
+// anew, and every herd would vanish from the list; a broken one would be written into.
+// Either is said, with the newest good backup offered. Yes restores it; for a missing or
+// empty one No goes on with a new, empty common database (the herds can be added again,
+// their databases are kept); Cancel ends the program. A broken one is never replaced by
+// a new one here: it is restored or the program ends.
+static bool checkCommonDatabase(TDbGlobals &dbGlobals)
+{
+    const QString folder = dbGlobals.DatabaseFolder();
+    const QString name = TDbGlobals::CommonDbName;
+    const bool herds = HerdDatabasesExist(folder);
+    const QString Empty = QStringLiteral("filen är tom");
+    QString damage = DatabaseDamage(folder, name);
+    if (!dbGlobals.CommonDbExists()) damage = QStringLiteral("databasen saknas");
+    if (damage.isEmpty()) return true;
+    const bool missingOrEmpty = damage == Empty || !dbGlobals.CommonDbExists();
+    if (missingOrEmpty && !herds) return true; // nothing was ever stored: made anew
+    QString problem = dbGlobals.CommonDbExists()
+                          ? DamageMessage(name, damage)
+                          : QStringLiteral("Databasen för gemensam data (") + name + QStringLiteral(") saknas i ")
+                                + QDir::toNativeSeparators(folder) + u'.';
+    if (herds) problem += QStringLiteral("\rUtan den visas inga besättningar, fast deras databaser finns kvar.");
+    bool goOn = false;
+    if (OfferRestoreOfDamaged(dbGlobals, name, problem, missingOrEmpty, &goOn)) return true;
+    return missingOrEmpty && goOn;
+}
+
 bool StartDatabases(TDbGlobals &dbGlobals, const QString &ferboDataFolder)
 {
     try {
@@ -78,17 +108,18 @@ bool StartDatabases(TDbGlobals &dbGlobals, const QString &ferboDataFolder)
         // The old data is converted only into a suite that has no common database yet.
         if (!dbGlobals.CommonDbExists() && TDbGlobals::OldHerdRegisterExists(ferboDataFolder)) {
             if (!TDbGlobals::RunReconstruction()) {
-                showError(QStringLiteral("Rekonstruktion av databas är inte möjlig!"));
+                showStartupError(QStringLiteral("Rekonstruktion av databas är inte möjlig!"));
                 return false;
             }
             if (!dbGlobals.CommonDbExists() || !TDbGlobals::ReconstructionDone()) {
-                showError(QStringLiteral("Rekonstruktion av databas har inte slutförts!"));
+                showStartupError(QStringLiteral("Rekonstruktion av databas har inte slutförts!"));
                 return false;
             }
         }
+        if (!checkCommonDatabase(dbGlobals)) return false;
         return dbGlobals.OpenCommonDb(false);
     } catch (const TavoError &e) {
-        showError(e.message());
+        showStartupError(e.message());
         return false;
     }
 }

@@ -288,15 +288,19 @@ double PowerOf(double base, double exponent)
 }
 
 // Half to the even neighbour, worked out here rather than left to the floating-point
-// rounding mode, so that nothing a library does to that mode can change a result.
+// rounding mode, so that nothing a library does to that mode can change a result. The
+// scale is a power of ten that is exact (10^n, not 10^-n, which has no exact binary
+// form): 0.375 at two decimals is then exactly 37.5 and goes to 38.
 double RoundToDecimals(int n, long double x)
 {
-    const long double p = std::pow(10.0L, -n);
-    const long double q = x / p;
+    long double scale = 1.0L;
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) scale *= 10.0L;
+    const long double q = n >= 0 ? x * scale : x / scale;
     long double r = std::floor(q);
     const long double rest = q - r;
     if (rest > 0.5L || (rest == 0.5L && std::fmod(r, 2.0L) != 0.0L)) r += 1.0L;
-    return double(r * p);
+    // Dividing by the exact power gives the double nearest to the decimal result.
+    return n >= 0 ? double(r) / double(scale) : double(r * scale);
 }
 
 int IntMax(int a, int b) { return a > b ? a : b; }

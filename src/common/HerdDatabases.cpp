@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <set>
+#include <QCursor>
+#include <QSqlError>
 
 namespace {
 
@@ -245,6 +247,10 @@ bool DeleteHerd(TDbGlobals &db, int association, int herd)
         const int key = HerdKey(association, herd);
         for (const QString &table : StagingTableNames(db))
             SqliteDb::exec(common, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE idbforbes = ?"), {key});
+        // Register rows (007) of the males of an association-52 herd are kept under the
+        // herd number alone.
+        if (association == 52 && StagingTableNames(db).contains(QStringLiteral("dv_b86007"), Qt::CaseInsensitive))
+            SqliteDb::exec(common, QStringLiteral("DELETE FROM dv_b86007 WHERE idbforbes = ? AND kdkoen = 1"), {herd});
         // The database goes on its own, outside the transaction: only when it is gone
         // are the rows removed for good.
         result = DropSqlDatabase(db.DatabaseFolder(), DatabaseNameFor(herd), NoLogin, NoLogin, false);

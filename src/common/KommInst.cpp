@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <QSqlError>
 
 // ---- The herd's service login in the herd register ------------------------------------
 

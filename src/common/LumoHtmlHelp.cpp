@@ -1,4 +1,5 @@
 #include "LumoHtmlHelp.h"
+#include "SourceTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,7 +216,7 @@ QString PagesFolder(const QString &helpFile)
     if (QFileInfo::exists(beside)) return beside;
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/") + name);
     if (QFileInfo::exists(program)) return program;
-    return QDir(QStringLiteral(TAVO_SOURCE_DIR)).filePath(QStringLiteral("help/") + name);
+    return SourceTreePath(QStringLiteral("help/") + name);
 }
 
 TLumoHtmlHelpViewer &Viewer()

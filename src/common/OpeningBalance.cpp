@@ -15,6 +15,7 @@ const char *const RecordType = "007";
 constexpr int RecordLength = 100;
 
 const QString MessagePrefix = QStringLiteral("Fel vid inläsning av ingående balans: ");
+const QString ConversionErrorText = QStringLiteral("Conversion error!");
 const QString ContentMessage =
     QStringLiteral("Fel vid inläsning av ingående balans: felaktigt filinnehåll.");
 const QString LengthMessage =
@@ -26,14 +27,22 @@ QStringView field(const QString &line, int firstColumn, int width)
     return QStringView(line).mid(firstColumn - 1, width);
 }
 
+// A number field that holds no whole number. Its text is the reading's own "Conversion
+// error!"; where it stands in the file follows on a second line once the line is known.
+class NumberFieldError : public ConvertError {
+public:
+    explicit NumberFieldError(QString where) : ConvertError(ConversionErrorText), where(std::move(where)) {}
+    QString where;
+};
+
 int readInt(const QString &line, int firstColumn, int width)
 {
     int value = 0;
     if (!TryParseInt(field(line, firstColumn, width), value))
-        throw ConvertError(QStringLiteral("Kolumn %1-%2 innehåller inget heltal: \"%3\".")
-                               .arg(firstColumn)
-                               .arg(firstColumn + width - 1)
-                               .arg(field(line, firstColumn, width)));
+        throw NumberFieldError(QStringLiteral("kolumn %1-%2 innehåller inget heltal: \"%3\".")
+                                   .arg(firstColumn)
+                                   .arg(firstColumn + width - 1)
+                                   .arg(field(line, firstColumn, width)));
     return value;
 }
 
@@ -267,6 +276,9 @@ OpeningBalanceResult ParseOpeningBalance(const QByteArray &content,
         const int n = i + 1;
         try {
             result.rows << harstRow(lines[i], n, options) << journalRow(lines[i], n, options);
+        } catch (const NumberFieldError &e) {
+            throw ConvertError(ConversionErrorText + QLatin1Char('\n') + MessagePrefix
+                               + QStringLiteral("rad %1, ").arg(n) + e.where);
         } catch (const ConvertError &e) {
             throw ConvertError(MessagePrefix + QStringLiteral("rad %1. ").arg(n) + e.message());
         }

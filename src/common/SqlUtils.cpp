@@ -310,21 +310,20 @@ bool StartSqlServerService(const QString &server, const QString & /*userName*/,
     // The embedded database has no service; what stands for it is the database folder,
     // and the name the messages give it says which folder that is.
     const QString displayName = QStringLiteral("SQLite (%1)").arg(QDir::toNativeSeparators(server));
-    bool usable = false;
-    if (!server.isEmpty()) {
-        if (QFileInfo(server).isDir()) {
-            usable = folderWritable(server);
-        } else if (QDir().mkpath(server)) {
-            // The folder was made, yet nothing can be written in it.
-            usable = folderWritable(server);
-            if (!usable)
-                Host::ShowMessageBox(QStringLiteral("Tjänsten ") + displayName + QStringLiteral(" kunde inte startas."),
-                                     QString(), Host::MbOk | Host::MbIconInformation);
-        }
-    }
-    if (!usable)
+    if (server.isEmpty()) {
         Host::ShowMessageBox(startFailureText(displayName, productName), QString(),
                              Host::MbOk | Host::MbIconInformation);
+        return false;
+    }
+    const bool usable = (QFileInfo(server).isDir() || QDir().mkpath(server)) && folderWritable(server);
+    // Nothing is installed or started for these databases: what stops them is a folder
+    // that cannot be made or written, and that is what the farmer is told.
+    if (!usable)
+        Host::ShowMessageBox(QStringLiteral("Det går inte att skriva i databasmappen ") + QDir::toNativeSeparators(server)
+                                 + QStringLiteral(".\r\rProgrammet sparar alla sina uppgifter där. Kontrollera att "
+                                                  "mappen (och datamappen den ligger i) finns och att du har rätt "
+                                                  "att skriva i den."),
+                             QString(), Host::MbOk | Host::MbIconInformation);
     return usable;
 }
 

@@ -1,6 +1,7 @@
 #include "SwedishCollation.h"
 
 #include <QChar>
+#include <QString>
 
 namespace Swedish {
 namespace {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kPaths = QStringLiteral("Sökvägar");
+const QString kPathsSection = QStringLiteral("Sökvägar");
 const QString kNew = QStringLiteral("Ny");
 const QString kCurrent = QStringLiteral("Aktuell");
 const QString kHerd = QStringLiteral("Besättning");
@@ -225,7 +225,7 @@ QString TZelTaVoMsgHandler::ProgramFileOf(quint8 appId) const
 {
     if (appId < 1 || appId > MaxAppId)
         return QString();
-    return ReadInstIni(kPaths, ModuleNames[appId], GetProgramFolder() + QString(ProgramFiles[appId]));
+    return ReadInstIni(kPathsSection, ModuleNames[appId], GetProgramFolder() + QString(ProgramFiles[appId]));
 }
 
 void TZelTaVoMsgHandler::ActivateApp(quint32 ownHandle, quint8 appId)

@@ -44,18 +44,53 @@ void forceFolder(const QString &folder)
     QDir().mkpath(folder);
 }
 
+// A folder of the installation file that cannot be used as it stands; its text names the
+// setting, so that the installation can be mended.
+class FolderSettingError : public TavoError {
+public:
+    using TavoError::TavoError;
+};
+
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+// Every folder the suite writes into comes from here: a control character (a NUL byte
+// cuts the name short for the operating system) or a relative name (which would follow
+// whatever folder the program was started in) would put files where nobody looks.
+void checkFolderSetting(const QString &fileName, const QString &section, const QString &key, const QString &folder)
+{
+    if (folder.isEmpty()) return; // refused by forceFolder with the file's read error
+    const QString setting = QStringLiteral("Inställningen [") + section + QStringLiteral("] ") + key
+                            + QStringLiteral(" i ") + QDir::toNativeSeparators(fileName);
+    if (hasControlCharacter(folder))
+        throw FolderSettingError(setting + QStringLiteral(" innehåller ett styrtecken och kan inte användas som mapp."));
+    if (!QDir::isAbsolutePath(folder))
+        throw FolderSettingError(setting + QStringLiteral(" (\"") + folder
+                                 + QStringLiteral("\") är ingen fullständig sökväg och kan inte användas som mapp."));
+}
+
 } // namespace
 
 TZelTaVoMsgHandler::TZelTaVoMsgHandler()
 {
     try {
         ReadInstallation();
+    } catch (const FolderSettingError &e) {
+        ErrorText = e.message();
+        return;
     } catch (...) {
         ErrorText = readError(InstIniFileName);
         return;
     }
     try {
         ReadSuiteSettings();
+    } catch (const FolderSettingError &e) {
+        ErrorText = e.message();
+        return;
     } catch (...) {
         ErrorText = readError(CommonIniFileName);
         return;
@@ -72,6 +107,11 @@ void TZelTaVoMsgHandler::ReadInstallation()
     const IniFile inst(InstIniFileName);
     SkipAutoBackup = inst.ReadBool(kSpecial, QStringLiteral("Param1"), false);
     SkipLabelCheck = inst.ReadBool(kSpecial, QStringLiteral("Param2"), false);
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("Data"), GetDataFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("KommData"), GetCommDataFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("Backup"), GetBackupFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("BackupService"), GetBackupServiceFolder());
+    checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("BackupServiceLocal"), GetBackupServiceLocalFolder());
     forceFolder(GetCommDataFolder());
     forceFolder(GetBackupFolder());
 }
@@ -89,6 +129,9 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     CloseAllAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllAppTimeout"), 1000);
     CloseAllMDITimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllMDITimeout"), 1000);
     DBHostName = common.ReadString(kSettings, QStringLiteral("DBHostName"), kDefaultDbHost);
+    // A host name that is a path is the database folder.
+    if (QDir::isAbsolutePath(DBHostName) || hasControlCharacter(DBHostName))
+        checkFolderSetting(CommonIniFileName, kSettings, QStringLiteral("DBHostName"), DBHostName);
 }
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const

@@ -24,13 +24,11 @@ int roundToInt(long double x)
     return static_cast<int>(roundHalfEven(x));
 }
 
-// x rounded to n decimals: round(x / p) * p with p = 10 to the power -n.
+// x rounded to n decimals, a half to the even neighbour; the one rounding of the suite.
 long double roundToDecimals(int n, long double x)
 {
-    const long double p = std::pow(10.0L, static_cast<long double>(-n));
-    return roundHalfEven(x / p) * p;
+    return RoundToDecimals(n, x);
 }
-
 
 int intOr(QStringView text, int fallback)
 {

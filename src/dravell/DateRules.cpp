@@ -1,4 +1,5 @@
 #include "DateRules.h"
+#include "FailureLog.h"
 
 #include "DataSet.h"
 #include "DataSetRoutines.h"
@@ -112,6 +113,7 @@ bool TDateRules::Validate(DataSet &row, const QString &field, const QDate &newDa
             return !m_settings.DryOffRule || dryOff(run);
         return true;
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Datumkontroll"));
         return false;
     }
 }
@@ -178,6 +180,7 @@ void TDateRules::tail(TRun &run, QDate &previous, const QString &mark)
             OnDatesChanged();
         } catch (...) {
             // The data sheet is a view only; its refresh must not stop the edit.
+            LogCurrentFailure(QStringLiteral("Djuruppgifter"));
         }
     }
 }
@@ -562,7 +565,8 @@ bool ApplyRow(TGlobals &globals, DataSet &row, const QString &field, const QDate
     try {
         globals.SaveUserEvent(quint8(kind), animalId, previous, GlobalsSql::DateOf(row.value(name)));
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
+        LogFailure(QStringLiteral("Händelsehistorik"), failure);
         error(TDateRules::RecordError);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "DravellApplication.h"
+#include "FailureLog.h"
 
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -23,6 +24,7 @@ TExceptionDisplay DescribeException(const std::exception &exception)
 
 void MyExcept(const std::exception &exception)
 {
+    LogFailure(QStringLiteral("Programmet"), exception);
     const TExceptionDisplay display = DescribeException(exception);
     ShowMessageBox(display.text, display.error ? mtError : mtInformation, mbOK);
 }

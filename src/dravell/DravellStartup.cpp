@@ -14,6 +14,7 @@
 #include <QChartView>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTextStream>
 
 namespace {
 
@@ -25,6 +26,11 @@ const QString kRebuildTool = QStringLiteral("Rekonstruera databas");
 QString RebuildToolMutexName()
 {
     return kRebuildTool + QStringLiteral(" - ") + TGlobals::GetProductName();
+}
+
+bool ImportRequested(const QStringList &arguments)
+{
+    return !arguments.isEmpty() && arguments.first().left(5) == QLatin1String("/INL:");
 }
 
 DravellStartup::DravellStartup(QStringList arguments) : m_arguments(std::move(arguments)) {}
@@ -99,6 +105,12 @@ bool DravellStartup::runSteps()
     if (!m_handler->AcquireSingleInstance(TZelTaVoMsgHandler::ApplicationHandle())) {
         m_otherInstance = true; // the running copy comes to the front
         m_exitCode = 0;
+        if (ImportRequested(m_arguments)) {
+            // A script that starts the import must not take "nothing imported" for success.
+            m_exitCode = ExitImportNotRun;
+            QTextStream(stderr) << QStringLiteral("Dravell körs redan; inläsningen (%1) gjordes inte.\n")
+                                       .arg(m_arguments.first());
+        }
         return false;
     }
 

@@ -21,6 +21,13 @@ class TZelTaVoMsgHandler;
 // The single-instance name of the database rebuild tool.
 QString RebuildToolMutexName();
 
+// True when the command line asks for the unattended import ("/INL:" first).
+bool ImportRequested(const QStringList &arguments);
+
+// Exit code of an "/INL:" start that imported nothing because Dravell (or another import)
+// was running already.
+constexpr int ExitImportNotRun = 3;
+
 class DravellStartup {
 public:
     enum class Mode { Normal, SetHerd, Import };

@@ -20,8 +20,6 @@ using namespace EventUpdateRows;
 
 namespace {
 
-const QString Calvings = QStringLiteral("dv_b86003");
-const QString Events = QStringLiteral("dv_b86050");
 const QString Diseases = QStringLiteral("dv_b86006");
 
 // What the newest-first scan of one cow's reproduction events keeps.

@@ -19,8 +19,6 @@ using namespace EventUpdateRows;
 
 namespace {
 
-const QString Calvings = QStringLiteral("dv_b86003");
-const QString Events = QStringLiteral("dv_b86050");
 const QString ServiceSource = QStringLiteral("DV");
 const QString UserSource = QStringLiteral("User");
 

@@ -18,6 +18,10 @@ namespace EventUpdateRows {
 
 using Columns = std::vector<std::pair<QString, QVariant>>;
 
+// The service's staging tables of calvings and of events.
+inline const QString Calvings = QStringLiteral("dv_b86003");
+inline const QString Events = QStringLiteral("dv_b86050");
+
 // One staging row by upper-case column name.
 struct TRow {
     QVariantMap values;

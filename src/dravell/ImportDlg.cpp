@@ -1,6 +1,7 @@
 // The fetch dialog: sources, methods, the three ways of fetching and the hand-over to
 // the result reader and the update.
 #include "ImportDlg.h"
+#include "FailureLog.h"
 
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -160,6 +161,7 @@ TImportDlg::TImportDlg(TGlobals &globals, TTavoGlobals &tavo, QWidget *parent)
         if (message.next())
             DBMemo1->setPlainText(message.value(0).toString());
     } catch (const TavoError &e) {
+        LogFailure(QStringLiteral("Hämta data"), e);
         Error(e.message());
     }
 
@@ -173,6 +175,7 @@ TImportDlg::TImportDlg(TGlobals &globals, TTavoGlobals &tavo, QWidget *parent)
     try {
         m_globals.LoadServiceLogin();
     } catch (const TavoError &e) {
+        LogFailure(QStringLiteral("Hämta data"), e);
         Error(e.message());
     }
     UpdateInstBtn();
@@ -344,6 +347,7 @@ void TImportDlg::StartBtnClick()
             ShowLastFetch();
         }
     } catch (const TavoError &e) {
+        LogFailure(QStringLiteral("Hämta data"), e);
         HideInfo();
         Error(e.message());
         ok = false;

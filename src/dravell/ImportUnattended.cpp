@@ -1,5 +1,6 @@
 // The "/INL:" import: the reader and the update run over a herd opened for them alone.
 #include "ImportUnattended.h"
+#include "FailureLog.h"
 
 #include "DbDef.h"
 #include "DravMell.h"
@@ -45,6 +46,7 @@ int RunUnattendedImport(TGlobals &globals, const QString &fileName)
     try {
         herdOpen = OpenHerdForImport(globals);
     } catch (const TavoError &e) {
+        LogFailure(QStringLiteral("Inläsning utan fönster"), e);
         ShowMessageBox(e.message(), mtError, mbOK);
     }
 

@@ -40,8 +40,13 @@ private:
     void withHistory(Write write)
     {
         RunInSqlTransaction(connection(), [&] {
-            for (const TPendingEvent &event : m_rules->Pending())
-                m_globals.SaveUserEvent(event.Kind, event.AnimalId, event.OldDate, event.NewDate);
+            try {
+                for (const TPendingEvent &event : m_rules->Pending())
+                    m_globals.SaveUserEvent(event.Kind, event.AnimalId, event.OldDate, event.NewDate);
+            } catch (const TavoError &e) {
+                // The farmer's words first; the database's own reason helps support.
+                throw TavoError(TDateRules::RecordError + QLatin1Char('\n') + e.message());
+            }
             write();
         });
         m_rules->DropPending();

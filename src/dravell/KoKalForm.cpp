@@ -1,4 +1,5 @@
 #include "KoKalForm.h"
+#include "FailureLog.h"
 
 #include "Errors.h"
 #include "Globals.h"
@@ -171,6 +172,7 @@ TKoKalForm *TKoKalForm::ShowCowCalendar(TMainForm &mainForm)
         return form;
     } catch (const std::exception &error) {
         QGuiApplication::restoreOverrideCursor();
+        LogFailure(QStringLiteral("Kokalender"), error);
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
         return nullptr;
     }
@@ -306,7 +308,8 @@ bool TKoKalForm::PostEdits()
     m_grid->FinishEditing();
     try {
         return m_data->PostEdits();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        LogFailure(QStringLiteral("Kokalender"), error);
         return false;
     }
 }
@@ -380,6 +383,7 @@ void TKoKalForm::ChildActivate(QObject *sender)
         m_justOpened = false;
     } catch (const std::exception &error) {
         // The rows read before stay shown; the window stays usable.
+        LogFailure(QStringLiteral("Kokalender"), error);
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
     // The navigator, the tool buttons and the tab; the calendar takes over the animal of
@@ -397,6 +401,7 @@ void TKoKalForm::ChildDeactivate(QObject *sender)
     try {
         m_globals.SaveGridColumns(*m_grid, GridKey, 1);
     } catch (const std::exception &error) {
+        LogFailure(QStringLiteral("Kokalender"), error);
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
     if (!ReleasesFrame(sender))
@@ -406,6 +411,7 @@ void TKoKalForm::ChildDeactivate(QObject *sender)
     try {
         m_globals.UpdateYoungStockFlags();
     } catch (const std::exception &error) {
+        LogFailure(QStringLiteral("Kokalender"), error);
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
 }

@@ -2,6 +2,7 @@
 // child's data set, relaying the program's activation to the active child, and the idle
 // moment at which the data sheet catches up with the current animal.
 #include "MainForm.h"
+#include "FailureLog.h"
 
 #include "DataSet.h"
 #include "Errors.h"
@@ -122,6 +123,7 @@ void TMainForm::IdleSync()
             if (auto *sheet = dynamic_cast<IDataSheetSync *>(DataSheetForm.data()))
                 sheet->SyncToCurrentAnimal();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Djuruppgifter"));
             m_inIdleSync = false;
             return; // tried again at the next idle moment
         }
@@ -193,6 +195,7 @@ void TMainForm::TabSetClick(int index)
         try {
             allowed = CanLeaveActiveChild();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Byte av fönster"));
         }
         if (!allowed) {
             // The bar moves to the clicked tab after this signal; it goes back.
@@ -228,5 +231,6 @@ void TMainForm::TabSetClick(int index)
         }
     } catch (...) {
         // A window that cannot come back stays where it is.
+        LogCurrentFailure(QStringLiteral("Byte av fönster"));
     }
 }

@@ -2,6 +2,7 @@
 // in dravell.ini, and the program that closes last makes the automatic backup. "Avsluta
 // alla" first closes the other programs of the suite, each on its own timer.
 #include "MainForm.h"
+#include "FailureLog.h"
 
 #include "Backup.h"
 #include "Globals.h"
@@ -47,6 +48,7 @@ void TMainForm::FormClose()
         if (MemoForm)
             MemoForm->close();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Avslutning"));
     }
     Help::Viewer().ShutDown();
     try {
@@ -60,6 +62,7 @@ void TMainForm::FormClose()
         ini.WriteInteger(section, QStringLiteral("Width"), bounds.width());
     } catch (...) {
         // The placement is a convenience; closing goes on without it.
+        LogCurrentFailure(QStringLiteral("Fönsterplacering"));
     }
     if (!ZelTaVoMsgHandler || ZelTaVoMsgHandler->CountRunningApps(TZelTaVoMsgHandler::ApplicationHandle()) == 0)
         AutoBackup(m_globals.Db(), statusText());

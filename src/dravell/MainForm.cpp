@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "FailureLog.h"
 
 #include "About.h"
 #include "DbDef.h"
@@ -353,6 +354,7 @@ void TMainForm::buildToolBar()
         try {
             EditDeleteItemClick();
         } catch (...) {
+            LogCurrentFailure(QStringLiteral("Radera"));
         }
     });
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
@@ -519,6 +521,7 @@ bool TMainForm::CanLeaveActiveChild()
     try {
         return child->SaveEdits();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara ändringar i fönstret"));
         return true;
     }
 }
@@ -535,6 +538,7 @@ bool TMainForm::CheckBrowseMode()
             data->Post();
         return !data->Editing();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Spara raden"));
         return false;
     }
 }
@@ -589,6 +593,7 @@ void TMainForm::ChildClosing(QWidget *form)
     try {
         form->close();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng fönster"));
     }
 }
 
@@ -617,6 +622,7 @@ bool TMainForm::CloseHerdWindows()
         }
         return true;
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Stäng besättningens fönster"));
         UpdateTabSet(nullptr);
         return false;
     }

@@ -1,6 +1,7 @@
 // The main window's herd commands: opening, choosing, creating, editing and removing a
 // herd, with the other programs of the suite asked first and told afterwards.
 #include "MainForm.h"
+#include "FailureLog.h"
 #include "MainBusyFrame.h"
 
 #include "About.h"
@@ -58,6 +59,7 @@ void TMainForm::openNotesWhenShown()
     try {
         OpenHerdNotes();
     } catch (...) {
+        LogCurrentFailure(QStringLiteral("Anteckningar"));
     }
 }
 

@@ -20,15 +20,20 @@ QStringList SplitLines(const QByteArray &bytes)
     QStringDecoder decoder("windows-1252");
     QStringList lines;
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0) end = bytes.size();
-        qsizetype stop = end;
-        if (stop > start && bytes.at(stop - 1) == '\r') --stop;
-        lines << decoder.decode(QByteArrayView(bytes).sliced(start, stop - start));
-        start = next;
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    while (i < size) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines << decoder.decode(QByteArrayView(bytes).sliced(start, i - start));
+        // CR LF is one line end; a CR or an LF alone is one too.
+        i += (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n') ? 2 : 1;
+        start = i;
     }
+    if (start < size) lines << decoder.decode(QByteArrayView(bytes).sliced(start));
     return lines;
 }
 

@@ -26,8 +26,9 @@ public:
 
 namespace ResultFile {
 
-// The file's lines: split at each LF, a CR in front of it dropped, every byte decoded as
-// Windows-1252. A last line without line end counts; nothing follows the final line end.
+// The file's lines: split at CR LF, at a CR alone and at an LF alone, every byte decoded
+// as Windows-1252. A last line without line end counts; nothing follows the final line
+// end.
 QStringList SplitLines(const QByteArray &bytes);
 
 // Characters pos .. pos + len - 1 (pos 1-based) as far as the line has them.

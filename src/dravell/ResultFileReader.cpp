@@ -1,4 +1,5 @@
 #include "ResultFileReader.h"
+#include "FailureLog.h"
 
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -32,6 +33,50 @@ void showError(const QString &text)
 void showInformation(const QString &text)
 {
     Host::ShowMessageBox(text, QString(), Host::MbOk | Host::MbIconInformation);
+}
+
+// The last column a record of the type can hold: the end of its layout; for the header
+// records what they carry (111 up to its format date, 101 a little over its required
+// 124 characters); for a type that is not stored the longest record of the format.
+int RecordWidth(int type)
+{
+    const auto width = [](const RecordLayout &layout) {
+        int end = 11; // the herd key
+        for (const FieldSpec &f : layout) end = std::max({end, f.pos + f.len - 1, f.when.pos + f.when.len - 1});
+        return end;
+    };
+    switch (type) {
+    case 111: return 31;
+    case 101: return 131;
+    case 2: case 32: return width(Layout002());
+    case 3: return width(Layout003());
+    case 6: return width(Layout006());
+    case 7: return width(Layout007());
+    case 9: return width(Layout009());
+    case 10: case 18: return width(Layout010());
+    case 12: return width(Layout012());
+    case 15: return width(Layout015());
+    case 21: return width(Layout021());
+    case 50: return width(Layout050());
+    case 295: return width(Layout295());
+    case 296: return width(Layout296());
+    case 502: return width(Layout502());
+    case 503: return width(Layout503());
+    default: break;
+    }
+    int longest = 0;
+    for (const int t : {2, 3, 6, 7, 9, 10, 12, 15, 21, 50, 295, 296, 502, 503}) longest = std::max(longest, RecordWidth(t));
+    return longest;
+}
+
+// A first record more than twice as long as its type allows is several records run
+// together: a file whose line ends are missing or of a kind the reader does not know.
+// Read as it stands it would be taken for a header and give an empty, "successful" read.
+bool RunTogether(const QString &line)
+{
+    qint64 type = 0;
+    if (!TryToInt(Field(line, 1, 3), type)) return false; // the type check reports it
+    return line.size() > 2 * RecordWidth(int(type));
 }
 
 } // namespace
@@ -193,6 +238,11 @@ bool TDravMellRead::PurgeHerdStaging(int herdKey)
     bool purged = true;
     for (StagingTable &t : m_tables)
         if (!DeleteTableRecords(*t.table, QStringLiteral("IDBFORBES=") + QString::number(herdKey))) purged = false;
+    // The herd's males of association 52 are registered under the herd number alone.
+    if (const qint64 maleKey = MaleRegisterKey(herdKey))
+        if (!DeleteTableRecords(Table(QStringLiteral("007")),
+                                QStringLiteral("IDBFORBES=") + QString::number(maleKey) + QStringLiteral(" AND KDKOEN=1")))
+            purged = false;
     return purged;
 }
 
@@ -235,6 +285,18 @@ void TDravMellRead::handleHerdKey(const QString &line, int &previousKey)
 
 bool TDravMellRead::readLines(const QStringList &lines)
 {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (IsBlank(line)) continue;
+        if (RunTogether(line)) {
+            showError(QStringLiteral("Fel vid läsning av posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
+                      + QString::number(i + 1) + QStringLiteral(".\r") + QStringLiteral("Inläsningen avbryts!"));
+            ReadSucceeded = false;
+            return false;
+        }
+        break;
+    }
+
     // Pass 1: count the lines and empty the staging rows of each herd key.
     int previousKey = 0;
     for (const QString &line : lines) {
@@ -291,7 +353,10 @@ bool TDravMellRead::readLines(const QStringList &lines)
             default: break; // a type this program does not store
             }
             handleHerdKey(line, previousKey);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            LogFailure(QStringLiteral("Inläsning, posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
+                           + QString::number(number),
+                       error);
             showError(QStringLiteral("Fel vid läsning av posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
                       + QString::number(number) + QStringLiteral(".\r") + QStringLiteral("Inläsningen avbryts!"));
             ReadSucceeded = false;
@@ -330,7 +395,8 @@ bool TDravMellRead::Execute()
         CloseTables();
         if (ReadSucceeded) CommitSqlTransaction(transaction);
         else RollbackSqlTransaction(transaction);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        LogFailure(QStringLiteral("Inläsning"), error);
         ReadSucceeded = false;
         CloseTables();
         try {

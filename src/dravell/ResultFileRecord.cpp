@@ -133,6 +133,11 @@ void RecordWriter::read(const QString &line, bool primary) const
     }
 }
 
+qint64 MaleRegisterKey(qint64 herdKey)
+{
+    return herdKey > BreedingKeyLow && herdKey < BreedingKeyHigh ? herdKey - BreedingKeyLow : 0;
+}
+
 void RecordWriter::readField(const Entry &entry, const QString &line) const
 {
     const FieldSpec &spec = *entry.spec;

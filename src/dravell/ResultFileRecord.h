@@ -15,6 +15,12 @@ namespace ResultFile {
 // then). A text that is neither blank nor an integer throws ResultFormatError.
 void SetIntIfNotBlank(const QString &text, const DataSetField &field);
 
+// The key under which record 007 of a male of the herd is stored when the herd belongs
+// to the breeding association 52: the herd key less 52000000, the herd number alone.
+// 0 for a herd of any other association. Purges of the herd's staging rows remove the
+// register rows under this key too.
+qint64 MaleRegisterKey(qint64 herdKey);
+
 class RecordWriter {
 public:
     // Resolves the layout's columns in the data set once; a column the table lacks

@@ -1,6 +1,7 @@
 // The update run: the order of the passes, the one herd transaction, and what happens
 // to the herd row and the staging rows afterwards.
 #include "UpdateRun.h"
+#include "FailureLog.h"
 
 #include "DataSetRoutines.h"
 #include "Deviations.h"
@@ -11,6 +12,7 @@
 #include "Globals.h"
 #include "GlobalsSql.h"
 #include "HerdFigures.h"
+#include "ResultFileRecord.h"
 #include "StagingIds.h"
 #include "TestDayUpdate.h"
 #include "UpdateRunChecks.h"
@@ -220,6 +222,9 @@ void TUpdateRun::saveHerdAndEmptyStaging()
     RunInSqlTransaction(m_common, [this] {
         for (const QString &table : StagingTables)
             Exec(m_common, QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?").arg(table), {m_forBesKey});
+        // The herd's males of association 52 are registered under the herd number alone.
+        if (const qint64 maleKey = ResultFile::MaleRegisterKey(m_forBesKey))
+            Exec(m_common, QStringLiteral("DELETE FROM dv_b86007 WHERE IDBFORBES = ? AND KDKOEN = 1"), {maleKey});
         if (Outcome)
             m_globals.DaAndring = QDate::currentDate();
         m_globals.KdImport = false;
@@ -260,7 +265,8 @@ bool TUpdateRun::Execute()
         // The herd row and the staging rows live in the common database, which the herd
         // transaction holds locked: they follow once the herd's changes are safe.
         saveHerdAndEmptyStaging();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        LogFailure(QStringLiteral("Uppdatering"), error);
         if (!committed) {
             try {
                 RollbackSqlTransaction(transaction);
@@ -287,7 +293,8 @@ void TUpdateRun::PrintDeviations(QWidget *owner)
     QCoreApplication::processEvents();
     try {
         PrintList(owner);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        LogFailure(QStringLiteral("Avvikelselista"), error);
         ShowMessageBox(lines == 1 ? QStringLiteral("Det finns 1 avvikelse, men avvikelselistan kunde inte visas!")
                                   : QStringLiteral("Det finns %1 avvikelser, men avvikelselistan kunde inte visas!")
                                         .arg(lines),

@@ -1,4 +1,5 @@
 #include "UppdDV.h"
+#include "FailureLog.h"
 
 #include "DravellApplication.h"
 #include "Globals.h"
@@ -121,6 +122,7 @@ void TUppdDVDlg::accept()
     try {
         m_globals.SaveUpdateOptions(options);
     } catch (const std::exception &e) {
+        LogFailure(QStringLiteral("Uppdateringsval"), e);
         ShowMessageBox(SaveFailedText + DescribeException(e).text, mtError, mbOK);
         return;
     }

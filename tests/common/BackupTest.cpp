@@ -254,9 +254,11 @@ TEST(Backup, CheckBackupFileAcceptsAndRefusesByLabelAndVersion)
         {"TAVO.SE001234", "6.40", false, false, refusedVersion},
         {"OTHER.SE001234", "6.32", false, false, refusedName},
         {"SE001234", "6.32", false, true, {}},
-        {"SE001234", "6.40", false, false, refusedVersion}, // a newer version whatever the name
+        {"SE001234", "6.40", false, true, {}},       // the database's own name: no version check
+        {"SE001234.old", "6.40", false, true, {}},
         {"OTHER.SE001234", "6.32", true, true, {}},
-        {"OTHER.SE001234", "6.40", true, false, refusedVersion},
+        {"OTHER.SE001234", "6.40", true, true, {}}, // label check off: any readable label
+        {"TAVO.SE001234", "6.40", true, true, {}},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -8,6 +8,7 @@
 #include "SqliteDb.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
+#include "SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ protected:
         qputenv("HOME", m_home.path().toLocal8Bit());
         TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
         writeInstIni();
-        const QDir sql(QStringLiteral(TAVO_SOURCE_DIR "/sql"));
+        const QDir sql(SourceTreePath(QStringLiteral("sql")));
         for (const QString &name : sql.entryList({QStringLiteral("*.sql")}, QDir::Files))
             ASSERT_TRUE(QFile::copy(sql.filePath(name), programFile(name))) << name.toStdString();
         m_handler = std::make_unique<TZelTaVoMsgHandler>();

@@ -198,11 +198,15 @@ TEST_F(HerdVersion, OutdatedHerdIsUpdatedAndOpenedWithItsViews)
 TEST_F(HerdVersion, HerdWithoutVersionLeavesTheCommonVersionAlone)
 {
     // The herd connection sees the common database's version view too; the herd's own
-    // (missing) one counts, and the update replaces only the herd's.
+    // (missing) one counts, and the update replaces only the herd's. (An empty file is
+    // no herd at all: the herd here is a database that holds no version view.)
     QDir().mkpath(databaseFolder());
-    QFile blank(databaseFile(herd));
-    ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
-    blank.close();
+    {
+        QSqlDatabase db = SqliteDb::open(QStringLiteral("fixture.unversioned"), databaseFile(herd), true);
+        SqliteDb::exec(db, QStringLiteral("CREATE TABLE old_notes (text TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture.unversioned"));
     ASSERT_TRUE(dbGlobals->OpenHerdDb(herd, true));
     EXPECT_EQ(dbGlobals->LastDbVersion, QString());
     EXPECT_EQ(SqliteDb::selectValue(dbGlobals->HerdConnection(),

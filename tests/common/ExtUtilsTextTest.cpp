@@ -165,6 +165,27 @@ TEST(ExtUtilsNumbers, RoundToDecimalsHalvesToEven)
     EXPECT_EQ(IntMin(3, -4), -4);
 }
 
+// Every exact half at 0 to 4 decimals (5^n * m / (2 * 10^n) for odd m, which binary
+// floating point holds exactly) goes to its even neighbour, on both sides of zero.
+TEST(ExtUtilsNumbers, RoundToDecimalsTakesEveryExactHalfToTheEvenNeighbour)
+{
+    long double five = 1.0L, ten = 1.0L;
+    for (int n = 0; n <= 4; ++n, five *= 5.0L, ten *= 10.0L) {
+        for (int m = 1; m < 60; m += 2) {
+            const long double scaled = five * m;           // x * 10^n: odd, so a half less one
+            const long double x = scaled / (2.0L * ten);  // exact
+            const long long below = (static_cast<long long>(scaled) - 1) / 2;
+            const long long even = below % 2 == 0 ? below : below + 1;
+            const double expected = double(even) / double(ten);
+            EXPECT_EQ(RoundToDecimals(n, x), expected) << n << " " << double(x);
+            EXPECT_EQ(RoundToDecimals(n, -x), -expected) << n << " " << -double(x);
+        }
+    }
+    EXPECT_EQ(RoundToDecimals(2, 0.375L), 0.38);
+    EXPECT_EQ(RoundToDecimals(3, 0.0625L), 0.062);
+    EXPECT_EQ(RoundToDecimals(3, 0.1875L), 0.188);
+}
+
 TEST(ExtUtilsMessages, FormatRangeError)
 {
     EXPECT_EQ(FormatRangeError(QStringLiteral("0"), QStringLiteral("Nr"), QStringLiteral("1"),

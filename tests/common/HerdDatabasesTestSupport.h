@@ -9,6 +9,7 @@
 #include "SqliteDb.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
+#include "SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ namespace HerdTest {
 
 inline QString sqlScript(const char *name)
 {
-    return QStringLiteral(TAVO_SOURCE_DIR "/sql/") + QString::fromLatin1(name);
+    return SourceTreePath(QStringLiteral("sql/")) + QString::fromLatin1(name);
 }
 
 class Installation {
@@ -40,7 +41,7 @@ public:
         TestSupport::writeFile(m_data.filePath(QStringLiteral("tavo.ini")),
                                "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
         // The program folder holds every schema script, as an installation does.
-        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
+        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
             QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
         handler = std::make_unique<TZelTaVoMsgHandler>();
         ZelTaVoMsgHandler = handler.get();

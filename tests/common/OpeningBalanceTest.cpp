@@ -272,22 +272,24 @@ TEST(OpeningBalanceParse, WholeFileChecks)
 TEST(OpeningBalanceParse, BadFieldsNameTheirLine)
 {
     const QString r = baseRecord();
-    struct Case { QString bad; const char *expect; };
+    // A number field that is no whole number is the reading's "Conversion error!", with
+    // the place on a second line; the other faults name their line first.
+    struct Case { QString bad; const char *start; const char *expect; };
+    const char *const conversion = "Conversion error!\nFel vid inläsning av ingående balans: rad 2, ";
+    const char *const other = "Fel vid inläsning av ingående balans: rad 2. ";
     const Case cases[] = {
-        {with(r, 19, "12a456"), "Kolumn 19-24 innehåller inget heltal: \"12a456\""},
-        {with(r, 40, "2 "), "Kolumn 40-41"},
-        {with(r, 97, "  "), "Kolumn 97-98"},
-        {with(r, 31, "20031301"), "Ogiltigt födelsedatum: \"20031301\""},
-        {with(r, 31, "2003041x"), "Ogiltigt födelsedatum"},
-        {with(r, 19, "000000"), "kontrollsiffran"},
-        {with(r, 25, "0000"), "kontrollsiffran"},
-        {with(r, 19, "-12345"), "kontrollsiffran"},
+        {with(r, 19, "12a456"), conversion, "kolumn 19-24 innehåller inget heltal: \"12a456\""},
+        {with(r, 40, "2 "), conversion, "kolumn 40-41"},
+        {with(r, 97, "  "), conversion, "kolumn 97-98"},
+        {with(r, 31, "20031301"), other, "Ogiltigt födelsedatum: \"20031301\""},
+        {with(r, 31, "2003041x"), other, "Ogiltigt födelsedatum"},
+        {with(r, 19, "000000"), other, "kontrollsiffran"},
+        {with(r, 25, "0000"), other, "kontrollsiffran"},
+        {with(r, 19, "-12345"), other, "kontrollsiffran"},
     };
     for (const Case &c : cases) {
         const QString message = errorOf({r, c.bad});
-        EXPECT_TRUE(message.startsWith(
-            QStringLiteral("Fel vid inläsning av ingående balans: rad 2. ")))
-            << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.start))) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expect))) << message.toStdString();
     }
 }

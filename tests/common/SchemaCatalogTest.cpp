@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "SqlScript.h"
 #include "SqliteDb.h"
+#include "SourceTree.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,7 +18,7 @@ namespace {
 
 QString scriptPath(const char *name)
 {
-    return QStringLiteral(TAVO_SOURCE_DIR "/sql/") + QString::fromLatin1(name);
+    return SourceTreePath(QStringLiteral("sql/")) + QString::fromLatin1(name);
 }
 
 void runScriptFile(QSqlDatabase &db, const char *name)

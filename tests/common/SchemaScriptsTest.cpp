@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "SqliteDb.h"
 #include "VersionInfo.h"
+#include "SourceTree.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -17,9 +18,9 @@
 
 namespace {
 
-QString scriptPath(const char *name)
+QString scriptFile(const char *name)
 {
-    return QStringLiteral(TAVO_SOURCE_DIR "/sql/") + QString::fromLatin1(name);
+    return SourceTreePath(QStringLiteral("sql/")) + QString::fromLatin1(name);
 }
 
 const char *const CreateCommon = "CreateCommonDbDefaultItems.sql";
@@ -31,7 +32,7 @@ const char *const HerdTempViews = "CreateSeDbTempViews.sql";
 // Runs a script file in one transaction; the first failing statement rolls it back.
 void runScript(QSqlDatabase &db, const char *name)
 {
-    QFile file(scriptPath(name));
+    QFile file(scriptFile(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     const QStringList statements = SqliteDb::splitStatements(QString::fromUtf8(file.readAll()));
     ASSERT_FALSE(statements.isEmpty()) << name;

@@ -389,6 +389,14 @@ TEST(SqlServerService, TheDatabaseFolderMustBeUsable)
         }
         ASSERT_EQ(boxes.shown().size(), 1) << c.what;
         EXPECT_EQ(boxes.shown().at(0).flags, Host::MbOk | Host::MbIconInformation);
+        if (!c.folder.isEmpty()) {
+            // A folder that cannot be made or written is named; no service is blamed.
+            EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("Det går inte att skriva i databasmappen ")
+                                                            + QDir::toNativeSeparators(c.folder) + u'.'))
+                << s(boxes.shown().at(0).text);
+            EXPECT_FALSE(boxes.shown().at(0).text.contains(QStringLiteral("Tjänsten"))) << c.what;
+            continue;
+        }
         const QString expected =
             QStringLiteral("Tjänsten SQLite (%1) är inte startad.\r\r"
                            "Detta kan bero på att tjänsten är stoppad, pausad, avinstallerad\r"

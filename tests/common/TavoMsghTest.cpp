@@ -158,6 +158,42 @@ TEST_F(TavoMsghTest, ErrorTextNamesTheFileThatFailed)
     EXPECT_EQ(handler.InstIniFileName, instIni());
 }
 
+// A folder setting with a control character or a relative name is refused before
+// anything is made from it, with a text that names the setting; nothing lands in the
+// folder the program was started from.
+TEST_F(TavoMsghTest, FolderSettingsWithControlCharactersOrRelativeNamesAreRefused)
+{
+    QTemporaryDir startFolder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startFolder.path()));
+    struct Case { QByteArray lines; const char *setting; const char *reason; };
+    const QByteArray data = dataFolder().toLocal8Bit();
+    const Case cases[] = {
+        {"Data=" + data + QByteArray("\0x", 2) + "\r\n", "[S\u00f6kv\u00e4gar] Data", "styrtecken"},
+        {"Data=" + data + "\r\nKommData=" + data + "/komm\tdata\r\n", "[S\u00f6kv\u00e4gar] KommData", "styrtecken"},
+        {"Data=tavo/data\r\n", "[S\u00f6kv\u00e4gar] Data", "ingen fullst\u00e4ndig s\u00f6kv\u00e4g"},
+        {"Data=" + data + "\r\nBackup=backup\r\n", "[S\u00f6kv\u00e4gar] Backup", "ingen fullst\u00e4ndig"},
+        {"Data=" + data + "\r\nBackupService=" + data + "/bs\x01\r\n", "[S\u00f6kv\u00e4gar] BackupService", "styrtecken"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        writeFile(instIni(), "[S\xF6kv\xE4gar]\r\n" + c.lines);
+        for (int start = 0; start < 2; ++start) {
+            TZelTaVoMsgHandler handler;
+            EXPECT_TRUE(handler.ErrorText.contains(QString::fromUtf8(c.setting))) << handler.ErrorText.toStdString();
+            EXPECT_TRUE(handler.ErrorText.contains(QString::fromUtf8(c.reason))) << handler.ErrorText.toStdString();
+            EXPECT_TRUE(handler.ErrorText.contains(QStringLiteral("tavoinst.ini")));
+        }
+        EXPECT_TRUE(QDir(startFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+    // The database folder of tavo.ini is held to the same rule.
+    writeInstIni();
+    writeCommonIni("[Settings]\r\nDBHostName=" + dataFolder().toLocal8Bit() + "/db\x07\r\n");
+    EXPECT_TRUE(TZelTaVoMsgHandler().ErrorText.contains(QStringLiteral("[Settings] DBHostName")));
+    EXPECT_TRUE(QDir(startFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QDir::setCurrent(previous);
+}
+
 // The settings fields keep what tavo.ini said at creation; the getters and the ini access
 // see every change at once, also one made by another program.
 TEST_F(TavoMsghTest, FieldsReadOnceGettersReadAnew)

@@ -20,6 +20,15 @@ TEST(YnkBerMilk, EcmRoundsFatAndProteinToHundredthsThenHalfToEven)
     EXPECT_NEAR(EcmKgDecimals(3, 13.5, 1.0, 0), 3.375 + 12.2 * 0.14, 1e-9);
 }
 
+TEST(YnkBerMilk, ExactHalvesAtTwoAndThreeDecimalsGoToTheEvenNeighbour)
+{
+    // 0.25 * 1.5 kg = 0.375 exactly: 0.38, not 0.37; 0.25 * 0.25 kg = 0.0625: 0.062.
+    EXPECT_EQ(EcmKgDecimals(2, 1.5, 0, 0), 0.38);
+    EXPECT_EQ(EcmKgDecimals(2, 0.5, 0, 0), 0.12);
+    EXPECT_EQ(EcmKgDecimals(3, 0.25, 0, 0), 0.062);
+    EXPECT_EQ(EcmKgDecimals(3, 0.75, 0, 0), 0.188);
+}
+
 TEST(YnkBerMilk, MilkFromEcmReplacesMissingPercentages)
 {
     // Divisor 0.488 + 0.25 + 0.2618 = 0.9998.

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QUuid>
+#include <QSqlError>
 
 namespace {
 

@@ -133,7 +133,10 @@ TEST_F(DravellStartupTest, AFailingStepShowsItsMessageAndEnds)
         EXPECT_FALSE(startup.Run());
         EXPECT_EQ(startup.ExitCode(), 1);
         EXPECT_EQ(startup.Settings(), nullptr);
-        EXPECT_FALSE(boxes.shown().isEmpty());
+        // The folder that cannot be written is named; no database service is blamed.
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts().first().contains(QDir::toNativeSeparators(folder))) << boxes.texts().first().toStdString();
+        EXPECT_FALSE(boxes.texts().first().contains(QStringLiteral("SQL"))) << boxes.texts().first().toStdString();
     }
 }
 
@@ -161,26 +164,37 @@ TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
     RecordingShell shell;
     ASSERT_TRUE(first.Handler()->InstallMessageHook(&shell));
 
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(env);
-    second.start(program, {});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    while (second.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        second.waitForFinished(20);
+    // A plain second start ends quietly; an unattended import that cannot run says so on
+    // standard error and ends with a code a script sees as failure.
+    struct Case { QStringList arguments; int exitCode; const char *error; };
+    const Case cases[] = {{{}, 0, ""}, {{QStringLiteral("/INL:07-123456")}, ExitImportNotRun, "/INL:07-123456"}};
+    int fronts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.start(program, c.arguments);
+        ASSERT_TRUE(second.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        while (second.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            second.waitForFinished(20);
+        }
+        ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy did not end";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        const QString error = QString::fromUtf8(second.readAllStandardError());
+        EXPECT_EQ(second.exitCode(), c.exitCode) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        ++fronts;
+        for (int i = 0; i < 50 && shell.fronts < fronts; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(shell.fronts, fronts);
     }
-    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy did not end";
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    for (int i = 0; i < 50 && shell.fronts == 0; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(shell.fronts, 1);
     first.Handler()->InstallMessageHook(nullptr);
 }
 

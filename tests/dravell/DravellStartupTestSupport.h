@@ -3,6 +3,7 @@
 // and a tavoinst.ini naming the data folder) and data folders of the test's own.
 #include "TavoMsgh.h"
 #include "TestSupport.h"
+#include "SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ protected:
         TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
         TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
                                "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
-        for (const QFileInfo &script : QDir(QStringLiteral(TAVO_SOURCE_DIR "/sql")).entryInfoList({QStringLiteral("*.sql")}))
+        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
             QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
     }
     void TearDown() override

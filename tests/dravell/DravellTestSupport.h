@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QSqlError>
 
 class DravellHerdFixture : public ::testing::Test {
 protected:

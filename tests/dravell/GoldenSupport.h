@@ -14,7 +14,7 @@
 
 namespace Golden {
 
-inline QString path(const QString &name) { return QStringLiteral(TAVO_FIXTURES_DIR "/../dravell/golden/") + name; }
+inline QString path(const QString &name) { return TestSupport::fixture(QStringLiteral("../dravell/golden/") + name); }
 
 inline void expectLines(const QString &name, const QStringList &actual)
 {

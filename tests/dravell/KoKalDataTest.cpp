@@ -365,6 +365,25 @@ TEST_F(KoKalDataTest, HistoryIsWrittenWithThePostAndDroppedOnCancel)
     EXPECT_EQ(history(), (QStringList{"2|2023-05-01|User", "2|2024-05-20|User"}));
 }
 
+TEST_F(KoKalDataTest, AFailedHistoryWriteShowsTheCalendarsMessageAndKeepsTheRow)
+{
+    cow(1, 2, {{"DAKALV", D("2023-05-01")}, {"ANLAKT", 3}});
+    open();
+    data->DateRules().Today = kToday;
+    exec("CREATE TRIGGER no_history BEFORE INSERT ON dv_indhaend BEGIN SELECT RAISE(ABORT, 'disk I/O'); END");
+
+    for (int i = 0; i < 4; ++i) boxes.answer(Host::IdYes);
+    ASSERT_TRUE(type(1, "DAKALV", "2024-05-20"));
+    boxes.clear();
+    EXPECT_FALSE(data->PostEdits());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    const QStringList lines = boxes.texts().first().split(u'\n');
+    EXPECT_EQ(lines.first(), "Fel vid uppdatering av individuella djuruppgifter!");
+    EXPECT_TRUE(boxes.texts().first().contains("disk I/O")) << boxes.texts().first().toStdString();
+    EXPECT_EQ(stored(1, "DAKALV, ANLAKT"), QStringList{"2023-05-01|3"});
+    EXPECT_TRUE(history().isEmpty());
+}
+
 TEST_F(KoKalDataTest, ShowFlagsStayOnlyOnSucklerCowsThatHaveNotCalved)
 {
     cow(1, 2, {{"KDSHOVERI", true}, {"KDAMKO", true}, {"ANLAKT", 0}});

@@ -2,6 +2,7 @@
 #include "ResultFileFormat.h"
 #include "ResultFileLayouts.h"
 #include "ResultFileTestSupport.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@ TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)
     EXPECT_EQ(lines[1], QString());
     EXPECT_EQ(lines[3], QStringLiteral("last"));
     EXPECT_EQ(SplitLines("a\r\n").size(), 1);
+    // A CR or an LF alone ends a line too.
+    EXPECT_EQ(SplitLines("a\rb\nc\r\nd\r"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\rb"), (QStringList{"a", "", "b"}));
 }
 
 TEST(ResultFileFormatTest, FieldsPastTheEndGiveWhatIsThere)
@@ -116,9 +120,9 @@ TEST(ResultFileFormatTest, UpdateScriptDeclaresTheSameStagingColumns)
 {
     QTemporaryDir dir;
     QSqlDatabase created = SqliteDb::open(QStringLiteral("created"), dir.filePath(QStringLiteral("a.db")), true);
-    RunSqlScript(created, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateCommonDbDefaultItems.sql")));
+    RunSqlScript(created, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
     QSqlDatabase updated = SqliteDb::open(QStringLiteral("updated"), dir.filePath(QStringLiteral("b.db")), true);
-    RunSqlScript(updated, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/UpdateCommonDbItems.sql")));
+    RunSqlScript(updated, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/UpdateCommonDbItems.sql"))));
     auto columns = [](const QSqlDatabase &db, const QString &table) {
         QStringList out;
         QSqlQuery q(db);

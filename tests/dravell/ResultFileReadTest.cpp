@@ -182,6 +182,67 @@ TEST(ResultFileReadTest, TwoHerdsArePurgedStoredLoggedAndCopied)
     EXPECT_LE(qAbs(QFileInfo(QDir(context.herdFolder()).filePath(copies.first())).lastModified().secsTo(QDateTime::currentDateTime())), 5);
 }
 
+// A male of an association-52 herd is registered under the herd number alone: a new read
+// of the herd replaces those rows instead of adding to them, and leaves other keys alone.
+TEST(ResultFileReadTest, ARereadReplacesTheRegisterRowsOfAnAssociation52HerdsMales)
+{
+    ResultTest::Context context;
+    // IDBONR 40, sex code 1, herd key 52001234; and a female of the same herd.
+    const QByteArray male = "007520012341004052001234002020201903051010102A1055212345607890102070012340005150102"
+                            "         04560304J  ROSA  18990101-012101123";
+    QByteArray female = male;
+    female.replace(11, 5, "20041");
+    SqliteDb::exec(context.common(), QStringLiteral("INSERT INTO dv_b86007 (IDBFORBES, IDBONR, KDKOEN) VALUES (1234, 99, 2)"));
+    SqliteDb::exec(context.common(), QStringLiteral("INSERT INTO dv_b86007 (IDBFORBES, IDBONR, KDKOEN) VALUES (7001234, 98, 1)"));
+    const QString name = context.writeFile(QStringLiteral("b86ca2.dat"), file({Header111, male, female}));
+    const auto rows = [&] {
+        return SqliteDb::selectValue(context.common(),
+                                     QStringLiteral("SELECT group_concat(IDBFORBES || ':' || IDBONR, ' ') FROM "
+                                                    "(SELECT * FROM dv_b86007 ORDER BY IDBFORBES, IDBONR)"))
+            .toString();
+    };
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        ReadRun result;
+        read(context, name, result);
+        ASSERT_TRUE(result.result) << result.boxes.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rows(), QStringLiteral("1234:40 1234:99 7001234:98 52001234:41"));
+    }
+}
+
+// The same records with any kind of line end are read alike; records run together
+// without line ends are refused with the read's format message, not taken for a header.
+TEST(ResultFileReadTest, LineEndsOfAnyKindAndRecordsRunTogether)
+{
+    struct Case { const char *name; const char *end; bool headerChecked; bool read; };
+    const Case cases[] = {
+        {"CR LF", "\r\n", true, true},   {"CR", "\r", true, true},     {"LF", "\n", true, true},
+        {"CR unattended", "\r", false, true}, {"none", "", true, false}, {"none unattended", "", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultTest::Context context;
+        context.headerChecked = c.headerChecked;
+        QByteArray bytes;
+        for (const QByteArray &l : {Header111, Header101, record002("07001234", "0001"), record012("07001234", "2403", "20240115")})
+            bytes += l + c.end;
+        const QString name = context.writeFile(QStringLiteral("b86ca2.dat"), bytes);
+        ReadRun run;
+        read(context, name, run);
+        EXPECT_EQ(run.result, c.read);
+        const int rows = SqliteDb::selectValue(context.common(), QStringLiteral("SELECT count(*) FROM dv_b86002")).toInt()
+                         + SqliteDb::selectValue(context.common(), QStringLiteral("SELECT count(*) FROM dv_b86012")).toInt();
+        if (c.read) {
+            EXPECT_TRUE(run.boxes.texts().isEmpty()) << run.boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(rows, 2);
+        } else {
+            EXPECT_EQ(run.boxes.texts(), QStringList{QStringLiteral("Fel vid läsning av posttyp 111 på rad 1.\rInläsningen avbryts!")});
+            EXPECT_EQ(rows, 0);
+            EXPECT_TRUE(context.fetches.empty());
+        }
+    }
+}
+
 TEST(ResultFileReadTest, HeaderChecks)
 {
     struct Case {

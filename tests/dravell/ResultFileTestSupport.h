@@ -8,6 +8,7 @@
 #include "SqlScript.h"
 #include "SqliteDb.h"
 #include "TestSupport.h"
+#include "SourceTree.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -40,7 +41,7 @@ public:
         db = std::make_unique<TDbGlobals>(m_root.filePath(QStringLiteral("db")));
         QSqlDatabase common = db->OpenCommonConnection(true);
         SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateCommonDbDefaultItems.sql")));
+        RunSqlScript(common, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
         SqliteDb::exec(common, QStringLiteral("INSERT INTO yr_besreg (IDFORNR, IDBESNR, BEBESNAMN) VALUES (7, 1234, 'Gården')"));
         SqliteDb::exec(common, QStringLiteral("INSERT INTO yr_besreg (IDFORNR, IDBESNR, BEBESNAMN) VALUES (7, 5678, 'Backen')"));
         SqliteDb::commit(common);

@@ -6,6 +6,8 @@
 #include "Errors.h"
 #include "UpdateRun.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class UpdateRunTest : public UpdateRunFixture {
@@ -90,6 +92,23 @@ TEST_F(UpdateRunTest, AFileWithoutTheHerdsResultsIsRefusedAndItsRowsEmptied)
     EXPECT_EQ(printed, 0);
 }
 
+// The register rows of an association-52 herd's males are kept under the herd number
+// alone; the run empties them with the herd's other staging rows.
+TEST_F(UpdateRunTest, TheRunEmptiesTheRegisterRowsOfAnAssociation52HerdsMales)
+{
+    SqliteDb::exec(common(), QStringLiteral("UPDATE yr_besreg SET IDFORNR = 52 WHERE IDBESNR = 123456"));
+    globals->ForNr = 52;
+    ASSERT_EQ(globals->GetForBesKey(), 52123456);
+    stage("dv_b86007", {{"KDKOEN", 1}, {"IDFOR", 0}, {"IDBONR", 40}}, 123456);
+    stage("dv_b86007", {{"KDKOEN", 2}, {"IDBONR", 41}}, 52123456);
+    stage("dv_b86007", {{"KDKOEN", 1}, {"IDBONR", 42}}, 7123456);
+
+    EXPECT_FALSE(run(update)); // no test of the herd in the file: refused, its rows emptied
+    EXPECT_EQ(stagingRows(123456), 0);
+    EXPECT_EQ(stagingRows(52123456), 0);
+    EXPECT_EQ(stagingRows(7123456), 1);
+}
+
 TEST_F(UpdateRunTest, AnOldTestIsRefusedWithTheOldestTestsDateAndLeavesTheAnimals)
 {
     exec("INSERT INTO dv_bespm (IDPNR, DAPROVMJK) VALUES (202505, '2026-01-12')");
@@ -140,10 +159,18 @@ TEST_F(UpdateRunTest, AFailingLateStepLeavesTheHerdAsBeforeAndKeepsTheStagingRow
     const int staged = stagingRows();
     globals->KdImport = true;
 
+    Host::Services *previous = Host::SetServices(globals.get());
     EXPECT_FALSE(run(update));
+    Host::SetServices(previous);
     EXPECT_EQ(herdDump(), before);
     EXPECT_EQ(stagingRows(), staged);
     EXPECT_EQ(herdRow(), "1|2025-01-01");
+    // The reason is kept in the data folder's log, with the time and the herd.
+    const QString log = QString::fromUtf8(TestSupport::readFile(QDir(globals->GetDataPath()).filePath("fel.log")));
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t[^\\t]*\\tSE-123456\\tUppdatering: .*forced failure")
+                    .match(log)
+                    .hasMatch())
+        << log.toStdString();
     EXPECT_TRUE(globals->KdImport); // re-read from the herd row
     EXPECT_EQ(globals->DaAndring, D("2025-01-01"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();

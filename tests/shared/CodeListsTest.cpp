@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "SqlScript.h"
 #include "SqliteDb.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 
 QString script(const char *name)
 {
-    return ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/") + QLatin1String(name));
+    return ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/")) + QLatin1String(name));
 }
 
 // "text|value" of every item, so a failing comparison shows the whole list.

@@ -10,6 +10,7 @@
 #include "SqlScript.h"
 #include "SqliteDb.h"
 #include "TestSupport.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ public:
         static int counter = 0;
         name = QStringLiteral("groups_test_%1").arg(++counter);
         db = SqliteDb::open(name, dir.filePath(QStringLiteral("SE123456.db")), true);
-        RunSqlScript(db, ReadSqlScriptFile(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateSeDbDefaultItems.sql")));
+        RunSqlScript(db, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateSeDbDefaultItems.sql"))));
         const QDate today = QDate::currentDate();
         // number, sex, birth year, barn number, activity, birth, entry, departure, type, calvings, breeds
         animal(101, 2, 2019, 1, "A", "2019-03-01", QVariant(), QVariant(), 1, 2, 0, 1);

@@ -45,7 +45,7 @@ void typeText(QWidget *widget, const QString &text)
 }
 
 // Shows the dialog and waits until it is the active window, so that focus changes reach it.
-void showActive(QWidget &w)
+void showDialogActive(QWidget &w)
 {
     w.show();
     w.activateWindow();
@@ -75,7 +75,7 @@ protected:
 TEST_F(InstProgramDlgTest, NewInstallationShowsTheDefaultsAndCancelWritesNothing)
 {
     TInstProgramDlg d(main, Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Program"));
     EXPECT_TRUE(d.chkVisafel->isChecked());
     EXPECT_FALSE(d.chkKonfirmera->isChecked());
@@ -106,7 +106,7 @@ TEST_F(InstProgramDlgTest, NewInstallationShowsTheDefaultsAndCancelWritesNothing
 TEST_F(InstProgramDlgTest, OkWritesEveryKeyAndUpdatesTheMainWindowsCopy)
 {
     TInstProgramDlg d(main, Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     d.chkVisafel->setFocus();
     QTest::keyClick(d.chkVisafel, Qt::Key_Space);
     clickBox(d.chkKonfirmera);
@@ -165,7 +165,7 @@ TEST_F(InstProgramDlgTest, ExistingFileReadsNonZeroAsOnAndKeepsWhatWasNotChanged
                               "[Scaler]\r\nActive=1\r\n";
     writeFile(ini(), before);
     TInstProgramDlg d(main, Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     EXPECT_FALSE(d.chkVisafel->isChecked());
     EXPECT_TRUE(d.chkKonfirmera->isChecked());
     EXPECT_TRUE(d.chkFargabort->isChecked());
@@ -203,7 +203,7 @@ TEST_F(InstProgramDlgTest, RecordingSchemeAlwaysGeneratesRunningNumbers)
     writeFile(ini(), "[Ovriga]\r\nBnrGen=0\r\n");
     main.BnrGen = false;
     TInstProgramDlg d(main, Breeds, true);
-    showActive(d);
+    showDialogActive(d);
     EXPECT_TRUE(d.chkBnrGen->isChecked());
     EXPECT_FALSE(d.chkBnrGen->isEnabled());
     clickBox(d.chkBnrGen);
@@ -222,7 +222,7 @@ TEST_F(InstProgramDlgTest, StandardSettingsWriteNothingUntilConfirmed)
     writeFile(ini(), before);
     {
         TInstProgramDlg d(main, Breeds, false);
-        showActive(d);
+        showDialogActive(d);
         EXPECT_EQ(d.cboHRas->currentText(), QStringLiteral("1 SRB"));
         QTest::mouseClick(d.bbnDefault, Qt::LeftButton);
         EXPECT_TRUE(d.chkVisafel->isChecked());
@@ -238,7 +238,7 @@ TEST_F(InstProgramDlgTest, StandardSettingsWriteNothingUntilConfirmed)
         EXPECT_EQ(readFile(ini()), before);
     }
     TInstProgramDlg d(main, Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     QTest::mouseClick(d.bbnDefault, Qt::LeftButton);
     QTest::mouseClick(d.OKBtn, Qt::LeftButton);
     const TOvrigaSettings written = ReadOvrigaSettings(ini(), data());
@@ -255,7 +255,7 @@ TEST_F(InstProgramDlgTest, StandardSettingsWriteNothingUntilConfirmed)
 TEST_F(InstProgramDlgTest, TechnicianNumberTakesAtMostFourDigits)
 {
     TInstProgramDlg d(main, Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     d.edtIdTjm->setFocus();
     QTest::keyClick(d.edtIdTjm, Qt::Key_End);
     for (int i = 0; i < 4; ++i) QTest::keyClick(d.edtIdTjm, Qt::Key_Backspace);
@@ -285,7 +285,7 @@ TEST_F(InstProgramDlgTest, MainBreedIsShownWhenActiveAndWrittenAsTyped)
     writeFile(ini(), "[Ovriga]\r\nHRas=1 SRB\r\n");
     main.HRas = QStringLiteral("4 SJB");
     TInstProgramDlg d(main, QStringList{QString()} + Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     EXPECT_EQ(d.cboHRas->count(), 0);
     QTest::mouseClick(d.cboHRas->lineEdit(), Qt::LeftButton);
     ASSERT_TRUE(d.cboHRas->hasFocus());
@@ -313,7 +313,7 @@ TEST_F(InstProgramDlgTest, TabKeyOutsideTheListLeavesTheMainWindowsKey)
     writeFile(ini(), "[Ovriga]\r\nTabKey=5\r\n");
     main.TabKey = 1;
     TInstProgramDlg d(main, Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     EXPECT_EQ(d.cboTabKey->currentIndex(), -1);
     QTest::mouseClick(d.OKBtn, Qt::LeftButton);
     EXPECT_EQ(IniFile(ini()).ReadString(QStringLiteral("Ovriga"), QStringLiteral("TabKey"), QString()),
@@ -327,7 +327,7 @@ TEST_F(InstProgramDlgTest, TextTheFileCannotHoldIsRefusedAndNothingIsWritten)
     const QByteArray before = "[Ovriga]\r\nVisafel=1\r\n";
     writeFile(ini(), before);
     TInstProgramDlg d(main, Breeds, false);
-    showActive(d);
+    showDialogActive(d);
     clickBox(d.chkVisafel);
     d.edtExpSokvag->setFocus();
     QTest::keyClick(d.edtExpSokvag, Qt::Key_End);

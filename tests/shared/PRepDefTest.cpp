@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "SqliteDb.h"
 #include "TestSupport.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ public:
     HerdDb()
     {
         db = SqliteDb::open(QStringLiteral("rappdef_test"), dir.filePath(QStringLiteral("SE123456.db")), true);
-        QFile script(QStringLiteral(TAVO_SOURCE_DIR "/sql/CreateSeDbDefaultItems.sql"));
+        QFile script(SourceTreePath(QStringLiteral("sql/CreateSeDbDefaultItems.sql")));
         EXPECT_TRUE(script.open(QIODevice::ReadOnly));
         for (const QString &statement : SqliteDb::splitStatements(QString::fromUtf8(script.readAll())))
             if (statement.contains(QLatin1String("yr_rappdef ")))

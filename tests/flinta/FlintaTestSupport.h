@@ -1,0 +1,77 @@
+#pragma once
+// A suite installation in temporary folders with Flinta's settings object and data module
+// over it, and one herd (SE-123456 of association 7) whose database is open.
+#include "common/HerdDatabasesTestSupport.h"
+
+#include "Data.h"
+#include "Globals.h"
+#include "HerdDatabases.h"
+#include "TavoDef.h"
+#include "TestSupport.h"
+
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+class FlintaHerdFixture : public ::testing::Test {
+protected:
+    static constexpr int Association = 7;
+    static constexpr int Herd = 123456;
+
+    void SetUp() override
+    {
+        tavo = std::make_unique<TTavoGlobals>(apFlinta, suite.handler.get());
+        globals = std::make_unique<Flinta::TGlobals>(*suite.db, *tavo);
+        Flinta::Globals = globals.get();
+        ASSERT_TRUE(AddBesSQLDatabase(*suite.db, Association, Herd, true, false, false, false, false, false,
+                                      QString(), true))
+            << boxes.texts().join(u'|').toStdString();
+        ASSERT_TRUE(globals->SelectHerd(QString::number(Herd), false));
+        data = std::make_unique<Flinta::TDataModule1>(*suite.db, *globals);
+    }
+    void TearDown() override
+    {
+        data.reset();
+        Flinta::Globals = nullptr;
+        globals.reset();
+        tavo.reset();
+    }
+
+    QSqlDatabase herd() const { return suite.db->HerdConnection(); }
+    QSqlDatabase common() const { return suite.db->CommonConnection(); }
+    void exec(const QString &sql, const QVariantList &values = {}) { SqliteDb::exec(herd(), sql, values); }
+    QStringList rows(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery q(herd());
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+    // One animal of the herd register (association "SE", this herd).
+    void addAnimal(int earNo, int barnNo, int sex, const QString &active = QStringLiteral("A"),
+                   const QString &birth = QStringLiteral("2020-01-01"), const QString &name = QString())
+    {
+        exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
+                            " BEDJUR, KVKALV) VALUES ('SE', ?, ?, ?, 20, ?, ?, ?, ?, 0)"),
+             {Herd, earNo, sex, barnNo, active, birth, name});
+    }
+
+    TestSupport::MessageBoxRecorder boxes;
+    HerdTest::Installation suite;
+    std::unique_ptr<TTavoGlobals> tavo;
+    std::unique_ptr<Flinta::TGlobals> globals;
+    std::unique_ptr<Flinta::TDataModule1> data;
+};
+
+inline QDate D(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
