@@ -20,7 +20,7 @@ namespace {
 
 // Runs PRAGMA quick_check on the file through a read-only connection of its own; the
 // first finding when it is not "ok", or the error that kept the file from being read.
-QString quickCheck(const QString &file)
+QString quickCheckFinding(const QString &file)
 {
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("quick-check-%1").arg(++serial);
@@ -51,12 +51,12 @@ QString quickCheck(const QString &file)
     return finding;
 }
 
-void showError(const QString &text)
+void showDamageError(const QString &text)
 {
     Host::ShowMessageBox(text, QString(), Host::MbOk | Host::MbIconError);
 }
 
-QString displayName(const QString &databaseName)
+QString damagedDatabaseTitle(const QString &databaseName)
 {
     static const QRegularExpression herd(QStringLiteral("^SE(\\d{6})$"));
     const QRegularExpressionMatch m = herd.match(databaseName);
@@ -72,7 +72,7 @@ QString DatabaseDamage(const QString &folder, const QString &databaseName)
     const QFileInfo info(SqliteDb::filePath(folder, databaseName));
     if (!info.exists()) return QString();
     if (info.size() == 0) return QStringLiteral("filen är tom");
-    return quickCheck(info.absoluteFilePath());
+    return quickCheckFinding(info.absoluteFilePath());
 }
 
 QString NewestGoodBackup(const QString &backupFolder, const QString &databaseName)
@@ -87,14 +87,14 @@ QString NewestGoodBackup(const QString &backupFolder, const QString &databaseNam
         } catch (const TavoError &) {
             continue;
         }
-        if (quickCheck(file).isEmpty()) return file;
+        if (quickCheckFinding(file).isEmpty()) return file;
     }
     return QString();
 }
 
 QString DamageMessage(const QString &databaseName, const QString &damage)
 {
-    return QStringLiteral("Databasen för ") + displayName(databaseName) + QStringLiteral(" är skadad och kan inte användas (")
+    return QStringLiteral("Databasen för ") + damagedDatabaseTitle(databaseName) + QStringLiteral(" är skadad och kan inte användas (")
            + damage + QStringLiteral(").");
 }
 
@@ -116,10 +116,10 @@ bool OfferRestoreOfDamaged(TDbGlobals &db, const QString &databaseName, const QS
                                        : QString();
     int answer = Host::IdCancel;
     if (backup.isEmpty()) {
-        const QString text = problem + QStringLiteral("\r\rDet finns ingen hel säkerhetskopia av ") + displayName(databaseName)
+        const QString text = problem + QStringLiteral("\r\rDet finns ingen hel säkerhetskopia av ") + damagedDatabaseTitle(databaseName)
                              + QStringLiteral(" i ") + QDir::toNativeSeparators(backupFolder) + u'.';
         if (!allowNew) {
-            showError(text + QStringLiteral("\rKontakta Kundsupport."));
+            showDamageError(text + QStringLiteral("\rKontakta Kundsupport."));
             return false;
         }
         answer = Host::ShowMessageBox(text + QStringLiteral("\r\rVill du fortsätta med en ny, tom databas?"), QString(),
@@ -144,7 +144,7 @@ bool OfferRestoreOfDamaged(TDbGlobals &db, const QString &databaseName, const QS
                                                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hhmmss"))
                                                           + QLatin1String(SqliteDb::FileSuffix));
         if (!QFile::copy(file, aside)) {
-            showError(QStringLiteral("Den skadade databasen kunde inte sparas undan till ") + QDir::toNativeSeparators(aside)
+            showDamageError(QStringLiteral("Den skadade databasen kunde inte sparas undan till ") + QDir::toNativeSeparators(aside)
                       + QStringLiteral(". Ingenting har återställts."));
             return false;
         }

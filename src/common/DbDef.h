@@ -174,3 +174,6 @@ private:
     QString m_commonConnectionName;
     QString m_herdConnectionName;
 };
+
+// The program's database object, set by the program's start-up while it lives.
+inline TDbGlobals *DbGlobals = nullptr;

@@ -2,6 +2,8 @@
 #include "DamagedDatabase.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "InfoDlg.h"
 
@@ -13,6 +15,7 @@
 #include "DbDef.h"
 #include "Errors.h"
 #include "HostServices.h"
+#include "TavoMsgh.h"
 
 #include <QGuiApplication>
 
@@ -101,9 +104,26 @@ static bool checkCommonDatabase(TDbGlobals &dbGlobals)
     return missingOrEmpty && goOn;
 }
 
+// Everything the suite keeps lies in the data folder: one that cannot be made or written
+// in is named at once, before any database step fails on it with a less helpful text.
+static bool checkDataFolder()
+{
+    if (!ZelTaVoMsgHandler) return true;
+    const QString folder = TDbGlobals::GetDataFolder();
+    if ((QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        && QTemporaryFile(QDir(folder).filePath(QStringLiteral(".tavo-skrivtest-XXXXXX"))).open())
+        return true;
+    showStartupError(QStringLiteral("Det går inte att skriva i datamappen ") + QDir::toNativeSeparators(folder)
+                     + QStringLiteral(".\r\rProgrammet sparar alla sina uppgifter där. Kontrollera att mappen finns och "
+                                      "att du har rätt att skriva i den, eller ändra [Sökvägar] Data i ")
+                     + QDir::toNativeSeparators(TDbGlobals::GetInstIniFileName()) + u'.');
+    return false;
+}
+
 bool StartDatabases(TDbGlobals &dbGlobals, const QString &ferboDataFolder)
 {
     try {
+        if (!checkDataFolder()) return false;
         if (!dbGlobals.StartSqlServer()) return false;
         // The old data is converted only into a suite that has no common database yet.
         if (!dbGlobals.CommonDbExists() && TDbGlobals::OldHerdRegisterExists(ferboDataFolder)) {

@@ -10,12 +10,12 @@
 
 namespace {
 
-const QString LogName = QStringLiteral("fel.log");
+const QString FailureLogName = QStringLiteral("fel.log");
 // A log that grows past this is moved aside once (fel.log.1), so that years of use never
 // fill the disk.
-constexpr qint64 MaxLogSize = 1024 * 1024;
+constexpr qint64 FailureLogMaxSize = 1024 * 1024;
 
-QString herdText(const Host::Services &services)
+QString failureLogHerd(const Host::Services &services)
 {
     const int herd = services.herdNumber();
     return herd > 0 ? QStringLiteral("SE-%1").arg(herd, 6, 10, QLatin1Char('0')) : QStringLiteral("-");
@@ -27,7 +27,7 @@ QString FailureLogFileName()
 {
     try {
         const QString folder = Host::services().dataPath();
-        return folder.isEmpty() ? QString() : QDir(folder).filePath(LogName);
+        return folder.isEmpty() ? QString() : QDir(folder).filePath(FailureLogName);
     } catch (...) {
         return QString();
     }
@@ -39,7 +39,7 @@ void LogFailure(const QString &where, const QString &text)
         const Host::Services &services = Host::services();
         const QString fileName = FailureLogFileName();
         if (fileName.isEmpty() || !QFileInfo(QFileInfo(fileName).path()).isDir()) return;
-        if (QFileInfo(fileName).size() > MaxLogSize) {
+        if (QFileInfo(fileName).size() > FailureLogMaxSize) {
             QFile::remove(fileName + QStringLiteral(".1"));
             QFile::rename(fileName, fileName + QStringLiteral(".1"));
         }
@@ -48,7 +48,7 @@ void LogFailure(const QString &where, const QString &text)
         message.replace(QLatin1Char('\r'), QStringLiteral(" | "));
         message.replace(QLatin1Char('\n'), QStringLiteral(" | "));
         const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\t')
-                             + services.fileDescription() + QLatin1Char('\t') + herdText(services) + QLatin1Char('\t')
+                             + services.fileDescription() + QLatin1Char('\t') + failureLogHerd(services) + QLatin1Char('\t')
                              + where + QStringLiteral(": ") + message + QLatin1Char('\n');
         QFile file(fileName);
         if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(line.toUtf8());

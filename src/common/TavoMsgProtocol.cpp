@@ -408,7 +408,10 @@ void TZelTaVoMsgHandler::AnswerRequest(int code, quint32 sender)
                 status = reClientLoadError;
             }
             break;
-        default: // 1, 10, 13: agreed
+        case WM_ZELTAVO_CLOSE_FORMS:
+            if (m_shell->AnswerCloseFormsAsPrepare()) status = AnswerCloseRequest();
+            break;
+        default: // 1, 10: agreed
             break;
         }
     } catch (...) {

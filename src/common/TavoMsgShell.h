@@ -16,7 +16,7 @@
 //   8 may the herd change            reCloseDialog while ModalDialogActive;
 //                                    reClientDoesNotExists unless ClientExists(new herd);
 //                                    otherwise as 3
-//   10, 13                           reOk
+//   10, 13                           reOk (13: as 12 where AnswerCloseFormsAsPrepare)
 //   11 open the current herd         OpenClient(current herd): reOk, or reClientLoadError
 //
 // Any other message of another program goes to OtherMessage.
@@ -41,6 +41,9 @@ public:
     virtual bool ClientExists(int herd) = 0;
     // Opens the herd (herd number) as the current one; false when that failed.
     virtual bool OpenClient(int herd) = 0;
+    // True when request 13 (close the forms) is to be answered like request 12 (may they
+    // be closed); by default it is simply agreed to.
+    virtual bool AnswerCloseFormsAsPrepare() const { return false; }
     // A message of another sender that is none of the suite's requests (such as a
     // program's own bring-to-front message); true when the program handled it.
     virtual bool OtherMessage(quint32 msg)

@@ -14,7 +14,7 @@ namespace {
 const QString kPaths = QStringLiteral("Sökvägar");
 const QString kSpecial = QStringLiteral("Special");
 const QString kDebug = QStringLiteral("Debug");
-const QString kSettings = QStringLiteral("Settings");
+const QString kSettingsSection = QStringLiteral("Settings");
 const QString kDatabase = QStringLiteral("Databas");
 const QString kDefaultDbHost = QStringLiteral("(local)\\TAVO");
 
@@ -123,15 +123,15 @@ void TZelTaVoMsgHandler::ReadSuiteSettings()
     MessagesDisabled = common.ReadBool(kDebug, QStringLiteral("DisableMessages"), false);
     LogFilePath = common.ReadString(kDebug, QStringLiteral("LogFilePath"), QString());
     LogActive = common.ReadBool(kDebug, QStringLiteral("Active"), false);
-    AutoBackupMaxGenerations = common.ReadInteger(kSettings, QStringLiteral("AutoBackupMaxGenerations"), 30);
-    MessageTimeout = common.ReadInteger(kSettings, QStringLiteral("MessageTimeout"), 10);
-    CloseAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAppTimeout"), 200);
-    CloseAllAppTimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllAppTimeout"), 1000);
-    CloseAllMDITimeout = common.ReadInteger(kSettings, QStringLiteral("CloseAllMDITimeout"), 1000);
-    DBHostName = common.ReadString(kSettings, QStringLiteral("DBHostName"), kDefaultDbHost);
+    AutoBackupMaxGenerations = common.ReadInteger(kSettingsSection, QStringLiteral("AutoBackupMaxGenerations"), 30);
+    MessageTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("MessageTimeout"), 10);
+    CloseAppTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("CloseAppTimeout"), 200);
+    CloseAllAppTimeout = common.ReadInteger(kSettingsSection, QStringLiteral("CloseAllAppTimeout"), 1000);
+    CloseAllMDITimeout = common.ReadInteger(kSettingsSection, QStringLiteral("CloseAllMDITimeout"), 1000);
+    DBHostName = common.ReadString(kSettingsSection, QStringLiteral("DBHostName"), kDefaultDbHost);
     // A host name that is a path is the database folder.
     if (QDir::isAbsolutePath(DBHostName) || hasControlCharacter(DBHostName))
-        checkFolderSetting(CommonIniFileName, kSettings, QStringLiteral("DBHostName"), DBHostName);
+        checkFolderSetting(CommonIniFileName, kSettingsSection, QStringLiteral("DBHostName"), DBHostName);
 }
 
 QString TZelTaVoMsgHandler::GetProgramFolder() const
@@ -181,12 +181,12 @@ QString TZelTaVoMsgHandler::GetDatabaseFolder() const
 
 bool TZelTaVoMsgHandler::GetBackupServiceEnabled() const
 {
-    return ReadCommonIni(kSettings, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
+    return ReadCommonIni(kSettingsSection, QStringLiteral("BackupService"), QStringLiteral("1")) == QLatin1String("1");
 }
 
 void TZelTaVoMsgHandler::SetBackupServiceEnabled(bool enabled)
 {
-    WriteCommonIni(kSettings, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteCommonIni(kSettingsSection, QStringLiteral("BackupService"), enabled ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString TZelTaVoMsgHandler::GetDbUserName() const

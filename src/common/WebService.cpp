@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "Pinger.h"
 #include "TavoMsgh.h"
+#include "Unicode.h"
 #include "Vorkservice.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ TZelWS::MessageWindowFn &messageWindowHandler()
 bool isGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // The pointer cursor, whatever busy cursors are set.
-void setNormalCursor()
+void restoreNormalCursor()
 {
     if (!isGuiApplication()) return;
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
@@ -74,7 +75,7 @@ public:
     {
         if (isGuiApplication()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~BusyCursor() { setNormalCursor(); }
+    ~BusyCursor() { restoreNormalCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
@@ -315,7 +316,7 @@ bool TZelWS::PrepareResultFiles(QWidget *StatusControl, const QString &folder, c
 void TZelWS::ShowError(QWidget *StatusControl, const QString &text, int iconFlags)
 {
     if (StatusControl) StatusControl->hide();
-    setNormalCursor();
+    restoreNormalCursor();
     QCoreApplication::processEvents();
     Host::ShowMessageBox(text, QString(), Host::MbOk | iconFlags);
 }
@@ -325,7 +326,7 @@ void TZelWS::ShowError(QWidget *StatusControl, const QString &text) { ShowError(
 void TZelWS::ShowMessageFile(QWidget *StatusControl, const QString &fileName)
 {
     if (StatusControl) StatusControl->hide();
-    setNormalCursor();
+    restoreNormalCursor();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen %1").arg(fileName));
     QString text = QStringDecoder("windows-1252").decode(file.readAll());
@@ -563,4 +564,74 @@ bool TZelWS::sendDotNet(const QString &UID, const QString &PWD, const QString &s
         return false;
     }
     return finishManaged(answer, folder, QString(), true, StatusControl, ShowReturn);
+}
+
+// ---- The barn journal's send of its send file ---------------------------------------------
+
+QString TZelWS::NoReplyText()
+{
+    return QStringLiteral("Sändningen gav inget svar från den centrala tjänsten. "
+                          "Det är oklart om filen har tagits emot; kontrollera och sänd igen vid behov.");
+}
+
+bool TZelWS::SendFile(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
+                      const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
+                      bool ShowReturn)
+{
+    if (SendMethod != 0 && SendMethod != 1) return false;
+    ReturnText.clear();
+    ErrorText.clear();
+    BusyCursor cursor;
+    const QString folder = WithSeparator(QFileInfo(replyFile).absolutePath());
+
+    if (SendMethod == 0) {
+        const QString host = HostFromURL(URL);
+        if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
+            ShowError(nullptr, unreachableText(host));
+            return false;
+        }
+        if (!PrepareResultFiles(StatusControl, folder, QString())) return false;
+        vorkserviceSoap service(URL);
+        ApplyTimeouts();
+        try {
+            // The send's own answer carries nothing the program uses.
+            service.ritsadbstp004(UID, PWD, QStringLiteral("pcinvit.dat"), replyFile, fileText, SCRNR);
+        } catch (const TavoError &error) {
+            ShowError(StatusControl, TranslateError(error.message()));
+            return false;
+        }
+        if (!readServiceTexts(service, UID, PWD, folder, true, StatusControl)) return false;
+    } else {
+        if (!PrepareResultFiles(StatusControl, folder, QString())) return false;
+        const QString copy = utf8CopyName(sendFile);
+        struct RemoveCopy {
+            QString fileName;
+            ~RemoveCopy() { QFile::remove(fileName); }
+        } removeCopy{copy};
+        QString answer;
+        try {
+            ConvertFileToUtf8(sendFile, copy);
+            CoManagedClass managed(ZelTaVoMsgHandler);
+            answer = managed.Send(UID, PWD, copy, replyFile, SCRNR);
+        } catch (const TavoError &error) {
+            ShowError(StatusControl, TranslateError(error.message()));
+            return false;
+        }
+        if (QFileInfo::exists(folder + ErrFileName))
+            ErrorText = answer;
+        else if (QFileInfo::exists(folder + RetFileName))
+            ReturnText = answer;
+        if (!IsBlank(ErrorText)) {
+            ShowError(StatusControl, TranslateError(ErrorText));
+            return false;
+        }
+        if (ContainsError(ReturnText)) {
+            ShowError(StatusControl, TranslateError(ReturnText));
+            return false;
+        }
+    }
+    // Silence from the service is no receipt: the farmer must not take the send as done.
+    if (IsBlank(ReturnText)) return fail(StatusControl, NoReplyText());
+    if (ShowReturn) showReturnFile(StatusControl, folder);
+    return true;
 }

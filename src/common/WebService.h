@@ -87,6 +87,15 @@ public:
     bool Send(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
               const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
               bool ShowReturn);
+    // The barn journal's send as its sending dialog runs it: like Send, except that the
+    // managed transport reads the send file itself (its UTF-8 copy, made next to it and
+    // removed again on every path, is what the component sends), and that a send that
+    // brings back neither an error text nor a reply is a failure with its reason shown.
+    bool SendFile(const QString &URL, const QString &UID, const QString &PWD, const QString &sendFile,
+                  const QString &replyFile, const QString &fileText, qint32 SCRNR, QWidget *StatusControl,
+                  bool ShowReturn);
+    // The text shown when a send ended without any answer of the service.
+    static QString NoReplyText();
     // The result of a send for the user: ReturnText, or ErrorText when that is empty.
     QString ResultText() const { return ReturnText.isEmpty() ? ErrorText : ReturnText; }
 

@@ -1,24 +1,6 @@
 #pragma once
-// Dravell's application object: an exception that escapes an event handler is shown the
-// way the program shows errors (MyExcept) and the program goes on; the handler that
-// raised it is abandoned.
-#include <QApplication>
+// Dravell's application object is the program frame's: exceptions of event handlers are
+// shown and the program goes on.
+#include "ProgramApplication.h"
 
-#include <exception>
-
-// The text and the kind of box for an exception of an event handler: a database error
-// with its field texts localised, a conversion error with its date phrase in Swedish
-// (both information), any other error as it stands (error).
-struct TExceptionDisplay {
-    QString text;
-    bool error = false;
-};
-TExceptionDisplay DescribeException(const std::exception &exception);
-// Shows the exception as DescribeException says.
-void MyExcept(const std::exception &exception);
-
-class DravellApplication : public QApplication {
-public:
-    DravellApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-    bool notify(QObject *receiver, QEvent *event) override;
-};
+using DravellApplication = TProgramApplication;

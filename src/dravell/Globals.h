@@ -16,6 +16,8 @@
 #include "HostServices.h"
 #include "IniProgramSettings.h"
 #include "KommInst.h"
+#include "ProgramMessageBox.h"
+#include "StatusLine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -30,40 +32,19 @@ class QStatusBar;
 class TTavoGlobals;
 class TableDataSet;
 
-// ---- The message box of the program ------------------------------------------------------
-
-enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
-
-// Buttons as a set of flags.
-enum TMsgDlgBtn : int {
-    mbYes = 0x001, mbNo = 0x002, mbOK = 0x004, mbCancel = 0x008, mbAbort = 0x010, mbRetry = 0x020,
-    mbIgnore = 0x040, mbAll = 0x080, mbNoToAll = 0x100, mbYesToAll = 0x200, mbHelp = 0x400,
-};
-
-// The button that closed the box.
-enum TModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
-    mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
-};
-
-// The window the boxes stand in the middle of (the main window once it exists).
-inline QPointer<QWidget> MessageBoxOwner;
-
-// Dravell's one message box. The button sets the shared code knows (OK, OK Cancel, Yes
-// No, Yes No Cancel) go through Host::ShowMessageBox, so tests record and answer them
-// with the host's seam; other sets show the box directly.
-int ShowMessageBox(const QString &text, TMsgDlgType kind, int buttons, int helpContext = 0);
-// The box itself: kind, buttons and help context, over MessageBoxOwner. Dravell's
-// handler of Host::ShowMessageBox shows every box of the shared code through it.
-int ShowDravellMessageBox(const QString &text, TMsgDlgType kind, int buttons, int helpContext = 0);
-// Host::MessageBoxHandler that shows the shared code's boxes as Dravell's.
-int ShowHostMessageAsDravell(const Host::MessageBoxRequest &request);
+// Dravell's message box is the program frame's (ProgramMessageBox.h); these are its
+// former names.
+inline int ShowDravellMessageBox(const QString &text, TMsgDlgType kind, int buttons, int helpContext = 0)
+{
+    return ShowProgramMessageBox(text, kind, buttons, helpContext);
+}
+inline int ShowHostMessageAsDravell(const Host::MessageBoxRequest &request)
+{
+    return ShowHostMessageAsProgram(request);
+}
 
 // ---- Small routines ----------------------------------------------------------------------
 
-// The first line of the text in the first panel of the status bar: the bar's QLabel
-// named "StatusPanel1" when it has one, else its message area. No bar: nothing.
-void ShowStatusText(QStatusBar *statusBar, const QString &text);
 // "#0.00.." with decimals above 0, a whole number with 0; a value of 0 or below empties.
 void SetFloatEditText(QLineEdit *edit, quint8 decimals, float value);
 // The folder of the installed web browser; empty when there is none.
@@ -305,6 +286,6 @@ private:
 QDate GetPreviousTestDate(const QSqlDatabase &herd);
 QDate GetPreviousTestDate();
 
-// The program's one settings object and its database object, set by the program body.
+// The program's one settings object, set by the program body (its database object,
+// DbGlobals, is the frame's start-up's).
 inline TGlobals *Globals = nullptr;
-inline TDbGlobals *DbGlobals = nullptr;

@@ -12,7 +12,6 @@ using namespace GlobalsSql;
 namespace {
 
 const char *const kSortColumns[5] = {"BEFBINDEX", "BEKKINDEX", "BEUKINDEX", "BEPMINDEX", "BEDSINDEX"};
-const char *const kShowColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK", "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
 
 } // namespace
 
@@ -94,7 +93,7 @@ void TGlobals::LoadHerdFlags()
         std::unique_ptr<TableDataSet> table = openBesvar(true);
         std::array<bool, 6> flags{};
         for (int i = 0; i < 6; ++i)
-            flags[size_t(i)] = table->fieldByName(QString::fromLatin1(kShowColumns[i])).asBoolean();
+            flags[size_t(i)] = table->fieldByName(QString::fromLatin1(GlobalsSql::ShowFlagColumns[i])).asBoolean();
         ShowFlags = flags;
     } catch (const std::exception &) {
         // The flags keep their values.

@@ -1,15 +1,13 @@
 // The herd's display flags and update options of BESVAR, and the count of body-condition
 // rows that decides whether the body-condition update can be offered.
 #include "Globals.h"
+#include "GlobalsSql.h"
 
 #include "DataSetRoutines.h"
 #include "DataSetTable.h"
 #include "SqlConnectionRoutines.h"
 
 namespace {
-
-// In the order of TGlobals::ShowFlags.
-const char *const kShowColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK", "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
 
 const QString kDrStatus = QStringLiteral("KDDVUPPD");
 const QString kLevVikt = QStringLiteral("KDUPPDCMVI");
@@ -27,7 +25,7 @@ void TGlobals::SaveHerdFlags(const std::array<bool, 6> &flags)
 {
     writeBesvar([&flags](TableDataSet &table) {
         for (int i = 0; i < 6; ++i)
-            table.setValue(QString::fromLatin1(kShowColumns[i]), flags[size_t(i)]);
+            table.setValue(QString::fromLatin1(GlobalsSql::ShowFlagColumns[i]), flags[size_t(i)]);
     });
 }
 

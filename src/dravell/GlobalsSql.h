@@ -22,6 +22,10 @@ struct sqlite3_stmt;
 
 namespace GlobalsSql {
 
+// The six display flags of BESVAR, in the order of TGlobals::ShowFlags.
+inline constexpr const char *ShowFlagColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK",
+                                                   "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
+
 struct TStatementPool;
 
 // The columns of a select in the order a name-keyed row takes them, resolved once for all

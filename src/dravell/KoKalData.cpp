@@ -7,7 +7,11 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "IndData.h"
+#include "SqliteDb.h"
 #include "YnkBer.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -33,6 +37,17 @@ protected:
     void writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const std::vector<bool> &changed) override
     {
         withHistory([&] { TableDataSet::writeUpdate(oldRow, row, changed); });
+    }
+    // An animal goes together with its test-day results: none is left without its animal.
+    void writeDelete(const DataSetRow &row) override
+    {
+        const QString animal = row.values.value(fieldIndex(QStringLiteral("IDFODID"))).toString();
+        RunInSqlTransaction(connection(), [&] {
+            SqliteDb::exec(connection(), QStringLiteral("DELETE FROM ") + MakeTableName(2, QStringLiteral("INDPMFOD"))
+                                             + QStringLiteral(" WHERE IDFODID = ?"),
+                           {animal});
+            TableDataSet::writeDelete(row);
+        });
     }
 
 private:
@@ -61,6 +76,8 @@ private:
 const QString kServerCondition = QStringLiteral(
     "((KDPAUTG IS NULL) OR (KDPAUTG = 'False')) AND ((KDUD Is NULL) OR (KDUD = 'False'))");
 const QString kClientFilter = QStringLiteral("KDPAUTG <> 'True' AND KDUD <> 'True'");
+// The young-stock calendar has only its client filter.
+const QString kYoungClientFilter = QStringLiteral("KDPAUTG <> 'True' AND KDUD = 'True'");
 
 TDateRules::THerdSettings herdSettings(const TBesFst &besFst)
 {
@@ -154,6 +171,8 @@ void TKoKalData::Open()
     const QSqlDatabase herd = m_db.HerdConnection();
     m_besFst = std::make_unique<TBesFst>(this, herd);
     m_valfriDv = std::make_unique<TValfriDv>(this, &m_db);
+    // The young stock has no expected calving.
+    if (YoungStock) m_indData = nullptr;
     renewRules();
     if (m_indData) m_indData->ReopenDrGivIns();
 
@@ -176,17 +195,22 @@ void TKoKalData::Open()
     m_table->BeforeRefresh = [this](DataSet &) {
         if (m_indData) m_indData->RefreshDrGivIns();
     };
-    m_table->setServerFilter(kServerCondition);
-    m_table->setFilterText(kClientFilter);
+    if (!YoungStock) m_table->setServerFilter(kServerCondition);
+    m_table->setFilterText(YoungStock ? kYoungClientFilter : kClientFilter);
     m_table->setFiltered(true);
     m_table->open();
-    const QString index = m_globals.SortIndexes[1].trimmed();
+    const QString index = m_globals.SortIndexes[YoungStock ? 2 : 1].trimmed();
     m_db.SetIndex(*m_table, index.isEmpty() ? QStringLiteral("KO") : index);
     m_table->first();
 }
 
 // A row entering edit gets rules with the herd settings as they stand (the window reloads
 // them on activation); nothing is pending between two rows, so nothing is lost.
+TDateRuleSettings TKoKalData::ruleSettings() const
+{
+    return YoungStock ? TDateRuleSettings::YoungStockCalendar() : TDateRuleSettings::CowCalendar();
+}
+
 void TKoKalData::renewRules()
 {
     const TDateRules::THerdSettings herd = herdSettings(*m_besFst);
@@ -195,12 +219,12 @@ void TKoKalData::renewRules()
         if (held.DryDaysCow == herd.DryDaysCow && held.DryDaysFirstCalver == herd.DryDaysFirstCalver
             && held.AskDryTreatment == herd.AskDryTreatment)
             return;
-        auto renewed = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        auto renewed = std::make_unique<TDateRules>(m_globals, ruleSettings(), herd);
         renewed->Today = m_rules->Today;
         renewed->OnDatesChanged = m_rules->OnDatesChanged;
         m_rules = std::move(renewed);
     } else if (!m_rules) {
-        m_rules = std::make_unique<TDateRules>(m_globals, TDateRuleSettings::CowCalendar(), herd);
+        m_rules = std::make_unique<TDateRules>(m_globals, ruleSettings(), herd);
         m_rules->Today = Today;
     }
     m_rulesHerd = herd;
@@ -230,9 +254,11 @@ void TKoKalData::ResetShowFlags()
     shown.setIndexFieldNames(QStringLiteral("IDFODID"));
     RunInSqlTransaction(m_db.HerdConnection(), [&] {
         for (shown.first(); !shown.eof(); shown.next()) {
-            // A suckler cow that has not calved keeps its mark.
+            // A suckler cow that has not calved keeps its mark; in the young-stock calendar
+            // every suckler cow keeps it.
             const QVariant lactation = shown.value(QStringLiteral("ANLAKT"));
-            if (shown.value(QStringLiteral("KDAMKO")).toBool() && !lactation.isNull() && lactation.toInt() == 0)
+            const bool suckler = shown.value(QStringLiteral("KDAMKO")).toBool();
+            if (suckler && (YoungStock || (!lactation.isNull() && lactation.toInt() == 0)))
                 continue;
             shown.edit();
             shown.setValue(QStringLiteral("KDSHOVERI"), false);
@@ -250,6 +276,10 @@ void TKoKalData::addCalculatedFields()
     for (const char *name : {"AALDER", "RASSTR", "DRSTATSTR", "SEID", "MJKINDEX", "MSEID", "FIDSTR", "FIDURSPR",
                              "MFIDSTR", "MFIDURSPR"})
         m_table->addCalculatedField(QString::fromLatin1(name), FieldType::Text);
+    if (YoungStock) {
+        m_table->addCalculatedField(QStringLiteral("KDKOEN"), FieldType::SmallInt);
+        m_table->addCalculatedField(QStringLiteral("KDANVSTR"), FieldType::Text);
+    }
 }
 
 int TKoKalData::fieldPosition(const DataSet &row, const char *name) const
@@ -287,7 +317,14 @@ void TKoKalData::calcFields(DataSet &row)
     const QDate birth = dateValue(get("DAFOED"));
     const QDate exit = dateValue(get("DAUTG"));
     const QDate until = exit.isValid() ? exit : Today;
-    set("AALDER", lactation < 1 ? AgeMonthsDaysText(0, birth, until) : AgeYearsMonthsDaysText(0, birth, until));
+    set("AALDER", lactation < 1 || YoungStock ? AgeMonthsDaysText(0, birth, until)
+                                              : AgeYearsMonthsDaysText(0, birth, until));
+    if (YoungStock) {
+        const int sex = FodIdSex(id);
+        set("KDKOEN", sex < 0 ? QVariant() : QVariant(sex));
+        const QVariant use = get("KDANV");
+        set("KDANVSTR", use.isNull() ? QVariant() : QVariant(KalvAnvShortText(use.toInt())));
+    }
 
     const int breed1 = get("KDRAS1").toInt();
     const int breed2 = get("KDRAS2").toInt();
@@ -308,7 +345,7 @@ void TKoKalData::calcFields(DataSet &row)
     set("DADRGIVINS", givingService);
 
     set("DRSTATSTR", DrStatusText(get("KDDRSTAT").toInt()));
-    set("SEID", FodIdToSeId(id).left(19));
+    set("SEID", FodIdToSeId(id).left(YoungStock ? 16 : 19));
     const int birthYear = FodIdBirthYear(id);
     set("IDFAAR", birthYear < 0 ? QVariant() : QVariant(birthYear));
     set("MJKINDEX", MjIndexText(get("KDMJKIND").toString(), get("REMJKIND").toInt()));
@@ -371,6 +408,37 @@ const QList<TKoKalColumn> &TKoKalData::DesignColumns()
     return columns;
 }
 
+const QList<TKoKalColumn> &TKoKalData::YoungStockColumns()
+{
+    static const QList<TKoKalColumn> columns = {
+        {QStringLiteral("IDBONR"), QStringLiteral("Löp~nr"), 4, true},
+        {QStringLiteral("KDKOEN"), QStringLiteral("Kön~ "), 3, true},
+        {QStringLiteral("DAFOED"), QStringLiteral("Födelse-~datum"), 8, false},
+        {QStringLiteral("AALDER"), QStringLiteral("Ålder~mån/d"), 7, true},
+        {QStringLiteral("PTSNR"), QStringLiteral("Pts~nr"), 4, true},
+        {QStringLiteral("IDDJGRP"), QStringLiteral("Grp~nr"), 3, true},
+        {QStringLiteral("RASSTR"), QStringLiteral("Ras~nr"), 5, true},
+        {QStringLiteral("KDANVSTR"), QStringLiteral("Anv~ "), 5, false},
+        {QStringLiteral("VILEVVIKT"), QStringLiteral("Lev~vikt"), 4, true},
+        {QStringLiteral("KDHULL"), QStringLiteral("Hull~ "), 4, true},
+        {QStringLiteral("DAHULL"), QStringLiteral("Hull~datum"), 8, false},
+        {QStringLiteral("DABRUNST"), QStringLiteral("Senaste~brunst"), 8, false},
+        {QStringLiteral("ANBRUNSTCY"), QStringLiteral("Brunst~cykel"), 5, true},
+        {QStringLiteral("DAINSBET"), QStringLiteral("Senaste~Ins/bet"), 8, false},
+        {QStringLiteral("DAUTG"), QStringLiteral("Utgångs-~datum"), 8, false},
+        {QStringLiteral("DAINK"), QStringLiteral("Inköps-~datum"), 8, false},
+        {QStringLiteral("SEID"), QStringLiteral("Födelseidentitet~ "), 16, false},
+        {QStringLiteral("IDFAAR"), QStringLiteral("Föd~år"), 4, true},
+        {QStringLiteral("MJKINDEX"), QStringLiteral("Index~ "), 5, true},
+        {QStringLiteral("REKOINDEX"), QStringLiteral("NTM~ "), 5, true},
+        {QStringLiteral("MSEID"), QStringLiteral("Mor~ "), 16, false},
+        {QStringLiteral("FIDSTR"), QStringLiteral("Far~ "), 25, false},
+        {QStringLiteral("MFIDSTR"), QStringLiteral("Morfar~ "), 16, false},
+        {QStringLiteral("BENAMN"), QStringLiteral("Namn~ "), 12, false},
+    };
+    return columns;
+}
+
 QStringList TKoKalData::OptionalFields()
 {
     QStringList fields;
@@ -410,7 +478,7 @@ QString TKoKalData::Title(const QString &field) const
         if (title.endsWith(QLatin1Char('~'))) title += QLatin1Char(' ');
         return title;
     }
-    for (const TKoKalColumn &column : DesignColumns())
+    for (const TKoKalColumn &column : Columns())
         if (column.Field.compare(field, Qt::CaseInsensitive) == 0) return column.Title;
     return field;
 }
@@ -438,6 +506,94 @@ int TKoKalData::CurrentRow() const
 bool TKoKalData::Editing() const
 {
     return m_table && (m_table->state() == DataSetState::Edit || m_table->state() == DataSetState::Insert);
+}
+
+bool TKoKalData::DeleteCurrentAnimal()
+{
+    if (!m_table || !m_table->isActive())
+        return false;
+    // A pending edit of the row goes with the row.
+    if (Editing())
+        CancelEdits();
+    if (m_table->isEmpty())
+        return false;
+    try {
+        const QString animal = m_table->value(QStringLiteral("IDFODID")).toString();
+        if (m_table->value(QStringLiteral("KDMAN")).toInt() == 0) {
+            QSqlQuery results(m_db.HerdConnection());
+            results.prepare(QStringLiteral("SELECT 1 FROM ") + MakeTableName(2, QStringLiteral("INDPMFOD"))
+                            + QStringLiteral(" WHERE IDFODID = ? LIMIT 1"));
+            results.addBindValue(animal);
+            if (!results.exec())
+                throw DbError(results.lastError().text());
+            if (results.next()) {
+                ShowMessageBox(QStringLiteral("Du kan inte radera ett djur som har\nfoder- eller avkastningsuppgifter!"),
+                               mtInformation, mbOK);
+                return false;
+            }
+        }
+        if (ShowMessageBox(QStringLiteral("Radera djur?"), mtConfirmation, mbYes | mbNo) != mrYes)
+            return false;
+        m_table->remove();
+        return true;
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+        return false;
+    }
+}
+
+bool TKoKalData::SetValuesAndPost(int row, const QList<QPair<QString, QVariant>> &values)
+{
+    if (!SetCurrentRow(row))
+        return false;
+    try {
+        if (!Editing())
+            m_table->edit();
+        for (const auto &[field, value] : values)
+            m_table->setValue(field, value);
+    } catch (const std::exception &e) {
+        MyExcept(e);
+        return false;
+    }
+    emit repaintNeeded();
+    return post();
+}
+
+bool TKoKalData::AddAnimal(const TNewAnimal &animal, bool youngStock)
+{
+    if (!m_table || !m_table->isActive() || !post())
+        return false;
+    try {
+        m_besFst->Load();
+        const int sex = FodIdSex(animal.FodId);
+        m_table->insert();
+        m_table->setValue(QStringLiteral("IDFODID"), animal.FodId);
+        m_table->setValue(QStringLiteral("IDBONR"), animal.LopNr);
+        m_table->setValue(QStringLiteral("KDMAN"), 1);
+        if (sex == 1 || sex == 2)
+            m_table->setValue(QStringLiteral("KDANV"), sex == 1 ? 2 : 1);
+        m_table->setValue(QStringLiteral("KDAMKO"), false);
+        m_table->setValue(QStringLiteral("KDUTSLAG"), false);
+        m_table->setValue(QStringLiteral("KDFKTILL"), m_besFst->KDFKTILL == 1);
+        m_table->setValue(QStringLiteral("KDDRTILL"), m_besFst->KDDRTILL == 1);
+        m_table->setValue(QStringLiteral("KDBERDAGFR"), m_besFst->ANBERDAGFR > 0);
+        if (animal.Ras1 > 0)
+            m_table->setValue(QStringLiteral("KDRAS1"), animal.Ras1);
+        if (animal.Ras2 > 0)
+            m_table->setValue(QStringLiteral("KDRAS2"), animal.Ras2);
+        m_table->setValue(QStringLiteral("IDDJGRP"), 0);
+        if (youngStock)
+            m_table->setValue(QStringLiteral("KDUD"), true);
+        m_table->post();
+        RefreshTable(*m_table, true);
+        m_table->locate(QStringLiteral("IDFODID"), animal.FodId);
+        return true;
+    } catch (const std::exception &e) {
+        if (Editing())
+            CancelEdits();
+        MyExcept(e);
+        return false;
+    }
 }
 
 bool TKoKalData::post()
@@ -491,8 +647,17 @@ bool TKoKalData::IsReadOnly(int row, const QString &field) const
     const int index = m_table->fieldIndex(f);
     if (index < 0) return true;
     // Optional views are written through their slot's text.
-    if (OptionalSlot(f) == 0 && m_table->fieldDef(index).calculated && f != QLatin1String("RASSTR")) return true;
+    if (OptionalSlot(f) == 0 && m_table->fieldDef(index).calculated && f != QLatin1String("RASSTR")
+        && !(YoungStock && f == QLatin1String("KDANVSTR")))
+        return true;
     if (f == QLatin1String("IDBONR") || f == QLatin1String("DAHULL")) return true;
+    if (YoungStock) {
+        // Only the heat and service dates belong to a female kept for breeding.
+        if (f != QLatin1String("DABRUNST") && f != QLatin1String("ANBRUNSTCY") && f != QLatin1String("DAINSBET"))
+            return false;
+        const QVariant use = rowValue(row, QStringLiteral("KDANV"));
+        return !(FodIdSex(rowValue(row, QStringLiteral("IDFODID")).toString()) == 2 && !use.isNull() && use.toInt() == 1);
+    }
     static const QStringList femaleOnly = {QStringLiteral("DAKALV"),   QStringLiteral("DABRUNST"),
                                            QStringLiteral("ANBRUNSTCY"), QStringLiteral("DAINSBET"),
                                            QStringLiteral("DASIN"),    QStringLiteral("KDAMKO"),
@@ -517,6 +682,14 @@ QColor TKoKalData::CellColor(int row, const QString &field, bool highlighted) co
     const QColor warned = highlighted ? WindowColor : Red;
 
     QColor color;
+    if (YoungStock) {
+        if ((f == QLatin1String("DAINK") && flag("KDDAINK")) || (f == QLatin1String("DAUTG") && flag("KDDAUTG")))
+            color = marked;
+        if ((f == QLatin1String("DAHULL") || f == QLatin1String("KDHULL")) && flag("KDHULLMAN")) color = marked;
+        const QVariant origin = rowValue(row, QStringLiteral("KDMAN"));
+        if (!origin.isNull() && origin.toInt() == 2) color = warned;
+        return color;
+    }
     const QDate calving = date("DAKALV");
     if (f == QLatin1String("DASIN") && calving.isValid() && (!date("DASIN").isValid() || calving > date("DASIN")))
         color = Gray;
@@ -543,11 +716,25 @@ QColor TKoKalData::CellColor(int row, const QString &field, bool highlighted) co
     return color;
 }
 
+QColor TKoKalData::CellBackground(int row, const QString &field) const
+{
+    if (!YoungStock || !m_table || !m_table->isActive() || row < 0 || row >= RowCount()) return {};
+    if (field.compare(QLatin1String("IDBONR"), Qt::CaseInsensitive) == 0
+        && rowValue(row, QStringLiteral("KDSHOVERI")).toBool())
+        return Yellow;
+    return {};
+}
+
 QString TKoKalData::CellHint(int row, const QString &field) const
 {
     if (!m_table || !m_table->isActive() || row < 0 || row >= RowCount()) return {};
     const QString f = field.toUpper();
-    if (f == QLatin1String("DAINSBET")) {
+    if (YoungStock && f == QLatin1String("KDKOEN")) {
+        const QVariant sex = rowValue(row, f);
+        if (sex.isNull()) return {};
+        return sex.toInt() == 1 ? QStringLiteral("Handjur") : sex.toInt() == 2 ? QStringLiteral("Hondjur") : QString();
+    }
+    if (f == QLatin1String("DAINSBET") && !YoungStock) {
         const QDate giving = dateValue(rowValue(row, QStringLiteral("DADRGIVINS")));
         if (giving.isValid() && giving != dateValue(rowValue(row, QStringLiteral("DAINSBET"))))
             return QStringLiteral("Dräktighetsgivande seminering: ") + DateToShortText(giving);

@@ -15,6 +15,7 @@
 #include "DateRules.h"
 #include "FStat.h"
 #include "ValfriDv.h"
+#include "BatchEntry.h"
 
 #include <QColor>
 #include <QDate>
@@ -70,6 +71,10 @@ public:
     // --- the columns ---
     // The 33 design-time columns in their default order (IDBONR first).
     static const QList<TKoKalColumn> &DesignColumns();
+    // The young-stock calendar's 24 columns in their default order.
+    static const QList<TKoKalColumn> &YoungStockColumns();
+    // The columns of this calendar.
+    const QList<TKoKalColumn> &Columns() const { return YoungStock ? YoungStockColumns() : DesignColumns(); }
     // The 40 fields of the optional slots: VFDATEn, VFBOOLn, VFFLOATn, VALFRIDVn per slot n.
     static QStringList OptionalFields();
     // Slot number (1..10) and kind (1 date, 2 yes, 3 number, 4 text) of an optional field
@@ -92,6 +97,27 @@ public:
     // Drops the row's edit and its pending history.
     void CancelEdits();
     bool Editing() const;
+    // Deletes the current animal with its test-day results, after the question. An animal
+    // the milk-recording service delivered (KDMAN 0) that has test-day results is refused
+    // with a message. False when nothing was deleted (refused, not confirmed, or failed
+    // with the error shown).
+    bool DeleteCurrentAnimal();
+    // Makes the row current, puts it in edit, sets the fields and posts it. False, the row
+    // staying in edit, when the post fails (the message has been shown).
+    bool SetValuesAndPost(int row, const QList<QPair<QString, QVariant>> &values);
+    // A new animal of the calendar, entered by hand: the identity, running number and
+    // breeds (0: none) with the herd's defaults for a new animal; youngStock marks it so.
+    // The new row becomes current. False when it could not be written (message shown).
+    struct TNewAnimal {
+        QString FodId;
+        int LopNr = -1;
+        int Ras1 = 0;
+        int Ras2 = 0;
+    };
+    bool AddAnimal(const TNewAnimal &animal, bool youngStock);
+    TDbGlobals &Db() const { return m_db; }
+    // The column as batch entry sees it: type, title, range and width.
+    struct TBatchField BatchField(const QString &field) const;
 
     // --- display and input of a row's field ---
     // The text of a cell as the calendar shows it (dates "yy-mm-dd", yes fields "Ja" or
@@ -117,6 +143,14 @@ public:
     // A field's value of a row (the edit buffer for the row in edit).
     QVariant Value(int row, const QString &field) const;
 
+    // The young-stock calendar: the herd's young animals still in the herd, with their sex
+    // and use, fewer reproduction dates and rules, and the heart-girth switch KDBERLVUD.
+    // Set before Open.
+    bool YoungStock = false;
+    // The background of a cell; an invalid colour keeps the grid's own (the young
+    // stock's running number is yellow while its calf is shown).
+    QColor CellBackground(int row, const QString &field) const;
+
     // The day the calendar counts ages to and dates a typed body condition with; Open
     // hands it to the date rules as well.
     QDate Today = QDate::currentDate();
@@ -129,6 +163,7 @@ public:
     static inline const QColor Gray = QColor(128, 128, 128);
     static inline const QColor Blue = QColor(0, 0, 255);
     static inline const QColor Red = QColor(255, 0, 0);
+    static inline const QColor Yellow = QColor(255, 255, 0);
     // clWindow: the colour a highlighted cell takes instead of the rule's colour.
     static inline const QColor WindowColor = QColor(255, 255, 255);
 
@@ -150,9 +185,11 @@ private:
     bool takeYes(const QString &field, const QString &text);
     bool takeOptionalNumber(int slot, const QString &text);
     bool takePlainNumber(const QString &field, const QString &text);
+    bool takeUse(const QString &text);
     void afterChange(const QString &field);
     QVariant rowValue(int row, const QString &field) const;
     void renewRules();
+    TDateRuleSettings ruleSettings() const;
 
     TGlobals &m_globals;
     TDbGlobals &m_db;

@@ -217,7 +217,7 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
                            mtInformation, mbOK);
             return false;
         }
-        if (m_besFst->KDBERLEVV == 0) {
+        if ((YoungStock ? m_besFst->KDBERLVUD : m_besFst->KDBERLEVV) == 0) {
             // Entered as a heart girth in cm.
             const QString id = m_table->value(QStringLiteral("IDFODID")).toString();
             const int breed = NonZeroOr(m_table->value(QStringLiteral("KDRAS1")).toInt(),
@@ -258,6 +258,8 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
         m_table->setValue(field, text.isEmpty() ? QVariant() : QVariant(text.left(12)));
         return true;
     }
+    if (YoungStock && field == QLatin1String("KDANVSTR"))
+        return takeUse(text);
     if (field == QLatin1String("KDHULL")) {
         if (trimmed.isEmpty()) {
             m_table->setValue(field, QVariant());
@@ -273,6 +275,31 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
         return true;
     }
     return takePlainNumber(field, text);
+}
+
+bool TKoKalData::takeUse(const QString &text)
+{
+    // An emptied use keeps the use the animal has.
+    if (IsBlank(text))
+        return true;
+    const int use = KalvAnvFromShortText(text.trimmed());
+    const int sex = FodIdSex(m_table->value(QStringLiteral("IDFODID")).toString());
+    const QString head = QStringLiteral("'") + text + QStringLiteral("' är inte ett godkänt värde för fältet 'Anv'. ");
+    if (sex == 1 && (use < 1 || use > 3)) {
+        ShowMessageBox(head + QStringLiteral("Tillåtna värden är 'r' ('Rekr'), 's' ('Slakt') eller 'st' ('Stut')."),
+                       mtInformation, mbOK);
+        return false;
+    }
+    if (sex == 2 && (use < 1 || use > 2)) {
+        ShowMessageBox(head + QStringLiteral("Tillåtna värden är 'r' ('Rekr') eller 's' ('Slakt')."), mtInformation, mbOK);
+        return false;
+    }
+    // Of unknown sex: the use's own range still holds.
+    if (use < 1 || use > 3)
+        throw DbError(FormatRangeError(QString::number(use), QStringLiteral("KDANV"), QStringLiteral("1"),
+                                       QStringLiteral("3"), kIntegerFieldType));
+    m_table->setValue(QStringLiteral("KDANV"), use);
+    return true;
 }
 
 bool TKoKalData::takePlainNumber(const QString &field, const QString &text)
@@ -356,7 +383,10 @@ bool TKoKalData::takeOptionalNumber(int slot, const QString &text)
 void TKoKalData::afterChange(const QString &field)
 {
     if (field == QLatin1String("KDHULL")) {
-        if (m_table->value(field).isNull()) {
+        if (m_table->value(field).isNull() && YoungStock) {
+            m_table->setValue(QStringLiteral("DAHULL"), QVariant());
+            m_table->setValue(QStringLiteral("KDHULLMAN"), false);
+        } else if (m_table->value(field).isNull()) {
             // Emptied: the score of the latest test comes back, as measured.
             float score = 0;
             QDate date;
@@ -379,8 +409,48 @@ void TKoKalData::afterChange(const QString &field)
         if (DataSheetShown && DataSheetShown() && post()) emit namePosted();
         return;
     }
-    static const QStringList repaintFields = {QStringLiteral("DAFOED"), QStringLiteral("DAKALV"),
+    static const QStringList repaintFields = {QStringLiteral("DAFOED"), QStringLiteral("DAKALV"), QStringLiteral("KDANVSTR"),
                                               QStringLiteral("RASSTR"), QStringLiteral("DAINK"),
                                               QStringLiteral("DAINSBET")};
     if (repaintFields.contains(field)) emit repaintNeeded();
+}
+
+TBatchField TKoKalData::BatchField(const QString &field) const
+{
+    TBatchField batch;
+    batch.Name = field.toUpper();
+    batch.Title = Title(batch.Name);
+    int kind = 0;
+    if (const int slot = OptionalSlot(batch.Name, &kind)) {
+        static const FieldType kinds[] = {FieldType::Date, FieldType::Boolean, FieldType::Float, FieldType::Text};
+        batch.Type = kinds[kind - 1];
+        batch.Calculated = kind != 4;
+        batch.Size = 10;
+        if (m_valfriDv)
+            batch.DisplayWidth = std::max(int(m_valfriDv->Slot(slot).Width), 1);
+        if (kind == 3 && m_valfriDv)
+            OptionalNumberRange(m_valfriDv->Slot(slot).Width, m_valfriDv->Slot(slot).Decimals, batch.MinValue,
+                                batch.MaxValue);
+        return batch;
+    }
+    if (m_table) {
+        const int index = m_table->fieldIndex(batch.Name);
+        if (index >= 0) {
+            batch.Type = m_table->fieldDef(index).type;
+            batch.Calculated = m_table->fieldDef(index).calculated;
+        }
+    }
+    for (const TKoKalColumn &column : Columns())
+        if (column.Field.compare(batch.Name, Qt::CaseInsensitive) == 0)
+            batch.DisplayWidth = column.Width;
+    TRange range{};
+    if (plainRange(batch.Name, range)) {
+        batch.MinValue = range.low;
+        batch.MaxValue = range.high;
+    }
+    if (batch.Name == QLatin1String("KDHULL")) {
+        batch.MinValue = 1;
+        batch.MaxValue = 5;
+    }
+    return batch;
 }

@@ -3,7 +3,7 @@
 
 TKoKalModel::TKoKalModel(TKoKalData &data, QObject *parent) : DataSetModel(nullptr, parent), m_data(data)
 {
-    for (const TKoKalColumn &column : TKoKalData::DesignColumns()) m_fields << column.Field;
+    for (const TKoKalColumn &column : m_data.Columns()) m_fields << column.Field;
     m_fields << TKoKalData::OptionalFields();
     setColumns(m_fields);
     setDataSet(&m_data.Table());
@@ -29,11 +29,11 @@ void TKoKalModel::TitlesChanged()
     if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-static bool rightAligned(const QString &field)
+static bool rightAligned(const TKoKalData &data, const QString &field)
 {
     int kind = 0;
     if (TKoKalData::OptionalSlot(field, &kind)) return kind == 3;
-    for (const TKoKalColumn &column : TKoKalData::DesignColumns())
+    for (const TKoKalColumn &column : data.Columns())
         if (column.Field == field) return column.RightAligned;
     return false;
 }
@@ -49,12 +49,16 @@ QVariant TKoKalModel::data(const QModelIndex &index, int role) const
         const QColor color = m_data.CellColor(index.row(), field, false);
         return color.isValid() ? QVariant(color) : QVariant();
     }
+    case Qt::BackgroundRole: {
+        const QColor color = m_data.CellBackground(index.row(), field);
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
     case Qt::ToolTipRole: {
         const QString hint = m_data.CellHint(index.row(), field);
         return hint.isEmpty() ? QVariant() : QVariant(hint);
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue((rightAligned(field) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return QVariant::fromValue((rightAligned(m_data, field) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default: return {};
     }
 }
@@ -86,7 +90,7 @@ QVariant TKoKalModel::headerData(int section, Qt::Orientation orientation, int r
     }
     case Qt::TextAlignmentRole:
         // Titles take the alignment of their field.
-        return QVariant::fromValue((rightAligned(field) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return QVariant::fromValue((rightAligned(m_data, field) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default: return {};
     }
 }

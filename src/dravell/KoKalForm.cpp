@@ -56,12 +56,19 @@ private:
 } // namespace
 
 TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData)
-    : TMainChildForm(mainForm, kCaption, &mainForm.CowCalendarOpen, 1), m_main(&mainForm), m_globals(globals),
-      m_indData(indData)
+    : TKoKalForm(mainForm, globals, db, indData,
+                 {kCaption, HelpContext, GridKey, &TMainForm::CowCalendarOpen, QSize(938, 478), false})
 {
-    setObjectName(QStringLiteral("KoKalForm"));
-    setProperty("helpContext", HelpContext);
-    Help::BindF1(this, HelpContext);
+}
+
+TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData,
+                       const TCalendarWindow &window)
+    : TMainChildForm(mainForm, window.Caption, &(mainForm.*window.OpenFlag), 1), m_window(window), m_main(&mainForm),
+      m_globals(globals), m_indData(window.YoungStock ? nullptr : indData)
+{
+    setObjectName(window.YoungStock ? QStringLiteral("UdKalForm") : QStringLiteral("KoKalForm"));
+    setProperty("helpContext", window.HelpContext);
+    Help::BindF1(this, window.HelpContext);
 
     m_navigator = mainForm.Navigator();
     m_grid = new TKoKalGrid(this);
@@ -72,7 +79,8 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
 
     // ResetShowFlags, the herd's display settings and optional columns, the expected
     // calving query, then the table in the herd's calendar order.
-    m_data = std::make_unique<TKoKalData>(globals, db, indData);
+    m_data = std::make_unique<TKoKalData>(globals, db, m_indData);
+    m_data->YoungStock = window.YoungStock;
     m_data->DataSheetShown = [this] { return m_main && m_main->DataSheetOpen && m_main->DataSheetShown; };
     m_data->Open();
 
@@ -110,6 +118,9 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             m_main->DataSheetNeedsSync = true;
     });
     connect(m_data.get(), &TKoKalData::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TKoKalForm::CellDoubleClicked);
+    // The right button opens batch entry of the current column.
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &TKoKalGrid::columnMoved, this,
             [this](int logical, int, int newVisual) { columnMoved(logical, newVisual); });
     if (m_data->RowCount() > 0)
@@ -119,7 +130,7 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
-    m_subWindow->resize(938, 478);
+    m_subWindow->resize(window.Size);
     m_subWindow->show();
     mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
 }
@@ -147,7 +158,7 @@ TKoKalForm::~TKoKalForm()
 TKoKalForm *TKoKalForm::Find(TMainForm &mainForm)
 {
     for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TKoKalForm *>(sub->widget()))
+        if (auto *form = qobject_cast<TKoKalForm *>(sub->widget()); form && !form->IsYoungStock())
             return form;
     return nullptr;
 }
@@ -182,7 +193,7 @@ TKoKalForm *TKoKalForm::ShowCowCalendar(TMainForm &mainForm)
 
 void TKoKalForm::buildColumns()
 {
-    for (const TKoKalColumn &column : TKoKalData::DesignColumns()) {
+    for (const TKoKalColumn &column : m_data->Columns()) {
         const int logical = m_model->ColumnOf(column.Field);
         if (logical >= 0)
             m_grid->SetColumnPixels(logical, m_grid->CharsToPixels(column.Width));
@@ -354,7 +365,8 @@ void TKoKalForm::setMoveTexts(bool calendar)
     if (QAction *item = m_main->Item(QStringLiteral("EditMoveItem")))
         item->setText(calendar ? QStringLiteral("&Ändra löpnummer") : QStringLiteral("&Flytta post"));
     if (QAction *button = m_main->Item(QStringLiteral("MoveBtn")))
-        button->setToolTip(calendar ? QStringLiteral("Ändrar löpnummer") : QStringLiteral("Flyttar post"));
+        button->setToolTip(calendar ? (m_window.YoungStock ? QStringLiteral("Ändra löpnummer") : QStringLiteral("Ändrar löpnummer"))
+                                    : QStringLiteral("Flyttar post"));
 }
 
 DataSet *TKoKalForm::NavDataSet() const { return &m_data->Table(); }
@@ -364,15 +376,20 @@ void TKoKalForm::PrepareNavigable(TDataSetNavigable &navigable)
     navigable.PostEdits = [this] { return PostEdits(); };
     navigable.CancelEdits = [this] { m_data->CancelEdits(); };
     navigable.RefreshData = [this] { m_data->Refresh(); };
+    navigable.InsertRecord = [this] { NewAnimal(); };
+    navigable.DeleteRecord = [this] {
+        m_grid->FinishEditing();
+        m_data->DeleteCurrentAnimal();
+    };
 }
 
 void TKoKalForm::ChildActivate(QObject *sender)
 {
-    if (!m_main || (sender == m_main && m_main->ActivatingChildren))
+    if (!m_main || (sender == m_main && m_main->ActivatingChildren()))
         return;
     ReloadOptionalColumns();
     m_laying = true;
-    m_globals.ApplyGridColumns(*m_grid, GridKey, 1);
+    m_globals.ApplyGridColumns(*m_grid, m_window.GridKey, 1);
     // A stored column that is hidden now goes back behind the shown ones.
     moveHiddenColumnsLast();
     m_laying = false;
@@ -395,11 +412,11 @@ void TKoKalForm::ChildActivate(QObject *sender)
 
 void TKoKalForm::ChildDeactivate(QObject *sender)
 {
-    if (!m_main || (sender == m_main && m_main->DeactivatingChildren))
+    if (!m_main || (sender == m_main && m_main->DeactivatingChildren()))
         return;
     setMoveTexts(false);
     try {
-        m_globals.SaveGridColumns(*m_grid, GridKey, 1);
+        m_globals.SaveGridColumns(*m_grid, m_window.GridKey, 1);
     } catch (const std::exception &error) {
         LogFailure(QStringLiteral("Kokalender"), error);
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);

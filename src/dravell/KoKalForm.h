@@ -3,10 +3,14 @@
 // the program. An MDI child of the main window: while it is active the main window's
 // navigator moves through its cows and the tool bar shows the calendar's buttons.
 #include "MainChildForm.h"
+#include "MainMenuRules.h"
 #include "NewCtrls.h"
+#include "BatchEntry.h"
 
 #include <QMdiSubWindow>
+#include <QDate>
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -17,6 +21,17 @@ class TKoKalData;
 class TKoKalGrid;
 class TKoKalModel;
 class TMainForm;
+
+// What sets the two calendars apart at the window: their caption, help, size, grid key,
+// the main window's flag of the open window and whether the rows are the young stock.
+struct TCalendarWindow {
+    QString Caption;
+    int HelpContext = 0;
+    QString GridKey;
+    bool TMainForm::*OpenFlag = nullptr;
+    QSize Size;
+    bool YoungStock = false;
+};
 
 class TKoKalForm : public TMainChildForm {
     Q_OBJECT
@@ -31,6 +46,9 @@ public:
     // Errors of the table rise to the caller.
     TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData);
     ~TKoKalForm() override;
+    // The calendar's grid key ("KOKAL" or "UDKAL").
+    const QString &CalendarGridKey() const { return m_window.GridKey; }
+    bool IsYoungStock() const { return m_window.YoungStock; }
 
     // The menu command "&Kokalender": nothing when the calendar is the active child; the
     // open one maximised when it is behind another; else a new one. The calendar, or
@@ -52,6 +70,26 @@ public:
     void HideSlotSiblings(int kind, int slot, int index);
     void ResetShowFlags();
 
+    int Kind() const override { return int(TActiveChildKind::CowCalendar); }
+    // --- actions (KoKalFormActions.cpp) ---
+    // "&Ändra löpnummer" of the main window: a new running number for the current animal.
+    void ChangeRunningNumber();
+    // The settings dialog "Kalendrar", opened on the optional column under the cursor.
+    void ShowCalendarSettings();
+    // A new animal: its identity from "Lägg till djur", then the row with its defaults.
+    void NewAnimal();
+    // The dialog of a double-clicked cell: pregnancy status, mother, sire, dam's sire.
+    void CellDoubleClicked(const QModelIndex &index);
+    // Batch entry of the grid's current column at the screen point; nothing for a column
+    // outside the batch list. True when a batch was written.
+    bool BatchEntry(const QPoint &screenPoint);
+    // The hooks the calendar lends the batch dialog (KoKalFormBatch.cpp).
+    void PickPregnancyStatus(const TBatchField &field, DataSet &row, QString &text);
+    void AskNewEvent(const TBatchField &field, bool &canClose);
+    void RememberRowDates(DataSet &row);
+    void ApplyBatchValue(const TBatchField &field, DataSet &row, const QString &text);
+    void CheckBatchRow(const TBatchField &field, DataSet &row, bool &post);
+
     // What the calendar hands the main window while it is active.
     DataSet *NavDataSet() const override;
     int NavFlags() const override { return NavigatorFlags; }
@@ -70,6 +108,13 @@ public:
     TKoKalData &Data() const { return *m_data; }
     QMdiSubWindow *SubWindow() const { return m_subWindow; }
 
+protected:
+    TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, TIndDataDM *indData,
+               const TCalendarWindow &window);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The young-stock calendar's hook for a typed use in batch entry.
+    void YoungUseExit(const TBatchField &field, QString &text, bool &handled);
+
 private:
     void buildColumns();
     void setMoveTexts(bool calendar);
@@ -79,6 +124,7 @@ private:
     QString titleHint(int column) const;
     QString cellHint(int row, int column) const;
 
+    TCalendarWindow m_window;
     QPointer<TMainForm> m_main;
     QPointer<TDBNavigatorNew> m_navigator;
     TGlobals &m_globals;
@@ -92,4 +138,18 @@ private:
     int m_lastColumn = 1;
     // Until the first activation: the rows were read by the open a moment ago.
     bool m_justOpened = true;
+    // One batch: the status picked for DRSTATSTR, whether the dates are new events, and
+    // the previous date of the row being written.
+    struct {
+        QString Field;
+        int Status = 0;
+        bool NewEvent = false;
+        QDate Previous;
+    } m_batch;
 };
+
+// The batch hooks that need nothing of the window.
+// KDHULL: a score outside 1..5 is brought to the nearest bound, shown as "0.00".
+void ClampBatchScore(const TBatchField &field, QString &text, bool &handled);
+// IDDJGRP must be a group of the herd; DAKALV, DAINK and DAUTG follow the batch date rules.
+void CheckBatchText(TGlobals &globals, const TBatchField &field, QString &text, bool &valid);

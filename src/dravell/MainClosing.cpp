@@ -40,7 +40,7 @@ void TMainForm::FormClose()
 {
     SetMainEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!m_mdiArea->subWindowList().isEmpty())
+    if (!MdiArea()->subWindowList().isEmpty())
         FileCloseAllItemClick();
     try {
         if (DataSheetForm && DataSheetOpen)

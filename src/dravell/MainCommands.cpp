@@ -6,11 +6,13 @@
 #include "DravUppd.h"
 #include "Globals.h"
 #include "ImportDlg.h"
+#include "KalInst.h"
 #include "KoKalForm.h"
 #include "KoKalFormGrid.h"
 #include "MemoForm.h"
 #include "OvrInstDv.h"
 #include "TavoDef.h"
+#include "UdKal.h"
 #include "UppdDV.h"
 
 #include <QApplication>
@@ -63,6 +65,13 @@ void TMainForm::RegKoKalItemClick()
     TKoKalForm::ShowCowCalendar(*this);
 }
 
+void TMainForm::RegUdKalItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TUdKalForm::ShowYoungStockCalendar(*this);
+}
+
 void TMainForm::InstUppdDVItemClick()
 {
     if (!CanLeaveActiveChild())
@@ -80,8 +89,47 @@ void TMainForm::InstOvrItemClick()
         notes->SetStayOnTop(m_globals.OnTopFlags.NotesOnTop);
 }
 
+void TMainForm::InstKalItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild())) {
+        calendar->ShowCalendarSettings();
+        return;
+    }
+    if (!DbGlobals)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        TKalInstDlg dialog(m_globals, *DbGlobals, this);
+        QApplication::restoreOverrideCursor();
+        dialog.exec();
+    } catch (const std::exception &error) {
+        if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+}
+
+void TMainForm::InstBtnClick()
+{
+    // The settings of the active child; the calendars have theirs in "Kalendrar".
+    if (qobject_cast<TKoKalForm *>(ActiveChild()))
+        InstKalItemClick();
+    else
+        InstOvrItemClick();
+}
+
+void TMainForm::EditMoveItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild()))
+        calendar->ChangeRunningNumber();
+}
+
 void TMainForm::SaveCalendarColumns()
 {
     if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild()))
-        m_globals.SaveGridColumns(*calendar->Grid(), TKoKalForm::GridKey, 1);
+        m_globals.SaveGridColumns(*calendar->Grid(), calendar->CalendarGridKey(), 1);
 }

@@ -1,9 +1,9 @@
 #include "MainForm.h"
-#include "FailureLog.h"
 
 #include "About.h"
 #include "DbDef.h"
 #include "ExtUtils.h"
+#include "FailureLog.h"
 #include "Globals.h"
 #include "KommInst.h"
 #include "MainChildForm.h"
@@ -57,25 +57,11 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("FileMemoItem"),     QStringLiteral("MemoBtn"),          QStringLiteral("FileImportItem"),
         QStringLiteral("FuncDravUppdItem"), QStringLiteral("DravUppdBtn"),      QStringLiteral("RegKoKalItem"),
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
+        QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
+        QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),
     };
     return names;
 }
-
-// Watches every event of the program for the bring-to-front message, which may be posted
-// to any of its windows.
-class BringToFrontFilter : public QObject {
-public:
-    explicit BringToFrontFilter(TMainForm *form) : QObject(form), m_form(form) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Type(BringToFrontMessage) && watched->isWidgetType())
-            return m_form->AppMessage(BringToFrontMessage);
-        return false;
-    }
-
-private:
-    TMainForm *m_form;
-};
 
 // Items that only open a submenu or a menu: they are always usable.
 bool IsMenuHeader(const QAction *action) { return action->menu() != nullptr; }
@@ -83,7 +69,7 @@ bool IsMenuHeader(const QAction *action) { return action->menu() != nullptr; }
 } // namespace
 
 TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
-    : QMainWindow(parent), m_globals(globals)
+    : TMainFrame(parent), m_globals(globals)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Dravell")
@@ -91,57 +77,11 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
     setProperty("helpContext", 1);
     Help::BindF1(this, 1);
 
-    m_mdiArea = new QMdiArea;
-    m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
-    m_panelBackground = new QFrame;
-    m_panelBackground->setObjectName(QStringLiteral("PanelBackground"));
-    m_panelBackground->setFrameShape(QFrame::Box);
-    m_panelBackground->setFrameShadow(QFrame::Plain);
-    m_client = new QStackedWidget;
-    m_client->addWidget(m_panelBackground);
-    m_client->addWidget(m_mdiArea);
-    m_tabSet = new QTabBar;
-    m_tabSet->setObjectName(QStringLiteral("TabSet"));
-    m_tabSet->setShape(QTabBar::RoundedSouth);
-    m_tabSet->setDrawBase(false);
-    auto *central = new QWidget;
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_client, 1);
-    layout->addWidget(m_tabSet);
-    setCentralWidget(central);
-    m_tabSet->hide();
-    connect(m_tabSet, &QTabBar::tabBarClicked, this, &TMainForm::TabSetClick);
-
     buildMenus();
     buildToolBar();
     buildStatusBar();
 
     SetToolButtons(0);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        // Ctrl+F4 is the main menu's "Stäng", which closes through ChildClosing; the
-        // window's own system menu must not claim the same key.
-        if (sub && sub->systemMenu())
-            for (QAction *action : sub->systemMenu()->actions())
-                if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
-                    action->setShortcut(QKeySequence());
-        childActivated(sub);
-        UpdateMenuItems();
-    });
-
-    // The program's own events: activation relays, the idle moment and the bring-to-front
-    // message posted to any of its windows.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            AppActivate();
-        else if (state == Qt::ApplicationInactive)
-            AppDeactivate();
-    });
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainForm::IdleSync);
-    m_bringToFrontFilter = new BringToFrontFilter(this);
-    qApp->installEventFilter(m_bringToFrontFilter);
 
     m_closeAllAppTimer = new QTimer(this);
     m_closeAllAppTimer->setObjectName(QStringLiteral("CloseAllAppTimer"));
@@ -157,16 +97,9 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
-    qApp->removeEventFilter(m_bringToFrontFilter);
-    // The child windows go while the frame is whole: their destruction clears the frame's
-    // open flags, and no activation reaches a frame that is half gone.
-    disconnect(m_mdiArea, nullptr, this, nullptr);
-    disconnect(m_navigator, nullptr, this, nullptr);
-    m_navigator->SetDataSource(nullptr);
-    m_navigable.reset();
-    qDeleteAll(m_mdiArea->subWindowList());
-    if (ZelTaVoMsgHandler && m_hook)
-        ZelTaVoMsgHandler->InstallMessageHook(nullptr);
+    // The child windows go while this window is whole: their destruction clears its open
+    // flags.
+    DestroyChildren();
     if (MainForm == this)
         MainForm = nullptr;
     if (m_globals.StatusBar == statusBar())
@@ -246,7 +179,7 @@ void TMainForm::buildMenus()
             &TMainForm::EditDeleteItemClick);
     addItem(edit, QStringLiteral("EditEditItem"), QStringLiteral("&Lägg till/ta bort"), K(Qt::CTRL | Qt::Key_L), 0,
             &TMainForm::EditEditItemClick);
-    addItem(edit, QStringLiteral("EditMoveItem"), QStringLiteral("&Flytta post"), K(), 0);
+    addItem(edit, QStringLiteral("EditMoveItem"), QStringLiteral("&Flytta post"), K(), 0, &TMainForm::EditMoveItemClick);
     const QString moveNames[4] = {QStringLiteral("EditFirstItem"), QStringLiteral("EditPriorItem"),
                                   QStringLiteral("EditNextItem"), QStringLiteral("EditLastItem")};
     const QString moveCaptions[4] = {QStringLiteral("Första post"), QStringLiteral("Föregående post"),
@@ -256,8 +189,8 @@ void TMainForm::buildMenus()
         QAction *action = addItem(edit, moveNames[i], moveCaptions[i], K(moveKeys[i]), 17 + i);
         m_moveItems[i] = action;
         connect(action, &QAction::triggered, this, [this, i] {
-            if (m_navigator->DataSource())
-                m_navigator->BtnClick(i);
+            if (Navigator()->DataSource())
+                Navigator()->BtnClick(i);
         });
     }
 
@@ -272,7 +205,8 @@ void TMainForm::buildMenus()
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"), 66);
     addItem(reg, QStringLiteral("RegKoKalItem"), QStringLiteral("&Kokalender"), K(Qt::CTRL | Qt::Key_K), 67,
             &TMainForm::RegKoKalItemClick);
-    addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460);
+    addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460,
+            &TMainForm::RegUdKalItemClick);
     addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
             K(Qt::CTRL | Qt::Key_I), 0);
@@ -282,7 +216,7 @@ void TMainForm::buildMenus()
 
     QMenu *inst = addMenu(nullptr, QStringLiteral("InstMenu"), QStringLiteral("&Inställningar"), 77);
     addItem(inst, QStringLiteral("InstKoKalItem"), QStringLiteral("&Kokalender..."), K(), 0)->setVisible(false);
-    addItem(inst, QStringLiteral("InstKalItem"), QStringLiteral("Ka&lendrar..."), K(), 530);
+    addItem(inst, QStringLiteral("InstKalItem"), QStringLiteral("Ka&lendrar..."), K(), 530, &TMainForm::InstKalItemClick);
     addItem(inst, QStringLiteral("InstKommItem"), QStringLiteral("K&ommunikation..."), K(), 84,
             &TMainForm::InstKommItemClick);
     addItem(inst, QStringLiteral("InstUppdDVItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 126,
@@ -310,7 +244,7 @@ void TMainForm::buildMenus()
 
 QAction *TMainForm::addButton(const QString &name, const QString &hint, void (TMainForm::*command)())
 {
-    QAction *action = m_toolBar->addAction(hint);
+    QAction *action = ToolBar()->addAction(hint);
     action->setObjectName(name);
     action->setToolTip(hint);
     action->setStatusTip(hint);
@@ -321,31 +255,26 @@ QAction *TMainForm::addButton(const QString &name, const QString &hint, void (TM
 
 void TMainForm::buildToolBar()
 {
-    m_toolBar = addToolBar(QStringLiteral("ToolBar"));
-    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addButton(QStringLiteral("CloseBtn"), QStringLiteral("Stäng"), &TMainForm::FileCloseItemClick);
     addButton(QStringLiteral("PrintBtn"), QStringLiteral("Skriv ut"));
     addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick);
-    m_toolBar->addSeparator();
+    ToolBar()->addSeparator();
     addButton(QStringLiteral("FindBtn"), QStringLiteral("Sök"));
     addButton(QStringLiteral("SortBtn"), QStringLiteral("Sortera"));
-    m_toolBar->addSeparator();
+    ToolBar()->addSeparator();
 
-    m_navigator = new TDBNavigatorNew;
-    m_navigator->setObjectName(QStringLiteral("DBNavigatorNew"));
-    m_navigator->SetVisibleButtons(NavBit(nbFirst) | NavBit(nbPrior) | NavBit(nbNext) | NavBit(nbLast));
-    m_navigator->SetFlat(true);
-    m_navigator->SetConfirmDelete(false);
-    m_navigator->SetHints({QStringLiteral("Första"), QStringLiteral("Föregående"), QStringLiteral("Nästa"),
+    TDBNavigatorNew *navigator = Navigator();
+    navigator->SetVisibleButtons(NavBit(nbFirst) | NavBit(nbPrior) | NavBit(nbNext) | NavBit(nbLast));
+    navigator->SetFlat(true);
+    navigator->SetConfirmDelete(false);
+    navigator->SetHints({QStringLiteral("Första"), QStringLiteral("Föregående"), QStringLiteral("Nästa"),
                            QStringLiteral("Sista"), QStringLiteral("Infoga post"), QStringLiteral("Radera post"),
                            QStringLiteral("Ändra post"), QStringLiteral("Spara"), QStringLiteral("Avbryt ändring"),
                            QStringLiteral("Uppdatera data")});
-    connect(m_navigator, &TDBNavigatorNew::OnButtonChanged, this,
+    connect(navigator, &TDBNavigatorNew::OnButtonChanged, this,
             [this](TButtonSet enabled) { applyNavigatorButtons(enabled); });
-    m_toolBar->addWidget(m_navigator);
-    m_toolBar->addSeparator();
+    AddNavigator();
+    ToolBar()->addSeparator();
 
     addButton(QStringLiteral("NewBtn"), QStringLiteral("Ny"), &TMainForm::EditNewItemClick);
     addButton(QStringLiteral("DeleteBtn"), QStringLiteral("Radera"));
@@ -358,65 +287,30 @@ void TMainForm::buildToolBar()
         }
     });
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
-    addButton(QStringLiteral("MoveBtn"), QStringLiteral("Flytta"));
+    addButton(QStringLiteral("MoveBtn"), QStringLiteral("Flytta"), &TMainForm::EditMoveItemClick);
     addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"), &TMainForm::FileMemoItemClick);
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
-    m_toolBar->addSeparator();
-    addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"));
+    ToolBar()->addSeparator();
+    addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
 }
 
 void TMainForm::buildStatusBar()
 {
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel;
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        panel->setToolTip(QString::fromUtf8(PanelHints[i]));
-        panel->installEventFilter(this);
-        if (i == 0) {
-            bar->addWidget(panel, 1);
-        } else {
-            panel->setFixedWidth(PanelWidths[i]);
-            bar->addPermanentWidget(panel);
-        }
-        m_panels[i] = panel;
-    }
-    m_globals.StatusBar = bar;
-    layoutStatusPanels();
+    QList<TStatusPanelDef> panels;
+    for (int i = 0; i < 4; ++i)
+        panels.append({i == 0 ? 0 : PanelWidths[i], QString::fromUtf8(PanelHints[i])});
+    AddStatusPanels(panels);
+    m_globals.StatusBar = statusBar();
 }
 
-void TMainForm::layoutStatusPanels()
-{
-    // Panel 0 takes what the other three leave.
-    const int rest = statusBar()->contentsRect().width() - PanelWidths[1] - PanelWidths[2] - PanelWidths[3];
-    m_panels[0]->setMinimumWidth(0);
-    m_panels[0]->resize(qMax(0, rest), m_panels[0]->height());
-}
-
-// ---- Parts ------------------------------------------------------------------------------
-
-QAction *TMainForm::Item(const QString &name) const
-{
-    return findChild<QAction *>(name);
-}
-
-QLabel *TMainForm::StatusPanel(int index) const
-{
-    return index >= 0 && index < 4 ? m_panels[index] : nullptr;
-}
+// ---- Enabling and status ----------------------------------------------------------------
 
 bool TMainForm::IsCommandAvailable(const QString &name)
 {
     return AvailableCommands().count(name) > 0;
 }
-
-// ---- Enabling and status ----------------------------------------------------------------
 
 TMainMenuState TMainForm::CurrentState() const
 {
@@ -429,14 +323,14 @@ TMainMenuState TMainForm::CurrentState() const
         s.HerdHasAnimals = m_globals.HerdHasAnimals();
         s.AnimalTableHasId = s.HerdHasAnimals && m_globals.AnimalTableHasId();
     }
-    s.ChildOpen = !m_mdiArea->subWindowList().isEmpty();
+    s.ChildOpen = !MdiArea()->subWindowList().isEmpty();
     s.MessagesOn = !(ZelTaVoMsgHandler && ZelTaVoMsgHandler->MessagesDisabled);
-    s.NavigatorBound = m_navigator->DataSource() != nullptr;
-    s.NavFlags = NavFlags;
-    s.ToolMask = ToolButtonMask;
+    s.NavigatorBound = Navigator()->DataSource() != nullptr;
+    s.NavFlags = NavFlags();
+    s.ToolMask = ToolButtonMask();
     s.KdImport = m_globals.KdImport;
     s.ParaFlag = m_globals.ParaFlag;
-    s.Active = m_mdiArea->activeSubWindow() ? KindOfChild(m_mdiArea->activeSubWindow()->widget())
+    s.Active = MdiArea()->activeSubWindow() ? KindOfChild(MdiArea()->activeSubWindow()->widget())
                                             : TActiveChildKind::None;
     return s;
 }
@@ -459,7 +353,7 @@ void TMainForm::UpdateMenuItems()
         action->setEnabled(allowed && IsCommandAvailable(name));
     }
     const auto panel = rules.find(QStringLiteral("PanelBackground"));
-    m_client->setCurrentWidget(panel->second ? static_cast<QWidget *>(m_panelBackground) : m_mdiArea);
+    ShowPanelBackground(panel->second);
     applyNavigatorButtons(m_navigatorButtons);
 }
 
@@ -467,134 +361,48 @@ void TMainForm::applyNavigatorButtons(unsigned int enabled)
 {
     m_navigatorButtons = enabled;
     for (int i = 0; i < 4; ++i)
-        m_moveItems[i]->setEnabled((enabled & NavBit(i)) && m_navigator->DataSource());
+        m_moveItems[i]->setEnabled((enabled & NavBit(i)) && Navigator()->DataSource());
 }
 
 void TMainForm::UpdateStatusBar()
 {
     if (m_globals.GetForBesKey() < 1)
-        m_panels[3]->clear();
+        StatusPanel(3)->clear();
     else
-        m_panels[3]->setText(m_globals.GetHerdDisplayId() + u' ' + m_globals.BesNamn);
+        StatusPanel(3)->setText(m_globals.GetHerdDisplayId() + u' ' + m_globals.BesNamn);
     if (m_globals.Db().HerdDbConnected()) {
         m_globals.LoadLatestTestDay();
-        m_panels[1]->setText(DateToShortText(m_globals.DaHamtning));
-        m_panels[2]->setText(DateToShortText(m_globals.LatestTestDate));
+        StatusPanel(1)->setText(DateToShortText(m_globals.DaHamtning));
+        StatusPanel(2)->setText(DateToShortText(m_globals.LatestTestDate));
     } else {
-        m_panels[1]->clear();
-        m_panels[2]->clear();
+        StatusPanel(1)->clear();
+        StatusPanel(2)->clear();
     }
-}
-
-void TMainForm::SetMainEnabled(bool enabled)
-{
-    if (isEnabled() != enabled)
-        setEnabled(enabled);
 }
 
 // ---- Child-window protocol -------------------------------------------------------------
 
 void TMainForm::SetToolButtons(int mask)
 {
-    ToolButtonMask = quint16(mask | ToolMaskBit::Memo);
+    TMainFrame::SetToolButtons(mask | ToolMaskBit::Memo);
     const std::pair<const char *, int> buttons[] = {
         {"EditBtn", 1}, {"MoveBtn", 2}, {"MemoBtn", 3}, {"KstSjBtn", 6}, {"GraphBtn", 8}, {"CalcBtn", 9},
     };
     for (const auto &[name, bit] : buttons)
-        Item(QString::fromLatin1(name))->setVisible(ToolButtonMask & (1 << bit));
+        Item(QString::fromLatin1(name))->setVisible(ToolButtonMask() & (1 << bit));
     Item(QStringLiteral("InstBtn"))->setVisible(true);
-    Item(QStringLiteral("EditEditItem"))->setVisible(ToolButtonMask & ToolMaskBit::Edit);
-    Item(QStringLiteral("EditMoveItem"))->setVisible(ToolButtonMask & ToolMaskBit::Move);
-    m_toolBar->updateGeometry();
+    Item(QStringLiteral("EditEditItem"))->setVisible(ToolButtonMask() & ToolMaskBit::Edit);
+    Item(QStringLiteral("EditMoveItem"))->setVisible(ToolButtonMask() & ToolMaskBit::Move);
+    ToolBar()->updateGeometry();
 }
 
 bool TMainForm::CanLeaveActiveChild()
 {
     // Only the cow card and the calendars hold edits that must be saved before the user
-    // leaves them; none of them is open while their flags are clear. A save that fails
-    // with an error has shown it and does not keep the user in the window.
+    // leaves them; none of them is open while their flags are clear.
     if (!(CowCardOpen || CowCalendarOpen || YoungStockCalendarOpen))
         return true;
-    auto *child = qobject_cast<TMainChildForm *>(ActiveChild());
-    if (!child)
-        return true;
-    try {
-        return child->SaveEdits();
-    } catch (...) {
-        LogCurrentFailure(QStringLiteral("Spara ändringar i fönstret"));
-        return true;
-    }
-}
-
-bool TMainForm::CheckBrowseMode()
-{
-    INavigable *data = m_navigator->DataSource();
-    if (!data)
-        return true;
-    try {
-        if (m_navigable && data == m_navigable.get() && m_navigable->Data())
-            m_navigable->Data()->checkBrowseMode();
-        else if (data->Editing())
-            data->Post();
-        return !data->Editing();
-    } catch (...) {
-        LogCurrentFailure(QStringLiteral("Spara raden"));
-        return false;
-    }
-}
-
-void TMainForm::RefreshNavigatorData()
-{
-    if (INavigable *data = m_navigator->DataSource())
-        data->Refresh();
-}
-
-void TMainForm::UnbindNavigator()
-{
-    m_navigator->SetDataSource(nullptr);
-    NavFlags = 0;
-    NavMode = 0;
-    UpdateMenuItems();
-}
-
-void TMainForm::UpdateTabSet(QWidget *form)
-{
-    if (form && m_tabSet->count() > 0) {
-        int found = -1;
-        for (int i = m_tabSet->count() - 1; i >= 0; --i)
-            if (m_tabSet->tabText(i) == form->windowTitle())
-                found = i;
-        if (found >= 0)
-            m_tabSet->setCurrentIndex(found);
-    }
-    m_tabSet->setVisible(m_tabSet->count() > 0);
-}
-
-void TMainForm::RemoveTab(QWidget *form)
-{
-    if (m_tabSet->currentIndex() < 0)
-        return;
-    for (int i = 0; i < m_tabSet->count(); ++i)
-        if (m_tabSet->tabText(i) == form->windowTitle()) {
-            m_tabSet->removeTab(i);
-            break;
-        }
-}
-
-void TMainForm::ChildClosing(QWidget *form)
-{
-    if (!form)
-        return;
-    auto *sub = qobject_cast<QMdiSubWindow *>(form);
-    if (BoundForm == form || (sub && BoundForm == sub->widget())) {
-        BoundForm = nullptr;
-        BoundDataSet = nullptr;
-    }
-    try {
-        form->close();
-    } catch (...) {
-        LogCurrentFailure(QStringLiteral("Stäng fönster"));
-    }
+    return TMainFrame::CanLeaveActiveChild();
 }
 
 bool TMainForm::CloseHerdWindows()
@@ -612,55 +420,24 @@ bool TMainForm::CloseHerdWindows()
             DataSheetOpen = false;
             QApplication::processEvents();
         }
-        const QList<QMdiSubWindow *> children = m_mdiArea->subWindowList();
-        for (auto it = children.crbegin(); it != children.crend(); ++it) {
-            QWidget *form = (*it)->widget();
-            if (form && form->property("tag").toInt() == 1) {
-                ChildClosing(*it);
-                QApplication::processEvents();
-            }
-        }
-        return true;
     } catch (...) {
         LogCurrentFailure(QStringLiteral("Stäng besättningens fönster"));
         UpdateTabSet(nullptr);
         return false;
     }
-}
-
-bool TMainForm::IsMDIChild(QWidget *form) const
-{
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
-        if (sub == form || sub->widget() == form)
-            return true;
-    return false;
+    return TMainFrame::CloseChildWindows();
 }
 
 // ---- Commands ---------------------------------------------------------------------------
 
 void TMainForm::FileCloseItemClick()
 {
-    if (!CanLeaveActiveChild())
-        return;
-    ChildClosing(m_mdiArea->activeSubWindow());
-    UpdateTabSet(nullptr);
+    CloseActiveChild();
 }
 
 void TMainForm::FileCloseAllItemClick()
 {
-    if (!CanLeaveActiveChild())
-        return;
-    while (!m_mdiArea->subWindowList().isEmpty()) {
-        QMdiSubWindow *active = m_mdiArea->activeSubWindow();
-        if (!active)
-            active = m_mdiArea->subWindowList().first();
-        const int before = int(m_mdiArea->subWindowList().size());
-        ChildClosing(active);
-        QApplication::processEvents();
-        if (int(m_mdiArea->subWindowList().size()) >= before)
-            break; // the window refused to close
-    }
-    UpdateTabSet(nullptr);
+    CloseAllChildren();
 }
 
 void TMainForm::FileExitItemClick()
@@ -670,14 +447,14 @@ void TMainForm::FileExitItemClick()
 
 void TMainForm::EditNewItemClick()
 {
-    if (m_navigator->DataSource())
-        m_navigator->BtnClick(nbInsert);
+    if (Navigator()->DataSource())
+        Navigator()->BtnClick(nbInsert);
 }
 
 void TMainForm::EditDeleteItemClick()
 {
-    if (m_navigator->DataSource())
-        m_navigator->BtnClick(nbDelete);
+    if (Navigator()->DataSource())
+        Navigator()->BtnClick(nbDelete);
 }
 
 void TMainForm::EditEditItemClick()
@@ -715,38 +492,23 @@ void TMainForm::HelpAboutItemClick()
 
 // ---- Events -----------------------------------------------------------------------------
 
-bool TMainForm::event(QEvent *event)
-{
-    if (event->type() == QEvent::StatusTip) {
-        ShowStatusText(statusBar(), static_cast<QStatusTipEvent *>(event)->tip());
-        return true;
-    }
-    return QMainWindow::event(event);
-}
-
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panels[3]) {
+    if (watched == StatusPanel(3)) {
         if (event->type() == QEvent::MouseButtonPress) {
             const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
-            const QRect inside = m_panels[3]->rect().adjusted(1, 1, -1, -1);
-            StatusHerdClick = inside.contains(pos);
-        } else if (event->type() == QEvent::MouseButtonDblClick && StatusHerdClick) {
-            StatusHerdClick = false;
+            const QRect inside = StatusPanel(3)->rect().adjusted(1, 1, -1, -1);
+            m_statusHerdClick = inside.contains(pos);
+        } else if (event->type() == QEvent::MouseButtonDblClick && m_statusHerdClick) {
+            m_statusHerdClick = false;
             QAction *choose = Item(QStringLiteral("FileBesValItem"));
             if (choose->isEnabled())
                 choose->trigger();
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 3; ++i)
-            if (watched == m_panels[i])
-                StatusHerdClick = false;
+            if (watched == StatusPanel(i))
+                m_statusHerdClick = false;
     }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    layoutStatusPanels();
+    return TMainFrame::eventFilter(watched, event);
 }

@@ -1,44 +1,28 @@
 #pragma once
-// Dravell's main window: the work area that holds the program's windows, the main menu,
-// the tool bar with the record navigator, the tab set naming the open windows and the
-// status bar with its four panels (information, last fetch, newest test day, herd).
+// Dravell's main window, on the program frame (MainFrame.h): its main menu, the buttons
+// of its tool bar around the record navigator, the four status panels (information, last
+// fetch, newest test day, herd), its commands and its own windows.
 //
 // Menu items and tool buttons are actions named as the program names them
 // ("FileBesValItem", "CloseBtn", ...). Their enabled state follows MainMenuEnabling; a
 // command whose window or dialog the program does not have yet stays disabled in every
 // state (IsCommandAvailable).
-#include "DataSet.h"
+#include "MainFrame.h"
 #include "MainMenuRules.h"
 
-#include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class QAction;
-class QLabel;
-class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
-class QStackedWidget;
-class QTabBar;
-class QToolBar;
-class QFrame;
-class DataSet;
 class QCloseEvent;
 class QTimer;
-class TDBNavigatorNew;
-class TDataSetNavigable;
 class TGlobals;
-class TMainAppMessageHook;
 class TMainChildForm;
 
-// The event number that brings Dravell to the front when it is posted to any of its
-// windows (or sent to it over the suite's bus).
-constexpr int BringToFrontMessage = 0x1400;
-
-class TMainForm : public QMainWindow {
+class TMainForm : public TMainFrame {
     Q_OBJECT
 public:
     explicit TMainForm(TGlobals &globals, QWidget *parent = nullptr);
@@ -47,23 +31,17 @@ public:
     // ---- Fields of the window ---------------------------------------------------------
     bool FirstActivation = true;
     int OtherModulesAtStart = 0;
-    bool StatusHerdClick = false;
 
-    // ---- Fields of the child-window protocol -------------------------------------------
-    quint16 ToolButtonMask = 0;
-    quint8 NavFlags = 0;
-    quint8 NavMode = 0;
-    QPointer<QWidget> BoundForm;
-    QPointer<DataSet> BoundDataSet;
-    bool ActivatingChildren = false;
-    bool DeactivatingChildren = false;
+    // ---- Dravell's own windows -------------------------------------------------------------
+    // Which of them exist (the windows set and clear these through their open flag).
     bool MemoOpen = false;
     bool DataSheetOpen = false;
     bool CowCardOpen = false;
     bool CowCalendarOpen = false;
     bool YoungStockCalendarOpen = false;
+    // A child moved to another animal: the data sheet follows at the next idle moment.
     bool DataSheetNeedsSync = false;
-    bool KeepBinding = false;
+    // The side windows a child had shown when it lost the frame.
     bool ChartWindow1Shown = false;
     bool ChartWindow2Shown = false;
     bool DataSheetShown = false;
@@ -76,38 +54,27 @@ public:
     QPointer<QWidget> ChartWindow2Form;
 
     // ---- Operations ----------------------------------------------------------------------
-    void UpdateMenuItems();
+    void UpdateMenuItems() override;
     void UpdateStatusBar();
-    void SetMainEnabled(bool enabled);
     // What the enabling rules are computed from, as the window sees it now.
     TMainMenuState CurrentState() const;
     // False for the commands whose windows this version of the program does not have.
     static bool IsCommandAvailable(const QString &name);
 
-    // Child-window protocol.
-    void SetToolButtons(int mask);
-    bool CanLeaveActiveChild();
-    bool CheckBrowseMode();
-    void RefreshNavigatorData();
-    void UnbindNavigator();
-    void UpdateTabSet(QWidget *form);
-    void RemoveTab(QWidget *form);
-    void ChildClosing(QWidget *form);
-    bool IsMDIChild(QWidget *form) const;
+    // Child-window protocol: Dravell's tool buttons, the windows that hold edits, and the
+    // side windows (the cow card's charts, the data sheet) of the windows that have them.
+    void SetToolButtons(int mask) override;
+    bool CanLeaveActiveChild() override;
+    void HideSideWindows(TMainChildForm &child) override;
+    void ShowSideWindows(TMainChildForm &child) override;
+    // Saves the settings when the program loses the focus.
+    bool ProgramDeactivated() override;
     // Closes the herd notes, the data sheet and the herd's windows (those whose "tag"
     // property is 1); false on an error.
     bool CloseHerdWindows();
-    // Adds the child to the work area as an MDI window and its caption to the tab set.
-    QMdiSubWindow *AddChildWindow(TMainChildForm *form);
-    // The navigator follows the child's data set; the new data set is first positioned on
-    // the record of the previously bound one. True when that positioning succeeded.
-    bool BindNavigator(QWidget *form, DataSet *dataSet, int mode, int flags);
-    // When the form is the only MDI child, its deactivation handler runs with the form
-    // itself as sender, so the navigator and tool bar are released.
-    void DeactivateLastChild(QWidget *form);
-    // The active MDI child's form (the widget inside its sub-window), or nullptr.
-    QWidget *ActiveChild() const;
-    // The kind of a child window, by its class (TIndFstForm is the cow card, ...).
+    bool CloseChildWindows() override { return CloseHerdWindows(); }
+    // The kind of a child window (TMainChildForm::Kind): the cow card, a calendar ...;
+    // Other for any window no rule names, None for no window.
     static TActiveChildKind KindOfChild(const QWidget *form);
     // An MDI child of that kind exists.
     bool IsCowCardOpen() const;
@@ -117,27 +84,14 @@ public:
     bool IsCowCalendarOpen() const;
     bool IsYoungStockCalendarOpen() const;
     bool IsPmListOpen() const;
-    // Called by the occupancy and lactation windows while they compute; nothing to do.
-    void SetChildBusy(bool busy);
-    // A click on a tab: that window is maximised, and the side windows it had shown come
-    // back. Leaving the active child needs CanLeaveActiveChild.
-    void TabSetClick(int index);
-    // Relays of the application's activation to the active child.
-    void AppActivate();
-    bool AppDeactivate();
     // Runs when the program has nothing else to do: moves the data sheet to the current
     // animal when a child asked for it.
-    void IdleSync();
-    // Restores the program when it is minimised, else brings it to the front.
-    void BringToFront();
+    void IdleSync() override;
 
     // ---- Messages of the other programs (MainMessageHook.cpp) ------------------------------
     // Makes the program answer the other programs of the suite; false when messages are
     // off or another Dravell already answers.
     bool InstallAppMessageHook();
-    // Handles a message of another sender that is not one of the suite's requests: true
-    // for the bring-to-front message.
-    bool AppMessage(int message);
 
     // ---- Closing (MainClosing.cpp) ------------------------------------------------------
     bool FormCloseQuery();
@@ -172,14 +126,6 @@ public:
     void FileNyBesItemClick();
     void FileTabortBesItemClick();
 
-    // ---- Parts, for the program and its tests --------------------------------------------
-    QAction *Item(const QString &name) const;
-    QMdiArea *MdiArea() const { return m_mdiArea; }
-    TDBNavigatorNew *Navigator() const { return m_navigator; }
-    QTabBar *TabSet() const { return m_tabSet; }
-    QLabel *StatusPanel(int index) const;
-    QFrame *PanelBackground() const { return m_panelBackground; }
-
     // ---- Commands --------------------------------------------------------------------------
     void FileCloseItemClick();
     void FileCloseAllItemClick();
@@ -195,6 +141,12 @@ public:
     void RegKoKalItemClick();
     void InstUppdDVItemClick();
     void InstOvrItemClick();
+    // The calendar settings, the settings of the active child and the running number of
+    // the active calendar (MainCommands.cpp).
+    void InstKalItemClick();
+    void InstBtnClick();
+    void EditMoveItemClick();
+    void RegUdKalItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();
     // The column order of an active calendar is kept before the herd changes.
@@ -203,10 +155,8 @@ public:
     void HelpAboutItemClick();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void openNotesWhenShown();
@@ -218,37 +168,33 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void applyNavigatorButtons(unsigned int enabled);
-    void layoutStatusPanels();
-    void childActivated(QMdiSubWindow *sub);
-    bool hasChildOfKind(TActiveChildKind kind) const;
     // The status-line function of the backup routines.
     std::function<void(const QString &)> statusText();
     // The herd choice or new herd after the common data was restored, and the hint.
     void chooseHerdAfterRestore(bool herdOpened);
 
     TGlobals &m_globals;
-    QMdiArea *m_mdiArea = nullptr;
-    QStackedWidget *m_client = nullptr;
-    QFrame *m_panelBackground = nullptr;
-    QTabBar *m_tabSet = nullptr;
-    QToolBar *m_toolBar = nullptr;
-    TDBNavigatorNew *m_navigator = nullptr;
-    QLabel *m_panels[4] = {};
     unsigned int m_navigatorButtons = 0;
     QAction *m_moveItems[4] = {};
-    std::unique_ptr<TDataSetNavigable> m_navigable;
-    std::unique_ptr<TMainAppMessageHook> m_hook;
-    QPointer<QWidget> m_activeChild;
     QTimer *m_closeAllAppTimer = nullptr;
     bool m_inIdleSync = false;
     bool m_formClosed = false;
-    QObject *m_bringToFrontFilter = nullptr;
+    bool m_statusHerdClick = false;
 };
 
 // What the first activation asks for: nothing, a new herd (none exists) or a choice of
 // herd (the current one did not open, or more than one exists and no other program runs).
 enum class TFirstHerdStep { None, NewHerd, PickHerd };
 TFirstHerdStep FirstActivationHerdStep(int herdCount, bool opened, int otherModulesAtStart);
+
+// The individual animal data sheet: moved to the animal of the bound child when a child
+// has marked DataSheetNeedsSync; the main window calls it when the program is idle.
+class IDataSheetSync {
+public:
+    virtual ~IDataSheetSync() = default;
+    // Throws when the sheet cannot follow now; the frame tries again at the next idle moment.
+    virtual void SyncToCurrentAnimal() = 0;
+};
 
 // The window that every part of Dravell reaches as the program's main window.
 inline QPointer<TMainForm> MainForm;

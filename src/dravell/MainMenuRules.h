@@ -6,7 +6,8 @@
 
 #include <map>
 
-// The kind of the active child window; only the kinds that change a rule are named.
+// The kind of the active child window; only the kinds that change a rule are named. A
+// child window gives its kind as TMainChildForm::Kind (0 stands for Other there).
 enum class TActiveChildKind { None, CowCard, CowCalendar, YoungStockCalendar, TestMilkingList, OccupancyPlan, OccupancyChart, LactationCurves, Other };
 
 struct TMainMenuState {

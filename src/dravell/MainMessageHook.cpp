@@ -5,21 +5,9 @@
 #include "MainForm.h"
 #include "TavoMsgh.h"
 
-#include <QApplication>
-
-void TMainAppMessageHook::BringToFront()
+TMainAppMessageHook::TMainAppMessageHook(TMainForm &form, TGlobals &globals)
+    : TMainFrameShell(form), m_form(form), m_globals(globals)
 {
-    m_form.BringToFront();
-}
-
-bool TMainAppMessageHook::ModalDialogActive()
-{
-    return QApplication::activeModalWidget() != nullptr;
-}
-
-bool TMainAppMessageHook::CloseChildWindows()
-{
-    return m_form.CloseHerdWindows();
 }
 
 void TMainAppMessageHook::CloseProgram()
@@ -67,26 +55,9 @@ bool TMainAppMessageHook::OpenClient(int herd)
     return m_form.OpenHerd(m_globals.FindHerdAssociation(herd), herd, false);
 }
 
-bool TMainAppMessageHook::OtherMessage(quint32 msg)
-{
-    return m_form.AppMessage(int(msg));
-}
-
 // ---- The main window's side ---------------------------------------------------------------
 
 bool TMainForm::InstallAppMessageHook()
 {
-    if (!ZelTaVoMsgHandler)
-        return false;
-    if (!m_hook)
-        m_hook = std::make_unique<TMainAppMessageHook>(*this, m_globals);
-    return ZelTaVoMsgHandler->InstallMessageHook(m_hook.get());
-}
-
-bool TMainForm::AppMessage(int message)
-{
-    if (message != BringToFrontMessage)
-        return false;
-    BringToFront();
-    return true;
+    return InstallProgramShell(std::make_unique<TMainAppMessageHook>(*this, m_globals));
 }

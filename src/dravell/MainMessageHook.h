@@ -1,25 +1,22 @@
 #pragma once
 // Dravell's answers to the requests of the other programs of the suite: the message
 // handler decodes each request and asks the main window through these calls.
-#include "TavoMsgShell.h"
+#include "MainFrameShell.h"
 
 class TGlobals;
 class TMainForm;
 
-class TMainAppMessageHook : public TZelTaVoProgramShell {
+// The window's own answers (coming to the front, closing the herd's windows, closing the
+// program) are the frame's; the herd and database answers are Dravell's.
+class TMainAppMessageHook : public TMainFrameShell {
 public:
-    TMainAppMessageHook(TMainForm &form, TGlobals &globals) : m_form(form), m_globals(globals) {}
+    TMainAppMessageHook(TMainForm &form, TGlobals &globals);
 
-    void BringToFront() override;
-    // A modal dialog or message box of the program is the active window.
-    bool ModalDialogActive() override;
-    bool CloseChildWindows() override;
     void CloseProgram() override;
     bool DisconnectDatabase() override;
     bool RefreshClient() override;
     bool ClientExists(int herd) override;
     bool OpenClient(int herd) override;
-    bool OtherMessage(quint32 msg) override;
 
 private:
     // Request 6 of a restoring program closes the connections; the next request that

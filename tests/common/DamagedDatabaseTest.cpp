@@ -13,7 +13,7 @@
 
 namespace {
 
-bool addHerd(HerdTest::Installation &suite, int herd)
+bool addDamageableHerd(HerdTest::Installation &suite, int herd)
 {
     return AddBesSQLDatabase(*suite.db, 7, herd, true, true, false, true, false, false, QString(), true);
 }
@@ -57,7 +57,7 @@ QStringList backups(const HerdTest::Installation &suite, const QString &mask)
 TEST(DamagedDatabase, EmptyAndBrokenFilesAreFoundAndSoundOrMissingOnesAreNot)
 {
     HerdTest::Installation suite;
-    ASSERT_TRUE(addHerd(suite, 1));
+    ASSERT_TRUE(addDamageableHerd(suite, 1));
     suite.db->CloseHerdDb();
     const QString folder = suite.databaseFolder();
     EXPECT_EQ(DatabaseDamage(folder, QStringLiteral("SE000001")), QString());
@@ -83,7 +83,7 @@ TEST(DamagedDatabase, ADamagedHerdIsOpenedOnlyAfterItsNewestGoodBackupIsRestored
         SCOPED_TRACE(kind == Damage::Empty ? "empty file" : "broken page");
         HerdTest::Installation suite;
         TestSupport::MessageBoxRecorder boxes;
-        ASSERT_TRUE(addHerd(suite, 1));
+        ASSERT_TRUE(addDamageableHerd(suite, 1));
         const QString herd = QStringLiteral("SE000001");
         QSqlDatabase herdDb = suite.db->HerdConnection();
         SqliteDb::exec(herdDb, QStringLiteral("DELETE FROM yr_rappdef WHERE rowid > 3"));
@@ -130,7 +130,7 @@ TEST(DamagedDatabase, WithoutAGoodBackupTheDamagedHerdStaysClosed)
 {
     HerdTest::Installation suite;
     TestSupport::MessageBoxRecorder boxes;
-    ASSERT_TRUE(addHerd(suite, 1));
+    ASSERT_TRUE(addDamageableHerd(suite, 1));
     suite.db->CloseHerdDb();
     damage(file(suite, QStringLiteral("SE000001")), Damage::Empty);
     EXPECT_FALSE(suite.db->OpenHerdDb(QStringLiteral("SE000001"), true));
@@ -157,7 +157,7 @@ TEST(DamagedDatabase, AMissingOrEmptyCommonDatabaseBesideHerdsIsSaidAndItsBackup
         SCOPED_TRACE(c.name);
         HerdTest::Installation suite;
         TestSupport::MessageBoxRecorder boxes;
-        ASSERT_TRUE(addHerd(suite, 1));
+        ASSERT_TRUE(addDamageableHerd(suite, 1));
         if (c.backup) {
             ASSERT_TRUE(BackupDatabase(*suite.db, TDbGlobals::CommonDbName,
                                        QDir(suite.backupFolder()).filePath(NewBackupFileName(TDbGlobals::CommonDbName)), {}, true));

@@ -135,6 +135,21 @@ TEST_F(DbStartup, CommonDatabaseThatCannotBeCreatedEndsTheStart)
     EXPECT_FALSE(QFileInfo::exists(databaseFile(QStringLiteral("Common"))));
 }
 
+TEST_F(DbStartup, ADataFolderThatCannotBeWrittenIsNamed)
+{
+    // The data folder lies under a file: it can be neither made nor written.
+    const QString blocker = TestSupport::writeFile(dataFolder() + QStringLiteral("/fil"), "x");
+    TestSupport::writeFile(programFile(QStringLiteral("tavoinst.ini")),
+                           "[S\xF6kv\xE4gar]\r\nData=" + blocker.toLocal8Bit() + "/data\r\nKommData=" + dataFolder().toLocal8Bit()
+                               + "\r\nBackup=" + dataFolder().toLocal8Bit() + "/backup\r\n");
+    EXPECT_FALSE(StartDatabases(*dbGlobals, dataFolder() + QStringLiteral("/ferbo")));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Det går inte att skriva i datamappen ")
+                                                 + QDir::toNativeSeparators(blocker + QStringLiteral("/data")) + u'.'))
+        << boxes.texts().first().toStdString();
+    EXPECT_FALSE(boxes.texts().first().contains(QStringLiteral("SQL")));
+}
+
 TEST_F(DbStartup, CreateCommonDbNeverDropsADatabaseItDidNotCreate)
 {
     // Another program made "Common" meanwhile: the creation script fails on it, and the

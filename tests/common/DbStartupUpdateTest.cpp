@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString ProgramVersion = QStringLiteral("6.32");
+const QString CurrentProgramVersion = QStringLiteral("6.32");
 
 // Every object of the database (indexes and views with their definition), every column
 // with its type, NOT NULL, default and key position, and every table's row count. A table
@@ -81,7 +81,7 @@ TEST_F(DbUpdate, UpdateScriptsBringOlderAndCurrentDatabasesToTheCurrentSchema)
         EXPECT_EQ(dbGlobals->LastDbVersion, QStringLiteral("6.31"));
         EXPECT_EQ(info.size(), 2);
         EXPECT_TRUE(dbGlobals->UpdateDatabase(current, script));
-        EXPECT_EQ(version(older), ProgramVersion);
+        EXPECT_EQ(version(older), CurrentProgramVersion);
         EXPECT_EQ(structure(older), structure(created));
         EXPECT_EQ(snapshot(current), currentBefore);
         // The rows of the older release are kept; an added column gives them its default.
@@ -113,7 +113,7 @@ TEST_F(DbUpdate, UpdateRunsOnlyForAnotherVersionAndOnlyWithItsScript)
     makeDatabase(QStringLiteral("Current"), programFile(QStringLiteral("CreateCommonDbDefaultItems.sql")));
     QSqlDatabase current = look(QStringLiteral("Current"));
     EXPECT_TRUE(dbGlobals->UpdateDatabase(current, broken));
-    EXPECT_EQ(dbGlobals->LastDbVersion, ProgramVersion);
+    EXPECT_EQ(dbGlobals->LastDbVersion, CurrentProgramVersion);
 
     // Another version and no script: false, unchanged, nothing shown.
     makeDatabase(QStringLiteral("Older"), fixtureScript("CreateCommonDb631.sql"));
@@ -127,7 +127,7 @@ TEST_F(DbUpdate, UpdateRunsOnlyForAnotherVersionAndOnlyWithItsScript)
     QSqlDatabase empty = SqliteDb::open(QStringLiteral("update.empty"), databaseFile(QStringLiteral("Empty")), true);
     EXPECT_TRUE(dbGlobals->UpdateDatabase(empty, programFile(QStringLiteral("UpdateCommonDbItems.sql"))));
     EXPECT_EQ(dbGlobals->LastDbVersion, QString());
-    EXPECT_EQ(version(empty), ProgramVersion);
+    EXPECT_EQ(version(empty), CurrentProgramVersion);
     empty = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("update.empty"));
 
@@ -186,7 +186,7 @@ TEST_F(HerdVersion, OutdatedHerdIsUpdatedAndOpenedWithItsViews)
     EXPECT_FALSE(dbGlobals->HerdDbOutdated);
     EXPECT_EQ(dbGlobals->LastDbVersion, QStringLiteral("6.31"));
     QSqlDatabase db = dbGlobals->HerdConnection();
-    EXPECT_EQ(version(db), ProgramVersion);
+    EXPECT_EQ(version(db), CurrentProgramVersion);
     EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT IDGRPNR FROM yr_grp")).toInt(), 3);
     // The views that read the common database, on this connection.
     SqliteDb::exec(db, QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR) VALUES ('SE', 1, 1, 2, 2020)"));
@@ -268,7 +268,7 @@ TEST_F(HerdVersion, CallersOwnConnectionIsOpenedAndReusedForAnotherHerd)
     ASSERT_TRUE(dbGlobals->OpenHerdDbConnection(own, outdated, QStringLiteral("SE000002"), true));
     EXPECT_EQ(own.connectionName(), name);
     EXPECT_EQ(SqliteDb::databaseName(own), QStringLiteral("SE000002"));
-    EXPECT_EQ(version(own), ProgramVersion);
+    EXPECT_EQ(version(own), CurrentProgramVersion);
     EXPECT_EQ(SqliteDb::selectValue(own, QStringLiteral("SELECT COUNT(*) FROM Common.yr_ras")).toInt(),
               SqliteDb::selectValue(look(QStringLiteral("Common")), QStringLiteral("SELECT COUNT(*) FROM yr_ras")).toInt());
     EXPECT_FALSE(dbGlobals->HerdDbConnected()); // the object's own herd connection is another one

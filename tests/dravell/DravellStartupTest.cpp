@@ -5,6 +5,7 @@
 #include "DbDef.h"
 #include "Globals.h"
 #include "IniFile.h"
+#include "SqliteDb.h"
 #include "SysHelpers.h"
 #include "TavoDef.h"
 #include "TavoMsgShell.h"
@@ -137,6 +138,32 @@ TEST_F(DravellStartupTest, AFailingStepShowsItsMessageAndEnds)
         ASSERT_EQ(boxes.texts().size(), 1);
         EXPECT_TRUE(boxes.texts().first().contains(QDir::toNativeSeparators(folder))) << boxes.texts().first().toStdString();
         EXPECT_FALSE(boxes.texts().first().contains(QStringLiteral("SQL"))) << boxes.texts().first().toStdString();
+    }
+}
+
+// Herds without their common database: the start says so and offers the common backup;
+// a cancel ends it, also for "/INL:", with a failure exit code.
+TEST_F(DravellStartupTest, HerdsWithoutACommonDatabaseAreSaidAndACancelEndsTheStart)
+{
+    const QString folder = TZelTaVoMsgHandler().GetDatabaseFolder();
+    QDir().mkpath(folder);
+    {
+        QSqlDatabase herd = SqliteDb::open(QStringLiteral("startup.herd"), SqliteDb::filePath(folder, QStringLiteral("SE000001")), true);
+        SqliteDb::exec(herd, QStringLiteral("CREATE TABLE dv_indakt (IDFODID TEXT)"));
+        herd.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("startup.herd"));
+    for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("/INL:07-000001")}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        boxes.clear();
+        boxes.answer(Host::IdCancel);
+        DravellStartup startup(arguments);
+        EXPECT_FALSE(startup.Run());
+        EXPECT_EQ(startup.ExitCode(), 1);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Databasen för gemensam data (Common) saknas")))
+            << boxes.texts().first().toStdString();
+        EXPECT_FALSE(startup.Db() && startup.Db()->CommonDbExists());
     }
 }
 

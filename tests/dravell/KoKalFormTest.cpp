@@ -133,10 +133,10 @@ TEST_F(KoKalFormTest, OpensAsTheActiveChildAndBindsTheMainWindow)
     EXPECT_EQ(form->Model()->rowCount(), 2);
     EXPECT_EQ(shown(form, 1, "ANLAKT"), QStringLiteral("kv"));
 
-    EXPECT_EQ(main->NavFlags, 15);
-    EXPECT_EQ(main->NavMode, 0);
+    EXPECT_EQ(main->NavFlags(), 15);
+    EXPECT_EQ(main->NavMode(), 0);
     EXPECT_NE(main->Navigator()->DataSource(), nullptr);
-    EXPECT_EQ(main->ToolButtonMask & 2132, 2132);
+    EXPECT_EQ(main->ToolButtonMask() & 2132, 2132);
     EXPECT_EQ(main->Item("EditMoveItem")->text(), QStringLiteral("&Ändra löpnummer"));
     EXPECT_EQ(main->Item("MoveBtn")->toolTip(), QStringLiteral("Ändrar löpnummer"));
 
@@ -329,9 +329,9 @@ TEST_F(KoKalFormTest, ClosingTheLastChildReleasesTheMainWindow)
     type(form, 0, "BENAMN", QStringLiteral("Stella"));
     close(form);
     EXPECT_EQ(main->Navigator()->DataSource(), nullptr);
-    EXPECT_EQ(main->NavFlags, 0);
-    EXPECT_FALSE(main->BoundForm);
-    EXPECT_EQ(main->BoundDataSet, nullptr);
+    EXPECT_EQ(main->NavFlags(), 0);
+    EXPECT_FALSE(main->BoundForm());
+    EXPECT_EQ(main->BoundDataSet(), nullptr);
     EXPECT_EQ(main->TabSet()->count(), 0);
     EXPECT_EQ(main->Item("EditMoveItem")->text(), QStringLiteral("&Flytta post"));
     EXPECT_EQ(main->Item("MoveBtn")->toolTip(), QStringLiteral("Flyttar post"));
@@ -344,14 +344,12 @@ TEST_F(KoKalFormTest, AnotherProgramTakingTheFocusKeepsTheBinding)
     TKoKalForm *form = open();
     ASSERT_NE(form, nullptr);
     // The relayed calls of the main window leave everything as it is.
-    main->DeactivatingChildren = true;
-    form->ChildDeactivate(main.get());
-    main->DeactivatingChildren = false;
+    main->AppDeactivate();
     EXPECT_EQ(main->Item("EditMoveItem")->text(), QStringLiteral("&Ändra löpnummer"));
     // A deactivation while the calendar is still the area's child keeps the navigator.
     form->ChildDeactivate(form);
     EXPECT_NE(main->Navigator()->DataSource(), nullptr);
-    EXPECT_EQ(main->NavFlags, 15);
+    EXPECT_EQ(main->NavFlags(), 15);
 }
 
 TEST_F(KoKalFormTest, PointerHintsFollowTheCellUnderThePointer)

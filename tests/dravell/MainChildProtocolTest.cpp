@@ -70,11 +70,12 @@ void RunIdleMoments(int ms)
 } // namespace
 
 namespace mainchildtest {
-// A window of the cow calendar's class: it hides the data sheet when it loses the frame.
+// A window of the cow calendar's kind: it hides the data sheet when it loses the frame.
 class TKoKalForm : public AnimalChild {
     Q_OBJECT
 public:
     using AnimalChild::AnimalChild;
+    int Kind() const override { return int(TActiveChildKind::CowCalendar); }
 };
 } // namespace mainchildtest
 
@@ -105,18 +106,18 @@ TEST_F(MainChildProtocolTest, NextChildTakesOverTheAnimalAndTheLastOneReleasesTh
     form.show();
     AnimalChild *calendar = open(form, QStringLiteral("Kokalender"), &form.CowCalendarOpen, 0, 15, 2132);
     EXPECT_TRUE(form.CowCalendarOpen);
-    EXPECT_EQ(form.BoundForm, calendar);
+    EXPECT_EQ(form.BoundForm(), calendar);
     EXPECT_NE(form.Navigator()->DataSource(), nullptr);
-    EXPECT_EQ(form.NavFlags, 15);
-    EXPECT_EQ(form.ToolButtonMask, 2132 | 8);
+    EXPECT_EQ(form.NavFlags(), 15);
+    EXPECT_EQ(form.ToolButtonMask(), 2132 | 8);
     EXPECT_TRUE(form.Item(QStringLiteral("EditFindItem"))->isEnabled() || !TMainForm::IsCommandAvailable(QStringLiteral("EditFindItem")));
     calendar->table.locate(QStringLiteral("IDFODID"), QStringLiteral("SE-3"));
 
     AnimalChild *card = open(form, QStringLiteral("Kobild"), &form.CowCardOpen, 1, 3, 64);
     EXPECT_EQ(card->table.value(QStringLiteral("IDFODID")).toString(), QStringLiteral("SE-3"));
-    EXPECT_EQ(form.BoundForm, card);
-    EXPECT_EQ(form.NavMode, 1);
-    EXPECT_EQ(form.NavFlags, 3);
+    EXPECT_EQ(form.BoundForm(), card);
+    EXPECT_EQ(form.NavMode(), 1);
+    EXPECT_EQ(form.NavFlags(), 3);
     EXPECT_EQ(form.TabSet()->tabText(form.TabSet()->currentIndex()), QStringLiteral("Kobild"));
     // The navigator moves the bound child's table.
     form.Item(QStringLiteral("EditFirstItem"))->trigger();
@@ -130,9 +131,9 @@ TEST_F(MainChildProtocolTest, NextChildTakesOverTheAnimalAndTheLastOneReleasesTh
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(form.Navigator()->DataSource(), nullptr);
-    EXPECT_EQ(form.NavFlags, 0);
-    EXPECT_EQ(form.BoundForm, nullptr);
-    EXPECT_EQ(form.BoundDataSet, nullptr);
+    EXPECT_EQ(form.NavFlags(), 0);
+    EXPECT_EQ(form.BoundForm(), nullptr);
+    EXPECT_EQ(form.BoundDataSet(), nullptr);
     EXPECT_FALSE(form.CowCardOpen);
     EXPECT_FALSE(form.CowCalendarOpen);
     EXPECT_FALSE(form.Item(QStringLiteral("EditFirstItem"))->isEnabled());
@@ -146,17 +147,17 @@ TEST_F(MainChildProtocolTest, SwitchingToAnotherProgramAndBackKeepsTheBinding)
     AnimalChild *calendar = open(form, QStringLiteral("Kokalender"), &form.CowCalendarOpen, 0, 15, 2132);
     QFile::remove(globals->GetIniFileName());
     EXPECT_TRUE(form.AppDeactivate());
-    EXPECT_FALSE(form.DeactivatingChildren);
-    EXPECT_EQ(form.BoundForm, calendar);
+    EXPECT_FALSE(form.DeactivatingChildren());
+    EXPECT_EQ(form.BoundForm(), calendar);
     EXPECT_NE(form.Navigator()->DataSource(), nullptr);
     EXPECT_TRUE(QFile::exists(globals->GetIniFileName())); // the settings were saved
     // The focus went to a window outside the frame: the calendar stays bound.
     calendar->ChildDeactivate(calendar);
     EXPECT_NE(form.Navigator()->DataSource(), nullptr);
     form.AppActivate();
-    EXPECT_FALSE(form.ActivatingChildren);
-    EXPECT_EQ(form.BoundForm, calendar);
-    EXPECT_EQ(form.ToolButtonMask, 2132 | 8);
+    EXPECT_FALSE(form.ActivatingChildren());
+    EXPECT_EQ(form.BoundForm(), calendar);
+    EXPECT_EQ(form.ToolButtonMask(), 2132 | 8);
 }
 
 TEST_F(MainChildProtocolTest, HerdChangeClosesHerdWindowsNotesAndDataSheet)
@@ -263,7 +264,7 @@ TEST_F(MainChildProtocolTest, CalendarHidesTheDataSheetWhenLeftAndItsTabBringsIt
             tab = i;
     form.TabSetClick(tab);
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_TRUE(form.KeepBinding);
+    EXPECT_TRUE(form.KeepBinding());
     EXPECT_EQ(form.ActiveChild(), calendar);
 }
 

@@ -209,10 +209,10 @@ TEST_F(MainFormTest, ChildWindowsDriveCloseItemsTabsAndBackground)
 TEST_F(MainFormTest, ToolButtonMaskShowsButtonsAndMenuItems)
 {
     TMainForm form(*globals);
-    EXPECT_EQ(form.ToolButtonMask, 8);
+    EXPECT_EQ(form.ToolButtonMask(), 8);
     EXPECT_FALSE(form.Item(QStringLiteral("EditBtn"))->isVisible());
     form.SetToolButtons(2132); // the calendars' mask
-    EXPECT_EQ(form.ToolButtonMask, 2132 | 8);
+    EXPECT_EQ(form.ToolButtonMask(), 2132 | 8);
     EXPECT_TRUE(form.Item(QStringLiteral("MoveBtn"))->isVisible());
     EXPECT_TRUE(form.Item(QStringLiteral("KstSjBtn"))->isVisible());
     EXPECT_FALSE(form.Item(QStringLiteral("EditBtn"))->isVisible());

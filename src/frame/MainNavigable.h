@@ -25,6 +25,10 @@ public:
     std::function<bool()> PostEdits;
     std::function<void()> CancelEdits;
     std::function<void()> RefreshData;
+    // Where the window adds or deletes a row itself (a calendar asks for the new animal's
+    // identity, or confirms a deletion), these take the place of the data set's own.
+    std::function<void()> InsertRecord;
+    std::function<void()> DeleteRecord;
 
     bool Active() const override;
     bool Bof() const override;

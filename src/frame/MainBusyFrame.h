@@ -1,13 +1,13 @@
 #pragma once
 // The main window disabled, with the hourglass, for the length of a scope: herd changes,
 // restores and backups run so, and the window comes back whichever way the scope ends.
-#include "MainForm.h"
+#include "MainFrame.h"
 
 #include <QApplication>
 
 class TMainBusyFrame {
 public:
-    explicit TMainBusyFrame(TMainForm &form) : m_form(form)
+    explicit TMainBusyFrame(TMainFrame &form) : m_form(form)
     {
         m_form.SetMainEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -29,6 +29,6 @@ public:
     }
 
 private:
-    TMainForm &m_form;
+    TMainFrame &m_form;
     bool m_cursorSet = true;
 };

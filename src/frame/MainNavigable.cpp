@@ -4,7 +4,6 @@
 #include "DataSetTable.h"
 #include "DbDef.h"
 #include "Errors.h"
-#include "Globals.h"
 
 namespace {
 
@@ -86,12 +85,24 @@ void TDataSetNavigable::First() { if (m_dataSet && leaveEdit()) m_dataSet->first
 void TDataSetNavigable::Prior() { if (m_dataSet && leaveEdit()) m_dataSet->prior(); }
 void TDataSetNavigable::Next() { if (m_dataSet && leaveEdit()) m_dataSet->next(); }
 void TDataSetNavigable::Last() { if (m_dataSet && leaveEdit()) m_dataSet->last(); }
-void TDataSetNavigable::Insert() { if (m_dataSet && leaveEdit()) m_dataSet->insert(); }
+void TDataSetNavigable::Insert()
+{
+    if (!m_dataSet || !leaveEdit())
+        return;
+    if (InsertRecord)
+        InsertRecord();
+    else
+        m_dataSet->insert();
+}
 
 void TDataSetNavigable::Delete()
 {
     if (!m_dataSet)
         return;
+    if (DeleteRecord) {
+        DeleteRecord();
+        return;
+    }
     // A pending edit of the row is dropped with the row.
     if (Editing())
         Cancel();

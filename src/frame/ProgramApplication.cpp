@@ -1,9 +1,9 @@
-#include "DravellApplication.h"
-#include "FailureLog.h"
+#include "ProgramApplication.h"
 
 #include "Errors.h"
 #include "ExtUtils.h"
-#include "Globals.h"
+#include "FailureLog.h"
+#include "ProgramMessageBox.h"
 
 TExceptionDisplay DescribeException(const std::exception &exception)
 {
@@ -29,7 +29,7 @@ void MyExcept(const std::exception &exception)
     ShowMessageBox(display.text, display.error ? mtError : mtInformation, mbOK);
 }
 
-bool DravellApplication::notify(QObject *receiver, QEvent *event)
+bool TProgramApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);

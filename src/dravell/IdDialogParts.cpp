@@ -1,0 +1,204 @@
+#include "IdDialogParts.h"
+
+#include "Errors.h"
+#include "ExtUtils.h"
+#include "Globals.h"
+#include "HerdDialogControls.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace IdDialog {
+
+namespace {
+const char *const kAssociations[] = {"SE", "1", "5", "7", "8", "9", "13", "14", "15", "16", "30", "33", "37"};
+}
+
+QComboBox *NewAssociationCombo(QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    for (const char *entry : kAssociations)
+        combo->addItem(QString::fromLatin1(entry));
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+int Association(const QComboBox *combo)
+{
+    if (combo->currentIndex() < 0)
+        return -1;
+    if (combo->currentIndex() == 0)
+        return 0;
+    return combo->currentText().toInt();
+}
+
+void SelectAssociation(QComboBox *combo, int association)
+{
+    combo->setCurrentIndex(association == 0 ? 0 : combo->findText(QString::number(association)));
+}
+
+QLineEdit *NewNumberBox(QWidget *parent, int maxLength, const QString &extra)
+{
+    auto *box = new QLineEdit(parent);
+    box->setMaxLength(maxLength);
+    TNumberKeyFilter::Install(box, extra);
+    return box;
+}
+
+int Value(const QLineEdit *box)
+{
+    bool ok = false;
+    const int value = box->text().trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+void SetValue(QLineEdit *box, int value, int low, int high)
+{
+    box->setText(value >= low && value <= high ? QString::number(value) : QString());
+}
+
+bool LeaveYearBox(QLineEdit *box, const QDate &today)
+{
+    QString text = box->text().trimmed();
+    if (text.isEmpty())
+        return true;
+    const QString typed = text;
+    bool accepted = true;
+    if (!ExpandYearText(text)) {
+        ShowMessageBox(QLatin1Char('\'') + typed + QStringLiteral("' är inte ett giltigt årtal!"), mtInformation, mbOK);
+        accepted = false;
+    } else {
+        const int year = text.toInt();
+        if (year < 1950 || year > today.year()) {
+            ShowMessageBox(QStringLiteral("Felaktigt årtal. Ange ett år mellan 1950 och ") + QString::number(today.year())
+                               + QLatin1Char('.'),
+                           mtError, mbOK);
+            accepted = false;
+        }
+    }
+    box->setText(text);
+    return accepted;
+}
+
+int YearOfBox(const QLineEdit *box)
+{
+    const int year = Value(box);
+    return year < 0 ? -1 : year % 100;
+}
+
+void SetYearBox(QLineEdit *box, int twoDigitYear)
+{
+    if (twoDigitYear < 0 || twoDigitYear > 99) {
+        box->clear();
+        return;
+    }
+    QString text = QStringLiteral("%1").arg(twoDigitYear, 2, 10, QLatin1Char('0'));
+    ExpandYearText(text);
+    box->setText(text);
+}
+
+namespace {
+bool exists(const QSqlDatabase &herd, const QString &sql, const QVariant &value)
+{
+    QSqlQuery query(herd);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text());
+    query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    return query.next();
+}
+} // namespace
+
+bool RunningNumberInUse(const QSqlDatabase &herd, int number)
+{
+    return exists(herd, QStringLiteral("SELECT 1 FROM dv_indakt WHERE IDBONR = ? AND DAUTG IS NULL LIMIT 1"), number);
+}
+
+bool BirthIdentityExists(const QSqlDatabase &herd, const QString &fodId)
+{
+    return exists(herd, QStringLiteral("SELECT 1 FROM dv_indakt WHERE IDFODID = ? LIMIT 1"), fodId);
+}
+
+QString FieldName(const QString &caption)
+{
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+} // namespace IdDialog
+
+TIdDialog::TIdDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+void TIdDialog::OnLeave(QWidget *box, std::function<bool()> check)
+{
+    m_leaveChecks[box] = std::move(check);
+    box->installEventFilter(this);
+}
+
+bool TIdDialog::RunLeaveCheck(QWidget *box)
+{
+    const auto found = m_leaveChecks.find(box);
+    if (found == m_leaveChecks.end())
+        return true;
+    m_checking = true;
+    const bool accepted = found->second();
+    m_checking = false;
+    if (!accepted)
+        FocusBox(box);
+    return accepted;
+}
+
+void TIdDialog::FocusBox(QWidget *box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+        edit->selectAll();
+    // A click elsewhere moves the focus after this check has run: take it back then.
+    QTimer::singleShot(0, box, [box] {
+        box->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(box))
+            edit->selectAll();
+    });
+}
+
+bool TIdDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && !m_checking) {
+        auto *focus = static_cast<QFocusEvent *>(event);
+        // A message box or another window taking the focus is no leaving of the box, and
+        // leaving for "Avbryt" checks nothing.
+        const bool leaving = focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason
+                             && isVisible() && !(CancelBtn && CancelBtn->hasFocus());
+        if (leaving)
+            RunLeaveCheck(static_cast<QWidget *>(watched));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TIdDialog::accept()
+{
+    if (QWidget *focus = focusWidget(); focus && focus != OKBtn) {
+        if (!RunLeaveCheck(focus))
+            return;
+        m_checking = true;
+        if (OKBtn)
+            OKBtn->setFocus(Qt::OtherFocusReason);
+        m_checking = false;
+    }
+    if (!CloseChecks())
+        return;
+    QDialog::accept();
+}

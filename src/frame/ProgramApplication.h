@@ -1,0 +1,24 @@
+#pragma once
+// The application object of a program: an exception that escapes an event handler is
+// shown the way the program shows errors (MyExcept) and the program goes on; the handler
+// that raised it is abandoned. A program makes it in main() in place of QApplication.
+#include <QApplication>
+
+#include <exception>
+
+// The text and the kind of box for an exception of an event handler: a database error
+// with its field texts localised, a conversion error with its date phrase in Swedish
+// (both information), any other error as it stands (error).
+struct TExceptionDisplay {
+    QString text;
+    bool error = false;
+};
+TExceptionDisplay DescribeException(const std::exception &exception);
+// Shows the exception as DescribeException says.
+void MyExcept(const std::exception &exception);
+
+class TProgramApplication : public QApplication {
+public:
+    TProgramApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    bool notify(QObject *receiver, QEvent *event) override;
+};
