@@ -10,6 +10,7 @@
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
+#include <sqlite3.h>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -202,6 +203,25 @@ void TKoKalData::Open()
     const QString index = m_globals.SortIndexes[YoungStock ? 2 : 1].trimmed();
     m_db.SetIndex(*m_table, index.isEmpty() ? QStringLiteral("KO") : index);
     m_table->first();
+    herdWriteState(m_changesAtOpen, m_versionAtOpen);
+}
+
+void TKoKalData::herdWriteState(qint64 &changes, qint64 &version) const
+{
+    changes = version = -1;
+    const QSqlDatabase herd = m_db.HerdConnection();
+    sqlite3 *handle = SqliteDb::handle(herd);
+    if (!handle) return;
+    changes = sqlite3_total_changes64(handle);
+    version = SqliteDb::selectValue(herd, QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+bool TKoKalData::UnchangedSinceOpen() const
+{
+    if (!m_table || !m_table->isActive() || m_changesAtOpen < 0) return false;
+    qint64 changes = 0, version = 0;
+    herdWriteState(changes, version);
+    return changes == m_changesAtOpen && version == m_versionAtOpen;
 }
 
 // A row entering edit gets rules with the herd settings as they stand (the window reloads
