@@ -1,11 +1,13 @@
 // The cow calendar of a herd of 2,000 cows under the offscreen platform: opened up to its
 // first paint (calculated fields and expected calving for every row), beside a plain table
 // view over a query model of the same rows, then scrolled through page by page, each page
-// painted, and closed again.
+// painted, and closed again; and batch entry of one value to every cow beside its floor.
 #include "DbDef.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
 #include "HostServices.h"
+#include "BatchEntry.h"
+#include "DataSetMem.h"
 #include "IndData.h"
 #include "KoKalForm.h"
 #include "KoKalFormGrid.h"
@@ -18,6 +20,7 @@
 #include "TavoMsgh.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -269,6 +272,61 @@ void BM_ScrollCowCalendar(benchmark::State &state)
     closeCalendar(*herd.main, form);
 }
 BENCHMARK(BM_ScrollCowCalendar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+
+// Batch entry of one running-number-order value to every cow of the herd: the dialog
+// shown (its lists filled), every cow chosen, OK writing them all in one transaction.
+void BM_BatchEntryWholeHerd(benchmark::State &state)
+{
+    CalendarHerd &herd = calendarHerd();
+    int value = 0;
+    for (auto _ : state) {
+        TBatchEntryDlg dialog(*herd.db);
+        TBatchField field;
+        field.Name = QStringLiteral("PTSNR");
+        field.Title = QStringLiteral("Pts~nr");
+        field.Type = FieldType::SmallInt;
+        field.MinValue = 1;
+        field.MaxValue = 999;
+        dialog.Field = field;
+        dialog.SetAnimalKinds(1);
+        dialog.show();
+        while (dialog.Source().isEmpty() || !dialog.Source().isActive())
+            QApplication::processEvents();
+        dialog.IncAllBtnClick();
+        dialog.Edit->setText(QString::number(1 + value++ % 900));
+        dialog.accept();
+        if (dialog.result() != QDialog::Accepted)
+            qFatal("the batch was not written");
+    }
+}
+BENCHMARK(BM_BatchEntryWholeHerd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// The floor: the same value written to every cow through SQLite's own API, by identity,
+// in one transaction.
+void BM_BatchEntryFloor(benchmark::State &state)
+{
+    CalendarHerd &herd = calendarHerd();
+    QSqlDatabase db = herd.db->HerdConnection();
+    QStringList ids;
+    QSqlQuery all(db);
+    all.exec(QStringLiteral("SELECT IDFODID FROM dv_indakt ORDER BY IDBONR"));
+    while (all.next())
+        ids << all.value(0).toString();
+    int value = 0;
+    for (auto _ : state) {
+        SqliteDb::beginImmediate(db);
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral("UPDATE dv_indakt SET PTSNR = ? WHERE IDFODID = ?"));
+        const int number = 1 + value++ % 900;
+        for (const QString &id : ids) {
+            update.addBindValue(number);
+            update.addBindValue(id);
+            update.exec();
+        }
+        SqliteDb::commit(db);
+    }
+}
+BENCHMARK(BM_BatchEntryFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

@@ -10,6 +10,9 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils
+  # The stand-ins for the report fonts (same metrics as Arial, Times New Roman and
+  # Courier New) and Qt's own texts in Swedish.
+  fonts-liberation2 qt6-translations-l10n
 )
 
 missing=()

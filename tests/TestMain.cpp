@@ -1,6 +1,9 @@
 // Test main: a QApplication on the offscreen platform, so forms can be built and driven
 // with key and mouse input, and standard paths in test mode, so nothing touches a real
-// user's files.
+// user's files. The report fonts are registered as the programs register them, so a golden
+// report dump is the same on every machine whatever other fonts it has.
+#include "ReportFonts.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavotest"));
+    RegisterReportFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

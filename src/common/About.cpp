@@ -2,11 +2,21 @@
 
 #include "GaugeDlg.h"
 #include "HostServices.h"
+#include "TavoDef.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+int RunningProgramLogo()
+{
+    // The logos are in module order: Ferbo, Flinta, Ulmora, Dravell.
+    if (!TavoGlobals)
+        return 0;
+    const int program = TavoGlobals->Program();
+    return program >= apFerbo && program <= apDravell ? program - apFerbo : 0;
+}
 
 QString CopyrightWithoutCompany(const QString &copyright, const QString &company)
 {

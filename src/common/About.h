@@ -18,6 +18,10 @@ struct VersionLabels {
     void showLogo(int index);
 };
 
+// The logo index of the running program (its settings object names it): 3 in Dravell,
+// 0 in Ferbo; 0 before a program has its settings object.
+int RunningProgramLogo();
+
 // "LegalCopyright" up to the first occurrence of the company name; empty when absent.
 QString CopyrightWithoutCompany(const QString &copyright, const QString &company);
 
@@ -25,7 +29,7 @@ class TAboutBox : public QDialog, public VersionLabels {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
-    int LogoIndex = 0;
+    int LogoIndex = RunningProgramLogo(); // the caller may choose another
     QPushButton *OKBtn;
 
     // The full version text of the database server (the lead binds it to the common
@@ -40,7 +44,7 @@ class TSplashDlg : public QDialog, public VersionLabels {
     Q_OBJECT
 public:
     explicit TSplashDlg(QWidget *parent = nullptr);
-    int LogoIndex = 0;
+    int LogoIndex = RunningProgramLogo(); // the caller may choose another
     QLabel *imgClick; // covers the window: a click anywhere closes the splash
     QTimer *Timer1;
 

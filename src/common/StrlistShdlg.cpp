@@ -9,6 +9,9 @@
 #include <QBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 
 TDlgShowStrlist::TDlgShowStrlist(QWidget *parent) : QDialog(parent)
 {
@@ -61,11 +64,30 @@ TDlgShowStrlist::TDlgShowStrlist(QWidget *parent) : QDialog(parent)
 
 bool TDlgShowStrlist::PrintLines() { return ReportSystem1.execute(); }
 
+void TDlgShowStrlist::FitToText()
+{
+    const QFontMetrics metrics(Memo1->font());
+    int widest = 0;
+    int lines = 0;
+    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next(), ++lines)
+        widest = std::max(widest, metrics.horizontalAdvance(block.text()));
+    const int margins = 2 * (Memo1->frameWidth() + int(Memo1->document()->documentMargin())) + 8;
+    const QSize text(widest + margins + Memo1->verticalScrollBar()->sizeHint().width(),
+                     (std::max(lines, 1) + 1) * metrics.lineSpacing() + margins); // a line to spare
+    // What the window needs around the memo: its layout's margins and the buttons.
+    const QSize around = sizeHint() - Memo1->sizeHint();
+    QSize wanted = (text + around).expandedTo(sizeHint());
+    if (const QScreen *screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted);
+}
+
 void ShowTextListWindow(const QString &caption, const QStringList &lines)
 {
     TDlgShowStrlist dialog(QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.Memo1->clear();
     for (const QString &line : lines) dialog.Memo1->appendPlainText(line);
+    dialog.FitToText();
     dialog.exec();
 }

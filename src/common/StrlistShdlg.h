@@ -18,6 +18,9 @@ public:
 
     // Prints the memo's lines through the report system (its destination and windows).
     bool PrintLines();
+    // Sizes the window so that the memo shows its longest line and all its lines, as far
+    // as the screen's work area allows.
+    void FitToText();
 };
 
 // Shows the lines in a text-list window with the caption, modally over the active window.

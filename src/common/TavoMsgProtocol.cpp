@@ -228,6 +228,12 @@ QString TZelTaVoMsgHandler::ProgramFileOf(quint8 appId) const
     return ReadInstIni(kPathsSection, ModuleNames[appId], GetProgramFolder() + QString(ProgramFiles[appId]));
 }
 
+bool TZelTaVoMsgHandler::IsAppInstalled(quint8 appId) const
+{
+    const QFileInfo file(ProgramFileOf(appId));
+    return file.isFile() && file.isExecutable();
+}
+
 void TZelTaVoMsgHandler::ActivateApp(quint32 ownHandle, quint8 appId)
 {
     if (MessagesDisabled || appId < 1 || appId > MaxAppId)
@@ -238,7 +244,7 @@ void TZelTaVoMsgHandler::ActivateApp(quint32 ownHandle, quint8 appId)
     if (WaitForAnswer(MessageTimeout))
         return;
     const QString file = ProgramFileOf(appId);
-    if (QFileInfo(file).isFile()) {
+    if (IsAppInstalled(appId)) {
         // Started on its own; it reports itself on the bus once it runs.
         QProcess::startDetached(file, QStringList());
     } else {

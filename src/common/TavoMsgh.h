@@ -195,6 +195,8 @@ public:
     // The program file started when the module is activated and does not run: tavoinst.ini
     // [Sökvägar] <module name>, by default the program folder and the module's program file.
     QString ProgramFileOf(quint8 appId) const;
+    // The module's program file exists and can be started.
+    bool IsAppInstalled(quint8 appId) const;
 
     // Appends the line to the message log; a failure raises TavoError.
     void WriteLog(const QString &line) const;

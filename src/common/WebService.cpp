@@ -69,15 +69,15 @@ void restoreNormalCursor()
 }
 
 // The hourglass for the length of an exchange; the normal cursor at its end on every path.
-class BusyCursor {
+class ExchangeBusyCursor {
 public:
-    BusyCursor()
+    ExchangeBusyCursor()
     {
         if (isGuiApplication()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~BusyCursor() { restoreNormalCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
+    ~ExchangeBusyCursor() { restoreNormalCursor(); }
+    ExchangeBusyCursor(const ExchangeBusyCursor &) = delete;
+    ExchangeBusyCursor &operator=(const ExchangeBusyCursor &) = delete;
 };
 
 // Replaces the first occurrence of the phrase, in any letter case.
@@ -406,7 +406,7 @@ bool TZelWS::CallSoap(const QString &URL, const QString &UID, const QString &PWD
     ReturnText.clear();
     ErrorText.clear();
     QString answer;
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString host = HostFromURL(URL);
     if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
         ShowError(nullptr, unreachableText(host));
@@ -456,7 +456,7 @@ bool TZelWS::CallDotNet(const QString &UID, const QString &PWD, const QString &s
     ReturnText.clear();
     ErrorText.clear();
     QString answer;
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     if (!PrepareResultFiles(StatusControl, Folder, strOutFileName)) return false;
 
     CoManagedClass managed(ZelTaVoMsgHandler);
@@ -516,7 +516,7 @@ bool TZelWS::sendSoap(const QString &URL, const QString &UID, const QString &PWD
 {
     ReturnText.clear();
     ErrorText.clear();
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString host = HostFromURL(URL);
     if (!PingHost(host, defaultPortOf(URL), ConnectionTimeout)) {
         ShowError(nullptr, unreachableText(host));
@@ -544,7 +544,7 @@ bool TZelWS::sendDotNet(const QString &UID, const QString &PWD, const QString &s
 {
     ReturnText.clear();
     ErrorText.clear();
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString folder = WithSeparator(QFileInfo(replyFile).absolutePath());
     if (!PrepareResultFiles(StatusControl, folder, QString())) return false;
 
@@ -581,7 +581,7 @@ bool TZelWS::SendFile(const QString &URL, const QString &UID, const QString &PWD
     if (SendMethod != 0 && SendMethod != 1) return false;
     ReturnText.clear();
     ErrorText.clear();
-    BusyCursor cursor;
+    ExchangeBusyCursor cursor;
     const QString folder = WithSeparator(QFileInfo(replyFile).absolutePath());
 
     if (SendMethod == 0) {

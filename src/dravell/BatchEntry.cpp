@@ -252,8 +252,11 @@ TBatchEntryDlg::~TBatchEntryDlg()
     // The lists and their grids go before the data sets they show; leaving the edit now
     // checks nothing.
     Edit->removeEventFilter(this);
-    delete m_sourceGrid;
-    delete m_destinationGrid;
+    for (TBatchAnimalGrid *grid : {m_sourceGrid, m_destinationGrid}) {
+        grid->removeEventFilter(this);
+        delete grid;
+    }
+    m_sourceGrid = m_destinationGrid = nullptr;
 }
 
 void TBatchEntryDlg::SetAnimalKinds(int flags)
@@ -641,6 +644,8 @@ bool TBatchEntryDlg::writeAll()
     const int id = m_destination->fieldIndex(QStringLiteral("IDFODID"));
     for (int row = 0; row < m_destination->recordCount(); ++row)
         chosen << m_destination->valueAt(row, id).toString();
+    // One statement for all the rows, prepared once.
+    m_animals->setKeepStatements(true);
     try {
         RunInSqlTransaction(m_db.HerdConnection(), [&] {
             for (const QString &animal : chosen) {
@@ -667,9 +672,11 @@ bool TBatchEntryDlg::writeAll()
                 }
             }
         });
+        m_animals->setKeepStatements(false);
         restore();
         return true;
     } catch (const std::exception &error) {
+        m_animals->setKeepStatements(false);
         // Nothing of the batch stays: the rows read again are the ones in the database.
         if (m_animals->state() != DataSetState::Browse)
             m_animals->cancel();

@@ -109,6 +109,9 @@ TKalInstDlg::TKalInstDlg(TGlobals &globals, TDbGlobals &db, QWidget *parent)
     TabSet->setObjectName(QStringLiteral("TabSet"));
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setFocusPolicy(Qt::NoFocus);
+    // All ten tabs in sight: the dialog is as wide as they need.
+    TabSet->setUsesScrollButtons(false);
+    TabSet->setExpanding(false);
     for (int slot = 1; slot <= TValfriDv::SlotCount; ++slot)
         TabSet->addTab(slotTabCaption(slot, false));
 

@@ -231,6 +231,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    // A typed value was not taken (its message has been shown): the cell keeps its value.
+    void valueRefused(const QModelIndex &index);
+
 private:
     TKoKalData &m_data;
     QStringList m_fields;

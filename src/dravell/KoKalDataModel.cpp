@@ -66,7 +66,9 @@ QVariant TKoKalModel::data(const QModelIndex &index, int role) const
 bool TKoKalModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    return m_data.SetFieldText(index.row(), FieldOf(index.column()), value.toString());
+    if (m_data.SetFieldText(index.row(), FieldOf(index.column()), value.toString())) return true;
+    emit valueRefused(index);
+    return false;
 }
 
 Qt::ItemFlags TKoKalModel::flags(const QModelIndex &index) const

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,6 +122,16 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             m_main->DataSheetNeedsSync = true;
     });
     connect(m_data.get(), &TKoKalData::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(m_model.get(), &TKoKalModel::valueRefused, this, [this](const QModelIndex &index) {
+        // The refusal's message box took the focus from the cell's editor, which closes
+        // behind it: once it has, the cell gets the focus back, so typing and the arrow
+        // keys go on where the user was.
+        QTimer::singleShot(0, m_grid, [grid = m_grid, cell = QPersistentModelIndex(index)] {
+            if (cell.isValid())
+                grid->setCurrentIndex(cell);
+            grid->setFocus(Qt::OtherFocusReason);
+        });
+    });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TKoKalForm::CellDoubleClicked);
     // The right button opens batch entry of the current column.
     m_grid->viewport()->installEventFilter(this);
@@ -133,8 +144,17 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
-    m_subWindow->resize(window.Size);
-    m_subWindow->show();
+    // The stored size where the work area holds it; where it does not, the window fills
+    // the work area, so its grid and scroll bars are never cut off by the frame.
+    const QSize stored = window.Size;
+    const QSize area = mainForm.WorkAreaSize();
+    if (area.width() < stored.width() || area.height() < stored.height()) {
+        m_subWindow->resize(stored.boundedTo(area));
+        m_subWindow->showMaximized();
+    } else {
+        m_subWindow->resize(stored);
+        m_subWindow->show();
+    }
     mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
 }
 
@@ -199,7 +219,7 @@ void TKoKalForm::buildColumns()
     for (const TKoKalColumn &column : m_data->Columns()) {
         const int logical = m_model->ColumnOf(column.Field);
         if (logical >= 0)
-            m_grid->SetColumnPixels(logical, m_grid->CharsToPixels(column.Width));
+            m_grid->SetColumnPixels(logical, m_grid->ColumnPixels(logical, column.Width));
     }
     // The feed-ration alternative is kept for the settings but not shown.
     const int feedGroup = m_model->ColumnOf(QStringLiteral("IDFSTGRP"));
@@ -254,7 +274,7 @@ void TKoKalForm::ApplyOptionalColumns()
                 header->moveSection(header->visualIndex(logical), shownAt);
             HideSlotSiblings(siblingKind, slot, header->visualIndex(logical));
             m_grid->setColumnHidden(logical, !definition.InUse);
-            m_grid->SetColumnPixels(logical, m_grid->CharsToPixels(definition.Width));
+            m_grid->SetColumnPixels(logical, m_grid->ColumnPixels(logical, definition.Width));
         };
         switch (definition.Kind) {
         case 1:

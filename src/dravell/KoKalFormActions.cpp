@@ -55,7 +55,10 @@ void TKoKalForm::CellDoubleClicked(const QModelIndex &index)
             return;
         const bool clear = dialog.Deleted;
         const auto mother = [&](int v) { return clear ? QVariant() : QVariant(v); };
-        m_data->SetValuesAndPost(row, {{QStringLiteral("MIDFOR"), mother(dialog.GetFFor())},
+        // An association the list does not offer comes back as none: the stored one stays.
+        const QVariant association = !clear && dialog.GetFFor() < 0 ? value(QStringLiteral("MIDFOR"))
+                                                                    : mother(dialog.GetFFor());
+        m_data->SetValuesAndPost(row, {{QStringLiteral("MIDFOR"), association},
                                        {QStringLiteral("MIDBES"), mother(dialog.GetFBes())},
                                        {QStringLiteral("MIDONR"), mother(dialog.GetFOnr())},
                                        {QStringLiteral("MIDFAAR"), mother(dialog.GetFAar())}});
@@ -96,7 +99,9 @@ void TKoKalForm::CellDoubleClicked(const QModelIndex &index)
         dialog.GetRas(breed1, breed2);
         values = {{column("KDRAS1"), sireValueFrom(breed1, 1)}, {column("KDRAS2"), sireValueFrom(breed2, 1)},
                   {column("IDSTAM"), sireValueFrom(dialog.GetStbNr(), 1)}, {column("IDTJC"), sireValueFrom(dialog.GetTjc(), 1)},
-                  {column("IDKODNR"), sireValueFrom(dialog.GetKodNr(), 1)}, {column("IDFOR"), sireValueFrom(dialog.GetFFor(), 0)},
+                  {column("IDKODNR"), sireValueFrom(dialog.GetKodNr(), 1)},
+                  // An association the list does not offer comes back as none: the stored one stays.
+                  {column("IDFOR"), dialog.GetFFor() < 0 ? value(column("IDFOR")) : QVariant(dialog.GetFFor())},
                   {column("IDBES"), sireValueFrom(dialog.GetFBes(), 1)}, {column("IDONR"), sireValueFrom(dialog.GetFOnr(), 1)}};
     }
     m_data->SetValuesAndPost(row, values);

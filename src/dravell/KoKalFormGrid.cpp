@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 
 TKoKalGrid::TKoKalGrid(QWidget *parent) : QTableView(parent)
@@ -102,6 +103,19 @@ void TKoKalGrid::showOnlyFirstColumn()
 int TKoKalGrid::CharsToPixels(int chars) const
 {
     return chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+}
+
+int TKoKalGrid::ColumnPixels(int column, int chars) const
+{
+    int pixels = CharsToPixels(chars);
+    if (!model())
+        return pixels;
+    const QHeaderView *titles = horizontalHeader();
+    const int margins = 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles) + 4;
+    const QString title = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (const QString &line : title.split(QLatin1Char('\n')))
+        pixels = std::max(pixels, titles->fontMetrics().horizontalAdvance(line) + margins);
+    return pixels;
 }
 
 void TKoKalGrid::SetColumnPixels(int column, int pixels)

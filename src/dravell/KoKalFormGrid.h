@@ -35,6 +35,9 @@ public:
     QTableView *FrozenView() const { return m_frozen; }
     // The width in pixels of a column of the given number of characters.
     int CharsToPixels(int chars) const;
+    // The width in pixels of a column of the given number of characters, widened where
+    // its title needs more: columns cannot be sized by the user, so a title must fit.
+    int ColumnPixels(int column, int chars) const;
     // Sets the width of a column, in the overlay too when it is the fixed one.
     void SetColumnPixels(int column, int pixels);
 

@@ -234,7 +234,10 @@ void TMainForm::buildMenus()
     for (int i = 0; i < 3; ++i) {
         QAction *action = addItem(modules, moduleNames[i], moduleCaptions[i], K(), 0);
         connect(action, &QAction::triggered, this, [this, i] { ModuleItemClick(i + 1); });
+        m_moduleItems[i] = action;
     }
+    // A program installed while Dravell runs becomes usable the next time the menu opens.
+    connect(modules, &QMenu::aboutToShow, this, &TMainForm::updateModuleItems);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("Help1"), QStringLiteral("&Hjälp"), 0);
     addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll"), K(Qt::Key_F1), 0,
@@ -289,18 +292,29 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("EditBtn"), QStringLiteral("Lägg till/ta bort"), &TMainForm::EditEditItemClick);
     addButton(QStringLiteral("MoveBtn"), QStringLiteral("Flytta"), &TMainForm::EditMoveItemClick);
     addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"), &TMainForm::FileMemoItemClick);
+    // The feeding buttons belong to windows of the feeding program and carry no command
+    // here: they are shown by their mask bits and stay disabled.
+    addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"));
+    addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"));
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
+    addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
+    addButton(QStringLiteral("CalcManyBtn"), QStringLiteral("Omräkning flera"));
     ToolBar()->addSeparator();
     addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
+    addButton(QStringLiteral("HideBtn"), QStringLiteral("Visa urval"));
+    addButton(QStringLiteral("SelectionBtn"), QStringLiteral("Inställning av urval"));
+    addButton(QStringLiteral("CrFeedMixBtn"), QStringLiteral("Skapa foderblandning"));
 }
 
 void TMainForm::buildStatusBar()
 {
     QList<TStatusPanelDef> panels;
     for (int i = 0; i < 4; ++i)
-        panels.append({i == 0 ? 0 : PanelWidths[i], QString::fromUtf8(PanelHints[i])});
+        // The two date panels widen where the font needs it for a whole date.
+        panels.append({i == 0 ? 0 : PanelWidths[i], QString::fromUtf8(PanelHints[i]),
+                       i == 1 || i == 2 ? QStringLiteral("00-00-00") : QString()});
     AddStatusPanels(panels);
     m_globals.StatusBar = statusBar();
 }
@@ -352,9 +366,25 @@ void TMainForm::UpdateMenuItems()
             continue;
         action->setEnabled(allowed && IsCommandAvailable(name));
     }
+    updateModuleItems();
     const auto panel = rules.find(QStringLiteral("PanelBackground"));
     ShowPanelBackground(panel->second);
     applyNavigatorButtons(m_navigatorButtons);
+}
+
+void TMainForm::updateModuleItems()
+{
+    // A program of the suite that is not installed here cannot be started: its item is
+    // disabled and says why, rather than failing with the path it looked for.
+    const bool messagesOn = !(ZelTaVoMsgHandler && ZelTaVoMsgHandler->MessagesDisabled);
+    for (int module = apFerbo; module <= apUlmorat; ++module) {
+        QAction *item = m_moduleItems[module - apFerbo];
+        const bool installed = ZelTaVoMsgHandler && ZelTaVoMsgHandler->IsAppInstalled(quint8(module));
+        item->setEnabled(messagesOn && installed);
+        item->setStatusTip(installed ? QString()
+                                     : QStringLiteral("Programmet ") + QString(ModuleNames[module])
+                                           + QStringLiteral(" är inte installerat på den här datorn."));
+    }
 }
 
 void TMainForm::applyNavigatorButtons(unsigned int enabled)
@@ -386,7 +416,10 @@ void TMainForm::SetToolButtons(int mask)
 {
     TMainFrame::SetToolButtons(mask | ToolMaskBit::Memo);
     const std::pair<const char *, int> buttons[] = {
-        {"EditBtn", 1}, {"MoveBtn", 2}, {"MemoBtn", 3}, {"KstSjBtn", 6}, {"GraphBtn", 8}, {"CalcBtn", 9},
+        {"EditBtn", 1},      {"MoveBtn", 2},      {"MemoBtn", 3},      {"IndUtfUtrBtn", 4},
+        {"FormBtn", 5},      {"KstSjBtn", 6},     {"FsmBtn", 7},       {"GraphBtn", 8},
+        {"CalcBtn", 9},      {"CalcManyBtn", 10}, {"HideBtn", 12},     {"SelectionBtn", 13},
+        {"CrFeedMixBtn", 14},
     };
     for (const auto &[name, bit] : buttons)
         Item(QString::fromLatin1(name))->setVisible(ToolButtonMask() & (1 << bit));

@@ -168,6 +168,7 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void applyNavigatorButtons(unsigned int enabled);
+    void updateModuleItems();
     // The status-line function of the backup routines.
     std::function<void(const QString &)> statusText();
     // The herd choice or new herd after the common data was restored, and the hint.
@@ -176,6 +177,7 @@ private:
     TGlobals &m_globals;
     unsigned int m_navigatorButtons = 0;
     QAction *m_moveItems[4] = {};
+    QAction *m_moduleItems[3] = {}; // Ferbo, Flinta, Ulmoran
     QTimer *m_closeAllAppTimer = nullptr;
     bool m_inIdleSync = false;
     bool m_formClosed = false;

@@ -2,6 +2,7 @@
 // herd, with the other programs of the suite asked first and told afterwards.
 #include "MainForm.h"
 #include "FailureLog.h"
+#include "MainPlacement.h"
 #include "MainBusyFrame.h"
 
 #include "About.h"
@@ -172,17 +173,15 @@ void TMainForm::FormActivate()
 {
     if (FirstActivation) {
         const IniFile ini(m_globals.GetIniFileName());
-        const QString section = QStringLiteral("Fönster");
-        if (ini.ReadBool(section, QStringLiteral("Maximized"), false)) {
+        const QRect workArea = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const TMainPlacement placement = MainWindowPlacement(ini, workArea);
+        if (placement.Maximized) {
+            // The normal bounds first: they are where the window goes when it is restored.
+            setGeometry(placement.Bounds);
             showMaximized();
         } else {
-            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
-            const int top = ini.ReadInteger(section, QStringLiteral("Top"), qMax(0, (screen.height() - 600) / 2));
-            const int height = ini.ReadInteger(section, QStringLiteral("Height"), 600);
-            const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - 800) / 2));
-            const int width = ini.ReadInteger(section, QStringLiteral("Width"), 800);
             showNormal();
-            setGeometry(left, top, width, height);
+            setGeometry(placement.Bounds);
         }
         SetApplicationHints(ini.ReadBool(QStringLiteral("Övrigt"), QStringLiteral("Hints"), true));
         QApplication::processEvents();

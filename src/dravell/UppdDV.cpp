@@ -143,10 +143,15 @@ bool FuncDravUppdCommand(QWidget *parent, TGlobals &globals, const TDravUppdStep
         if (options.exec() != QDialog::Accepted)
             return false;
     }
-    if (!steps.runUpdate || !steps.runUpdate())
+    if (!steps.runUpdate)
         return false;
+    // A run that ends without OK may already have stored the herd's import mark, so the
+    // main window is refreshed after every run, not only after a successful one.
+    const bool updated = steps.runUpdate();
     if (steps.afterUpdate)
         steps.afterUpdate();
+    if (!updated)
+        return false;
     if (steps.computeCurves && steps.computeCurves() && steps.afterCurves)
         steps.afterCurves();
     return true;

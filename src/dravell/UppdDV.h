@@ -69,8 +69,9 @@ bool ExecUppdDVDlg(QWidget *parent, TGlobals &globals);
 struct TDravUppdSteps {
     // The update run over the fetched result file.
     std::function<bool()> runUpdate;
-    // After an update that ended with OK: the main window refreshes its navigator data
-    // and status bar, lets pending events run and updates its menu items.
+    // After every update run, whether it ended with OK or not: the main window refreshes
+    // its navigator data and status bar, lets pending events run and updates its menu
+    // items.
     std::function<void()> afterUpdate;
     // The recomputation of the herd's lactation curves ("Beräknar laktationskurvor").
     std::function<bool()> computeCurves;

@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Watches every event of the program for the bring-to-front message, which may be posted
@@ -143,14 +145,21 @@ void TMainFrame::AddStatusPanels(const QList<TStatusPanelDef> &panels)
         panel->setFrameShadow(QFrame::Sunken);
         panel->setToolTip(def.hint);
         panel->installEventFilter(this);
-        if (def.width <= 0) {
+        int width = def.width;
+        if (width > 0 && !def.widest.isEmpty()) {
+            // A framed label indents its text by half an "x" on each side.
+            const QFontMetrics metrics = panel->fontMetrics();
+            width = std::max(width, metrics.horizontalAdvance(def.widest) + 2 * panel->frameWidth()
+                                        + metrics.horizontalAdvance(QLatin1Char('x')) + 4);
+        }
+        if (width <= 0) {
             bar->addWidget(panel, 1);
         } else {
-            panel->setFixedWidth(def.width);
+            panel->setFixedWidth(width);
             bar->addPermanentWidget(panel);
         }
         m_panels.append(panel);
-        m_panelWidths.append(def.width);
+        m_panelWidths.append(width);
     }
     layoutStatusPanels();
 }
@@ -166,6 +175,14 @@ void TMainFrame::layoutStatusPanels()
             m_panels[i]->setMinimumWidth(0);
             m_panels[i]->resize(qMax(0, rest), m_panels[i]->height());
         }
+}
+
+QSize TMainFrame::WorkAreaSize() const
+{
+    // The background and the work area share one place; a hidden work area's own size
+    // is only brought up to date when it is shown.
+    const int frame = 2 * m_mdiArea->frameWidth();
+    return m_client->contentsRect().size() - QSize(frame, frame);
 }
 
 QLabel *TMainFrame::StatusPanel(int index) const

@@ -39,10 +39,12 @@ class TZelTaVoProgramShell;
 // windows (or sent to it over the suite's bus).
 constexpr int BringToFrontMessage = 0x1400;
 
-// A panel of the status bar: its fixed width (0: it takes what the others leave) and hint.
+// A panel of the status bar: its fixed width (0: it takes what the others leave), its
+// hint, and a text it must show whole, for which it widens where the font needs it.
 struct TStatusPanelDef {
     int width = 0;
     QString hint;
+    QString widest;
 };
 
 class TMainFrame : public QMainWindow {
@@ -53,6 +55,8 @@ public:
 
     // ---- Parts ---------------------------------------------------------------------------
     QMdiArea *MdiArea() const { return m_mdiArea; }
+    // The room the work area gives its windows, also while the background covers it.
+    QSize WorkAreaSize() const;
     QTabBar *TabSet() const { return m_tabSet; }
     QToolBar *ToolBar() const { return m_toolBar; }
     TDBNavigatorNew *Navigator() const { return m_navigator; }

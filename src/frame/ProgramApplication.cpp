@@ -4,6 +4,8 @@
 #include "ExtUtils.h"
 #include "FailureLog.h"
 #include "ProgramMessageBox.h"
+#include "QtSwedish.h"
+#include "ReportFonts.h"
 
 TExceptionDisplay DescribeException(const std::exception &exception)
 {
@@ -27,6 +29,12 @@ void MyExcept(const std::exception &exception)
     LogFailure(QStringLiteral("Programmet"), exception);
     const TExceptionDisplay display = DescribeException(exception);
     ShowMessageBox(display.text, display.error ? mtError : mtInformation, mbOK);
+}
+
+TProgramApplication::TProgramApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallQtSwedish();
+    RegisterReportFonts();
 }
 
 bool TProgramApplication::notify(QObject *receiver, QEvent *event)

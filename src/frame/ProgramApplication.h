@@ -17,8 +17,10 @@ TExceptionDisplay DescribeException(const std::exception &exception);
 // Shows the exception as DescribeException says.
 void MyExcept(const std::exception &exception);
 
+// Every program also gets Qt's own texts in Swedish and the report fonts registered
+// (QtSwedish.h, ReportFonts.h).
 class TProgramApplication : public QApplication {
 public:
-    TProgramApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    TProgramApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

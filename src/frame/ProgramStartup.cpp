@@ -91,7 +91,10 @@ bool TProgramStartup::runSteps()
 
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     m_cursorSet = true;
-    QGuiApplication::setApplicationDisplayName(m_params.moduleName);
+    // The program's name is its title in message boxes and captions. It is not set as the
+    // display name: the window system would add that to every title that does not end
+    // with it, and "Dravell - [Kokalender]" would read "Dravell - [Kokalender] — Dravell".
+    QCoreApplication::setApplicationName(m_params.moduleName);
     Help::SetHelpFile(GetProgramFolder() + m_params.helpFile);
 
     if (m_params.databaseFirst) {

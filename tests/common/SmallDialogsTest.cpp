@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -102,6 +104,28 @@ TEST(DlgShowStrlist, PrintsEveryLineWithTheMargins)
     EXPECT_EQ(d.CloseBtn->text(), QStringLiteral("&Stäng"));
     QTest::mouseClick(d.CloseBtn, Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST(DlgShowStrlist, TheWindowOpensLargeEnoughForItsLines)
+{
+    // Release notes as they are shown at the first start of a new version.
+    QStringList lines{QStringLiteral("Nyheter i version 6.36 av Dravellen på PC"), QString()};
+    for (int i = 1; i <= 12; ++i)
+        lines << QStringLiteral("- Punkt %1: kokalendern visar nu fler kolumner och ett längre förklarande stycke text").arg(i);
+    bool fits = false;
+    QString shownWidth;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<TDlgShowStrlist *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        QApplication::processEvents();
+        fits = window->Memo1->horizontalScrollBar()->maximum() == 0 && window->Memo1->verticalScrollBar()->maximum() == 0;
+        shownWidth = QStringLiteral("%1x%2 h%3 v%4").arg(window->width()).arg(window->height())
+                         .arg(window->Memo1->horizontalScrollBar()->maximum()).arg(window->Memo1->verticalScrollBar()->maximum());
+        QTest::mouseClick(window->CloseBtn, Qt::LeftButton);
+    });
+    ShowTextListWindow(QStringLiteral("Information"), lines);
+    EXPECT_TRUE(fits) << shownWidth.toStdString();
 }
 
 TEST(AboutBox, VersionTextsAndLogo)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "SourceTree.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@ class DravellStartupFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_oldAppName = QCoreApplication::applicationName();
         m_oldHome = qgetenv("HOME");
         m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("HOME", m_home.path().toLocal8Bit());
@@ -27,6 +29,7 @@ protected:
     void TearDown() override
     {
         TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
+        QCoreApplication::setApplicationName(m_oldAppName); // the start names the program
         qputenv("HOME", m_oldHome);
         if (m_oldRuntime.isNull())
             qunsetenv("XDG_RUNTIME_DIR");
@@ -39,4 +42,5 @@ protected:
     TestSupport::MessageBoxRecorder boxes;
     QTemporaryDir m_home, m_runtime, m_program, m_data;
     QByteArray m_oldHome, m_oldRuntime;
+    QString m_oldAppName;
 };

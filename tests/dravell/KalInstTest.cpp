@@ -177,6 +177,48 @@ TEST_F(KalInstTest, HerdSettingsAreWrittenOnlyWithOk)
     EXPECT_EQ(rows("SELECT KDBERLEVV, KDBERLVUD, ANDASINKO, ANDASINFK FROM dv_besvar"), QStringList{"0|0|60|55"});
 }
 
+TEST_F(KalInstTest, AFailedWriteAtOkCommitsNothingAndKeepsTheDialogOpen)
+{
+    exec("CREATE TRIGGER besvar_refused BEFORE UPDATE ON dv_besvar BEGIN SELECT RAISE(ABORT, 'låst'); END");
+    auto d = dialog();
+    d->ComboBoxTyp->setCurrentIndex(1);
+    d->EditSinKo->setText(QStringLiteral("45"));
+    QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts().at(1).startsWith(QStringLiteral("Inställningarna kunde inte sparas. Ingenting har ändrats.")));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(rows("SELECT VALFRIDV1 FROM dv_indakt ORDER BY IDBONR"), (QStringList{"12.5", "3"}));
+    EXPECT_EQ(rows("SELECT ID, KDTYP FROM dv_besvfdv"), QStringList{"1|3"});
+
+    // Once the herd can be written again, the same OK writes it all.
+    exec("DROP TRIGGER besvar_refused");
+    QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT VALFRIDV1 FROM dv_indakt ORDER BY IDBONR"), (QStringList{"NULL", "NULL"}));
+    EXPECT_EQ(rows("SELECT ANDASINKO FROM dv_besvar"), QStringList{"45"});
+}
+
+TEST_F(KalInstTest, AFailedSaveOfANamedSettingLeavesNoRowsUnderItsNumber)
+{
+    SqliteDb::exec(common(), QStringLiteral(
+        "CREATE TRIGGER name_refused BEFORE INSERT ON dv_svfdvhuv BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    auto d = dialog();
+    d->AskSettingName = [](QString &name) {
+        name = QStringLiteral("Vår");
+        return true;
+    };
+    d->SaveBtnClick();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Kan inte spara inställning 'Vår' !")});
+    for (const char *table : {"dv_svfdvhuv", "dv_svfdvdef", "dv_sgcohuv", "dv_sgcodef"})
+        EXPECT_EQ(commonRows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"}) << table;
+    // Saved again under the same number once the database takes it.
+    SqliteDb::exec(common(), QStringLiteral("DROP TRIGGER name_refused"));
+    boxes.clear();
+    d->SaveBtnClick();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(commonRows("SELECT IDLOPNR, BENAMN FROM dv_svfdvhuv"), QStringList{"1|Vår"});
+}
+
 TEST_F(KalInstTest, OpenDialogHoldsNoWriteLockOnTheHerd)
 {
     auto d = dialog();

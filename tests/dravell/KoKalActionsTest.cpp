@@ -135,6 +135,16 @@ TEST_F(KoKalActionsTest, SireDialogShowsTheStoredSireAndRemoveEmptiesIt)
     EXPECT_EQ(rows("SELECT FKDRAS1, FKDRAS2, FIDSTAM, FIDFOR, FIDBES FROM dv_indakt WHERE IDBONR = 3"),
               QStringList{"NULL|12|4711|0|55"});
 
+    // An association the list does not offer is kept.
+    exec("UPDATE dv_indakt SET FIDFOR = 52 WHERE IDBONR = 3");
+    form->Data().Refresh();
+    whenShown<TTjurIdEditDlg>([](TTjurIdEditDlg &dialog) {
+        EXPECT_EQ(dialog.cbFFor->currentIndex(), -1);
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    });
+    doubleClick(3, "FIDSTR");
+    EXPECT_EQ(rows("SELECT FIDFOR, FIDBES FROM dv_indakt WHERE IDBONR = 3"), QStringList{"52|55"});
+
     whenShown<TTjurIdEditDlg>([](TTjurIdEditDlg &dialog) { QTest::mouseClick(dialog.DeleteBtn, Qt::LeftButton); });
     doubleClick(3, "FIDSTR");
     EXPECT_EQ(rows("SELECT FKDRAS1, FKDRAS2, FIDSTAM, FIDTJC, FIDKODNR, FIDFOR, FIDBES, FIDONR FROM dv_indakt WHERE IDBONR = 3"),

@@ -14,13 +14,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -592,4 +596,68 @@ TEST_F(KoKalFormTest, ColumnDraggedByItsTitleKeepsItsPlaceAfterReopening)
     EXPECT_EQ(visual(form, "IDBONR"), 0);
     EXPECT_EQ(visual(form, "DAFOED"), target);
     EXPECT_EQ(visual(form, "PTSNR"), target - 1);
+}
+
+TEST_F(KoKalFormTest, ARefusedValueGivesTheFocusBackToItsCell)
+{
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // A message box that takes the focus while it is open, as the program's own does.
+    const Host::MessageBoxHandler recorder = Host::SetMessageBoxHandler([&](const Host::MessageBoxRequest &) {
+        QDialog box(main.get());
+        auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+        ok->setFocus();
+        QTimer::singleShot(20, &box, &QDialog::accept);
+        box.exec();
+        return int(Host::IdOk);
+    });
+    TKoKalGrid *grid = form->Grid();
+    const QModelIndex calving = form->Model()->index(0, column(form, "DAKALV"));
+    grid->setFocus();
+    type(form, 0, "DAKALV", form->Data().Today.addDays(31).toString(QStringLiteral("yy-MM-dd")));
+    Host::SetMessageBoxHandler(recorder);
+    // The window system gives the main window back its activation.
+    QApplication::setActiveWindow(main.get());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(form, 0, "DAKALV"), QStringLiteral("24-03-01"));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex(), calving);
+    // Typing goes on in that cell, as does the arrow key.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(grid->currentIndex().column(), column(form, "ANLAKT"));
+}
+
+TEST_F(KoKalFormTest, TitlesFitTheirColumnsAndTheWindowFitsTheWorkArea)
+{
+    // A small main window: the calendar's stored size does not fit, so it fills the area.
+    main->resize(700, 500);
+    QApplication::processEvents();
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->SubWindow()->isMaximized());
+    const QRect area = main->MdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(form->SubWindow()->geometry())) << area.width() << "x" << area.height();
+
+    // Columns cannot be sized by the user: every title line fits its column.
+    TKoKalGrid *grid = form->Grid();
+    QHeaderView *titles = grid->horizontalHeader();
+    const int margins = 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    for (int c = 0; c < form->Model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString title = form->Model()->headerData(c, Qt::Horizontal).toString();
+        for (const QString &line : title.split(u'\n'))
+            EXPECT_GE(grid->columnWidth(c), titles->fontMetrics().horizontalAdvance(line) + margins)
+                << form->Model()->FieldOf(c).toStdString() << " '" << line.toStdString() << "'";
+    }
+    close(form);
+
+    // A main window with room: the stored size.
+    main->resize(1400, 900);
+    QApplication::processEvents();
+    form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->SubWindow()->isMaximized());
+    EXPECT_EQ(form->SubWindow()->size(), QSize(938, 478));
 }

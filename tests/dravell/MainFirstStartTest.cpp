@@ -16,7 +16,10 @@
 
 #include <QDir>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +46,7 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
 
     // Plays the user: the splash is clicked away, the new-herd dialog gets herd 07-123456
     // (milk recording, no opening balance) and the herd-data dialog that follows is closed.
-    bool newHerdAsked = false, cancelEnabled = true, herdDataShown = false, fetchShown = false;
+    bool newHerdAsked = false, cancelEnabled = true, herdDataShown = false, fetchShown = false, dravellLogo = false;
     boxes.answer(Host::IdNo); // no opening balance
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -51,6 +54,7 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
             if (!window->isVisible())
                 continue;
             if (auto *splash = qobject_cast<TSplashDlg *>(window)) {
+                dravellLogo = splash->logos[3]->isVisible() && !splash->logos[0]->isVisible();
                 splash->close();
             } else if (auto *dialog = qobject_cast<TNyBesDlg *>(window); dialog && !newHerdAsked) {
                 newHerdAsked = true;
@@ -86,6 +90,27 @@ TEST_F(MainFirstStartTest, EmptyDataFolderCreatesTheCommonDatabaseAndAsksForANew
     // A herd without animals: the hint names the fetch command, which then opens itself.
     EXPECT_TRUE(boxes.texts().join(u'|').contains(QStringLiteral("Hämta data")));
     EXPECT_TRUE(fetchShown) << boxes.texts().join(u'|').toStdString();
+    // The splash is Dravell's; the first start fills the screen.
+    EXPECT_TRUE(dravellLogo);
+    EXPECT_TRUE(form.isMaximized());
+
+    // A maximised child puts its caption into the title; the window system shows the
+    // program's name once. (It adds a display name set by the program to every title that
+    // does not end with it.)
+    auto *child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Kokalender"));
+    form.MdiArea()->addSubWindow(child)->showMaximized();
+    form.UpdateMenuItems(); // the work area takes the background's place
+    QApplication::processEvents();
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    const bool displayNameSet = QGuiApplication::applicationDisplayName() != QLatin1String("probe");
+    QCoreApplication::setApplicationName(name);
+    QString shown = form.windowTitle();
+    if (displayNameSet && !shown.endsWith(QGuiApplication::applicationDisplayName()))
+        shown += QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    EXPECT_EQ(shown, QStringLiteral("Dravell - [Kokalender]"));
+    EXPECT_EQ(name, QStringLiteral("Dravell")); // message boxes take it as their caption
 }
 
 } // namespace

@@ -2,17 +2,22 @@
 // buttons of the child-window mask and the status bar.
 #include "DravellTestSupport.h"
 
+#include "About.h"
 #include "MainForm.h"
 #include "NewCtrls.h"
 #include "TavoMsgh.h"
 
 #include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -221,6 +226,97 @@ TEST_F(MainFormTest, ToolButtonMaskShowsButtonsAndMenuItems)
     EXPECT_TRUE(form.Item(QStringLiteral("InstBtn"))->isVisible());
 }
 
+TEST_F(MainFormTest, EveryToolButtonInItsPlaceWithItsHintAndMaskBit)
+{
+    TMainForm form(*globals);
+    struct Button { const char *name; const char *hint; int bit; }; // bit -1: always shown
+    const Button buttons[] = {
+        {"CloseBtn", "Stäng", -1}, {"PrintBtn", "Skriv ut", -1}, {"DravUppdBtn", "Uppdatera från dravell", -1},
+        {"FindBtn", "Sök", -1}, {"SortBtn", "Sortera", -1}, {"NewBtn", "Ny", -1}, {"DeleteBtn", "Radera", -1},
+        {"EditBtn", "Lägg till/ta bort", 1}, {"MoveBtn", "Flytta", 2}, {"MemoBtn", "Anteckningar", 3},
+        {"IndUtfUtrBtn", "Utfodringsutrustningens foderuppgifter", 4}, {"FormBtn", "Fodermedelsuppgifter", 5},
+        {"KstSjBtn", "Diversekostnader/sjukdomsuppgifter", 6}, {"FsmBtn", "Skapa foderblandning", 7},
+        {"GraphBtn", "Diagram", 8}, {"CalcBtn", "Omräkning", 9}, {"CalcManyBtn", "Omräkning flera", 10},
+        {"InstBtn", "Inställningar", -1}, {"HideBtn", "Visa urval", 12},
+        {"SelectionBtn", "Inställning av urval", 13}, {"CrFeedMixBtn", "Skapa foderblandning", 14},
+    };
+    auto *toolBar = form.findChild<QToolBar *>(QStringLiteral("ToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    QStringList order;
+    for (QAction *a : toolBar->actions())
+        if (!a->objectName().isEmpty() && a->objectName().endsWith(QLatin1String("Btn")))
+            order << a->objectName();
+    QStringList expected;
+    for (const Button &b : buttons)
+        expected << QString::fromLatin1(b.name);
+    EXPECT_EQ(order, expected);
+
+    for (int mask : {0, 0x7fff}) {
+        form.SetToolButtons(mask);
+        form.UpdateMenuItems();
+        for (const Button &b : buttons) {
+            QAction *a = form.Item(QString::fromLatin1(b.name));
+            ASSERT_NE(a, nullptr) << b.name;
+            EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.hint)) << b.name;
+            EXPECT_EQ(a->statusTip(), QString::fromUtf8(b.hint)) << b.name;
+            const bool shown = b.bit < 0 || ((mask | ToolMaskBit::Memo) & (1 << b.bit));
+            EXPECT_EQ(a->isVisible(), shown) << b.name << " mask " << mask;
+        }
+    }
+    // The buttons without a command in this program never become usable.
+    for (const char *name : {"IndUtfUtrBtn", "FormBtn", "FsmBtn", "CalcManyBtn", "HideBtn", "SelectionBtn", "CrFeedMixBtn"})
+        EXPECT_FALSE(form.Item(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(MainFormTest, ModuleItemsOfProgramsNotInstalledAreDisabledAndSaySo)
+{
+    // Ferbo is installed in the program folder; Flinta's file cannot be started; Ulmora
+    // is not there.
+    const QString ferbo = TestSupport::writeFile(suite.programFile(QStringLiteral("ferbo")), "#!/bin/sh\n");
+    QFile::setPermissions(ferbo, QFile::permissions(ferbo) | QFileDevice::ExeOwner);
+    TestSupport::writeFile(suite.programFile(QStringLiteral("flinta")), "no program");
+    TMainForm form(*globals);
+    suite.handler->MessagesDisabled = false;
+    form.UpdateMenuItems();
+    auto item = [&](const char *name) { return form.Item(QString::fromLatin1(name)); };
+    EXPECT_TRUE(item("ModuleFerboItem")->isEnabled());
+    EXPECT_FALSE(item("ModuleFlintaItem")->isEnabled());
+    EXPECT_FALSE(item("ModuleUlmoratItem")->isEnabled());
+    EXPECT_EQ(item("ModuleFlintaItem")->statusTip(), QStringLiteral("Programmet Flinta är inte installerat på den här datorn."));
+    EXPECT_EQ(item("ModuleUlmoratItem")->statusTip(), QStringLiteral("Programmet Ulmoran är inte installerat på den här datorn."));
+    // Installed while Dravell runs: usable when the menu opens next.
+    const QString ulmora = TestSupport::writeFile(suite.programFile(QStringLiteral("ulmora")), "#!/bin/sh\n");
+    QFile::setPermissions(ulmora, QFile::permissions(ulmora) | QFileDevice::ExeOwner);
+    emit form.findChild<QMenu *>(QStringLiteral("ModuleMenu"))->aboutToShow();
+    EXPECT_TRUE(item("ModuleUlmoratItem")->isEnabled());
+    EXPECT_TRUE(item("ModuleUlmoratItem")->statusTip().isEmpty());
+    // With the messages between the programs off, none is usable.
+    suite.handler->MessagesDisabled = true;
+    form.UpdateMenuItems();
+    EXPECT_FALSE(item("ModuleFerboItem")->isEnabled());
+}
+
+TEST_F(MainFormTest, AboutBoxShowsDravellsLogo)
+{
+    TavoGlobals = tavo.get();
+    Host::Services *services = Host::SetServices(globals.get());
+    TMainForm form(*globals);
+    bool dravell = false, ferbo = true;
+    QTimer::singleShot(0, [&] {
+        auto *about = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+        if (!about)
+            return;
+        dravell = about->logos[3]->isVisible();
+        ferbo = about->logos[0]->isVisible();
+        QTest::mouseClick(about->OKBtn, Qt::LeftButton);
+    });
+    form.Item(QStringLiteral("HelpAboutItem"))->trigger();
+    Host::SetServices(services);
+    TavoGlobals = nullptr;
+    EXPECT_TRUE(dravell);
+    EXPECT_FALSE(ferbo);
+}
+
 TEST_F(MainFormTest, StatusBarShowsHerdAndDates)
 {
     globals->BesNamn = QStringLiteral("Lillgården");
@@ -230,6 +326,15 @@ TEST_F(MainFormTest, StatusBarShowsHerdAndDates)
     EXPECT_EQ(form.StatusPanel(3)->text(), globals->GetHerdDisplayId() + QStringLiteral(" Lillgården"));
     EXPECT_FALSE(form.StatusPanel(1)->text().isEmpty());
     EXPECT_EQ(form.StatusPanel(2)->text(), QString());
+    // A whole date fits each date panel, in the font the panels have.
+    form.show();
+    QApplication::processEvents();
+    for (int panel : {1, 2}) {
+        QLabel *label = form.StatusPanel(panel);
+        const int indent = label->fontMetrics().horizontalAdvance(u'x');
+        EXPECT_GE(label->contentsRect().width() - indent, label->fontMetrics().horizontalAdvance(QStringLiteral("24-03-05")))
+            << panel;
+    }
     EXPECT_EQ(form.StatusPanel(3)->toolTip(), QStringLiteral("Vald besättning"));
     ShowStatusText(form.statusBar(), QStringLiteral("Hej\nrad två"));
     EXPECT_EQ(form.StatusPanel(0)->text(), QStringLiteral("Hej"));

@@ -126,7 +126,7 @@ void answerNextDialog(bool ok)
     });
 }
 
-TEST_F(UppdDVTest, UpdateCommandStopsAtTheFirstStepNotEndingWithOk)
+TEST_F(UppdDVTest, UpdateCommandStopsAtTheFirstStepNotEndingWithOkAndRefreshesAfterEveryRun)
 {
     struct Case {
         bool optionsOk, updateOk, curvesOk;
@@ -134,7 +134,7 @@ TEST_F(UppdDVTest, UpdateCommandStopsAtTheFirstStepNotEndingWithOk)
     };
     const Case cases[] = {
         {false, true, true, ""},
-        {true, false, true, "run"},
+        {true, false, true, "run,refresh"}, // an aborted run may have stored the import mark
         {true, true, false, "run,refresh,curves"},
         {true, true, true, "run,refresh,curves,curvesRefresh"},
     };

@@ -1,0 +1,36 @@
+#include "MainPlacement.h"
+
+#include "IniFile.h"
+
+#include <algorithm>
+
+QRect FitIntoWorkArea(const QRect &bounds, const QRect &workArea)
+{
+    if (workArea.isEmpty())
+        return bounds;
+    const int width = std::min(bounds.width(), workArea.width());
+    const int height = std::min(bounds.height(), workArea.height());
+    const int left = std::clamp(bounds.left(), workArea.left(), workArea.left() + workArea.width() - width);
+    const int top = std::clamp(bounds.top(), workArea.top(), workArea.top() + workArea.height() - height);
+    return QRect(left, top, width, height);
+}
+
+TMainPlacement MainWindowPlacement(const IniFile &ini, const QRect &workArea)
+{
+    const QString section = QStringLiteral("Fönster");
+    constexpr int DefaultWidth = 800;
+    constexpr int DefaultHeight = 600;
+    TMainPlacement placement;
+    const bool firstStart = !ini.SectionExists(section);
+    placement.Maximized = firstStart || ini.ReadBool(section, QStringLiteral("Maximized"), false);
+    const int width = ini.ReadInteger(section, QStringLiteral("Width"), DefaultWidth);
+    const int height = ini.ReadInteger(section, QStringLiteral("Height"), DefaultHeight);
+    const int left = ini.ReadInteger(section, QStringLiteral("Left"),
+                                     workArea.left() + std::max(0, (workArea.width() - DefaultWidth) / 2));
+    const int top = ini.ReadInteger(section, QStringLiteral("Top"),
+                                    workArea.top() + std::max(0, (workArea.height() - DefaultHeight) / 2));
+    // A size that makes no window is taken as not stored.
+    const QRect stored(left, top, width > 0 ? width : DefaultWidth, height > 0 ? height : DefaultHeight);
+    placement.Bounds = FitIntoWorkArea(stored, workArea);
+    return placement;
+}
