@@ -15,7 +15,7 @@
 
 namespace {
 
-quint32 OwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
+quint32 BackupOwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
 
 // "<description> (<mask>)" and all backups, as the file dialogs offer them.
 QStringList BackupFilters(const QString &description, const QString &mask)
@@ -88,15 +88,15 @@ void TMainForm::FileRestoreCurrentItemClick()
         return;
     TMainBusyFrame busy(*this);
     TDbGlobals &db = m_globals.Db();
-    if (!CheckBackupFile(db, database, file) || !ZelTaVoMsgHandler->PrepareDisconnectDatabase(OwnHandle(), apAll)
-        || !ZelTaVoMsgHandler->DisconnectDatabase(OwnHandle(), apAll) || !CloseHerdWindows())
+    if (!CheckBackupFile(db, database, file) || !ZelTaVoMsgHandler->PrepareDisconnectDatabase(BackupOwnHandle(), apAll)
+        || !ZelTaVoMsgHandler->DisconnectDatabase(BackupOwnHandle(), apAll) || !CloseHerdWindows())
         return;
     // From here on every step runs, so that the programs end up on the herd whatever
     // the restore gave.
     db.CloseHerdDb();
     RestoreDatabase(db, database, file, statusText());
     OpenHerd(m_globals.ForNr, m_globals.BesNr, true);
-    ZelTaVoMsgHandler->ChangeClient(OwnHandle(), apAll, m_globals.BesNr);
+    ZelTaVoMsgHandler->ChangeClient(BackupOwnHandle(), apAll, m_globals.BesNr);
     UpdateMenuItems();
 }
 
@@ -114,8 +114,8 @@ void TMainForm::FileRestoreCommonItemClick()
         TMainBusyFrame busy(*this);
         TDbGlobals &db = m_globals.Db();
         if (CheckBackupFile(db, TDbGlobals::CommonDbName, file)
-            && ZelTaVoMsgHandler->PrepareDisconnectDatabase(OwnHandle(), apAll)
-            && ZelTaVoMsgHandler->DisconnectDatabase(OwnHandle(), apAll) && CloseHerdWindows()) {
+            && ZelTaVoMsgHandler->PrepareDisconnectDatabase(BackupOwnHandle(), apAll)
+            && ZelTaVoMsgHandler->DisconnectDatabase(BackupOwnHandle(), apAll) && CloseHerdWindows()) {
             db.CloseCommonDb();
             db.CloseHerdDb();
             RestoreDatabase(db, TDbGlobals::CommonDbName, file, statusText());
@@ -133,7 +133,7 @@ void TMainForm::FileRestoreCommonItemClick()
                         mtInformation, mbOK);
                 }
                 chooseHerdAfterRestore(opened);
-                ZelTaVoMsgHandler->RefreshClient(OwnHandle(), apAll);
+                ZelTaVoMsgHandler->RefreshClient(BackupOwnHandle(), apAll);
             }
         }
     }

@@ -26,7 +26,7 @@
 
 namespace {
 
-quint32 OwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
+quint32 HerdSwitchOwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
 
 } // namespace
 
@@ -74,9 +74,9 @@ bool TMainForm::PickHerd(bool cancelAllowed)
     const int association = dialog.GetIdForNr().toInt();
     TMainBusyFrame busy(*this);
     bool result = false;
-    if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+    if (ZelTaVoMsgHandler->PrepareChangeClient(HerdSwitchOwnHandle(), 0, herd) && CloseHerdWindows()
         && OpenHerd(association, herd, true)) {
-        ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+        ZelTaVoMsgHandler->ChangeClient(HerdSwitchOwnHandle(), 0, herd);
         result = true;
     }
     return result;
@@ -93,12 +93,12 @@ bool TMainForm::NewHerd(bool cancelAllowed)
         const int association = dialog.GetIdForText().toInt();
         const int herd = dialog.GetIdBesText().toInt();
         TMainBusyFrame busy(*this);
-        if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+        if (ZelTaVoMsgHandler->PrepareNewClient(HerdSwitchOwnHandle(), 0, herd) && CloseHerdWindows()
             && AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
                                  dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
                                  dialog.OpeningBalanceFile, true)
             && OpenHerd(association, herd, false)) {
-            ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+            ZelTaVoMsgHandler->ChangeClient(HerdSwitchOwnHandle(), 0, herd);
             result = true;
         }
     }
@@ -136,10 +136,10 @@ void TMainForm::FileBesUppItemClick()
     m_globals.OpenHerd(association, herd, false);
     UpdateStatusBar();
     if (association == before) {
-        ZelTaVoMsgHandler->RefreshClient(OwnHandle(), 0);
-    } else if (ZelTaVoMsgHandler->PrepareChangeClient(OwnHandle(), 0, herd) && CloseHerdWindows()
+        ZelTaVoMsgHandler->RefreshClient(HerdSwitchOwnHandle(), 0);
+    } else if (ZelTaVoMsgHandler->PrepareChangeClient(HerdSwitchOwnHandle(), 0, herd) && CloseHerdWindows()
                && OpenHerd(association, herd, false)) {
-        ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
+        ZelTaVoMsgHandler->ChangeClient(HerdSwitchOwnHandle(), 0, herd);
     }
 }
 
@@ -151,7 +151,7 @@ void TMainForm::FileTabortBesItemClick()
     const int herd = dialog.GetIdBesNr().toInt();
     const int association = dialog.GetIdForNr().toInt();
     TMainBusyFrame busy(*this);
-    if (!ZelTaVoMsgHandler->PrepareDeleteClient(OwnHandle(), 0, herd))
+    if (!ZelTaVoMsgHandler->PrepareDeleteClient(HerdSwitchOwnHandle(), 0, herd))
         return;
     if (DeleteHerd(m_globals.Db(), association, herd))
         QDir().rmdir(HerdFolder(m_globals.GetDataPath(), herd)); // only an empty folder goes

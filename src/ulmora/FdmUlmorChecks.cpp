@@ -1,0 +1,389 @@
+// Where an animal stands in the barn journal and the animal register, and whether an
+// event imported but not yet posted will bring it into the herd. Nothing here writes.
+#include "FdmUlmor.h"
+
+#include "DbDef.h"
+#include "Errors.h"
+#include "ExchangeItems.h"
+#include "ExtUtils.h"
+#include "SqliteDb.h"
+#include "UlmGlobals.h"
+#include "YnkBer.h"
+
+#include <QSqlError>
+
+namespace Ulmora {
+
+namespace {
+
+QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
+
+const QString kTempIn = QStringLiteral("T-I");
+const QString kTempOut = QStringLiteral("T-U");
+
+} // namespace
+
+// ---- The last journal row ------------------------------------------------------------------
+
+bool TDMU::openLastJournalRow(const QString &country, int herd, int ear)
+{
+    uqyLastYr->close();
+    uqyLastYr->setParam(QStringLiteral("IDFOR"), country);
+    uqyLastYr->setParam(QStringLiteral("IDBES"), herd);
+    uqyLastYr->setParam(QStringLiteral("IDONR"), ear);
+    uqyLastYr->open();
+    return !uqyLastYr->isEmpty();
+}
+
+// Not in the herd: no row, or out ("-") other than temporarily out; for a purchase also
+// when the animal stands temporarily in.
+bool TDMU::lastRowRule(const QString &country, int herd, int ear, bool closeAfterwards, bool forPurchase)
+{
+    bool result = true;
+    if (openLastJournalRow(country, herd, ear)) {
+        const QString side = uqyLastYr->value(QStringLiteral("IDSIDA")).toString();
+        const QString category = uqyLastYr->value(QStringLiteral("KDKATJ")).toString();
+        if (side == QLatin1String("-"))
+            result = category != kTempOut;
+        else
+            result = forPurchase && category == kTempIn;
+    }
+    if (closeAfterwards)
+        uqyLastYr->close();
+    return result;
+}
+
+// In the herd: in ("+") other than temporarily in, or out only temporarily.
+bool TDMU::inHerdRule(const QString &country, int herd, int ear, bool closeAfterwards)
+{
+    bool result = false;
+    if (openLastJournalRow(country, herd, ear)) {
+        const QString side = uqyLastYr->value(QStringLiteral("IDSIDA")).toString();
+        const QString category = uqyLastYr->value(QStringLiteral("KDKATJ")).toString();
+        result = side == QLatin1String("+") ? category != kTempIn : category == kTempOut;
+    }
+    if (closeAfterwards)
+        uqyLastYr->close();
+    return result;
+}
+
+bool TDMU::NotInHerd(const QString &country, int herd, int ear, bool closeAfterwards)
+{
+    return lastRowRule(country, herd, ear, closeAfterwards, false);
+}
+
+bool TDMU::NotInHerdForTempIn(const QString &country, int herd, int ear, bool closeAfterwards)
+{
+    return lastRowRule(country, herd, ear, closeAfterwards, false);
+}
+
+bool TDMU::NotInHerdOrTempIn(const QString &country, int herd, int ear, bool closeAfterwards)
+{
+    return lastRowRule(country, herd, ear, closeAfterwards, true);
+}
+
+bool TDMU::InHerdOrTempOut(const QString &country, int herd, int ear, bool closeAfterwards)
+{
+    return inHerdRule(country, herd, ear, closeAfterwards);
+}
+
+bool TDMU::InHerdForTempOut(const QString &country, int herd, int ear, bool closeAfterwards)
+{
+    return inHerdRule(country, herd, ear, closeAfterwards);
+}
+
+bool TDMU::checkTempCategory(const QString &country, int herd, int ear, const QDate &date, bool closeAfterwards,
+                             const QString &category, const QString &notText, const QString &beforeText,
+                             QString &text, int &sex, int &birthYear)
+{
+    bool result = false;
+    sex = 0;
+    birthYear = 0;
+    text = notText;
+    if (openLastJournalRow(country, herd, ear)) {
+        sex = uqyLastYr->value(QStringLiteral("KDKOEN")).toInt();
+        birthYear = uqyLastYr->value(QStringLiteral("IDFAAR")).toInt();
+        if (uqyLastYr->value(QStringLiteral("KDKATJ")).toString() == category) {
+            if (uqyLastYr->value(QStringLiteral("DAHAND")).toDate() > date) {
+                text = beforeText;
+            } else {
+                text.clear();
+                result = true;
+            }
+        }
+    }
+    if (closeAfterwards)
+        uqyLastYr->close();
+    return result;
+}
+
+bool TDMU::CheckTempIn(const QString &country, int herd, int ear, const QDate &date, bool closeAfterwards,
+                       QString &text, int &sex, int &birthYear)
+{
+    return checkTempCategory(country, herd, ear, date, closeAfterwards, kTempIn,
+                             QStringLiteral("Djuret ej tillfälligt inne i ferbon"),
+                             QStringLiteral("Datum före tillfälligt inne i ferbon"), text, sex, birthYear);
+}
+
+bool TDMU::IsTempIn(const QString &country, int herd, int ear, const QDate &date, bool closeAfterwards, QString &text)
+{
+    int sex = 0, birthYear = 0;
+    return CheckTempIn(country, herd, ear, date, closeAfterwards, text, sex, birthYear);
+}
+
+bool TDMU::CheckTempOut(const QString &country, int herd, int ear, const QDate &date, bool closeAfterwards,
+                        QString &text)
+{
+    int sex = 0, birthYear = 0;
+    return checkTempCategory(country, herd, ear, date, closeAfterwards, kTempOut,
+                             QStringLiteral("Djuret ej tillfälligt ute i ferbon"),
+                             QStringLiteral("Datum före tillfälligt ute i ferbon"), text, sex, birthYear);
+}
+
+void TDMU::LastJournalEntry(const QString &identity, bool closeAfterwards, QString &category, int &checkDigit,
+                            int &sex, int &birthYear)
+{
+    category.clear();
+    checkDigit = sex = birthYear = -1;
+    QString country;
+    int herd = 0, ear = 0;
+    if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
+        return;
+    if (openLastJournalRow(country, herd, ear)) {
+        category = uqyLastYr->value(QStringLiteral("KDKATJ")).toString();
+        const QVariant digit = uqyLastYr->value(QStringLiteral("IDKONTSIFF"));
+        checkDigit = digit.isNull() ? -1 : digit.toInt();
+        sex = uqyLastYr->value(QStringLiteral("KDKOEN")).toInt();
+        birthYear = uqyLastYr->value(QStringLiteral("IDFAAR")).toInt();
+    }
+    if (closeAfterwards)
+        uqyLastYr->close();
+}
+
+// ---- The animal register -----------------------------------------------------------------------
+
+void TDMU::HarstState(const QString &country, int herd, int ear, bool femalesOnly, bool closeAfterwards,
+                      QString &state, int &sex, int &birthYear)
+{
+    state.clear();
+    sex = birthYear = 0;
+    uqyIsAktivHarst->close();
+    uqyIsAktivHarst->setParam(QStringLiteral("IDFOR"), country);
+    uqyIsAktivHarst->setParam(QStringLiteral("IDBES"), herd);
+    uqyIsAktivHarst->setParam(QStringLiteral("IDONR"), ear);
+    uqyIsAktivHarst->setParam(QStringLiteral("KOEN1"), femalesOnly ? 2 : 1);
+    uqyIsAktivHarst->setParam(QStringLiteral("KOEN2"), 2);
+    uqyIsAktivHarst->open();
+    if (!uqyIsAktivHarst->isEmpty()) {
+        state = uqyIsAktivHarst->value(QStringLiteral("KDAKTIV")).toString();
+        sex = uqyIsAktivHarst->value(QStringLiteral("KDKOEN")).toInt();
+        birthYear = uqyIsAktivHarst->value(QStringLiteral("IDFAAR")).toInt();
+    }
+    if (closeAfterwards)
+        uqyIsAktivHarst->close();
+}
+
+QString TDMU::HarstActiveCode(const QString &country, int herd, int ear, bool femalesOnly, bool closeAfterwards)
+{
+    QString state;
+    int sex = 0, birthYear = 0;
+    HarstState(country, herd, ear, femalesOnly, closeAfterwards, state, sex, birthYear);
+    return state;
+}
+
+bool TDMU::IsActive(const QString &country, int herd, int ear, bool femalesOnly, bool closeAfterwards)
+{
+    int sex = 0, birthYear = 0;
+    return IsActiveWithKey(country, herd, ear, femalesOnly, closeAfterwards, sex, birthYear);
+}
+
+bool TDMU::IsActiveWithKey(const QString &country, int herd, int ear, bool femalesOnly, bool closeAfterwards,
+                           int &sex, int &birthYear)
+{
+    QString state;
+    HarstState(country, herd, ear, femalesOnly, closeAfterwards, state, sex, birthYear);
+    return state == QLatin1String("A") || state == QLatin1String("T");
+}
+
+bool TDMU::BarnNoInUse(int barnNumber, int sex)
+{
+    uqyIdBOnrHarst->close();
+    uqyIdBOnrHarst->setParam(QStringLiteral("IDBONR"), barnNumber);
+    uqyIdBOnrHarst->setParam(QStringLiteral("KDKOEN"), sex);
+    uqyIdBOnrHarst->open();
+    const bool used = !uqyIdBOnrHarst->isEmpty();
+    uqyIdBOnrHarst->close();
+    return used;
+}
+
+int TDMU::JournalCheckDigit(const QString &country, int herd, int ear, int sex, int birthYear)
+{
+    const QString order = m_db.GetIndexFields(QStringLiteral("yr_journal"), QStringLiteral("FULLSTID"));
+    const QVariant digit = SqliteDb::selectValue(
+        herdDb(),
+        QStringLiteral("SELECT IDKONTSIFF, 1 FROM yr_journal WHERE IDFOR = ? AND IDONR = ? AND IDBES = ? "
+                       "AND KDKOEN = ? AND IDFAAR = ? ORDER BY ")
+            + QString(order).replace(QLatin1Char(';'), QLatin1String(", ")) + QStringLiteral(", IDNRHAND LIMIT 1"),
+        {country, ear, herd, sex, birthYear});
+    return digit.isNull() ? -1 : digit.toInt();
+}
+
+int TDMU::CalvingNoOnDate(const QString &country, int herd, int ear, int birthYear, const QDate &calvingDate)
+{
+    QSqlQuery cow(herdDb());
+    cow.setForwardOnly(true);
+    cow.prepare(QStringLiteral("SELECT KVKALV, DASENKALVN FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                               "AND KDKOEN = 2 AND IDFAAR = ? LIMIT 1"));
+    for (const QVariant &v : QVariantList{country, herd, ear, birthYear})
+        cow.addBindValue(v);
+    if (!cow.exec())
+        throw DbError(cow.lastError().text());
+    if (!cow.next())
+        return -1;
+    const int calvings = cow.value(0).toInt();
+    const QDate last = QDate::fromString(cow.value(1).toString().left(10), Qt::ISODate);
+    return calvings != 99 && last == calvingDate ? calvings : -1;
+}
+
+bool TDMU::NoInsBetOnDay(const QString &country, int herd, int ear, int kindCode, const QDate &date)
+{
+    uqySeminDubblett->close();
+    uqySeminDubblett->setParam(QStringLiteral("IDFOR"), country);
+    uqySeminDubblett->setParam(QStringLiteral("IDBES"), herd);
+    uqySeminDubblett->setParam(QStringLiteral("IDONR"), ear);
+    uqySeminDubblett->setParam(QStringLiteral("KDINSBET"), kindCode);
+    uqySeminDubblett->setParam(QStringLiteral("DAINSBET"), isoDate(date));
+    uqySeminDubblett->open();
+    const bool none = uqySeminDubblett->isEmpty();
+    uqySeminDubblett->close();
+    return none;
+}
+
+bool TDMU::CalfHasCalving(int calfNumber)
+{
+    uqyKalvning->close();
+    uqyKalvning->setParam(QStringLiteral("KalvOnr"), calfNumber);
+    uqyKalvning->open();
+    return !uqyKalvning->isEmpty();
+}
+
+// ---- Pending events of the import tables -------------------------------------------------------------
+
+bool TDMU::scanImport(const QString &table, const QString &condition, const QVariantList &values,
+                      const std::function<void(const QSqlQuery &)> &take)
+{
+    // The rows in the table's DAHAND order; the first that passes is taken.
+    const QString order =
+        QString(m_db.GetIndexFields(table, QStringLiteral("DAHAND"))).replace(QLatin1Char(';'), QLatin1String(", "));
+    QSqlQuery query(herdDb());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + condition
+                  + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order) + QStringLiteral(" LIMIT 1"));
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    if (!query.next())
+        return false;
+    take(query);
+    return true;
+}
+
+bool TDMU::FindPendingCalf(const QString &identity, const QString &registerState, const QDate &date, int &sex,
+                           int &runningNumber, int &birthYear, int &checkDigit)
+{
+    sex = runningNumber = birthYear = checkDigit = -1;
+    QString country;
+    int herd = 0, ear = 0;
+    if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
+        return false;
+    auto field = [](const QSqlQuery &q, const char *name) { return q.value(QString::fromLatin1(name)); };
+    if (scanImport(QStringLiteral("um_impkalvn"), QStringLiteral("DAHAND <= ? AND IDONRKALV = ? AND KDFELSTAT = 3"),
+                   {isoDate(date), ear}, [&](const QSqlQuery &q) {
+                       birthYear = QDate::fromString(field(q, "DAHAND").toString().left(10), Qt::ISODate).year();
+                       runningNumber = field(q, "IDLOPNRKLV").toInt();
+                       sex = field(q, "KDKOENKALV").toInt();
+                   })) {
+        if (country == QLatin1String("SE")) {
+            try {
+                checkDigit = SeIdCheckDigit(PadLeftZeros(QString::number(herd), 6) + PadLeftZeros(QString::number(ear), 4));
+            } catch (const std::exception &) {
+                checkDigit = -1;
+            }
+        }
+        return true;
+    }
+    if (scanImport(QStringLiteral("um_impink"),
+                   QStringLiteral("DAHAND <= ? AND KDHANDTYP = 2 AND IDFODID = ? AND KDFELSTAT = 3"),
+                   {isoDate(date), identity}, [&](const QSqlQuery &q) {
+                       birthYear = QDate::fromString(field(q, "DAFOD").toString().left(10), Qt::ISODate).year();
+                       runningNumber = field(q, "IDLOPNR").toInt();
+                       sex = field(q, "KDKOEN").toInt();
+                       const QVariant digit = field(q, "IDKONTSIFF");
+                       checkDigit = digit.isNull() ? -1 : digit.toInt();
+                   }))
+        return true;
+    if (registerState == QLatin1String("A") || !registerState.contains(QLatin1Char('T')))
+        return false;
+    int pendingNumber = -1;
+    if (!scanImport(QStringLiteral("um_imputg"),
+                    QStringLiteral("DAHAND <= ? AND KDHANDTYP = 5 AND IDFODID = ? AND KDFELSTAT = 3"),
+                    {isoDate(date), identity}, [&](const QSqlQuery &q) { pendingNumber = field(q, "IDLOPNR").toInt(); }))
+        return false;
+    QString state;
+    int harstSex = 0, harstYear = 0;
+    HarstState(country, herd, ear, false, false, state, harstSex, harstYear);
+    bool found = false;
+    if (state == QLatin1String("T")) {
+        birthYear = harstYear;
+        sex = harstSex;
+        runningNumber = pendingNumber;
+        checkDigit = JournalCheckDigit(uqyIsAktivHarst->value(QStringLiteral("IDFOR")).toString(),
+                                       uqyIsAktivHarst->value(QStringLiteral("IDBES")).toInt(),
+                                       uqyIsAktivHarst->value(QStringLiteral("IDONR")).toInt(), harstSex, harstYear);
+        found = true;
+    }
+    uqyIsAktivHarst->close();
+    return found;
+}
+
+bool TDMU::HasPendingCalf(const QString &identity, const QString &registerState, const QDate &date)
+{
+    int sex = 0, running = 0, year = 0, digit = 0;
+    return FindPendingCalf(identity, registerState, date, sex, running, year, digit);
+}
+
+bool TDMU::HasPendingTempOut(const QString &identity, const QDate &date)
+{
+    QString country;
+    int herd = 0, ear = 0;
+    if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
+        return false;
+    return scanImport(QStringLiteral("um_imputg"),
+                      QStringLiteral("DAHAND <= ? AND KDHANDTYP = 4 AND IDFODID = ? AND KDFELSTAT = 3"),
+                      {isoDate(date), identity}, [](const QSqlQuery &) {});
+}
+
+bool TDMU::FindPendingTempIn(const QString &identity, const QDate &date, int &checkDigit, int &sex)
+{
+    checkDigit = sex = -1;
+    QString country;
+    int herd = 0, ear = 0;
+    if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
+        return false;
+    return scanImport(QStringLiteral("um_impink"),
+                      QStringLiteral("DAHAND <= ? AND KDHANDTYP = 20 AND IDFODID = ? AND KDFELSTAT = 3"),
+                      {isoDate(date), identity}, [&](const QSqlQuery &q) {
+                          const QVariant digit = q.value(QStringLiteral("IDKONTSIFF"));
+                          checkDigit = digit.isNull() ? -1 : digit.toInt();
+                          sex = q.value(QStringLiteral("KDKOEN")).toInt();
+                      });
+}
+
+bool TDMU::HasPendingTempIn(const QString &identity, const QDate &date)
+{
+    int digit = 0, sex = 0;
+    return FindPendingTempIn(identity, date, digit, sex);
+}
+
+} // namespace Ulmora

@@ -1,0 +1,128 @@
+#pragma once
+// Ulmora's main window "Ulmoran": the work area for the correction window and the
+// fetched-data view, the menus and tool bar of the data-exchange program with the record
+// navigator, the edit tools and the three status-filter buttons, and the status bar with
+// the information panel and the current herd. It chooses and switches the herd, answers
+// the other programs of the suite and closes the program alone or with the others.
+//
+// Menu items and tool buttons are actions named as the program names them ("mimFileBesVal",
+// "tbnKorrHand", ...); their enabled state follows UlmMenuRules.
+#include "MainFrame.h"
+#include "UlmMenuRules.h"
+
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace Ulmora {
+
+class TGlobals;
+class TDMU;
+
+// What the first activation asks for: nothing, a new herd (none is counted) or a choice
+// of herd (the shared herd did not open, or no other program runs and there are several).
+enum class TFirstHerdStep { None, NewHerd, PickHerd };
+TFirstHerdStep FirstActivationHerdStep(int herdCount, bool opened, int runningModules);
+
+// The status words of the correction window's message, by import status.
+QString StatusWord(int status);
+// "Det finns inga felaktiga eller kompletta poster!": the words joined by ", " and the
+// last by " eller ".
+QString NoRecordsText(const QStringList &words);
+
+class TMainForm : public TMainFrame {
+    Q_OBJECT
+public:
+    TMainForm(TGlobals &globals, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The data module, once the program body has made it.
+    void SetDataModule(TDMU *dmu) { m_dmu = dmu; }
+
+    // ---- State ----------------------------------------------------------------------------
+    bool FirstActivation = true;
+    int RunningModules = 0;
+    bool CorrectionRefreshPending = false;
+    quint8 EditToolMask = 0;
+    quint8 ShowToolMask = 0;
+    quint8 EditToolEnabledMask = 0;
+    bool HerdPanelClick = false;
+
+    // ---- Tools and menus -------------------------------------------------------------------
+    void SetEditTools(int mask);
+    void SetShowTools(int mask);
+    void EnableEditTools(int mask);
+    void SetToolButtons(int mask) override;
+    // Records nothing beyond the binding; false, as the children expect.
+    bool BindNavigatorTo(QWidget *form, DataSet *dataSet, int mode, int flags);
+    DataSet *NavigatorSource() const;
+    void ShowStatButtons(int code, bool setMenuChecks);
+    void SyncStatButtons(int status, bool correctionActive);
+    int ChildAreaHeight() const;
+    int ChildAreaWidth() const;
+    TMenuState CurrentState() const;
+    void UpdateMenuState();
+    void UpdateMenuItems() override { UpdateMenuState(); }
+
+    // ---- Herds ------------------------------------------------------------------------------
+    bool CloseTaggedChildren() { return CloseChildWindows(); }
+    bool SelectHerd(int herd, bool showMessages);
+    bool NewHerd(bool cancelAllowed);
+    bool PickHerd(bool cancelAllowed);
+    void ShowHerdInStatusBar();
+    void FormActivate();
+    void FileBesValClick();
+    void FileBesUppClick();
+    void FileNyBesClick();
+    void FileTabortBesClick();
+
+    // ---- Activation, closing ---------------------------------------------------------------
+    void ApplicationActivated();
+    void FileExitAllClick();
+    void CloseAppTimerTick();
+    QTimer *CloseAppTimer() const { return m_closeAppTimer; }
+    // Installs the answers to the other programs; false when messages are off.
+    bool InstallAppMessageHook();
+
+    // ---- Other commands ---------------------------------------------------------------------
+    void NavigatorAction(int button);
+    void SetupOvrInstClick();
+    void PrintSetupClick();
+    void ModuleClick(int module);
+    void HelpContentsClick();
+    void HelpAboutClick();
+    // "Under varandra" (stacked) and "Sida vid sida" (side by side); minimised windows
+    // stay where they are.
+    void TileWindows(bool sideBySide);
+    void ArrangeMinimized();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QMenu *addMenu(const QString &name, const QString &caption, QMenu *parent = nullptr);
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut = {},
+                     int helpContext = 0);
+    QAction *addButton(const QString &name, const QString &hint, bool checkable = false);
+    void buildMenus();
+    void buildToolBar();
+    void formClose();
+    void applyNavigatorButtons(unsigned int enabled);
+
+    TGlobals &m_globals;
+    TDMU *m_dmu = nullptr;
+    QTimer *m_closeAppTimer = nullptr;
+    QAction *m_editTools[7] = {};
+    QAction *m_sepEditTools = nullptr;
+    QAction *m_sepShowTools = nullptr;
+    QAction *m_showTools[3] = {};
+    bool m_formClosed = false;
+};
+
+// The program's main window while it exists.
+inline QPointer<TMainForm> MainForm;
+
+} // namespace Ulmora

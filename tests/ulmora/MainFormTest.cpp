@@ -1,0 +1,230 @@
+// Ulmora's main window: the menu state per program state, the tool masks, the status
+// bar and the settings dialog, driven as the user drives them.
+#include "UlmoraTestSupport.h"
+
+#include "UlmMainForm.h"
+#include "UlmOvrInstDlg.h"
+
+#include "IniFile.h"
+#include "MainChildForm.h"
+#include "Ovrinst.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QMouseEvent>
+#include <QTimer>
+
+using namespace Ulmora;
+
+namespace {
+
+class MainWindow : public UlmoraHerdFixture {
+protected:
+    QStringList enabledItems(TMainForm &form)
+    {
+        QStringList on;
+        for (const QString &name : RuledItems())
+            if (form.Item(name) && form.Item(name)->isEnabled())
+                on << name;
+        on.sort();
+        return on;
+    }
+};
+
+// A window of the work area that closes on a herd change.
+class HerdWindow : public TMainChildForm {
+public:
+    explicit HerdWindow(TMainFrame &frame) : TMainChildForm(frame, QStringLiteral("Besättningsfönster")) {}
+    DataSet *NavDataSet() const override { return nullptr; }
+    int NavFlags() const override { return 0; }
+    int ToolMask() const override { return 0; }
+};
+
+TEST_F(MainWindow, MenuStateFollowsTheProgramState)
+{
+    TMainForm form(*globals);
+    form.UpdateMenuState();
+    // An open herd on a current common database: everything this version has.
+    const QStringList openHerd{QStringLiteral("mimFileBesUpp"), QStringLiteral("mimFileBesVal"),
+                               QStringLiteral("mimFileNyBes"), QStringLiteral("mimFileTabortBes")};
+    EXPECT_EQ(enabledItems(form), openHerd);
+    EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
+    EXPECT_FALSE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled()); // a later window
+    // The later windows wait in every state, however the rules would have them.
+    for (const char *waiting : {"mimFuncImport", "tbnKorrHand", "mimFilePrint", "mimShowStatistics"})
+        EXPECT_FALSE(form.Item(QString::fromLatin1(waiting))->isEnabled()) << waiting;
+
+    // No herd: only the common database's items.
+    suite.db->CloseHerdDb();
+    globals->Herd = 0;
+    form.UpdateMenuState();
+    EXPECT_EQ(enabledItems(form), QStringList{QStringLiteral("mimFileNyBes")});
+
+    // An outdated common database: nothing of the herds.
+    globals->Herd = Herd;
+    suite.db->CommonDbOutdated = true;
+    form.UpdateMenuState();
+    EXPECT_EQ(enabledItems(form), QStringList{});
+    suite.db->CommonDbOutdated = false;
+
+    // A window open: the window items.
+    form.AddChildWindow(new HerdWindow(form));
+    form.UpdateMenuState();
+    EXPECT_TRUE(form.Item(QStringLiteral("mimFileClose"))->isEnabled());
+    EXPECT_TRUE(form.Item(QStringLiteral("mimWindowCascade"))->isEnabled());
+    EXPECT_TRUE(form.CloseTaggedChildren());
+    QApplication::processEvents();
+    EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+    form.UpdateMenuState();
+    EXPECT_FALSE(form.Item(QStringLiteral("mimFileClose"))->isEnabled());
+}
+
+TEST_F(MainWindow, ShortcutsAreUnambiguous)
+{
+    TMainForm form(*globals);
+    QMap<QString, QStringList> byKey;
+    for (QAction *action : form.findChildren<QAction *>())
+        if (!action->shortcut().isEmpty())
+            byKey[action->shortcut().toString()] << action->objectName();
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(u',').toStdString();
+    EXPECT_EQ(form.Item(QStringLiteral("mimFilePrint"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    EXPECT_TRUE(form.Item(QStringLiteral("mimFuncUpdate"))->shortcut().isEmpty());
+    EXPECT_EQ(form.Item(QStringLiteral("mimEditEdit"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Adiaeresis));
+}
+
+TEST_F(MainWindow, ToolMasksAndStatusButtons)
+{
+    TMainForm form(*globals);
+    form.show();
+    form.SetEditTools(0b1000101);
+    const char *tools[7] = {"tbnNew", "tbnDelete", "tbnEdit", "tbnSave", "tbnCancel", "tbnClear", "tbnRefresh"};
+    for (int bit = 0; bit < 7; ++bit)
+        EXPECT_EQ(form.Item(QString::fromLatin1(tools[bit]))->isVisible(), bool(0b1000101 & (1 << bit))) << tools[bit];
+    EXPECT_TRUE(form.Item(QStringLiteral("tbnSepShowTools"))->isVisible());
+    form.SetEditTools(0);
+    EXPECT_FALSE(form.Item(QStringLiteral("tbnSepShowTools"))->isVisible());
+
+    form.SetShowTools(0b1010);
+    EXPECT_TRUE(form.Item(QStringLiteral("tbnError"))->isVisible());
+    EXPECT_FALSE(form.Item(QStringLiteral("tbnOkNotTransfered"))->isVisible());
+    EXPECT_TRUE(form.Item(QStringLiteral("tbnTransfered"))->isVisible());
+
+    form.SyncStatButtons(0, true); // transferred: code 3
+    EXPECT_TRUE(form.Item(QStringLiteral("tbnTransfered"))->isChecked());
+    EXPECT_TRUE(form.Item(QStringLiteral("mimShowTransfered"))->isChecked());
+    EXPECT_FALSE(form.Item(QStringLiteral("tbnError"))->isChecked());
+    form.SyncStatButtons(2, false); // erroneous: code 1, the menu left as it was
+    EXPECT_TRUE(form.Item(QStringLiteral("tbnError"))->isChecked());
+    EXPECT_TRUE(form.Item(QStringLiteral("mimShowTransfered"))->isChecked());
+    form.SyncStatButtons(-1, true);
+    EXPECT_TRUE(form.Item(QStringLiteral("tbnError"))->isChecked());
+}
+
+TEST_F(MainWindow, HerdInTheStatusBarAndItsDoubleClick)
+{
+    SqliteDb::exec(common(), QStringLiteral("UPDATE yr_besreg SET BEBESNAMN = 'Ekgården'"));
+    TMainForm form(*globals);
+    form.show();
+    form.ShowHerdInStatusBar();
+    EXPECT_EQ(form.StatusPanel(1)->text(), QStringLiteral("SE-123456 Ekgården"));
+
+    bool pickShown = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto *modal = QApplication::activeModalWidget()) {
+            pickShown = modal->inherits("TBesPickDlg");
+            modal->close();
+        }
+    });
+    user.start(20);
+    // A press inside the herd panel, then the double click.
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, form.StatusPanel(1)->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.StatusPanel(1), &press);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, form.StatusPanel(1)->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.StatusPanel(1), &twice);
+    user.stop();
+    EXPECT_TRUE(pickShown);
+    EXPECT_EQ(globals->Herd, Herd);
+
+    globals->Herd = 0;
+    form.ShowHerdInStatusBar();
+    EXPECT_EQ(form.StatusPanel(1)->text(), QString());
+}
+
+TEST_F(MainWindow, OtherSettingsDialogWritesOnlyOnOk)
+{
+    const QString ini = globals->IniFileName();
+    {
+        Ulmora::TOvrInstDlg dialog(*globals);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Övrigt inställningar "));
+        EXPECT_TRUE(dialog.chbHints->isChecked());
+        QTest::mouseClick(dialog.chbHints, Qt::LeftButton);
+        QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
+        EXPECT_FALSE(IniFile(ini).ValueExists(QStringLiteral("Övrigt"), QStringLiteral("Hints")));
+    }
+    Ulmora::TOvrInstDlg dialog(*globals);
+    QTest::mouseClick(dialog.chbHints, Qt::LeftButton);
+    QTest::mouseClick(dialog.chbBackupService, Qt::LeftButton);
+    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(IniFile(ini).ReadBool(QStringLiteral("Övrigt"), QStringLiteral("Hints"), true));
+    EXPECT_FALSE(ApplicationShowHint());
+    EXPECT_TRUE(tavo->GetBackupServiceEnabled());
+    SetApplicationShowHint(true);
+}
+
+TEST(MainWindowTexts, NoRecordsMessage)
+{
+    EXPECT_EQ(NoRecordsText({StatusWord(2), StatusWord(3)}), QStringLiteral("Det finns inga felaktiga eller kompletta poster!"));
+    EXPECT_EQ(NoRecordsText({StatusWord(2), StatusWord(3), StatusWord(0)}),
+              QStringLiteral("Det finns inga felaktiga, kompletta eller överförda poster!"));
+    EXPECT_EQ(NoRecordsText({StatusWord(0)}), QStringLiteral("Det finns inga överförda poster!"));
+}
+
+TEST(MainWindowTexts, FirstActivationHerdStep)
+{
+    EXPECT_EQ(FirstActivationHerdStep(0, false, 0), TFirstHerdStep::NewHerd);
+    EXPECT_EQ(FirstActivationHerdStep(2, true, 1), TFirstHerdStep::None);
+    EXPECT_EQ(FirstActivationHerdStep(2, true, 0), TFirstHerdStep::PickHerd);
+    EXPECT_EQ(FirstActivationHerdStep(1, true, 0), TFirstHerdStep::None);
+    EXPECT_EQ(FirstActivationHerdStep(1, false, 1), TFirstHerdStep::PickHerd);
+}
+
+} // namespace
+
+namespace {
+
+class PlainWindow : public TMainChildForm {
+public:
+    explicit PlainWindow(TMainFrame &frame) : TMainChildForm(frame, QStringLiteral("Fönster")) {}
+    DataSet *NavDataSet() const override { return nullptr; }
+    int NavFlags() const override { return 0; }
+    int ToolMask() const override { return 0; }
+};
+
+TEST_F(MainWindow, WindowsTileStackedAndSideBySide)
+{
+    TMainForm form(*globals);
+    form.resize(800, 600);
+    form.show();
+    QMdiSubWindow *a = form.AddChildWindow(new PlainWindow(form));
+    QMdiSubWindow *b = form.AddChildWindow(new PlainWindow(form));
+    form.UpdateMenuState();
+    form.Item(QStringLiteral("mimWindowTileVertical"))->trigger();
+    EXPECT_EQ(a->geometry().top(), b->geometry().top());
+    EXPECT_LT(a->geometry().right(), b->geometry().left() + 1);
+    form.Item(QStringLiteral("mimWindowTileHorizontal"))->trigger();
+    EXPECT_EQ(a->geometry().left(), b->geometry().left());
+    EXPECT_LT(a->geometry().bottom(), b->geometry().top() + 1);
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// Ulmora's main window on a suite whose programs talk to each other: requests from a
+// second real process, the first activation beside other programs, and "Avsluta alla".
+#include "UlmoraTestSupport.h"
+
+#include "UlmMainForm.h"
+
+#include "About.h"
+#include "Bespick.h"
+#include "Besupp.h"
+#include "DbDef.h"
+#include "IniFile.h"
+#include "MainChildForm.h"
+#include "Nybes.h"
+#include "TavoMsgh.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Ulmora;
+
+namespace {
+
+bool RunEventsUntil(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class TaggedWindow : public TMainChildForm {
+public:
+    explicit TaggedWindow(TMainFrame &frame) : TMainChildForm(frame, QStringLiteral("Besättningsfönster")) {}
+    DataSet *NavDataSet() const override { return nullptr; }
+    int NavFlags() const override { return 0; }
+    int ToolMask() const override { return 0; }
+};
+
+class Messages : public UlmoraHerdFixture {
+protected:
+    void SetUp() override
+    {
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        // The installation switched the messages off; these tests want them on.
+        TestSupport::writeFile(suite.dataFile(QStringLiteral("tavo.ini")),
+                               "[Settings]\r\nBackupService=0\r\n[Aktuell]\r\nBes\xE4ttning=123456\r\n");
+        suite.handler = std::make_unique<TZelTaVoMsgHandler>();
+        ZelTaVoMsgHandler = suite.handler.get();
+        suite.handler->AppId = apUlmorat;
+        ASSERT_FALSE(suite.handler->MessagesDisabled);
+        UlmoraHerdFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        for (auto &process : m_processes)
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        m_processes.clear();
+        UlmoraHerdFixture::TearDown();
+        if (m_oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+
+    QString programFolder() const { return QFileInfo(suite.programFile(QStringLiteral("tavoinst.ini"))).absolutePath(); }
+
+    QProcess *start(const QString &helper, const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->start(TestSupport::helperProgram(helper), QStringList{programFolder()} + arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+    QStringList finish(QProcess *process, int limitMs = 30000)
+    {
+        RunEventsUntil([process] { return process->state() == QProcess::NotRunning; }, limitMs);
+        return QString::fromUtf8(process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Ferbo asks Ulmora; the answers, one line each.
+    QStringList ask(const QStringList &commands)
+    {
+        return finish(start(QStringLiteral("tavo_request_helper"),
+                            QStringList{QStringLiteral("1"), QStringLiteral("target=3")} + commands));
+    }
+    // Another program of the suite that answers by the suite's rules.
+    QProcess *otherModule(int module)
+    {
+        QProcess *p = start(QStringLiteral("tavo_module_helper"), {QString::number(module)});
+        RunEventsUntil([p] { return p->canReadLine(); }, 10000);
+        EXPECT_EQ(p->readLine().trimmed(), QByteArray("READY"));
+        return p;
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_oldRuntime;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(Messages, RequestsFromAnotherProgramGetTheirAnswers)
+{
+    TMainForm form(*globals);
+    ASSERT_TRUE(form.InstallAppMessageHook());
+    form.show();
+    form.AddChildWindow(new TaggedWindow(form));
+
+    EXPECT_EQ(ask({QStringLiteral("1")}), QStringList{QStringLiteral("ANSWER 1 1")});
+    // A herd the barn-journal programs do not have.
+    EXPECT_EQ(ask({QStringLiteral("new=999"), QStringLiteral("8")}), QStringList{QStringLiteral("ANSWER 8 4")});
+    EXPECT_EQ(form.MdiArea()->subWindowList().size(), 1);
+    // The same while a modal dialog is open: the dialog's answer first.
+    QStringList modalAnswers;
+    {
+        QDialog modal(&form);
+        QTimer::singleShot(0, &modal, [&] {
+            modalAnswers = ask({QStringLiteral("new=999"), QStringLiteral("8")});
+            modal.reject();
+        });
+        modal.exec();
+    }
+    EXPECT_EQ(modalAnswers, QStringList{QStringLiteral("ANSWER 8 2")});
+    // Prepare to close: the herd's windows close at once.
+    EXPECT_EQ(ask({QStringLiteral("3")}), QStringList{QStringLiteral("ANSWER 3 1")});
+    QApplication::processEvents();
+    EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+    // Refresh, close all windows and a herd change to the registered herd.
+    EXPECT_EQ(ask({QStringLiteral("7"), QStringLiteral("13"), QStringLiteral("current=123456"), QStringLiteral("11")}),
+              (QStringList{QStringLiteral("ANSWER 7 1"), QStringLiteral("ANSWER 13 1"), QStringLiteral("ANSWER 11 1")}));
+    // The other requests that only need a yes.
+    EXPECT_EQ(ask({QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("new=123456"),
+                   QStringLiteral("10"), QStringLiteral("12")}),
+              (QStringList{QStringLiteral("ANSWER 2 1"), QStringLiteral("ANSWER 5 1"), QStringLiteral("ANSWER 9 1"),
+                           QStringLiteral("ANSWER 10 1"), QStringLiteral("ANSWER 12 1")}));
+    // Disconnect: both connections go.
+    EXPECT_EQ(ask({QStringLiteral("6")}), QStringList{QStringLiteral("ANSWER 6 1")});
+    EXPECT_FALSE(suite.db->HerdDbConnected());
+}
+
+TEST_F(Messages, CloseRequestAnswersThenClosesAndKeepsThePlacement)
+{
+    TMainForm form(*globals);
+    ASSERT_TRUE(form.InstallAppMessageHook());
+    form.show();
+    form.setGeometry(40, 50, 700, 500);
+    EXPECT_EQ(ask({QStringLiteral("4")}), QStringList{QStringLiteral("ANSWER 4 1")});
+    EXPECT_TRUE(RunEventsUntil([&] { return !form.isVisible(); }, 5000));
+    const IniFile ini(globals->IniFileName());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Fönster"), QStringLiteral("Width"), 0), 700);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Fönster"), QStringLiteral("Height"), 0), 500);
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("Fönster"), QStringLiteral("Maximized"), true));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), 0), Herd);
+}
+
+TEST_F(Messages, ExitAllAloneJustCloses)
+{
+    TMainForm form(*globals);
+    ASSERT_TRUE(form.InstallAppMessageHook());
+    form.show();
+    form.FileExitAllClick();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(Messages, ExitAllWithOthersRunningAndCancelClosesNothing)
+{
+    QProcess *ferbo = otherModule(apFerbo);
+    TMainForm form(*globals);
+    ASSERT_TRUE(form.InstallAppMessageHook());
+    form.show();
+    boxes.answer(Host::IdCancel);
+    form.FileExitAllClick();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Avsluta 'Dravellen på PC' ?")});
+    QTest::qWait(300);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ferbo->state(), QProcess::Running);
+    EXPECT_FALSE(form.CloseAppTimer()->isActive());
+}
+
+// The first activation beside another program that has the shared herd open: that herd,
+// no splash and no herd choice, even with two herds.
+TEST_F(Messages, FirstActivationBesideAnotherProgramOpensTheSharedHerd)
+{
+    ASSERT_TRUE(AddBesSQLDatabase(*suite.db, 7, 222222, true, false, false, false, false, false, QString(), true));
+    globals->Herd = 0;
+    otherModule(apFerbo);
+    TMainForm form(*globals);
+    EXPECT_EQ(form.RunningModules, 1);
+    bool splash = false, dialog = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (qobject_cast<TSplashDlg *>(w)) {
+                splash = true;
+                w->close();
+            } else if (qobject_cast<QDialog *>(w)) {
+                dialog = true;
+                w->close();
+            }
+        }
+    });
+    user.start(20);
+    form.show();
+    form.FormActivate();
+    user.stop();
+    EXPECT_FALSE(splash);
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(globals->Herd, 123456);
+    EXPECT_FALSE(form.FirstActivation);
+}
+
+TEST_F(Messages, FirstActivationAloneWithTwoHerdsOffersTheChoice)
+{
+    ASSERT_TRUE(AddBesSQLDatabase(*suite.db, 7, 222222, true, false, false, false, false, false, QString(), true));
+    TMainForm form(*globals);
+    EXPECT_EQ(form.RunningModules, 0);
+    bool splash = false, choice = false, cancelEnabled = true;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (qobject_cast<TSplashDlg *>(w)) {
+                splash = true;
+                w->close();
+            } else if (auto *pick = qobject_cast<TBesPickDlg *>(w)) {
+                choice = true;
+                cancelEnabled = pick->Buttons.CancelBtn->isEnabled();
+                QTest::mouseClick(pick->Buttons.OKBtn, Qt::LeftButton);
+            }
+        }
+    });
+    user.start(20);
+    form.show();
+    form.FormActivate();
+    user.stop();
+    EXPECT_TRUE(splash);
+    EXPECT_TRUE(choice);
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(globals->Herd == 123456 || globals->Herd == 222222);
+}
+
+TEST_F(Messages, FirstActivationWithoutHerdsAsksForANewOneWithoutCancel)
+{
+    SqliteDb::exec(common(), QStringLiteral("UPDATE yr_besreg SET KDAPPL1 = 0"));
+    TMainForm form(*globals);
+    bool newHerd = false, cancelEnabled = true, herdData = false;
+    boxes.answer(Host::IdNo); // no opening balance
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (qobject_cast<TSplashDlg *>(w)) {
+                w->close();
+            } else if (auto *dialog = qobject_cast<TNyBesDlg *>(w)) {
+                if (newHerd)
+                    continue;
+                newHerd = true;
+                cancelEnabled = dialog->Buttons.CancelBtn->isEnabled();
+                QTest::keyClicks(dialog->edtIdFor, QStringLiteral("07"));
+                QTest::keyClicks(dialog->edtIdBes, QStringLiteral("333333"));
+                dialog->chkKdMjolkPr->setChecked(true);
+                dialog->chkKontroll->setChecked(true);
+                QTest::mouseClick(dialog->Buttons.OKBtn, Qt::LeftButton);
+            } else if (auto *details = qobject_cast<TBesUppDlg *>(w)) {
+                herdData = true;
+                details->reject();
+            }
+        }
+    });
+    user.start(20);
+    form.show();
+    form.FormActivate();
+    user.stop();
+    EXPECT_TRUE(newHerd);
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(herdData); // the new herd's details follow
+    EXPECT_EQ(globals->Herd, 333333);
+    EXPECT_TRUE(QFileInfo::exists(HerdFolder(globals->DataPath(), 333333)));
+}
+
+} // namespace
