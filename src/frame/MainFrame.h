@@ -101,6 +101,9 @@ public:
     // After the program's deactivation reached the active child; its result is
     // AppDeactivate's (Dravell saves its settings here).
     virtual bool ProgramDeactivated() { return true; }
+    // When the program becomes active, before that reaches the active child (a program
+    // reads again here what the other programs may have changed meanwhile).
+    virtual void ProgramActivating() {}
     // Runs whenever the program has nothing else to do.
     virtual void IdleSync() {}
     // A message of another sender that is not one of the suite's requests: true for the

@@ -281,6 +281,7 @@ void TMainFrame::DeactivateLastChild(QWidget *form)
 
 void TMainFrame::AppActivate()
 {
+    ProgramActivating();
     m_activatingChildren = true;
     try {
         if (auto *child = qobject_cast<TMainChildForm *>(ActiveChild()))

@@ -92,10 +92,6 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     m_closeAppTimer->setSingleShot(true);
     m_closeAppTimer->setInterval(ZelTaVoMsgHandler ? ZelTaVoMsgHandler->CloseAppTimeout : 200);
     connect(m_closeAppTimer, &QTimer::timeout, this, &TMainForm::CloseAppTimerTick);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            ApplicationActivated();
-    });
     connect(Navigator(), &TDBNavigatorNew::OnButtonChanged, this,
             [this](TButtonSet enabled) { applyNavigatorButtons(enabled); });
     if (ZelTaVoMsgHandler)

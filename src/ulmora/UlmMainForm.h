@@ -79,7 +79,8 @@ public:
     void FileTabortBesClick();
 
     // ---- Activation, closing ---------------------------------------------------------------
-    void ApplicationActivated();
+    // The data module's herd tables are read again once the first activation is over.
+    void ProgramActivating() override;
     void FileExitAllClick();
     void CloseAppTimerTick();
     QTimer *CloseAppTimer() const { return m_closeAppTimer; }

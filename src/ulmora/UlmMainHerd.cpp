@@ -213,7 +213,7 @@ void TMainForm::FormActivate()
         QApplication::restoreOverrideCursor();
 }
 
-void TMainForm::ApplicationActivated()
+void TMainForm::ProgramActivating()
 {
     // Changes the other programs made show when the user comes back.
     if (!FirstActivation && m_dmu && m_globals.Db().HerdDbConnected()) {

@@ -228,3 +228,21 @@ TEST_F(MainWindow, WindowsTileStackedAndSideBySide)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindow, ComingBackReadsTheHerdTablesAgainOnceStarted)
+{
+    TMainForm form(*globals);
+    form.SetDataModule(dmu.get());
+    dmu->uteHarst->open();
+    exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, KDAKTIV) VALUES ('SE', 123456, 1, 2, 2020, 'A')"));
+    form.AppActivate(); // still starting: nothing is read
+    EXPECT_EQ(dmu->uteHarst->recordCount(), 0);
+    form.FirstActivation = false;
+    form.AppActivate(); // another program added an animal meanwhile
+    EXPECT_EQ(dmu->uteHarst->recordCount(), 1);
+    form.SetDataModule(nullptr);
+}
+
+} // namespace
