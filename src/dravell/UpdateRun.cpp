@@ -3,6 +3,7 @@
 #include "UpdateRun.h"
 #include "FailureLog.h"
 
+#include "Berkstsj.h"
 #include "DataSetRoutines.h"
 #include "Deviations.h"
 #include "Errors.h"
@@ -217,6 +218,14 @@ void TUpdateRun::runValidFileSteps()
     DeleteOldAnimals();
 }
 
+void TUpdateRun::RecomputeDiseaseFigures()
+{
+    // The figures go by the newest test, which this run may just have added.
+    m_globals.LoadLatestTestDay();
+    TBerKstSjukdDlg figures(m_globals, m_herd, ProgressOwner);
+    figures.Execute();
+}
+
 void TUpdateRun::saveHerdAndEmptyStaging()
 {
     RunInSqlTransaction(m_common, [this] {
@@ -256,8 +265,11 @@ bool TUpdateRun::Execute()
                 ProgressMaximum(maximum);
             runValidFileSteps();
         }
-        // The monthly disease and cost figures would run here once something asks for
-        // them (RunDiseaseFigures); nothing does yet.
+        // Every accepted file may bring disease records and test months, so the monthly
+        // disease and cost figures are rebuilt inside the same transaction.
+        RunDiseaseFigures = Outcome;
+        if (RunDiseaseFigures)
+            RecomputeDiseaseFigures();
         m_globals.UpdateYoungStockFlags();
         m_deviations->MarkExitedAnimals(32, FileTestDate, ProgressOwner);
         CommitSqlTransaction(transaction);
@@ -277,6 +289,7 @@ bool TUpdateRun::Execute()
         // The staging rows and the import mark stay, so the file can be applied again.
         try {
             m_globals.ReloadHerd();
+            m_globals.LoadLatestTestDay();
         } catch (const std::exception &) {
             // the herd row keeps what was read before the run
         }

@@ -46,8 +46,8 @@ public:
     bool UpdWeightFromGirth = false;
     int HerdDays = 0;            // from the herd key figures, for the yields per year
     int HerdEcm = 0;
-    // Guard of the monthly disease and cost figures; cleared at the start and set by no
-    // step, so that computation does not run from here.
+    // Set once the file is accepted: the run then rebuilds the monthly disease and cost
+    // figures before it commits.
     bool RunDiseaseFigures = false;
     // True when the file held results of the herd, its newest test was not older than
     // the herd's and no step failed.
@@ -87,6 +87,8 @@ public:
     void UpdateRegisterRows();
     // Step 13: the service count of every animal the dv_b86010 pass took.
     void UpdateServiceCounts();
+    // Rebuilds the monthly disease and cost figures from the per-animal records.
+    void RecomputeDiseaseFigures();
     // Removes the delivered animals without exit date and register category.
     void DeleteOldAnimals();
     // The summary rows the dv_b86010 pass takes: of the file's test, or without a test

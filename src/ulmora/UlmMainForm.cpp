@@ -92,6 +92,9 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     m_closeAppTimer->setSingleShot(true);
     m_closeAppTimer->setInterval(ZelTaVoMsgHandler ? ZelTaVoMsgHandler->CloseAppTimeout : 200);
     connect(m_closeAppTimer, &QTimer::timeout, this, &TMainForm::CloseAppTimerTick);
+    // The data module asks "Radera post?" itself before an import row goes: the
+    // navigator's own question would come twice.
+    Navigator()->SetConfirmDelete(false);
     connect(Navigator(), &TDBNavigatorNew::OnButtonChanged, this,
             [this](TButtonSet enabled) { applyNavigatorButtons(enabled); });
     if (ZelTaVoMsgHandler)

@@ -4,6 +4,7 @@
 
 #include "UlmMainForm.h"
 #include "UlmOvrInstDlg.h"
+#include "FdmUlmor.h"
 
 #include "IniFile.h"
 #include "MainChildForm.h"
@@ -242,6 +243,53 @@ TEST_F(MainWindow, ComingBackReadsTheHerdTablesAgainOnceStarted)
     form.FirstActivation = false;
     form.AppActivate(); // another program added an animal meanwhile
     EXPECT_EQ(dmu->uteHarst->recordCount(), 1);
+    form.SetDataModule(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ImportRowsWindow : public TMainChildForm, public ICorrectionWindow {
+public:
+    ImportRowsWindow(TMainFrame &frame, DataSet *rows) : TMainChildForm(frame, QStringLiteral("Korrigering")), m_rows(rows) {}
+    DataSet *NavDataSet() const override { return m_rows; }
+    int NavFlags() const override { return 0; }
+    int ToolMask() const override { return 0b11; }
+    void ShowCurrentRecord() override {}
+    void BeforeLeaveRecord(bool) override {}
+    void ClearEditFields() override { ++cleared; }
+    int cleared = 0;
+
+private:
+    DataSet *m_rows;
+};
+
+TEST_F(MainWindow, DeletingAnImportRowAsksOnce)
+{
+    exec(QStringLiteral("INSERT INTO um_impink (KDHANDTYP, KDFELSTAT, DAHAND) VALUES (2, 2, '2024-01-01'), (2, 2, '2024-01-02')"));
+    TMainForm form(*globals);
+    form.SetDataModule(dmu.get());
+    dmu->NavigatorSource = [&form] { return form.NavigatorSource(); };
+    form.show();
+    dmu->uteImpInk->open();
+    auto *window = new ImportRowsWindow(form, dmu->uteImpInk);
+    dmu->CorrectionWindow = window;
+    form.AddChildWindow(window);
+    window->ChildActivate(window);
+    ASSERT_EQ(form.NavigatorSource(), dmu->uteImpInk);
+
+    boxes.answer(Host::IdCancel);
+    form.Item(QStringLiteral("mimEditDelete"))->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Radera post?")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impink")).toInt(), 2);
+    boxes.clear();
+    boxes.answer(Host::IdOk);
+    form.Item(QStringLiteral("mimEditDelete"))->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Radera post?")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impink")).toInt(), 1);
+    EXPECT_EQ(window->cleared, 1);
+    dmu->CorrectionWindow = nullptr;
     form.SetDataModule(nullptr);
 }
 

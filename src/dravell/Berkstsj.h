@@ -1,0 +1,117 @@
+#pragma once
+// The herd's monthly figures of miscellaneous costs (dv_besdiv) and of diseases
+// (dv_bessjukd), rebuilt from the per-animal cost and disease records, and on the way the
+// cost total of every disease record (dv_indsjukd.PRSJUKDTOT).
+//
+// A month takes part only when it is not later than the month of the herd's latest test
+// and its test period covers the whole calendar month. What the user enters by hand
+// survives every run: corrected dv_besdiv values, the 999 rows of dv_bessjukd and the
+// hourly work prices of dv_besman.
+//
+// The tables are read once into memory, the figures are computed there and the changes
+// written back, all on the herd connection. Execute raises whatever database error occurs
+// and leaves the transaction to its caller, so a failure rolls back with the caller's work.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+class QWidget;
+class TGaugeProgressDlg;
+class TGlobals;
+
+class TBerKstSjukdDlg {
+public:
+    // owner: the window the progress window stands over (may be null).
+    TBerKstSjukdDlg(TGlobals &globals, QSqlDatabase herd, QWidget *owner = nullptr);
+    ~TBerKstSjukdDlg();
+    TBerKstSjukdDlg(const TBerKstSjukdDlg &) = delete;
+    TBerKstSjukdDlg &operator=(const TBerKstSjukdDlg &) = delete;
+
+    static QString Caption();
+
+    // The whole recomputation.
+    void Execute();
+
+    // ---- Steps (public so that tests can follow them) ------------------------------
+    // A dv_besman row for every test month whose period covers the calendar month;
+    // true when a row was added.
+    bool AddTestMonths();
+    void ResetHerdCosts();
+    void SumAnimalCosts();
+    void SumMonthCosts();
+    void ClearDiseaseRows();
+    bool DefineWorkTable();
+    void SumAnimalDiseases();
+    void CountDiseasedAnimals();
+    void AverageMilkPrices();
+    void SumMonthDiseases();
+
+    // Rounding to the nearest whole number, an exact half going to the even neighbour.
+    static double RoundHalfEven(double value);
+    // Animal kind of an active animal: 1 without lactation, 3 a suckler cow, 2 a cow.
+    static int AnimalKind(const QVariant &lactations, const QVariant &sucklerCow);
+
+    using Value = std::optional<double>;
+
+private:
+    struct MonthPrices {
+        qint64 rowId = 0;
+        Value hourly[3];
+    };
+    struct CostRow {
+        qint64 rowId = 0; // 0: appended by this run
+        bool deleted = false;
+        int month = 0, kind = 0, code = 0;
+        Value units, total, unitsK, priceK, totalK;
+    };
+    struct DiseaseRow {
+        qint64 rowId = 0;
+        int month = 0, kind = 0, diagnosis = 0;
+        Value animals, cases, vetMed, hours, milk, milkPrice, other, total;
+    };
+    struct WorkRow {
+        int price = 0;
+        qint64 milk = 0;
+    };
+    struct MonthResult {
+        int kind = 0;
+        Value feedDays, milkDays, kgMilk, income;
+    };
+    using FigureKey = std::tuple<int, int, int>;
+
+    bool eligible(int month);
+    int latestKind(const QString &animalId) const;
+    MonthPrices &monthPrices(int month);
+    CostRow &costRow(int month, int kind, int code);
+    DiseaseRow &diseaseRow(int month, int kind, int diagnosis);
+    void loadMonths();
+    void loadAnimals();
+    void writeMonths();
+    void writeCosts();
+    void writeDiseases();
+    void step();
+
+    TGlobals &m_globals;
+    QSqlDatabase m_herd;
+    QWidget *m_owner = nullptr;
+    TGaugeProgressDlg *m_progress = nullptr;
+    int m_latestMonth = 0;
+    std::map<int, bool> m_eligible;
+    std::map<QString, int> m_activeKinds;                       // dv_indakt
+    std::map<std::pair<QString, int>, MonthResult> m_animalMonths; // dv_indresm
+    std::map<std::pair<int, int>, MonthResult> m_herdMonths;     // dv_besresm
+    std::map<int, MonthPrices> m_months;                        // dv_besman
+    std::vector<CostRow> m_costs;
+    std::map<FigureKey, size_t> m_costIndex;
+    std::vector<DiseaseRow> m_diseases;
+    std::map<FigureKey, size_t> m_diseaseIndex;
+    // vteTemp: one row per month, kind, diagnosis and animal.
+    std::map<std::tuple<int, int, int, QString>, WorkRow> m_work;
+    bool m_workDefined = false;
+};
