@@ -73,6 +73,34 @@ QString NoRecordsText(const QStringList &words)
     return QStringLiteral("Det finns inga ") + joined + QStringLiteral(" poster!");
 }
 
+const int CorrectionTabKinds[15] = {ekCalving,   ekPurchase, ekDeparture,     ekTempOut,   ekBackFromTempOut,
+                                    ekTempIn,    ekBackFromTempIn, ekInsemination, ekCovering, ekPregnancyTest,
+                                    ekDryingOff, ekDisease,  ekBodyCondition, ekMilkAverage, ekIndividualMilking};
+
+TCorrectionStart FindCorrectionStart(const std::function<int(int &kind, int status)> &count, int status,
+                                     bool thenTransferred, bool thenComplete)
+{
+    TCorrectionStart start;
+    for (;;) {
+        for (int position = 0; position < 15; ++position) {
+            int kind = CorrectionTabKinds[position];
+            if (count(kind, status) > 0) {
+                start.position = position;
+                start.kind = CorrectionTabKinds[position];
+                start.status = status;
+                return start;
+            }
+        }
+        start.missingWords << StatusWord(status);
+        if (status == isErroneous && thenComplete)
+            status = isComplete;
+        else if (status == isComplete && thenTransferred)
+            status = isTransferred;
+        else
+            return start;
+    }
+}
+
 TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m_globals(globals)
 {
     setObjectName(QStringLiteral("MainForm"));

@@ -11,6 +11,9 @@
 #include "UlmMenuRules.h"
 
 #include <QPointer>
+#include <QStringList>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -31,6 +34,22 @@ QString StatusWord(int status);
 // "Det finns inga felaktiga eller kompletta poster!": the words joined by ", " and the
 // last by " eller ".
 QString NoRecordsText(const QStringList &words);
+
+// Where the correction window starts: the first tab position (in the fixed order of event
+// kinds) that has imported events of the wanted status, trying complete events after
+// erroneous ones and transferred after complete ones when asked. count gives the number
+// of events of a kind and status (-1 or 0 for none). The words of the statuses that had
+// none are kept for the message, also when a later status was found.
+struct TCorrectionStart {
+    int position = -1;
+    int kind = -1;
+    int status = -1;
+    QStringList missingWords;
+};
+// The event kind shown at each tab position of the correction window.
+extern const int CorrectionTabKinds[15];
+TCorrectionStart FindCorrectionStart(const std::function<int(int &kind, int status)> &count, int status,
+                                     bool thenTransferred, bool thenComplete);
 
 class TMainForm : public TMainFrame {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // the journal row, calvings and the display fields.
 #include "UlmoraTestSupport.h"
 
+#include "UlmMainForm.h"
 #include "UlmRoutines.h"
 
 using namespace Ulmora;
@@ -319,6 +320,33 @@ TEST_F(DataModule, ImportTableEventsServeTheBoundCorrectionWindow)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impink")).toInt(), 1);
     EXPECT_EQ(window.cleared, 1);
     dmu->CorrectionWindow = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataModule, CorrectionStartsAtTheFirstKindWithEventsOfTheStatus)
+{
+    auto count = [this](int &kind, int status) { return dmu->CountImported(kind, status); };
+    // Nothing erroneous or complete, a transferred departure: the transferred ones, and
+    // the message names the two statuses that had none.
+    imported("um_imputg", 3, 0);
+    TCorrectionStart start = FindCorrectionStart(count, 2, true, true);
+    EXPECT_EQ(start.position, 2);
+    EXPECT_EQ(start.kind, 3);
+    EXPECT_EQ(start.status, 0);
+    EXPECT_EQ(NoRecordsText(start.missingWords), QStringLiteral("Det finns inga felaktiga eller kompletta poster!"));
+    // Only the wanted status: nothing found, one word.
+    start = FindCorrectionStart(count, 2, false, false);
+    EXPECT_EQ(start.position, -1);
+    EXPECT_EQ(start.missingWords, QStringList{QStringLiteral("felaktiga")});
+    // A calving comes first in the order, a purchase second.
+    imported("um_impink", 2, 2);
+    imported("um_impkalvn", 11, 2);
+    start = FindCorrectionStart(count, 2, false, true);
+    EXPECT_EQ(start.position, 0);
+    EXPECT_TRUE(start.missingWords.isEmpty());
 }
 
 } // namespace
