@@ -53,6 +53,32 @@ TBerKstSjukdDlg::~TBerKstSjukdDlg() = default;
 
 QString TBerKstSjukdDlg::Caption() { return QStringLiteral("Diverse- /Sjukdomsuppgifter"); }
 
+QString TBerKstSjukdDlg::MonthText(int yearMonth)
+{
+    return QStringLiteral("%1-%2").arg(yearMonth / 100).arg(yearMonth % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::vector<std::pair<QString, QString>> TBerKstSjukdDlg::FigureLabels(const QString &table)
+{
+    if (table.compare(QLatin1String("dv_besdiv"), Qt::CaseInsensitive) == 0)
+        return {{QStringLiteral("KDDIV"), QStringLiteral("Kod")},
+                {QStringLiteral("ANENH"), QStringLiteral("Antal")},
+                {QStringLiteral("PRDIVTOT"), QStringLiteral("Totalt~kr")},
+                {QStringLiteral("ANENHK"), QStringLiteral("Korr.~antal")},
+                {QStringLiteral("PRPERENHK"), QStringLiteral("Kostn/~enh kr")},
+                {QStringLiteral("PRDIVTOTK"), QStringLiteral("Korr.~tot~kr")}};
+    if (table.compare(QLatin1String("dv_bessjukd"), Qt::CaseInsensitive) == 0)
+        return {{QStringLiteral("KDDIAGN"), QStringLiteral("Kod")},
+                {QStringLiteral("ANKOR"), QStringLiteral("Antal~djur")},
+                {QStringLiteral("ANSJUKD"), QStringLiteral("Antal~sjukd.~beh.")},
+                {QStringLiteral("PRVETMTOT"), QStringLiteral("Veterinär/~medicin~kr")},
+                {QStringLiteral("ANARBTIMSJ"), QStringLiteral("Extra~arbete~tim")},
+                {QStringLiteral("VIMJKKASSJ"), QStringLiteral("Kasserad~mjölk (ej~hfbr) kr")},
+                {QStringLiteral("PROVRSJTOT"), QStringLiteral("Övrigt~kr")},
+                {QStringLiteral("PRSJUKDTOT"), QStringLiteral("Summa/~sjukdom~kr")}};
+    return {};
+}
+
 double TBerKstSjukdDlg::RoundHalfEven(double value)
 {
     const int mode = std::fegetround();

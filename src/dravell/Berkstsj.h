@@ -34,6 +34,12 @@ public:
     TBerKstSjukdDlg &operator=(const TBerKstSjukdDlg &) = delete;
 
     static QString Caption();
+    // How a month (yyyymm) is shown: "#0-00", so 202509 reads 2025-09.
+    static inline const QString MonthDisplayFormat = QStringLiteral("#0-00");
+    static QString MonthText(int yearMonth);
+    // The grid titles of the columns of dv_besdiv or dv_bessjukd ("~" breaks the line),
+    // for the windows that show the figures; empty for another table.
+    static std::vector<std::pair<QString, QString>> FigureLabels(const QString &table);
 
     // The whole recomputation.
     void Execute();

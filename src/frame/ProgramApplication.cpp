@@ -4,6 +4,7 @@
 #include "ExtUtils.h"
 #include "FailureLog.h"
 #include "ProgramMessageBox.h"
+#include "WidgetHost.h"
 #include "QtSwedish.h"
 #include "ReportFonts.h"
 
@@ -33,6 +34,7 @@ void MyExcept(const std::exception &exception)
 
 TProgramApplication::TProgramApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    InstallWidgetHost();
     InstallQtSwedish();
     RegisterReportFonts();
 }

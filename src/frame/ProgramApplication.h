@@ -21,6 +21,7 @@ void MyExcept(const std::exception &exception);
 // (QtSwedish.h, ReportFonts.h).
 class TProgramApplication : public QApplication {
 public:
+    // Binds the widget library's windows into the core (InstallWidgetHost).
     TProgramApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A suite installation in temporary folders with Dravell's settings object over it, and
 // one herd (07-123456) whose database is open on the herd connection.
-#include "common/HerdDatabasesTestSupport.h"
+#include "core/HerdDatabasesTestSupport.h"
 
 #include "Globals.h"
 #include "HerdDatabases.h"

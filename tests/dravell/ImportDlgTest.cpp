@@ -12,7 +12,7 @@
 #include "Vorkservice.h"
 #include "WSAntPrnDlg.h"
 #include "WebService.h"
-#include "common/WebServiceTestServer.h"
+#include "core/WebServiceTestServer.h"
 
 #include <QApplication>
 #include <QClipboard>

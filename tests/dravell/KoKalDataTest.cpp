@@ -8,6 +8,7 @@
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
+#include <QAbstractItemModelTester>
 #include <QSqlQuery>
 
 namespace {
@@ -450,4 +451,39 @@ TEST_F(KoKalDataTest, ExitOfARegisterAnimalIsLimitedOnlyByItsOwnLastTest)
     ASSERT_TRUE(data->PostEdits());
     EXPECT_EQ(stored(1, "DAUTG"), QStringList{"2024-04-15"});
     EXPECT_EQ(stored(2, "DAUTG"), QStringList{"2022-06-01"});
+}
+
+TEST_F(KoKalDataTest, CalendarModelStaysConsistentThroughEditsAndRefreshes)
+{
+    // Qt's model checker reports its failures as warnings of its own category.
+    static QStringList failures;
+    failures.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                                                 const QString &message) {
+        if (type != QtDebugMsg && QLatin1String(context.category ? context.category : "") == QLatin1String("qt.modeltest"))
+            failures << message;
+    });
+    cow(1, 2, {{"DAFOED", D("2021-01-15")}, {"ANLAKT", 1}});
+    cow(2, 2, {{"DAFOED", D("2020-03-10")}, {"ANLAKT", 2}});
+    open();
+    {
+        TKoKalModel model(*data);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        ASSERT_EQ(model.rowCount(), 2);
+        const int name = model.ColumnOf(QStringLiteral("BENAMN"));
+        ASSERT_GE(name, 0);
+        EXPECT_TRUE(model.setData(model.index(rowOf(1), name), QStringLiteral("Rosa")));
+        EXPECT_TRUE(data->PostEdits());
+        cow(3, 2, {{"DAFOED", D("2022-04-01")}});
+        data->Refresh();
+        EXPECT_EQ(model.rowCount(), 3);
+        exec("UPDATE dv_indakt SET KDPAUTG = 1 WHERE IDBONR = 2");
+        data->Refresh();
+        EXPECT_EQ(model.rowCount(), 2);
+        model.TitlesChanged();
+        data->Close();
+        EXPECT_EQ(model.rowCount(), 0);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }

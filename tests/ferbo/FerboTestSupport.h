@@ -3,7 +3,7 @@
 // tests, Ferbo's settings objects over it, and one herd (SE-012345 of association 7) with
 // its database made by the real schema scripts and its rows in the herd and member
 // registers.
-#include "common/HerdDatabasesTestSupport.h"
+#include "core/HerdDatabasesTestSupport.h"
 
 #include "FerboGlobals.h"
 #include "HerdDatabases.h"

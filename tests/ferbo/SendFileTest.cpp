@@ -1,6 +1,6 @@
 // The barn journal's send of its send file against a service of the test's own, through
 // both transports: a reply, an error text, and a silent service, which is no success.
-#include "common/WebServiceTestServer.h"
+#include "core/WebServiceTestServer.h"
 
 #include "Errors.h"
 #include "Pinger.h"

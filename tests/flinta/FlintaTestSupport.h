@@ -1,7 +1,7 @@
 #pragma once
 // A suite installation in temporary folders with Flinta's settings object and data module
 // over it, and one herd (SE-123456 of association 7) whose database is open.
-#include "common/HerdDatabasesTestSupport.h"
+#include "core/HerdDatabasesTestSupport.h"
 
 #include "Data.h"
 #include "Globals.h"

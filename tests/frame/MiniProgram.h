@@ -61,7 +61,7 @@ public:
         close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
         connect(close, &QAction::triggered, this, &TMainFrame::CloseActiveChild);
         AddNavigator();
-        AddStatusPanels({{0, QStringLiteral("Information")}, {120, QStringLiteral("Vald besättning")}});
+        AddStatusPanels({{0, QStringLiteral("Information"), {}}, {120, QStringLiteral("Vald besättning"), {}}});
         UpdateMenuItems();
     }
 

@@ -5,7 +5,7 @@
 #include "IniFile.h"
 #include "TestHost.h"
 #include "TestSupport.h"
-#include "common/TavoProtocolTestSupport.h"
+#include "core/TavoProtocolTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
