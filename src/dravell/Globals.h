@@ -31,6 +31,8 @@ class QLineEdit;
 class QStatusBar;
 class TTavoGlobals;
 class TableDataSet;
+class DataSet;
+class QWidget;
 
 // Dravell's message box is the program frame's (ProgramMessageBox.h); these are its
 // former names.
@@ -220,6 +222,15 @@ public:
     void FillCalendarCaptions(TCaptionList &list, const QString &tableName) const;
     void FillIndexNames(QStringList &list, const QString &tableName) const;
     void FillSingleFieldIndexNames(QStringList &list, const QString &tableName) const;
+    // ---- The search and sort dialogs on a window's data set (GlobalsFind.cpp) ----------
+    // tableName counts only for a data set that is neither a table nor a query. The
+    // dialog's result (QDialog::Accepted or Rejected).
+    int ShowFindDialog(QWidget *owner, DataSet *dataSet, const QString &tableName, bool incremental);
+    // names: the index names offered; empty offers all the table's orders.
+    int ShowSortDialog(QWidget *owner, DataSet *dataSet, const QStringList &names, const QString &tableName);
+    // The table whose sort orders a data set offers: a table's own, the first table a
+    // query reads, else the given name.
+    static QString SortTableName(const DataSet *dataSet, const QString &tableName);
     void GetColumnKey(const TCaptionList &list, int itemIndex, QString &key) const;
     void GetSortFields(const TCaptionList &list, int itemIndex, QString &fields) const;
     void GetCalendarCaption(const QString &key, QString &caption) const;

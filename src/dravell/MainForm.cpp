@@ -171,8 +171,10 @@ void TMainForm::buildMenus()
             K(Qt::SHIFT | Qt::CTRL | Qt::Key_F4), 0, &TMainForm::FileExitAllItemClick);
 
     QMenu *edit = addMenu(nullptr, QStringLiteral("EditMenu"), QStringLiteral("&Redigera"), 14);
-    addItem(edit, QStringLiteral("EditFindItem"), QStringLiteral("&Sök..."), K(Qt::CTRL | Qt::Key_S), 15);
-    addItem(edit, QStringLiteral("EditSortItem"), QStringLiteral("Sorter&a..."), K(Qt::CTRL | Qt::Key_A), 16);
+    addItem(edit, QStringLiteral("EditFindItem"), QStringLiteral("&Sök..."), K(Qt::CTRL | Qt::Key_S), 15,
+            &TMainForm::EditFindItemClick);
+    addItem(edit, QStringLiteral("EditSortItem"), QStringLiteral("Sorter&a..."), K(Qt::CTRL | Qt::Key_A), 16,
+            &TMainForm::EditSortItemClick);
     addItem(edit, QStringLiteral("EditNewItem"), QStringLiteral("&Ny post"), K(Qt::Key_Insert), 298,
             &TMainForm::EditNewItemClick);
     addItem(edit, QStringLiteral("EditDeleteItem"), QStringLiteral("&Radera post"), K(Qt::CTRL | Qt::Key_Delete), 99,
@@ -262,8 +264,8 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("PrintBtn"), QStringLiteral("Skriv ut"));
     addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick);
     ToolBar()->addSeparator();
-    addButton(QStringLiteral("FindBtn"), QStringLiteral("Sök"));
-    addButton(QStringLiteral("SortBtn"), QStringLiteral("Sortera"));
+    addButton(QStringLiteral("FindBtn"), QStringLiteral("Sök"), &TMainForm::EditFindItemClick);
+    addButton(QStringLiteral("SortBtn"), QStringLiteral("Sortera"), &TMainForm::EditSortItemClick);
     ToolBar()->addSeparator();
 
     TDBNavigatorNew *navigator = Navigator();

@@ -146,6 +146,10 @@ public:
     void InstKalItemClick();
     void InstBtnClick();
     void EditMoveItemClick();
+    // "&Sök..." and "Sorter&a..." on the active window's data set; the order chosen becomes
+    // the window's sort order in the herd's settings.
+    void EditFindItemClick();
+    void EditSortItemClick();
     void RegUdKalItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();

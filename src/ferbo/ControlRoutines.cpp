@@ -3,8 +3,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
-#include <QStatusBar>
 
 namespace Ferbo {
 
@@ -54,17 +52,6 @@ int ComboItemOccurrence(const QObject *control)
     int occurrence = 1;
     for (int i = selected - 1; i >= 0 && combo->itemText(i) == text; --i) ++occurrence;
     return occurrence;
-}
-
-void ShowStatusText(QStatusBar *statusBar, const QString &text)
-{
-    if (!statusBar) return;
-    const QString line = text.section(QLatin1Char('\n'), 0, 0);
-    if (auto *panel = statusBar->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
-        panel->setText(line);
-    else
-        statusBar->showMessage(line);
-    statusBar->repaint();
 }
 
 } // namespace Ferbo

@@ -1,12 +1,11 @@
 #pragma once
 // Ferbo's small routines on controls: enabling a group's controls, filling a combo box's
-// list out of sight, which of several equal entries was chosen, and the status line.
+// list out of sight, and which of several equal entries was chosen.
 #include <QString>
 
 class QComboBox;
 class QGroupBox;
 class QObject;
-class QStatusBar;
 class QWidget;
 
 namespace Ferbo {
@@ -23,9 +22,5 @@ void PlaceComboOverEdit(QComboBox *combo, QWidget *edit);
 // several equal entries (equal ear numbers) was chosen. 1 without a selection and for a
 // control that is no combo box.
 int ComboItemOccurrence(const QObject *control);
-
-// The text (up to its first line break) in the first panel of the status bar, repainted
-// at once; nothing without a bar.
-void ShowStatusText(QStatusBar *statusBar, const QString &text);
 
 } // namespace Ferbo

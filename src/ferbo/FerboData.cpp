@@ -7,7 +7,7 @@
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "FerboGlobals.h"
-#include "FerboMessageBox.h"
+#include "ProgramMessageBox.h"
 #include "FerboTexts.h"
 #include "SqliteDb.h"
 

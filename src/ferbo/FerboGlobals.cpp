@@ -6,6 +6,7 @@
 #include "ExtUtils.h"
 #include "IniFile.h"
 #include "SqliteDb.h"
+#include "StatusLine.h"
 #include "TavoDef.h"
 #include "WebService.h"
 
@@ -213,6 +214,6 @@ QString TGlobals::LegalCopyright() { return GetFileVersionValue(QStringLiteral("
 QString TGlobals::CompanyName() { return GetFileVersionValue(QStringLiteral("CompanyName")); }
 QString TGlobals::DatabaseVersion() { return GetFileVersionValue(QStringLiteral("DatabaseVersion")); }
 
-void TGlobals::setStatusText(const QString &firstLine) { ShowStatusText(StatusBar.data(), firstLine); }
+void TGlobals::setStatusText(const QString &firstLine) { ::ShowStatusText(StatusBar.data(), firstLine); }
 
 } // namespace Ferbo
