@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+using namespace Dravell;
+
 namespace {
 
 constexpr int Cows = 2000;

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+using namespace Dravell;
+
 namespace {
 
 constexpr int Cows = 1000;

@@ -36,6 +36,8 @@
 
 #include <memory>
 
+using namespace Dravell;
+
 namespace {
 
 constexpr int Association = 7;

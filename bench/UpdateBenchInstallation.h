@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace Dravell;
+
 inline void WriteBenchFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

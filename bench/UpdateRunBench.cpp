@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+using namespace Dravell;
+
 namespace {
 
 constexpr int Cows = 2000;

@@ -15,6 +15,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -445,3 +447,5 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     animal.set(QStringLiteral("FBETJUR"), row.value(QStringLiteral("BETJURF")));
     return true;
 }
+
+} // namespace Dravell

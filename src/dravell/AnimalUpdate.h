@@ -17,6 +17,8 @@
 
 class QSqlQuery;
 
+namespace Dravell {
+
 namespace GlobalsSql {
 struct TColumnOrder;
 }
@@ -96,3 +98,5 @@ private:
     // The columns of the animal table in the order a read row takes them.
     mutable std::unique_ptr<GlobalsSql::TColumnOrder> m_readColumns;
 };
+
+} // namespace Dravell

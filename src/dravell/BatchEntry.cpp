@@ -32,6 +32,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 TBatchAnimalGrid::TBatchAnimalGrid(QWidget *parent, std::function<void(QObject *source)> dropped)
     : TDBGridNew(parent), m_dropped(std::move(dropped))
 {
@@ -690,3 +692,5 @@ bool TBatchEntryDlg::writeAll()
         return false;
     }
 }
+
+} // namespace Dravell

@@ -23,6 +23,8 @@ class QTimer;
 class TableDataSet;
 class TDbGlobals;
 
+namespace Dravell {
+
 // A list of animals: takes the rows dragged from the other list.
 class TBatchAnimalGrid : public TDBGridNew {
 public:
@@ -137,3 +139,5 @@ private:
     bool m_activated = false;
     bool m_checking = false;
 };
+
+} // namespace Dravell

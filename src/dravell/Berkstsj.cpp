@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -615,3 +617,5 @@ void TBerKstSjukdDlg::writeDiseases()
             throw DbError(q.lastError().text());
     }
 }
+
+} // namespace Dravell

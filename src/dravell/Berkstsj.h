@@ -23,6 +23,9 @@
 
 class QWidget;
 class TGaugeProgressDlg;
+
+namespace Dravell {
+
 class TGlobals;
 
 class TBerKstSjukdDlg {
@@ -121,3 +124,5 @@ private:
     std::map<std::tuple<int, int, int, QString>, WorkRow> m_work;
     bool m_workDefined = false;
 };
+
+} // namespace Dravell

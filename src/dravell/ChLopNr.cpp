@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TChLopNrDlg::TChLopNrDlg(const QSqlDatabase &herd, QWidget *parent) : TIdDialog(parent), m_herd(herd)
 {
     setObjectName(QStringLiteral("ChLopNrDlg"));
@@ -94,3 +96,5 @@ bool TChLopNrDlg::CloseChecks()
     Changed = true;
     return true;
 }
+
+} // namespace Dravell

@@ -6,6 +6,8 @@
 class QComboBox;
 class QLineEdit;
 
+namespace Dravell {
+
 class TChLopNrDlg : public TIdDialog {
     Q_OBJECT
 public:
@@ -29,3 +31,5 @@ protected:
 private:
     QSqlDatabase m_herd;
 };
+
+} // namespace Dravell

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 namespace {
 
 const QString kDV = QStringLiteral("DV");
@@ -573,3 +575,5 @@ bool ApplyRow(TGlobals &globals, DataSet &row, const QString &field, const QDate
 }
 
 } // namespace TBatchDateRules
+
+} // namespace Dravell

@@ -16,6 +16,9 @@
 #include <functional>
 
 class DataSet;
+
+namespace Dravell {
+
 class TGlobals;
 
 // Which rule each date field has in a calendar or form.
@@ -134,3 +137,5 @@ bool RowAccepted(TGlobals &globals, const DataSet &row, const QString &field, co
 bool ApplyRow(TGlobals &globals, DataSet &row, const QString &field, const QDate &previous);
 
 } // namespace TBatchDateRules
+
+} // namespace Dravell

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 TDeviationReport::TDeviationReport(QStringList lines, QString herdDisplayId, int fileTestNo, QDate fileTestDate)
     : m_lines(std::move(lines)), m_herdDisplayId(std::move(herdDisplayId)), m_fileTestNo(fileTestNo),
       m_fileTestDate(fileTestDate)
@@ -80,3 +82,5 @@ void TDeviationReport::PrintLines(ReportCanvas &c)
         c.println(line);
     }
 }
+
+} // namespace Dravell

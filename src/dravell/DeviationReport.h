@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace Dravell {
+
 class TDeviationReport {
 public:
     static inline const QString Title = QStringLiteral("Avvikelser mellan PC-programmet och dravellen");
@@ -43,3 +45,5 @@ private:
     ReportPdfRenderer m_pdf;
     QWidget *m_owner = nullptr;
 };
+
+} // namespace Dravell

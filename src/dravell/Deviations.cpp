@@ -18,6 +18,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -241,3 +243,5 @@ void TDeviations::PrintDeviationList(QWidget *owner, const QString &herdDisplayI
     TDeviationReport report(DeviationLines, herdDisplayId, fileTestNo, fileTestDate);
     report.Print(owner);
 }
+
+} // namespace Dravell

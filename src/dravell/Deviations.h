@@ -16,6 +16,9 @@
 #include "AnimalUpdate.h"
 
 class QWidget;
+
+namespace Dravell {
+
 class TGlobals;
 
 class TDeviations {
@@ -56,3 +59,5 @@ private:
     QSqlDatabase m_common;
     int m_forBesKey = 0;
 };
+
+} // namespace Dravell

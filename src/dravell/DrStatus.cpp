@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TDrStatusDlg::TDrStatusDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DrStatusDlg"));
@@ -71,3 +73,5 @@ int TDrStatusDlg::GetDrStatus() const
         return m_code;
     return selected;
 }
+
+} // namespace Dravell

@@ -8,6 +8,8 @@
 
 class QRadioButton;
 
+namespace Dravell {
+
 class TDrStatusDlg : public QDialog {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ public:
 private:
     int m_code = 0;
 };
+
+} // namespace Dravell

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TDravMellDlg::TDravMellDlg(ResultReadContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_read(context)
 {
@@ -84,3 +86,5 @@ void TDravMellDlg::execute()
     m_cursorSet = false;
     done(m_read.ReadSucceeded ? mrOk : mrCancel);
 }
+
+} // namespace Dravell

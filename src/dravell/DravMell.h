@@ -11,6 +11,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace Dravell {
+
 class TDravMellDlg : public QDialog {
     Q_OBJECT
 public:
@@ -42,3 +44,5 @@ private:
     bool m_started = false;
     bool m_cursorSet = false;
 };
+
+} // namespace Dravell

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TDravUppdDlg::TDravUppdDlg(TGlobals &globals, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_globals(globals)
 {
@@ -112,3 +114,5 @@ bool ExecDravUppdDlg(QWidget *parent, TGlobals &globals)
     dialog.exec();
     return dialog.Run().Outcome;
 }
+
+} // namespace Dravell

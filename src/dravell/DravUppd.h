@@ -9,6 +9,9 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+namespace Dravell {
+
 class TGlobals;
 class TUpdateRun;
 
@@ -44,3 +47,5 @@ private:
 // The update command's dialog: shows TDravUppdDlg modally over parent and returns true
 // when it ended with "Uppdatering klar".
 bool ExecDravUppdDlg(QWidget *parent, TGlobals &globals);
+
+} // namespace Dravell

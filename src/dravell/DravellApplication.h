@@ -3,4 +3,8 @@
 // shown and the program goes on.
 #include "ProgramApplication.h"
 
+namespace Dravell {
+
 using DravellApplication = TProgramApplication;
+
+} // namespace Dravell

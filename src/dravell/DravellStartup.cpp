@@ -7,6 +7,8 @@
 #include <QChartView>
 #include <QTextStream>
 
+namespace Dravell {
+
 namespace {
 
 TProgramStartupParams DravellParams()
@@ -91,3 +93,5 @@ void DravellStartup::ExamineArguments()
         globals.CheckHeader = false;
     }
 }
+
+} // namespace Dravell

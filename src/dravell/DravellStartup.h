@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace Dravell {
+
 class TGlobals;
 class TIndDataDM;
 
@@ -51,3 +53,5 @@ private:
     bool m_importHerdParsed = false;
     std::unique_ptr<TIndDataDM> m_indData;
 };
+
+} // namespace Dravell

@@ -15,6 +15,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 using namespace EventUpdateRows;
 
@@ -275,3 +277,5 @@ void TEventUpdate::UpdateDiseases()
                            mtCustom, mbOK);
     }
 }
+
+} // namespace Dravell

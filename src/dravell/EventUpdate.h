@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace Dravell {
+
 class TGlobals;
 class TAnimalUpdate;
 
@@ -65,3 +67,5 @@ private:
     QSqlDatabase m_common;
     int m_forBesKey = 0;
 };
+
+} // namespace Dravell

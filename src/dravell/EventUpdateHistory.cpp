@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 using namespace EventUpdateRows;
 
@@ -213,3 +215,5 @@ void TEventUpdate::SaveServiceEvents()
                          });
     }
 }
+
+} // namespace Dravell

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace EventUpdateRows {
@@ -131,3 +133,5 @@ QVariant SireId(const QVariant &herdNumber, const QVariant &number)
 }
 
 } // namespace EventUpdateRows
+
+} // namespace Dravell

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace Dravell {
+
 namespace EventUpdateRows {
 
 using Columns = std::vector<std::pair<QString, QVariant>>;
@@ -51,3 +53,5 @@ qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &k
 QVariant SireId(const QVariant &herdNumber, const QVariant &number);
 
 } // namespace EventUpdateRows
+
+} // namespace Dravell

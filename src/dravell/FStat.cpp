@@ -5,6 +5,8 @@
 #include "DbDef.h"
 #include "Globals.h"
 
+namespace Dravell {
+
 namespace {
 
 // The per-chart columns in the order they are read, with the member each one fills.
@@ -173,3 +175,5 @@ const TTgUreaPoint *TTgUrea::PointBefore(int lactationDay) const
             found = &Points[size_t(i)];
     return found;
 }
+
+} // namespace Dravell

@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace Dravell {
+
 // The settings of one chart of the cow card.
 struct TBesFstChart {
     quint8 KDTYPG = 0;
@@ -93,3 +95,5 @@ private:
     QObject *m_owner;
     QSqlDatabase m_common;
 };
+
+} // namespace Dravell

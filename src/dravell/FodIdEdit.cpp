@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TFodIdEditDlg::TFodIdEditDlg(const QSqlDatabase &herd, QWidget *parent) : TIdDialog(parent)
 {
     setObjectName(QStringLiteral("FodIdEditDlg"));
@@ -183,3 +185,5 @@ bool TFodIdEditDlg::CloseChecks()
     }
     return true;
 }
+
+} // namespace Dravell

@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class TableDataSet;
 
+namespace Dravell {
+
 class TFodIdEditDlg : public TIdDialog {
     Q_OBJECT
 public:
@@ -50,3 +52,5 @@ private:
     std::unique_ptr<TableDataSet> m_animals;
     int m_search = 0;
 };
+
+} // namespace Dravell

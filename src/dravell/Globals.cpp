@@ -15,6 +15,8 @@
 #include <QSqlError>
 #include <QStatusBar>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -415,3 +417,5 @@ void TGlobals::setStatusText(const QString &firstLine)
 {
     ShowStatusText(StatusBar, firstLine);
 }
+
+} // namespace Dravell

@@ -34,6 +34,9 @@ class TableDataSet;
 class DataSet;
 class QWidget;
 
+class QTableView;
+namespace Dravell {
+
 // Dravell's message box is the program frame's (ProgramMessageBox.h); these are its
 // former names.
 inline int ShowDravellMessageBox(const QString &text, TMsgDlgType kind, int buttons, int helpContext = 0)
@@ -237,8 +240,8 @@ public:
     // A grid's columns are its header's logical sections, each named by the field it
     // shows (a DataSetModel); their order is the visual order, a hidden section is a
     // field not shown. The first fixedColumns visual positions stay where they are.
-    bool SaveGridColumns(class QTableView &grid, const QString &key, int fixedColumns = 0);
-    bool ApplyGridColumns(class QTableView &grid, const QString &key, int fixedColumns = 0);
+    bool SaveGridColumns(QTableView &grid, const QString &key, int fixedColumns = 0);
+    bool ApplyGridColumns(QTableView &grid, const QString &key, int fixedColumns = 0);
     QStringList GetOptionalColumnOrder(const QString &key);
     bool SaveGridSetting(int number, const QString &key, const QString &name);
     bool LoadGridSetting(int number, const QString &key);
@@ -300,3 +303,5 @@ QDate GetPreviousTestDate();
 // The program's one settings object, set by the program body (its database object,
 // DbGlobals, is the frame's start-up's).
 inline TGlobals *Globals = nullptr;
+
+} // namespace Dravell

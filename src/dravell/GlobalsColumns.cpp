@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -255,3 +257,5 @@ bool TGlobals::DeleteGridSetting(int number, const QString &key)
     });
     return true;
 }
+
+} // namespace Dravell

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -211,3 +213,5 @@ void TGlobals::GetServiceKindText(int kind, const QString &subKind, QString &tex
     default: break;
     }
 }
+
+} // namespace Dravell

@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+namespace Dravell {
+
 QString TGlobals::SortTableName(const DataSet *dataSet, const QString &tableName)
 {
     if (auto *table = qobject_cast<const TableDataSet *>(dataSet)) {
@@ -74,3 +76,5 @@ int TGlobals::ShowSortDialog(QWidget *owner, DataSet *dataSet, const QStringList
     }
     return dialog.exec();
 }
+
+} // namespace Dravell

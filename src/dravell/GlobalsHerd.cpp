@@ -7,6 +7,8 @@
 #include "GlobalsSql.h"
 #include "SqlConnectionRoutines.h"
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -227,3 +229,5 @@ bool TGlobals::FindNeighbourGroup(int group, int direction, int &neighbour)
     neighbour = table.fieldByName(QStringLiteral("IDDJGRP")).asInteger();
     return true;
 }
+
+} // namespace Dravell

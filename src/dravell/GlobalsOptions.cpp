@@ -7,6 +7,8 @@
 #include "DataSetTable.h"
 #include "SqlConnectionRoutines.h"
 
+namespace Dravell {
+
 namespace {
 
 const QString kDrStatus = QStringLiteral("KDDVUPPD");
@@ -59,3 +61,5 @@ int TGlobals::CountBodyConditionRows()
                   {GetForBesKey()});
     return count;
 }
+
+} // namespace Dravell

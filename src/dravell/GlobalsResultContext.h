@@ -3,6 +3,8 @@
 #include "Globals.h"
 #include "ResultFileReader.h"
 
+namespace Dravell {
+
 class TGlobalsResultContext : public ResultReadContext {
 public:
     TGlobalsResultContext(TGlobals &globals, TDbGlobals &db) : m_globals(globals), m_db(db) {}
@@ -21,3 +23,5 @@ private:
     TGlobals &m_globals;
     TDbGlobals &m_db;
 };
+
+} // namespace Dravell

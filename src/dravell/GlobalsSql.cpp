@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace Dravell {
+
 namespace GlobalsSql {
 
 // The free prepared statements of one connection by their text.
@@ -455,3 +457,5 @@ QVariant Bound(const QDate &date)
 }
 
 } // namespace GlobalsSql
+
+} // namespace Dravell

@@ -20,6 +20,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace Dravell {
+
 namespace GlobalsSql {
 
 // The six display flags of BESVAR, in the order of TGlobals::ShowFlags.
@@ -132,3 +134,5 @@ inline bool Later(const QDate &a, const QDate &b)
 }
 
 } // namespace GlobalsSql
+
+} // namespace Dravell

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -310,3 +312,5 @@ bool TGlobals::GetDiseaseList(const QString &animalId, int testNo, int &code, QS
     text = found.next() ? QStringLiteral("+ ") + first : first;
     return true;
 }
+
+} // namespace Dravell

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QLocale>
 
+namespace Dravell {
+
 namespace {
 
 class HintSwitch : public QObject {
@@ -56,3 +58,5 @@ bool ApplicationHintsOn()
 {
     return hintSwitch() == nullptr;
 }
+
+} // namespace Dravell

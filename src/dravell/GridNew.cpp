@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+namespace Dravell {
+
 TDBGridNew::TDBGridNew(QWidget *parent) : QTableView(parent)
 {
     SetScrollBars(ssNone);
@@ -134,3 +136,5 @@ void TDBGridNew::beginRowDrag()
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }
+
+} // namespace Dravell

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace Dravell {
+
 class TDBGridNew : public QTableView {
     Q_OBJECT
 public:
@@ -47,3 +49,5 @@ private:
     bool m_laying = false;
     QPoint m_pressPosition;
 };
+
+} // namespace Dravell

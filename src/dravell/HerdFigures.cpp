@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -301,3 +303,5 @@ void THerdFigures::UpdateHerdUrea()
     }
     WriteRow(m_herd, QStringLiteral("dv_bespm"), QStringLiteral("IDPNR"), FileTestNo, columns);
 }
+
+} // namespace Dravell

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace Dravell {
+
 class THerdFigures {
 public:
     // herd: the herd connection; common: the connection of the staging tables; forBesKey:
@@ -54,3 +56,5 @@ private:
     int m_forBesKey = 0;
     int m_latestTestNo = 0;
 };
+
+} // namespace Dravell

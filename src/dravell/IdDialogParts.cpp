@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+namespace Dravell {
+
 namespace IdDialog {
 
 namespace {
@@ -202,3 +204,5 @@ void TIdDialog::accept()
         return;
     QDialog::accept();
 }
+
+} // namespace Dravell

@@ -14,6 +14,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace Dravell {
+
 namespace IdDialog {
 
 // "SE" (association 0) and the associations that identities are kept under.
@@ -80,3 +82,5 @@ private:
     std::map<QWidget *, std::function<bool()>> m_leaveChecks;
     bool m_checking = false;
 };
+
+} // namespace Dravell

@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -481,3 +483,5 @@ void TImportDlg::done(int result)
     m_globals.settings().writeInteger(kImportSection, kMethodKey, ComboBox1->currentIndex());
     QDialog::done(result);
 }
+
+} // namespace Dravell

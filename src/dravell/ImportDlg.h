@@ -19,8 +19,11 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class TGlobals;
 class TTavoGlobals;
+
+namespace Dravell {
+
+class TGlobals;
 
 class TImportDlg : public QDialog {
     Q_OBJECT
@@ -97,3 +100,5 @@ private:
     TTavoGlobals &m_tavo;
     bool m_filling = false;
 };
+
+} // namespace Dravell

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace Dravell {
+
 namespace {
 
 // What the main window's herd opening loads, without its window work (status bar, menus,
@@ -64,3 +66,5 @@ int RunUnattendedImport(TGlobals &globals, const QString &fileName)
         return 1;
     return ExecDravUppdDlg(nullptr, globals) ? 0 : 1;
 }
+
+} // namespace Dravell

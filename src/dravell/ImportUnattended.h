@@ -4,6 +4,8 @@
 // main window.
 #include <QString>
 
+namespace Dravell {
+
 class TGlobals;
 
 // The file the unattended import reads: b86ca2.dat in the suite's data folder.
@@ -16,3 +18,5 @@ QString UnattendedImportFile(const TGlobals &globals);
 // message has been shown when it returns. Returns the process's exit code: 0 when the
 // file was read and the update finished, else 1.
 int RunUnattendedImport(TGlobals &globals, const QString &fileName);
+
+} // namespace Dravell

@@ -7,6 +7,8 @@
 #include "GlobalsSql.h"
 #include "YnkBer.h"
 
+namespace Dravell {
+
 namespace {
 
 // Code 55 marks the insemination that gave the pregnancy. An animal without a calving
@@ -79,3 +81,5 @@ QDate TIndDataDM::GetExpectedCalving(const QString &animalId, int breed, int ser
     QDate used;
     return GetExpectedCalvingEx(animalId, breed, serviceCount, status, limitDate, defaultService, heifer, used);
 }
+
+} // namespace Dravell

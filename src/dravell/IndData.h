@@ -9,6 +9,8 @@
 class DataSet;
 class QueryDataSet;
 
+namespace Dravell {
+
 class TIndDataDM : public QObject {
     Q_OBJECT
 public:
@@ -42,3 +44,5 @@ private:
 
 // The program's one calendar data module, made by the program body after the main window.
 inline TIndDataDM *IndDataDM = nullptr;
+
+} // namespace Dravell

@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+namespace Dravell {
+
 using namespace IndFstChart;
 
 namespace {
@@ -111,3 +113,5 @@ std::optional<Figure> TIndFstChartData::Draw(const TBesFst &settings, int slot)
     default: return std::nullopt;
     }
 }
+
+} // namespace Dravell

@@ -8,6 +8,8 @@
 
 #include <map>
 
+namespace Dravell {
+
 class TGlobals;
 
 class TIndFstChartData {
@@ -38,3 +40,5 @@ private:
     std::map<int, IndFstChart::AverageLactation> m_averages;
     std::map<int, QDate> m_testDates;
 };
+
+} // namespace Dravell

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 namespace IndFstChart {
 
 namespace {
@@ -483,3 +485,5 @@ std::array<BandLine, 2> UreaBandLines(const TTgUrea &band, int x0, int x14, int 
 }
 
 } // namespace IndFstChart
+
+} // namespace Dravell

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace Dravell {
+
 namespace IndFstChart {
 
 constexpr int SeriesCount = 4;
@@ -194,3 +196,5 @@ std::array<BandLine, 2> UreaBandLines(const TTgUrea &band, int x0, int x14, int 
 bool IsKnownGallery(int gallery);
 
 } // namespace IndFstChart
+
+} // namespace Dravell

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 using namespace IndFstChart;
 
 namespace {
@@ -319,3 +321,5 @@ void TIndFstChartView::drawForeground(QPainter *painter, const QRectF &rect)
         if (line.Points.size() > 1) painter->drawPolyline(line.Points.data(), int(line.Points.size()));
     painter->restore();
 }
+
+} // namespace Dravell

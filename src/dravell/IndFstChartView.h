@@ -11,6 +11,8 @@
 class QAbstractSeries;
 class QLineSeries;
 
+namespace Dravell {
+
 class TIndFstChartView : public QChartView {
     Q_OBJECT
 public:
@@ -72,3 +74,5 @@ private:
     int m_bandOffset = -1;
     QLineSeries *m_anchor = nullptr; // an empty series that gives the axes' pixel mapping
 };
+
+} // namespace Dravell

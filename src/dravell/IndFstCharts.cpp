@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+namespace Dravell {
+
 using namespace IndFstChart;
 
 namespace {
@@ -216,3 +218,5 @@ void TIndFstCharts::ChartRightClick(TIndFstChartView *chart, QPoint pos, int ser
     const std::optional<int> value = RightClickValue(chart->Kind(), series, point, m_data.PlottedValues);
     if (value) chart->SetTitle(RightClickTitle(chart->Title(), *value));
 }
+
+} // namespace Dravell

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace Dravell {
+
 class TIndFstCharts : public QObject {
     Q_OBJECT
 public:
@@ -64,3 +66,5 @@ private:
     bool m_chart2TgUrea = true;
     std::array<QMenu *, 3> m_kindMenus{};
 };
+
+} // namespace Dravell

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 namespace {
 
 QString chartWindowSection(int number) { return QStringLiteral("Diagram%1").arg(number); }
@@ -57,3 +59,5 @@ bool TIndLaktChartForm::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate) emit Activated();
     return QWidget::event(event);
 }
+
+} // namespace Dravell

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace Dravell {
+
 class TIndLaktChartForm : public QWidget {
     Q_OBJECT
 public:
@@ -30,3 +32,5 @@ private:
 
 using TIndLaktChartForm1 = TIndLaktChartForm;
 using TIndLaktChartForm2 = TIndLaktChartForm;
+
+} // namespace Dravell

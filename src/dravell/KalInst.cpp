@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 using GlobalsSql::Exec;
 
 namespace {
@@ -458,3 +460,5 @@ void TKalInstDlg::GetBtnClick()
     }
     ReloadTabs();
 }
+
+} // namespace Dravell

@@ -25,9 +25,12 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class TDbGlobals;
+class TSpinButtonNew;
+
+namespace Dravell {
+
 class TGlobals;
 class TKalInstPickDlg;
-class TSpinButtonNew;
 
 class TKalInstDlg : public QDialog {
     Q_OBJECT
@@ -93,3 +96,5 @@ private:
     // Column orders fetched from named settings, written to the herd at OK.
     QList<QPair<int, QString>> m_fetchedOrders;
 };
+
+} // namespace Dravell

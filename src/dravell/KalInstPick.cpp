@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 using GlobalsSql::Exec;
 using GlobalsSql::Select;
 
@@ -139,3 +141,5 @@ void TKalInstPickDlg::deleteClick()
     }
     LoadNames();
 }
+
+} // namespace Dravell

@@ -10,6 +10,9 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class TDbGlobals;
+
+namespace Dravell {
+
 class TGlobals;
 
 class TKalInstPickDlg : public QDialog {
@@ -45,3 +48,5 @@ private:
     TDbGlobals &m_db;
     QList<int> m_free;
 };
+
+} // namespace Dravell

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 namespace {
 
 // The herd table as the calendar writes it: the history the date rules collected for
@@ -764,3 +766,5 @@ QString TKoKalData::CellHint(int row, const QString &field) const
     if (f == QLatin1String("MFIDSTR")) return rowValue(row, QStringLiteral("MFIDURSPR")).toString();
     return {};
 }
+
+} // namespace Dravell

@@ -28,6 +28,9 @@
 #include <unordered_map>
 
 class TDbGlobals;
+
+namespace Dravell {
+
 class TGlobals;
 class TIndDataDM;
 
@@ -239,3 +242,5 @@ private:
     TKoKalData &m_data;
     QStringList m_fields;
 };
+
+} // namespace Dravell

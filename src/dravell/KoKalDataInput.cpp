@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace Dravell {
+
 namespace {
 
 // Field types as the range message knows them: a number's value and bounds are shown
@@ -454,3 +456,5 @@ TBatchField TKoKalData::BatchField(const QString &field) const
     }
     return batch;
 }
+
+} // namespace Dravell

@@ -1,6 +1,8 @@
 // The cow calendar's grid model: the data set's columns as the calendar shows them.
 #include "KoKalData.h"
 
+namespace Dravell {
+
 TKoKalModel::TKoKalModel(TKoKalData &data, QObject *parent) : DataSetModel(nullptr, parent), m_data(data)
 {
     for (const TKoKalColumn &column : m_data.Columns()) m_fields << column.Field;
@@ -96,3 +98,5 @@ QVariant TKoKalModel::headerData(int section, Qt::Orientation orientation, int r
     default: return {};
     }
 }
+
+} // namespace Dravell

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 namespace {
 
 const QString kCaption = QStringLiteral("Kokalender");
@@ -462,3 +464,5 @@ void TKoKalForm::ChildDeactivate(QObject *sender)
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
 }
+
+} // namespace Dravell

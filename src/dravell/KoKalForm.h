@@ -15,6 +15,9 @@
 #include <memory>
 
 class TDbGlobals;
+
+namespace Dravell {
+
 class TGlobals;
 class TIndDataDM;
 class TKoKalData;
@@ -153,3 +156,5 @@ private:
 void ClampBatchScore(const TBatchField &field, QString &text, bool &handled);
 // IDDJGRP must be a group of the herd; DAKALV, DAINK and DAUTG follow the batch date rules.
 void CheckBatchText(TGlobals &globals, const TBatchField &field, QString &text, bool &valid);
+
+} // namespace Dravell

@@ -14,6 +14,8 @@
 
 #include <QGuiApplication>
 
+namespace Dravell {
+
 namespace {
 
 // A sireColumnValue value as the dialogs take it: -1 for an empty column.
@@ -179,3 +181,5 @@ void TKoKalForm::ShowCalendarSettings()
     moveHiddenColumnsLast();
     m_laying = false;
 }
+
+} // namespace Dravell

@@ -14,6 +14,8 @@
 
 #include <QMouseEvent>
 
+namespace Dravell {
+
 bool TKoKalForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -213,3 +215,5 @@ void CheckBatchText(TGlobals &globals, const TBatchField &field, QString &text, 
         }
     }
 }
+
+} // namespace Dravell

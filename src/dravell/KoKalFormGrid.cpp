@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+namespace Dravell {
+
 TKoKalGrid::TKoKalGrid(QWidget *parent) : QTableView(parent)
 {
     setAlternatingRowColors(true);
@@ -282,3 +284,5 @@ void TKoKalGrid::pointerAt(QObject *source, const QPoint &pos)
     m_hint = hint;
     QToolTip::hideText();
 }
+
+} // namespace Dravell

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace Dravell {
+
 class TKoKalGrid;
 
 // A column work of the grid for the life of the object.
@@ -80,3 +82,5 @@ private:
     int m_columnWork = 0;
     bool m_geometriesPending = false;
 };
+
+} // namespace Dravell

@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+namespace Dravell {
+
 namespace {
 
 quint32 BackupOwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
@@ -156,3 +158,5 @@ void TMainForm::chooseHerdAfterRestore(bool herdOpened)
         FirstFetchHint();
     SetMainEnabled(false);
 }
+
+} // namespace Dravell

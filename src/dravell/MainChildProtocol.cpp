@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace Dravell {
+
 namespace {
 
 // The windows the data sheet follows, moving to their current animal.
@@ -99,3 +101,5 @@ bool TMainForm::IsYoungStockCalendarOpen() const
     return HasChildOfKind(int(TActiveChildKind::YoungStockCalendar));
 }
 bool TMainForm::IsPmListOpen() const { return HasChildOfKind(int(TActiveChildKind::TestMilkingList)); }
+
+} // namespace Dravell

@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QTimer>
 
+namespace Dravell {
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (m_formClosed) {
@@ -101,3 +103,5 @@ std::function<void(const QString &)> TMainForm::statusText()
 {
     return [this](const QString &text) { ShowStatusText(statusBar(), text); };
 }
+
+} // namespace Dravell

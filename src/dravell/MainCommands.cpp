@@ -17,6 +17,8 @@
 
 #include <QApplication>
 
+namespace Dravell {
+
 void TMainForm::FileMemoItemClick()
 {
     if (!CanLeaveActiveChild() || !CheckBrowseMode())
@@ -133,3 +135,5 @@ void TMainForm::SaveCalendarColumns()
     if (auto *calendar = qobject_cast<TKoKalForm *>(ActiveChild()))
         m_globals.SaveGridColumns(*calendar->Grid(), calendar->CalendarGridKey(), 1);
 }
+
+} // namespace Dravell

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+namespace Dravell {
+
 namespace {
 
 // The window's entry in TGlobals::SortIndexes, -1 for a window without one.
@@ -69,3 +71,5 @@ void TMainForm::EditSortItemClick()
     m_globals.SortIndexes[size_t(slot)] = index;
     m_globals.SaveIndexSettings();
 }
+
+} // namespace Dravell

@@ -33,6 +33,8 @@
 
 #include <set>
 
+namespace Dravell {
+
 namespace {
 
 constexpr int PanelWidths[4] = {285, 53, 53, 250};
@@ -547,3 +549,5 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     }
     return TMainFrame::eventFilter(watched, event);
 }
+
+} // namespace Dravell

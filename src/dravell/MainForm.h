@@ -19,8 +19,11 @@ class QAction;
 class QMenu;
 class QCloseEvent;
 class QTimer;
-class TGlobals;
 class TMainChildForm;
+
+namespace Dravell {
+
+class TGlobals;
 
 class TMainForm : public TMainFrame {
     Q_OBJECT
@@ -204,3 +207,5 @@ public:
 
 // The window that every part of Dravell reaches as the program's main window.
 inline QPointer<TMainForm> MainForm;
+
+} // namespace Dravell

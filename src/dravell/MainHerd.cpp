@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace Dravell {
+
 namespace {
 
 quint32 HerdSwitchOwnHandle() { return TZelTaVoMsgHandler::ApplicationHandle(); }
@@ -229,3 +231,5 @@ void TMainForm::FirstFetchHint()
                    mtInformation, mbOK);
     FileImportItemClick();
 }
+
+} // namespace Dravell

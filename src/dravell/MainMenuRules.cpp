@@ -1,5 +1,7 @@
 #include "MainMenuRules.h"
 
+namespace Dravell {
+
 std::map<QString, bool> MainMenuEnabling(const TMainMenuState &s)
 {
     const bool O = s.CommonDbCurrent;
@@ -68,3 +70,5 @@ std::map<QString, bool> MainMenuEnabling(const TMainMenuState &s)
     }
     return e;
 }
+
+} // namespace Dravell

@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace Dravell {
+
 // The kind of the active child window; only the kinds that change a rule are named. A
 // child window gives its kind as TMainChildForm::Kind (0 stands for Other there).
 enum class TActiveChildKind { None, CowCard, CowCalendar, YoungStockCalendar, TestMilkingList, OccupancyPlan, OccupancyChart, LactationCurves, Other };
@@ -41,3 +43,5 @@ constexpr int Memo = 0x0008;
 constexpr int Graph = 0x0100;
 constexpr int Calc = 0x0200;
 } // namespace ToolMaskBit
+
+} // namespace Dravell

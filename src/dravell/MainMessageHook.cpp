@@ -5,6 +5,8 @@
 #include "MainForm.h"
 #include "TavoMsgh.h"
 
+namespace Dravell {
+
 TMainAppMessageHook::TMainAppMessageHook(TMainForm &form, TGlobals &globals)
     : TMainFrameShell(form), m_form(form), m_globals(globals)
 {
@@ -61,3 +63,5 @@ bool TMainForm::InstallAppMessageHook()
 {
     return InstallProgramShell(std::make_unique<TMainAppMessageHook>(*this, m_globals));
 }
+
+} // namespace Dravell

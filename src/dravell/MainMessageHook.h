@@ -3,6 +3,8 @@
 // handler decodes each request and asks the main window through these calls.
 #include "MainFrameShell.h"
 
+namespace Dravell {
+
 class TGlobals;
 class TMainForm;
 
@@ -26,3 +28,5 @@ private:
     TMainForm &m_form;
     TGlobals &m_globals;
 };
+
+} // namespace Dravell

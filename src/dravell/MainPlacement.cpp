@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace Dravell {
+
 QRect FitIntoWorkArea(const QRect &bounds, const QRect &workArea)
 {
     if (workArea.isEmpty())
@@ -34,3 +36,5 @@ TMainPlacement MainWindowPlacement(const IniFile &ini, const QRect &workArea)
     placement.Bounds = FitIntoWorkArea(stored, workArea);
     return placement;
 }
+
+} // namespace Dravell

@@ -6,6 +6,8 @@
 
 class IniFile;
 
+namespace Dravell {
+
 struct TMainPlacement {
     bool Maximized = false;
     QRect Bounds; // the normal bounds, also the ones a maximised window returns to
@@ -18,3 +20,5 @@ TMainPlacement MainWindowPlacement(const IniFile &ini, const QRect &workArea);
 
 // The rectangle moved, and shrunk where it must be, to lie inside the work area.
 QRect FitIntoWorkArea(const QRect &bounds, const QRect &workArea);
+
+} // namespace Dravell

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 using namespace MemoIni;
 
 namespace {
@@ -249,3 +251,5 @@ TMemoForm *OpenMemoForm(QWidget *owner, TGlobals &globals)
     form->activateWindow();
     return form;
 }
+
+} // namespace Dravell

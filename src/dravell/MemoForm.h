@@ -12,8 +12,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class TGlobals;
 class TableDataSet;
+
+namespace Dravell {
+
+class TGlobals;
 
 namespace MemoIni {
 inline const QString Section = QStringLiteral("Anteckningar");
@@ -74,3 +77,5 @@ private:
 // (without storing a pending change: close it first for that). Errors of the database go
 // on to the caller.
 TMemoForm *OpenMemoForm(QWidget *owner, TGlobals &globals);
+
+} // namespace Dravell

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 using GlobalsSql::Exec;
 using GlobalsSql::Select;
 
@@ -169,3 +171,5 @@ void TNyckGrpPickDlg::deleteClick()
     NameCombo->removeItem(NameCombo->currentIndex());
     LoadNames();
 }
+
+} // namespace Dravell

@@ -14,6 +14,8 @@ class QueryDataSet;
 class TDbGlobals;
 class TableDataSet;
 
+namespace Dravell {
+
 class TNyckGrpPickDlg : public QDialog {
     Q_OBJECT
 public:
@@ -58,3 +60,5 @@ private:
     QList<int> m_free;
     QString m_kindWord = QStringLiteral("Nyckeltalsgrupp");
 };
+
+} // namespace Dravell

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TNyttDjurDlg::TNyttDjurDlg(const QSqlDatabase &herd, const QSqlDatabase &common, QWidget *parent)
     : TIdDialog(parent), m_herd(herd)
 {
@@ -156,3 +158,5 @@ bool TNyttDjurDlg::CloseChecks()
     Accepted = true;
     return true;
 }
+
+} // namespace Dravell

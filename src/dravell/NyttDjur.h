@@ -9,6 +9,8 @@
 class QComboBox;
 class QLineEdit;
 
+namespace Dravell {
+
 class TNyttDjurDlg : public TIdDialog {
     Q_OBJECT
 public:
@@ -47,3 +49,5 @@ private:
 
     QSqlDatabase m_herd;
 };
+
+} // namespace Dravell

@@ -197,12 +197,12 @@ void TOvrInstDlg::accept()
     QDialog::accept();
 }
 
-} // namespace Dravell
-
 bool ExecOvrInstDlg(QWidget *parent, TGlobals &globals, bool cowCardOpen, bool medLaktOpen)
 {
-    Dravell::TOvrInstDlg dialog(globals, parent);
+    TOvrInstDlg dialog(globals, parent);
     dialog.CowCardOpen = cowCardOpen;
     dialog.MedLaktOpen = medLaktOpen;
     return dialog.exec() == QDialog::Accepted;
 }
+
+} // namespace Dravell

@@ -2,9 +2,6 @@
 // Dravell's dialog "Övriga inställningar": the user's settings of dravell.ini (hints,
 // window scaling, stay-on-top windows, notes opened with a herd), the suite's
 // backup-service switch (tavo.ini) and six display flags of the current herd (BESVAR).
-//
-// It lives in the namespace Dravell because Ferbo's settings dialog of the shared
-// library carries the same class name.
 #include <QDialog>
 #include <QString>
 
@@ -13,9 +10,10 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
-class TGlobals;
 
 namespace Dravell {
+
+class TGlobals;
 
 namespace OvrInstIni {
 inline const QString General = QStringLiteral("Övrigt");
@@ -79,9 +77,9 @@ private:
     int m_percentAtOpen = 0;
 };
 
-} // namespace Dravell
-
 // The command "Övriga inställningar...": shows the dialog modally over the parent with
 // the two open-window flags of the main window. True when the user confirmed; the caller
 // then applies the stay-on-top styles of globals.OnTopFlags to its floating windows.
 bool ExecOvrInstDlg(QWidget *parent, TGlobals &globals, bool cowCardOpen, bool medLaktOpen);
+
+} // namespace Dravell

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+namespace Dravell {
+
 namespace ResultFile {
 
 namespace {
@@ -133,3 +135,5 @@ int HerdKeyOf(const QString &line)
 }
 
 } // namespace ResultFile
+
+} // namespace Dravell

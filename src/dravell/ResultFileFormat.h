@@ -18,6 +18,8 @@
 
 #include <optional>
 
+namespace Dravell {
+
 // A field that does not convert where the record needs a value.
 class ResultFormatError : public ConvertError {
 public:
@@ -59,3 +61,5 @@ int RecordType(const QString &line);
 int HerdKeyOf(const QString &line);
 
 } // namespace ResultFile
+
+} // namespace Dravell

@@ -1,5 +1,7 @@
 #include "ResultFileLayouts.h"
 
+namespace Dravell {
+
 // The record tables of the result file. Columns: staging column, its type, position,
 // length, conversion, rules, condition, and for dates the message and the column whose
 // value follows it. Entries that name a column a second time replace its value when
@@ -548,3 +550,5 @@ const std::vector<UnfilledColumn> &UnfilledColumns()
 }
 
 } // namespace ResultFile
+
+} // namespace Dravell

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace Dravell {
+
 namespace ResultFile {
 
 // How the text of a field becomes its value.
@@ -110,3 +112,5 @@ struct UnfilledColumn {
 const std::vector<UnfilledColumn> &UnfilledColumns();
 
 } // namespace ResultFile
+
+} // namespace Dravell

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace Dravell {
+
 using namespace ResultFile;
 
 namespace {
@@ -406,3 +408,5 @@ bool TDravMellRead::Execute()
     }
     return ReadSucceeded;
 }
+
+} // namespace Dravell

@@ -21,6 +21,8 @@
 
 class TDbGlobals;
 
+namespace Dravell {
+
 // What the read needs of the program's settings object; the program binds it to its
 // TGlobals.
 class ResultReadContext {
@@ -129,3 +131,5 @@ private:
     std::vector<int> m_herdKeys; // in the order the file holds them
     QString m_readFile;
 };
+
+} // namespace Dravell

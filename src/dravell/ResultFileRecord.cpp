@@ -5,6 +5,8 @@
 #include "HostServices.h"
 #include "ResultFileFormat.h"
 
+namespace Dravell {
+
 namespace ResultFile {
 
 namespace {
@@ -201,3 +203,5 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
 }
 
 } // namespace ResultFile
+
+} // namespace Dravell

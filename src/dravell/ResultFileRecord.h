@@ -9,6 +9,8 @@
 #include <QString>
 #include <vector>
 
+namespace Dravell {
+
 namespace ResultFile {
 
 // int?: the integer of the text in the field unless the text is blank (field untouched
@@ -47,3 +49,5 @@ private:
 };
 
 } // namespace ResultFile
+
+} // namespace Dravell

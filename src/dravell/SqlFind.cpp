@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TSqlFindDlg::TSqlFindDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SqlFindDlg"));
@@ -180,3 +182,5 @@ void TSqlFindDlg::done(int result)
         Data->setIndexFieldNames(SavedIndexFields);
     QDialog::done(result);
 }
+
+} // namespace Dravell

@@ -13,6 +13,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace Dravell {
+
 class TSqlFindDlg : public QDialog {
     Q_OBJECT
 public:
@@ -52,3 +54,5 @@ private:
     void savePosition();
     void restorePosition();
 };
+
+} // namespace Dravell

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 TSqlSortDlg::TSqlSortDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SqlSortDlg"));
@@ -94,3 +96,5 @@ void TSqlSortDlg::done(int result)
         Table->setIndexFieldNames(SavedIndexFields);
     QDialog::done(result);
 }
+
+} // namespace Dravell

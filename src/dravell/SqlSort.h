@@ -9,6 +9,8 @@ class DataSet;
 class QListWidget;
 class QPushButton;
 
+namespace Dravell {
+
 class TSqlSortDlg : public QDialog {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ protected:
 private:
     void ListBox1Click();
 };
+
+} // namespace Dravell

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace Dravell {
+
 namespace {
 
 // Columns of the parts per table; an empty column name stands for the fixed value.
@@ -88,3 +90,5 @@ QString StagingFodIdSql(const QString &table)
 }
 
 } // namespace StagingIds
+
+} // namespace Dravell

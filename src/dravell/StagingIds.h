@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace Dravell {
+
 namespace StagingIds {
 
 // True for the staging tables whose rows carry an animal: dv_b86002, dv_b86003,
@@ -27,3 +29,5 @@ QString StagingFodId(const QString &table, const QSqlRecord &row);
 QString StagingFodIdSql(const QString &table);
 
 } // namespace StagingIds
+
+} // namespace Dravell

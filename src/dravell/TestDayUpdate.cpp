@@ -15,6 +15,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 using UpdateRunSql::Columns;
 using UpdateRunSql::WriteRow;
@@ -308,3 +310,5 @@ void TTestDayUpdate::UpdateBodyCondition()
             Step();
     }
 }
+
+} // namespace Dravell

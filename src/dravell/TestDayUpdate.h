@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+namespace Dravell {
+
 namespace UpdateRunSql {
 class TStatementCache;
 }
@@ -69,3 +71,5 @@ private:
     QString m_openId;
     int m_openTestNo = 0;
 };
+
+} // namespace Dravell

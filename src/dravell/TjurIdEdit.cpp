@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 namespace {
 
 // A breed part: its number, -1 when empty or no number.
@@ -172,3 +174,5 @@ bool TTjurIdEditDlg::CloseChecks()
         return pairMissing(QStringLiteral("Besättning"), QStringLiteral("Öronnummer"), edtFOnr);
     return true;
 }
+
+} // namespace Dravell

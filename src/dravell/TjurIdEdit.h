@@ -7,6 +7,8 @@
 class QComboBox;
 class QLineEdit;
 
+namespace Dravell {
+
 class TTjurIdEditDlg : public TIdDialog {
     Q_OBJECT
 public:
@@ -44,3 +46,5 @@ private:
     bool rangeExit(QLineEdit *box, const QString &field, int high);
     bool breedExit();
 };
+
+} // namespace Dravell

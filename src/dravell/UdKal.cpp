@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace Dravell {
+
 TUdKalForm::TUdKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db)
     : TKoKalForm(mainForm, globals, db, nullptr,
                  {QStringLiteral("Ungdjurskalender"), HelpContext, GridKey, &TMainForm::YoungStockCalendarOpen,
@@ -46,3 +48,5 @@ TUdKalForm *TUdKalForm::ShowYoungStockCalendar(TMainForm &mainForm)
         return nullptr;
     }
 }
+
+} // namespace Dravell

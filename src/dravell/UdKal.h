@@ -4,6 +4,8 @@
 // heart-girth switch of young stock, and batch entry of young stock.
 #include "KoKalForm.h"
 
+namespace Dravell {
+
 class TUdKalForm : public TKoKalForm {
     Q_OBJECT
 public:
@@ -16,3 +18,5 @@ public:
     static TUdKalForm *ShowYoungStockCalendar(TMainForm &mainForm);
     static TUdKalForm *Find(TMainForm &mainForm);
 };
+
+} // namespace Dravell

@@ -25,6 +25,8 @@
 
 #include <utility>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -106,7 +108,7 @@ QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &
 bool TUpdateRun::CheckFileForHerd()
 {
     TFileTest test;
-    const bool accepted = ::CheckFileForHerd(m_globals, m_common, test);
+    const bool accepted = Dravell::CheckFileForHerd(m_globals, m_common, test);
     FileTestNo = test.FileTestNo;
     FileTestDate = test.FileTestDate;
     NewTestInFile = test.NewTestInFile;
@@ -179,7 +181,7 @@ void TUpdateRun::UpdateServiceCounts()
     m_events->UpdateServiceCounts(ids);
 }
 
-void TUpdateRun::DeleteOldAnimals() { ::DeleteOldAnimals(m_herd); }
+void TUpdateRun::DeleteOldAnimals() { Dravell::DeleteOldAnimals(m_herd); }
 
 void TUpdateRun::runValidFileSteps()
 {
@@ -314,3 +316,5 @@ void TUpdateRun::PrintDeviations(QWidget *owner)
                        mtInformation, mbOK);
     }
 }
+
+} // namespace Dravell

@@ -23,6 +23,9 @@
 #include <memory>
 
 class QWidget;
+
+namespace Dravell {
+
 class TBesFst;
 class TDeviations;
 class TEventUpdate;
@@ -122,3 +125,5 @@ private:
     std::unique_ptr<TEventUpdate> m_events;
     std::unique_ptr<TDeviations> m_deviations;
 };
+
+} // namespace Dravell

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QSqlQuery>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -86,3 +88,5 @@ void CheckTestGaps(TGlobals &globals, const QSqlDatabase &herd, const QSqlDataba
     }
     QGuiApplication::processEvents();
 }
+
+} // namespace Dravell

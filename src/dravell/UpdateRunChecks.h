@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QSqlDatabase>
 
+namespace Dravell {
+
 class TGlobals;
 
 struct TFileTest {
@@ -21,3 +23,5 @@ bool CheckFileForHerd(TGlobals &globals, const QSqlDatabase &common, TFileTest &
 // to the file's newest that BESPM lacks is reported; a missing July test (period 11) gets
 // an empty BESPM row. The messages do not stop the run.
 void CheckTestGaps(TGlobals &globals, const QSqlDatabase &herd, const QSqlDatabase &common);
+
+} // namespace Dravell

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace Dravell {
+
 void DeleteOldAnimals(const QSqlDatabase &herd)
 {
     // The animals the removal takes: delivered by the service (KDMAN 0 or empty), still in
@@ -22,3 +24,5 @@ void DeleteOldAnimals(const QSqlDatabase &herd)
         GlobalsSql::Exec(herd, QStringLiteral("DELETE FROM dv_indakt WHERE IDFODID IN (%1)").arg(chosen));
     });
 }
+
+} // namespace Dravell

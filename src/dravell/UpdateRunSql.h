@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace Dravell {
+
 namespace UpdateRunSql {
 
 using Columns = std::vector<std::pair<QString, QVariant>>;
@@ -102,3 +104,5 @@ inline void WriteRow(const QSqlDatabase &db, const QString &table, const QString
 }
 
 } // namespace UpdateRunSql
+
+} // namespace Dravell

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace Dravell {
+
 namespace {
 const QString SaveFailedText = QStringLiteral("Inställningarna för uppdateringen kunde inte sparas.\n");
 } // namespace
@@ -156,3 +158,5 @@ bool FuncDravUppdCommand(QWidget *parent, TGlobals &globals, const TDravUppdStep
         steps.afterCurves();
     return true;
 }
+
+} // namespace Dravell

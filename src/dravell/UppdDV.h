@@ -11,6 +11,9 @@
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;
+
+namespace Dravell {
+
 class TGlobals;
 
 // A framed pair of radio buttons "Ja" (item 0) and "Nej" (item 1); item -1 is no
@@ -84,3 +87,5 @@ struct TDravUppdSteps {
 // the lactation curves. It stops at the first step that does not end with OK. True when
 // the update run ended with OK.
 bool FuncDravUppdCommand(QWidget *parent, TGlobals &globals, const TDravUppdSteps &steps);
+
+} // namespace Dravell

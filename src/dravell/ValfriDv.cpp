@@ -9,6 +9,8 @@
 #include <QList>
 #include <QSqlQuery>
 
+namespace Dravell {
+
 using namespace GlobalsSql;
 
 namespace {
@@ -225,3 +227,5 @@ bool DeleteOptionalColumnSetting(int number, TDbGlobals *db)
         return false;
     }
 }
+
+} // namespace Dravell

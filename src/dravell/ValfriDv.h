@@ -10,6 +10,8 @@
 class QObject;
 class TDbGlobals;
 
+namespace Dravell {
+
 struct TValfriSlot {
     bool InUse = false;
     quint8 Kind = 0;       // 0 none, 1 date, 2 yes/no, 3 number, 4 free text
@@ -54,3 +56,5 @@ private:
 
 // Deletes the optional columns of a named setting.
 bool DeleteOptionalColumnSetting(int number, TDbGlobals *db = nullptr);
+
+} // namespace Dravell

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace Dravell {
+
 TWSAntPrnDlg::TWSAntPrnDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Direktkommunikation"));
@@ -52,3 +54,5 @@ int TWSAntPrnDlg::GetCount() const
     const int n = cboAntPrn->currentText().toInt(&ok);
     return ok ? n : 3;
 }
+
+} // namespace Dravell

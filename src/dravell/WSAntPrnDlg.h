@@ -7,6 +7,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+namespace Dravell {
+
 class TWSAntPrnDlg : public QDialog {
     Q_OBJECT
 public:
@@ -23,3 +25,5 @@ public:
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
 };
+
+} // namespace Dravell

@@ -9,6 +9,8 @@
 
 #include "DravellApplication.h"
 
+using namespace Dravell;
+
 int main(int argc, char **argv)
 {
     KeepFreedMemoryForReuse();

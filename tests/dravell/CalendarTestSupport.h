@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Dravell;
+
 class CalendarFixture : public DravellHerdFixture {
 protected:
     void SetUp() override

@@ -8,6 +8,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+using namespace Dravell;
+
 namespace {
 
 QStringList captionsOf(const TGlobals::TCaptionList &list)

@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <QSqlError>
 
+using namespace Dravell;
+
 namespace {
 
 const QDate kToday = QDate(2024, 6, 1);

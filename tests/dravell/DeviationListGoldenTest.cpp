@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace Dravell;
+
 namespace {
 
 using DeviationListGoldenTest = DravellHerdFixture;

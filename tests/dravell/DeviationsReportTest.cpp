@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 namespace {
 
 // The texts of the dump with their page, alignment, font and position.

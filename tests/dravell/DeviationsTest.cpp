@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 class DeviationsTest : public DravellHerdFixture {

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+using namespace Dravell;
+
 using ResultTest::line;
 
 TEST(DravMellDialogTest, ReadsOnceAndClosesWithOk)

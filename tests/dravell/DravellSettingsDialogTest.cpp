@@ -10,7 +10,8 @@
 #include <QSlider>
 #include <QTest>
 
-using Dravell::TOvrInstDlg;
+using namespace Dravell;
+
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 namespace {
 
 using DravellStartupTest = DravellStartupFixture;

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 class DravellStartupFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <QSqlError>
 
+using namespace Dravell;
+
 class DravellHerdFixture : public ::testing::Test {
 protected:
     static constexpr int Association = 7;

@@ -7,6 +7,8 @@
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
+using namespace Dravell;
+
 // Readable failures (the same printer as the other suites of this program).
 inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '[' << list.join(u'|').toStdString() << ']'; }
 

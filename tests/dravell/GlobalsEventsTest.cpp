@@ -3,6 +3,8 @@
 
 #include "DataSetTable.h"
 
+using namespace Dravell;
+
 namespace {
 
 class GlobalsEventsTest : public DravellHerdFixture {

@@ -4,6 +4,8 @@
 
 #include "FStat.h"
 
+using namespace Dravell;
+
 namespace {
 
 class GlobalsHerdTest : public DravellHerdFixture {

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+using namespace Dravell;
+
 namespace {
 
 QByteArray field(std::initializer_list<std::pair<int, const char *>> fields, int length = 0)

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QStatusBar>
 
+using namespace Dravell;
+
 namespace {
 
 TEST(ParseHerdString, Table)

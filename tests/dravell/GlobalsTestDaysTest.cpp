@@ -3,6 +3,8 @@
 
 #include "ExtUtils.h"
 
+using namespace Dravell;
+
 namespace {
 
 TEST(TestNumbers, Arithmetic)

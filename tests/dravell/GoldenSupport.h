@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 namespace Golden {
 
 inline QString path(const QString &name) { return TestSupport::fixture(QStringLiteral("../dravell/golden/") + name); }

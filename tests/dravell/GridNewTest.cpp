@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 namespace {
 
 class RecordingGrid : public TDBGridNew {

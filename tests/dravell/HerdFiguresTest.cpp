@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+using namespace Dravell;
+
 namespace {
 
 class HerdFiguresTest : public DravellHerdFixture {

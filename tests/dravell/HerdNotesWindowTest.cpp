@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Dravell;
+
 namespace {
 
 // Types the text key by key; QTest's own typing knows only ASCII.

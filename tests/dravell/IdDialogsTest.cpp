@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace Dravell;
+
 namespace {
 
 class IdDialogsTest : public DravellHerdFixture {

@@ -28,6 +28,8 @@
 
 #include <functional>
 
+using namespace Dravell;
+
 inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '[' << list.join(u'|').toStdString() << ']'; }
 
 namespace {

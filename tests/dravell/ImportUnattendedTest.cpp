@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 class ImportUnattendedTest : public DravellHerdFixture {

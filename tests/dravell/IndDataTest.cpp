@@ -5,6 +5,8 @@
 #include "DataSetQuery.h"
 #include "IndData.h"
 
+using namespace Dravell;
+
 namespace {
 
 class IndDataTest : public DravellHerdFixture {

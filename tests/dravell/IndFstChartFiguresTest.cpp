@@ -10,6 +10,8 @@
 
 #include <map>
 
+using namespace Dravell;
+
 using namespace IndFstChart;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace Dravell;
+
 using namespace IndFstChart;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTest>
 
+using namespace Dravell;
+
 namespace {
 
 class KalInstTest : public CalendarFixture {

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace Dravell;
+
 namespace {
 
 class KoKalActionsTest : public CalendarFixture {

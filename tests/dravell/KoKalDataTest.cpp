@@ -11,6 +11,8 @@
 #include <QAbstractItemModelTester>
 #include <QSqlQuery>
 
+using namespace Dravell;
+
 namespace {
 
 const QDate kToday(2024, 6, 1);

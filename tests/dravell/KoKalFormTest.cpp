@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 class KoKalFormTest : public DravellHerdFixture {

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 // Answers the file dialogs with the given file and records what they asked.

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 // A child over the herd's animals in running-number order.

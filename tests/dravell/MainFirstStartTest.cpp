@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 namespace {
 
 using MainFirstStartTest = DravellStartupFixture;

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolBar>
 
+using namespace Dravell;
+
 namespace {
 
 // Rules alone: one row per item, the expected state with no herd, a herd without animals

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 // Runs the action on the herd-choice dialog once it is the modal window.

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 QStringList BackupFiles(const QString &folder, const QString &mask)

@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 
+using namespace Dravell;
+
 // Runs the event loop until done() or the limit; the result is done().
 inline bool RunEventsUntil(const std::function<bool()> &done, int limitMs)
 {

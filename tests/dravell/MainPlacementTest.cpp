@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Dravell;
+
 TEST(MainPlacement, StoredPlacementFitsTheWorkAreaAndTheFirstStartFillsIt)
 {
     struct Case {

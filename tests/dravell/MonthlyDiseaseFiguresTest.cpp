@@ -6,6 +6,8 @@
 #include "Berkstsj.h"
 #include "UpdateRun.h"
 
+using namespace Dravell;
+
 namespace {
 
 std::string figureLines(const QStringList &lines) { return lines.join(u'\n').toStdString(); }

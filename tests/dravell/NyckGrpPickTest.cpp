@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Dravell;
+
 namespace {
 
 class NyckGrpPickTest : public DravellHerdFixture {

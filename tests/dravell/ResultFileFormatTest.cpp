@@ -11,6 +11,8 @@
 
 #include <tuple>
 
+using namespace Dravell;
+
 using namespace ResultFile;
 
 TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)

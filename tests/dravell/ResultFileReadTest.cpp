@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QRandomGenerator>
 
+using namespace Dravell;
+
 using ResultTest::line;
 
 namespace {

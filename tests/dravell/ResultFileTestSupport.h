@@ -18,6 +18,8 @@
 #include <memory>
 #include <ostream>
 
+using namespace Dravell;
+
 // Readable texts in the failure messages of the tests.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 

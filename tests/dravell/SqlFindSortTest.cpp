@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace Dravell;
+
 namespace {
 
 // Runs the action on the dialog of type T once it is shown modally.
@@ -158,6 +160,36 @@ TEST_F(SqlFindSortTest, NamesLimitTheOrdersAndAQueryOffersThoseOfItsTable)
     globals->ShowSortDialog(nullptr, &query, {}, QString());
     EXPECT_EQ(offered, AllAnimalOrders);
     EXPECT_EQ(query.indexFieldNames(), QStringLiteral("IDBONR"));
+}
+
+} // namespace
+
+// ---- The main window's commands on the cow calendar ---------------------------------------
+
+#include "CalendarTestSupport.h"
+#include "KoKalForm.h"
+
+namespace {
+
+class MainSortCommandTest : public CalendarFixture {};
+
+TEST_F(MainSortCommandTest, TheOrderChosenOnTheCowCalendarIsKeptForTheHerd)
+{
+    openMain();
+    addAnimal(QStringLiteral("SE1"), 1, QStringLiteral("DAKALV"), QStringLiteral("'2025-01-01'"));
+    addAnimal(QStringLiteral("SE2"), 2, QStringLiteral("DAKALV"), QStringLiteral("'2025-05-01'"));
+    TKoKalForm *calendar = TKoKalForm::ShowCowCalendar(*main);
+    ASSERT_NE(calendar, nullptr);
+    QStringList offered;
+    whenShown<TSqlSortDlg>([&](TSqlSortDlg &dialog) {
+        offered = itemsOf(*dialog.ListBox1);
+        dialog.ListBox1->setCurrentRow(offered.indexOf(QStringLiteral("Senaste kalvning")));
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    });
+    main->EditSortItemClick();
+    EXPECT_EQ(offered, AllAnimalOrders);
+    EXPECT_EQ(globals->SortIndexes[1], QStringLiteral("KALVNING"));
+    EXPECT_EQ(rows("SELECT BEKKINDEX FROM dv_besvar"), QStringList{"KALVNING"});
 }
 
 } // namespace

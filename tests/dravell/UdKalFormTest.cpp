@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Dravell;
+
 namespace {
 
 class UdKalFormTest : public CalendarFixture {

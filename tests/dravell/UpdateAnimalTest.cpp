@@ -6,6 +6,8 @@
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
+using namespace Dravell;
+
 namespace {
 
 class UpdateAnimalTest : public DravellHerdFixture {

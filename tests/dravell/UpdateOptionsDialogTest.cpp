@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 class UppdDVTest : public DravellHerdFixture {

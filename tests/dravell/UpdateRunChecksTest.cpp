@@ -4,6 +4,8 @@
 #include "SqliteDb.h"
 #include "UpdateRunChecks.h"
 
+using namespace Dravell;
+
 namespace {
 
 class UpdateRunChecksTest : public DravellHerdFixture {

@@ -5,6 +5,8 @@
 #include "SqliteDb.h"
 #include "UpdateRunCleanup.h"
 
+using namespace Dravell;
+
 namespace {
 
 using UpdateRunCleanupTest = DravellHerdFixture;

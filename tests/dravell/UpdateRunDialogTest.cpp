@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Dravell;
+
 namespace {
 
 using UpdateRunDialogTest = UpdateRunFixture;

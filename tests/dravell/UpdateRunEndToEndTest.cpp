@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+using namespace Dravell;
+
 namespace {
 
 // The program's view for the reader, with the header checked and a communication folder

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QDate>
 
+using namespace Dravell;
+
 namespace UpdateRunFile {
 
 constexpr int Association = 7;

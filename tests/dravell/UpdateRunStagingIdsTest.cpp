@@ -4,6 +4,8 @@
 #include "SqliteDb.h"
 #include "StagingIds.h"
 
+using namespace Dravell;
+
 namespace {
 
 using UpdateRunStagingIdsTest = DravellHerdFixture;

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+using namespace Dravell;
+
 namespace {
 
 class UpdateRunTest : public UpdateRunFixture {

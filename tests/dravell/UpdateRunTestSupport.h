@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace Dravell;
+
 class UpdateRunFixture : public DravellHerdFixture {
 protected:
     static constexpr int Key = 7123456;

@@ -8,6 +8,8 @@
 #include "TestDayUpdate.h"
 #include "YnkBer.h"
 
+using namespace Dravell;
+
 namespace {
 
 class UpdateTestDayTest : public DravellHerdFixture {
