@@ -30,7 +30,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/scrip
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize-lsan.supp:print_suppressions=0"
 status=0
 cd "$build"
-ASAN_OPTIONS="$common_asan:detect_leaks=1" \
+# Full stacks for the leak reports (Qt is built without frame pointers), so that the
+# suppressions can name the function that keeps the memory.
+ASAN_OPTIONS="$common_asan:detect_leaks=1:fast_unwind_on_malloc=0" \
   ctest -j "$jobs" --timeout 900 --output-on-failure -L '^(core|common)$' "$@" || status=1
 ASAN_OPTIONS="$common_asan:detect_leaks=0" \
   ctest -j "$jobs" --timeout 900 --output-on-failure -LE '^(core|common)$' "$@" || status=1

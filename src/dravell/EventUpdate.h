@@ -38,11 +38,11 @@ public:
     // INDINSBETDR and the service history the same way; an event of no known animal is
     // passed over.
     void SaveServiceEvents();
-    void UpdateServiceCount(const QString &idFodId);   // usqUpdateAnIns for one animal (run step 13)
+    void UpdateServiceCount(const QString &idFodId);   // usqUpdateAnIns for one animal
     // The same for every animal of the list at once.
     void UpdateServiceCounts(const QStringList &idFodIds);
     // The file's diseases into INDSJUKD; a row that fails is reported and undone.
-    void UpdateDiseases();                             // the dv_b86006 pass (run step 14)
+    void UpdateDiseases();                             // the dv_b86006 pass
 
 private:
     // How a user's date near a date of the service is treated when it is not on that date.

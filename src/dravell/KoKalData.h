@@ -7,9 +7,8 @@
 // current row changes (SetCurrentRow), on PostEdits, or dropped on CancelEdits. The
 // event-history writes of the date rules go with the row's post in one transaction.
 //
-// Header changes (added, nothing removed):
-//   - TKoKalData::Today (the day ages count to and a typed body condition is dated).
-//   - DateRules() may give a renewed object after the herd settings were reloaded.
+// Today is the day ages count to and a typed body condition is dated; DateRules() may
+// give a renewed object after the herd settings were reloaded.
 #include "DataSetModel.h"
 #include "DataSetTable.h"
 #include "DateRules.h"

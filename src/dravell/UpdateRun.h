@@ -67,7 +67,8 @@ public:
     // the constructor; a caller (a test) may print elsewhere.
     std::function<void(QWidget *owner)> PrintList;
 
-    // Steps 1 to 21 of the run: true for the outcome. Runs once per instance. Failures
+    // The whole run, from the file check to the clean-up: true for the outcome. Runs once
+    // per instance. Failures
     // are not shown; they give false after the rollback.
     bool Execute();
     // Prints the deviation list when the run succeeded and the list has lines; when
@@ -88,7 +89,7 @@ public:
     void UpdateTestDayRows();
     // The dv_b86007 pass: the animal register with its exit rules.
     void UpdateRegisterRows();
-    // Step 13: the service count of every animal the dv_b86010 pass took.
+    // The service count of every animal the dv_b86010 pass took.
     void UpdateServiceCounts();
     // Rebuilds the monthly disease and cost figures from the per-animal records.
     void RecomputeDiseaseFigures();

@@ -4,6 +4,7 @@
 #include "DbDef.h"
 #include "Errors.h"
 #include "IniFile.h"
+#include "ProgramMessageBox.h"
 #include "SqliteDb.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
@@ -62,26 +63,10 @@ QString centuryOf(const QString &yy)
 
 // ---- The message box -------------------------------------------------------------------------
 
-int MessageBoxFlags(TMsgDlgType kind, int buttons)
-{
-    int flags = Host::MbOk;
-    if ((buttons & mbYes) && (buttons & mbNo))
-        flags = Host::MbYesNo;
-    else if ((buttons & mbOK) && (buttons & mbCancel))
-        flags = Host::MbOkCancel;
-    switch (kind) {
-    case mtWarning: flags |= Host::MbIconWarning; break;
-    case mtError: flags |= Host::MbIconError; break;
-    case mtInformation: flags |= Host::MbIconInformation; break;
-    case mtConfirmation: flags |= Host::MbIconQuestion; break;
-    }
-    return flags;
-}
-
 int ShowMessageBox(const QString &text, TMsgDlgType kind, int buttons, int helpContext)
 {
-    Q_UNUSED(helpContext);
-    return Host::ShowMessageBox(text, QStringLiteral("Flinta"), MessageBoxFlags(kind, buttons));
+    // The frame's box: the kinds and button values are the same.
+    return ::ShowMessageBox(text, ::TMsgDlgType(int(kind)), buttons, helpContext);
 }
 
 // ---- Small routines ------------------------------------------------------------------------

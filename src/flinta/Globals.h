@@ -31,12 +31,10 @@ constexpr int mbOKCancel = mbOK | mbCancel;
 constexpr int mbYesNo = mbYes | mbNo;
 
 // Every message box of Flinta: the text with its kind and buttons (OK, OK Cancel or Yes
-// No), in the middle of the main window; the button that closed it. It goes through the
-// host's message-box seam, so tests answer it from a queue.
+// No), in the middle of the main window; the button that closed it. It is the program
+// frame's box, whose common button sets go through the host's seam, so tests answer them
+// from a queue.
 int ShowMessageBox(const QString &text, TMsgDlgType kind, int buttons, int helpContext = 0);
-
-// The host's flags of a Flinta box (exposed for the main window's handler).
-int MessageBoxFlags(TMsgDlgType kind, int buttons);
 
 // ---- Small routines ------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 #include "IndFstCharts.h"
 #include "IniFile.h"
+#include "YnkBer.h"
 
 #include <QImage>
 #include <QTest>
@@ -203,4 +204,31 @@ TEST_F(IndFstChartsTest, IniKeysAndStoredTypesAndWindows)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Foderstatsberäkning"), QStringLiteral("Chart1ChartType"), 0), 3);
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("Foderstatsberäkning"), QStringLiteral("Chart2TgUrea"), false));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Diagram1"), QStringLiteral("Width"), 0), 500);
+}
+
+TEST_F(IndFstChartsTest, AverageCurvesAreReadForTheLactationGroup)
+{
+    for (int group : {0, 3}) {
+        exec(QStringLiteral("INSERT INTO dv_beslaktk (KDDJUR, KDBER, KGMLKMAN1, PCFETT1, PCPROT1, UREA1, KGMLKMAN2, "
+                            "PCFETT2, PCPROT2, UREA2, UREA15) VALUES (?, 0, ?, 4.0, 3.3, ?, 0, 0, 0, 0, ?)"),
+             {group, 20 + group, 4 + group, 7 + group});
+        exec(QStringLiteral("INSERT INTO dv_beslaktk (KDDJUR, KDBER, KGMLKMAN1, UREA1) VALUES (?, 1, 99, 99)"), {group});
+    }
+    settings->Charts[0].KDTYPG = KindEcm;
+    settings->Charts[0].KDMAEG = 1;
+    settings->Charts[1].KDTYPG = KindUrea;
+    settings->Charts[1].KDMBLG = 1;
+    makeCharts();
+    cow.LactationNo = 5;
+    charts->SetCow(cow);
+    EXPECT_EQ(charts->ChartFX1->SeriesState(0).Points[0], EcmKg(23, 4.0, 3.3));
+    EXPECT_FALSE(charts->ChartFX1->SeriesState(0).Points[1]); // a month average of 0
+    EXPECT_EQ(charts->ChartFX2->SeriesState(2).Points[0], 7);
+    EXPECT_EQ(charts->ChartFX2->SeriesState(2).Points[14], 10);
+    EXPECT_EQ(charts->ChartFX2->SeriesState(2).Legend, QStringLiteral("Medel lakt"));
+
+    cow.LactationNo = 0; // a heifer's ECM average is the whole herd's
+    charts->SetCow(cow);
+    EXPECT_EQ(charts->ChartFX1->SeriesState(0).Points[0], EcmKg(20, 4.0, 3.3));
+    EXPECT_FALSE(charts->ChartFX2->SeriesState(2).Points[0]);
 }

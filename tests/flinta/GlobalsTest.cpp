@@ -69,7 +69,7 @@ TEST_F(FlintaGlobals, MessageBoxKindsAndButtons)
     EXPECT_EQ(ShowMessageBox(QStringLiteral("Är du säker?"), mtConfirmation, mbYesNo), mrNo);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().first().flags, Host::MbYesNo | Host::MbIconQuestion);
-    EXPECT_EQ(boxes.shown().first().caption, QStringLiteral("Flinta"));
-    EXPECT_EQ(MessageBoxFlags(mtError, mbOK), Host::MbOk | Host::MbIconError);
-    EXPECT_EQ(MessageBoxFlags(mtInformation, mbOKCancel), Host::MbOkCancel | Host::MbIconInformation);
+    boxes.answer(Host::IdCancel);
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("Fortsätta?"), mtInformation, mbOKCancel), mrCancel);
+    EXPECT_EQ(boxes.shown().last().flags & Host::MbOkCancel, Host::MbOkCancel);
 }
