@@ -2,7 +2,10 @@
 // file of 1,000 cows and the update run applies them to a herd that already holds the
 // 1,000 cows with a year of tests. Beside it, the floor: the same staging rows inserted
 // by a bare loop of prepared statements through SQLite's own API, with the suite's
-// pragmas and collations, into tables made from the same definitions.
+// pragmas and collations, into tables made from the same definitions. Then the same
+// import of a file of 2,000 cows into a herd of its own, which should take twice as long,
+// and the statements one import runs and compiles.
+#include "SqlStatementCounter.h"
 #include "UpdateBenchInstallation.h"
 
 #include <QApplication>
@@ -115,12 +118,16 @@ Installation &installation()
     return *inst;
 }
 
-void ImportOf1000CowsIntoAHerdWithAYear(benchmark::State &state)
+// Read and update of the installation's file, timed apart; with the statements both
+// connections ran and compiled meanwhile.
+void RunImport(benchmark::State &state, UpdateBenchInstallation &inst, int cows)
 {
-    Installation &inst = installation();
     QElapsedTimer clock;
     double readMs = 0, updateMs = 0;
+    qint64 runs = 0, compilations = 0;
     for (auto _ : state) {
+        SqlStatementCounter herdStatements(inst.db->HerdConnection());
+        SqlStatementCounter commonStatements(inst.db->CommonConnection());
         clock.start();
         if (!inst.read())
             state.SkipWithError("the read failed");
@@ -128,12 +135,18 @@ void ImportOf1000CowsIntoAHerdWithAYear(benchmark::State &state)
         if (!inst.update())
             state.SkipWithError("the update failed");
         updateMs += double(clock.elapsed());
+        runs += herdStatements.runs() + commonStatements.runs();
+        compilations += herdStatements.compilations() + commonStatements.compilations();
     }
     state.counters["read_ms"] = benchmark::Counter(readMs, benchmark::Counter::kAvgIterations);
     state.counters["update_ms"] = benchmark::Counter(updateMs, benchmark::Counter::kAvgIterations);
-    state.counters["cows"] = Cows;
+    state.counters["statements"] = benchmark::Counter(double(runs), benchmark::Counter::kAvgIterations);
+    state.counters["compiled"] = benchmark::Counter(double(compilations), benchmark::Counter::kAvgIterations);
+    state.counters["cows"] = cows;
     state.counters["messages"] = inst.messages;
 }
+
+void ImportOf1000CowsIntoAHerdWithAYear(benchmark::State &state) { RunImport(state, installation(), Cows); }
 BENCHMARK(ImportOf1000CowsIntoAHerdWithAYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // The floor's tables in a database of their own, and the rows to insert, made once for
@@ -197,6 +210,22 @@ void FloorPreparedInsertOfTheSameStagingRows(benchmark::State &state)
     state.counters["rows"] = double(floor().rows);
 }
 BENCHMARK(FloorPreparedInsertOfTheSameStagingRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// The installation of 2,000 cows, made after the first one has done its work: the
+// program's globals then point to it.
+UpdateBenchInstallation &installationOf2000()
+{
+    static UpdateBenchInstallation *inst = [] {
+        auto *i = new UpdateBenchInstallation(2 * Cows);
+        if (!i->read() || !i->update())
+            qFatal("the first import of 2,000 cows failed");
+        return i;
+    }();
+    return *inst;
+}
+
+void ImportOf2000CowsIntoAHerdWithAYear(benchmark::State &state) { RunImport(state, installationOf2000(), 2 * Cows); }
+BENCHMARK(ImportOf2000CowsIntoAHerdWithAYear)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

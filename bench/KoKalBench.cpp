@@ -1,7 +1,7 @@
 // The cow calendar of a herd of 2,000 cows under the offscreen platform: opened up to its
-// first paint (calculated fields and expected calving for every row), then scrolled
-// through page by page, each page painted, and closed again; and batch entry of one value
-// to every cow beside its floor.
+// first paint (calculated fields and expected calving for every row), beside a plain table
+// view over a query model of the same rows, then scrolled through page by page, each page
+// painted, and closed again; and batch entry of one value to every cow beside its floor.
 #include "DbDef.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -228,6 +230,30 @@ void BM_OpenCowCalendar(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenCowCalendar)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+
+// The yardstick of the open: a plain table view over a query model of the same rows and
+// columns of the herd, all rows fetched, up to its first paint in a window of the same size.
+void BM_OpenPlainTableView(benchmark::State &state)
+{
+    CalendarHerd &herd = calendarHerd();
+    for (auto _ : state) {
+        QSqlQueryModel model;
+        model.setQuery(QStringLiteral("SELECT * FROM dv_indakt"), herd.db->HerdConnection());
+        while (model.canFetchMore())
+            model.fetchMore();
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1280, 900);
+        view.show();
+        view.viewport()->repaint();
+        state.PauseTiming();
+        if (model.rowCount() != CowCount)
+            qFatal("the view shows %d cows", model.rowCount());
+        view.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPlainTableView)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 void BM_ScrollCowCalendar(benchmark::State &state)
 {

@@ -25,16 +25,18 @@ std::vector<TableDataSet::ColumnInfo> TableDataSet::readColumns() const
     const int dot = int(m_tableName.indexOf(QLatin1Char('.')));
     const QString schema = dot > 0 ? m_tableName.left(dot) : QStringLiteral("main");
     const QString table = dot > 0 ? m_tableName.mid(dot + 1) : m_tableName;
-    SqliteStatement st(m_db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?, ?)"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT name, pk, dflt_value IS NOT NULL FROM pragma_table_info(?, ?)"));
     st.bind(1, table);
     st.bind(2, schema);
     std::vector<ColumnInfo> cols;
-    while (st.step()) cols.push_back(ColumnInfo{st.value(0, FieldType::Text).toString(), int(st.int64(1))});
+    while (st.step())
+        cols.push_back(ColumnInfo{st.value(0, FieldType::Text).toString(), int(st.int64(1)), st.int64(2) != 0});
     if (cols.empty() && dot < 0) {
         // A TEMP view (one that joins the attached common database) lives in "temp".
-        SqliteStatement temp(m_db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?, 'temp')"));
+        SqliteStatement temp(m_db, QStringLiteral("SELECT name, pk, dflt_value IS NOT NULL FROM pragma_table_info(?, 'temp')"));
         temp.bind(1, table);
-        while (temp.step()) cols.push_back(ColumnInfo{temp.value(0, FieldType::Text).toString(), int(temp.int64(1))});
+        while (temp.step())
+            cols.push_back(ColumnInfo{temp.value(0, FieldType::Text).toString(), int(temp.int64(1)), temp.int64(2) != 0});
     }
     return cols;
 }
@@ -93,6 +95,38 @@ void TableDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRo
         for (int i = 0; i < int(fields.size()); ++i)
             if (fields[size_t(i)].name.compare(k, Qt::CaseInsensitive) == 0) m_keyFields.push_back(i);
     }
+    readInsertShape(fields);
+}
+
+void TableDataSet::readInsertShape(const std::vector<FieldDef> &fields)
+{
+    m_inserts.clear();
+    InsertShape shape;
+    shape.table = QuoteSqlIdentifier(m_tableName);
+    const std::vector<ColumnInfo> cols = readColumns();
+    for (const FieldDef &f : fields) {
+        shape.columns.push_back(QuoteSqlIdentifier(f.name));
+        // A key column left empty may be numbered by the store (a rowid alias).
+        bool fills = true;
+        for (const ColumnInfo &c : cols)
+            if (c.name.compare(f.name, Qt::CaseInsensitive) == 0) fills = c.hasDefault || c.pk > 0;
+        shape.storeFills.push_back(fills);
+    }
+    const int dot = int(m_tableName.indexOf(QLatin1Char('.')));
+    const QString schema = dot > 0 ? m_tableName.left(dot) : QStringLiteral("main");
+    const QString table = dot > 0 ? m_tableName.mid(dot + 1) : m_tableName;
+    try {
+        // Triggers of the table's own schema, and TEMP triggers, which may watch any table.
+        SqliteStatement triggers(m_db, QStringLiteral("SELECT (SELECT count(*) FROM %1.sqlite_master WHERE type = 'trigger' "
+                                                      "AND tbl_name = ?1 COLLATE NOCASE) + (SELECT count(*) FROM "
+                                                      "temp.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE)")
+                                           .arg(QuoteSqlIdentifier(schema)));
+        triggers.bind(1, table);
+        shape.hasTrigger = !triggers.step() || triggers.int64(0) != 0;
+    } catch (const DbError &) {
+        shape.hasTrigger = true;
+    }
+    m_insertShape = std::move(shape);
 }
 
 QString TableDataSet::keyCondition(const DataSetRow &row, QVariantList &values) const
@@ -115,7 +149,10 @@ QString TableDataSet::keyCondition(const DataSetRow &row, QVariantList &values) 
 void TableDataSet::setKeepStatements(bool on)
 {
     m_keepStatements = on;
-    if (!on) m_statements.clear();
+    if (!on) {
+        m_statements.clear();
+        m_inserts.clear();
+    }
 }
 
 SqliteStatement &TableDataSet::statement(const QString &sql, std::unique_ptr<SqliteStatement> &local)
@@ -146,22 +183,57 @@ void TableDataSet::reread(DataSetRow &row, const QString &where, const QVariantL
 
 void TableDataSet::writeInsert(DataSetRow &row)
 {
-    QStringList cols, marks;
-    QVariantList values;
-    for (int i = 0; i < dataFieldCount(); ++i) {
-        if (row.values.at(i).isNull()) continue; // the column's default applies
-        cols << QuoteSqlIdentifier(fieldDef(i).name);
-        marks << QStringLiteral("?");
-        values << row.values.at(i);
+    const InsertShape &shape = m_insertShape;
+    const int n = dataFieldCount();
+    if (int(shape.columns.size()) != n) throw DbError(QStringLiteral("%1: Table is not open").arg(displayName()));
+    // The columns written: the empty ones are left to the column's default.
+    QByteArray written(n, '\0');
+    bool storeFills = shape.hasTrigger;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (row.values.at(i).isNull()) {
+            storeFills = storeFills || shape.storeFills[size_t(i)];
+            continue;
+        }
+        written[i] = 1;
+        ++count;
     }
-    const QString table = QuoteSqlIdentifier(m_tableName);
-    const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     std::unique_ptr<SqliteStatement> local;
-    SqliteStatement &st = statement(sql, local);
-    st.bindAll(values);
+    std::unique_ptr<SqliteStatement> *slot = &local;
+    if (m_keepStatements) slot = &m_inserts[written];
+    if (*slot) {
+        (*slot)->reset();
+    } else {
+        QString sql;
+        if (count == 0) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(shape.table);
+        } else {
+            QString cols, marks;
+            for (int i = 0; i < n; ++i) {
+                if (!written[i]) continue;
+                if (!cols.isEmpty()) {
+                    cols += QLatin1String(", ");
+                    marks += QLatin1String(", ");
+                }
+                cols += shape.columns[size_t(i)];
+                marks += QLatin1Char('?');
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(shape.table, cols, marks);
+        }
+        *slot = std::make_unique<SqliteStatement>(m_db, sql);
+    }
+    SqliteStatement &st = **slot;
+    int position = 0;
+    for (int i = 0; i < n; ++i)
+        if (written[i]) st.bind(++position, row.values.at(i));
     st.execute();
+    if (!storeFills) {
+        // Nothing of the store's own can have entered the row: it stands as written.
+        if (m_hasRowid) row.rowid = st.lastInsertRowid();
+        if (!local) st.reset();
+        return;
+    }
+    if (!local) st.reset();
     // Read the row back, so that defaults and generated keys show.
     if (m_hasRowid) {
         reread(row, QStringLiteral("rowid = ?"), {QVariant(qlonglong(st.lastInsertRowid()))});

@@ -42,6 +42,7 @@ private:
     struct ColumnInfo {
         QString name;
         int pk = 0; // position in the primary key, 0 when not part of it
+        bool hasDefault = false;
     };
     std::vector<ColumnInfo> readColumns() const;
     void inspectTable();
@@ -56,4 +57,18 @@ private:
     std::vector<int> m_keyFields; // data-field positions of the primary key
     bool m_keepStatements = false;
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
+
+    // What an insert needs of the table, resolved at each load: the quoted names, and
+    // per data field whether the store may give it a value of its own when it is left
+    // empty (a default, a key it numbers); a trigger may change any row.
+    struct InsertShape {
+        QString table;
+        std::vector<QString> columns;
+        std::vector<bool> storeFills;
+        bool hasTrigger = true;
+    };
+    InsertShape m_insertShape;
+    void readInsertShape(const std::vector<FieldDef> &fields);
+    // The kept insert statements by the set of columns written (one bit per data field).
+    std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_inserts;
 };

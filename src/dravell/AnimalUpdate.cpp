@@ -77,28 +77,14 @@ TAnimalUpdate::TAnimalUpdate(TAnimalUpdate &&) noexcept = default;
 
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
-    if (!m_readQuery) {
-        if (!m_herd.isOpen())
-            throw DbError(QStringLiteral("Databasen är inte ansluten."));
-        auto query = std::make_unique<QSqlQuery>(m_herd);
-        query->setForwardOnly(true);
-        if (!query->prepare(QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?")))
-            throw DbError(query->lastError().text());
-        m_readQuery = std::move(query);
-    }
-    QSqlQuery &row = *m_readQuery;
-    row.bindValue(0, animalId);
-    if (!row.exec())
-        throw DbError(row.lastError().text());
+    // The passes read every animal several times: the statement is the run's kept one and
+    // the columns' order is resolved at the first read.
+    auto row = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?"), {animalId});
     TAnimalRow animal;
     if (row.next()) {
-        if (m_readColumns.isEmpty()) {
-            const QSqlRecord record = row.record();
-            for (int i = 0; i < record.count(); ++i)
-                m_readColumns << record.fieldName(i).toUpper();
-        }
-        for (int i = 0; i < m_readColumns.size(); ++i)
-            animal.values.insert(m_readColumns.at(i), row.value(i));
+        if (!m_readColumns)
+            m_readColumns = std::make_unique<TColumnOrder>(row.upperColumnNames());
+        animal.values = row.rowByName(*m_readColumns);
         animal.isNew = false;
     }
     // Lets go of the statement, so that it holds no read open between the passes.
@@ -109,6 +95,9 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 
 void TAnimalUpdate::Post(TAnimalRow &animal) const
 {
+    // Nothing set since the read or the last post: the row is as the herd has it.
+    if (!animal.isNew && animal.values.isSharedWith(animal.old))
+        return;
     const QString idColumn = QStringLiteral("IDFODID");
     QStringList names;
     QVariantList values;
@@ -196,7 +185,7 @@ bool TAnimalUpdate::CalvingAccepted(const TAnimalRow &animal, const QDate &calvi
     int association, herd, number, birthYear, sex;
     if (!SplitFodId(animal.value(QStringLiteral("IDFODID")).toString(), association, herd, number, birthYear, sex))
         return true;
-    QSqlQuery rows = Select(m_common,
+    auto rows = Select(m_common,
                             QStringLiteral("SELECT DAUTGANG FROM dv_b86009 WHERE IDBFORBES = ? AND IDFOR = ? AND IDBES = ? "
                                            "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ?"),
                             {m_forBesKey, association, herd, number, birthYear, sex});

@@ -19,6 +19,10 @@ class QSqlQuery;
 
 namespace Dravell {
 
+namespace GlobalsSql {
+struct TColumnOrder;
+}
+
 class TGlobals;
 
 // One INDAKT row in edit state: its current values and those it had when read.
@@ -91,9 +95,8 @@ private:
     QSqlDatabase m_herd;
     QSqlDatabase m_common;
     int m_forBesKey = 0;
-    // The read of one animal, prepared once: the passes read every animal several times.
-    mutable std::unique_ptr<QSqlQuery> m_readQuery;
-    mutable QStringList m_readColumns;
+    // The columns of the animal table in the order a read row takes them.
+    mutable std::unique_ptr<GlobalsSql::TColumnOrder> m_readColumns;
 };
 
 } // namespace Dravell

@@ -114,7 +114,7 @@ bool TDeviations::CountExits(const QString &idFodId) const
     int association = -1, herd = -1, number = -1, birthYear = -1, sex = -1;
     // An identity that does not split counts no exits: its parts are -1, which no row has.
     SplitFodId(idFodId, association, herd, number, birthYear, sex);
-    QSqlQuery count = Select(m_common,
+    auto count = Select(m_common,
                              QStringLiteral("SELECT COUNT(*) FROM dv_b86009 WHERE IDBFORBES = ? AND IDFOR = ? "
                                             "AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ?"),
                              {m_forBesKey, association, herd, number, birthYear, sex});
@@ -147,7 +147,7 @@ void TDeviations::ApplyExitRules(TAnimalRow &animal)
 
 void TDeviations::UpdateExitDates(const std::function<void()> &step)
 {
-    QSqlQuery rows = Select(m_common,
+    auto rows = Select(m_common,
                             QStringLiteral("SELECT * FROM dv_b86009 WHERE IDBFORBES = ? "
                                            "ORDER BY IDBFORBES, IDBONR, DAUTGANG DESC"),
                             {m_forBesKey});
@@ -163,7 +163,7 @@ void TDeviations::UpdateExitDates(const std::function<void()> &step)
         if (taken.contains(id))
             continue;
         taken.insert(id);
-        QSqlQuery animal = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt WHERE IDFODID = ?").arg(kExitColumns),
+        auto animal = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt WHERE IDFODID = ?").arg(kExitColumns),
                                   {id});
         if (!animal.next())
             continue;
@@ -195,7 +195,7 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
     progress.LabelGauge->setText(QStringLiteral("Uppdaterar..."));
     if (progressOwner)
         progress.ResetLayout(progressOwner->width(), progressOwner->height());
-    QSqlQuery count = Select(m_herd, QStringLiteral("SELECT COUNT(*) FROM dv_indakt"));
+    auto count = Select(m_herd, QStringLiteral("SELECT COUNT(*) FROM dv_indakt"));
     progress.SetMax(count.next() ? count.value(0).toInt() : 0);
     count.finish();
     progress.show();
@@ -209,7 +209,7 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
         bool makePassive;
     };
     std::vector<Change> changes;
-    QSqlQuery animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt ORDER BY IDFODID").arg(kExitColumns));
+    auto animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt ORDER BY IDFODID").arg(kExitColumns));
     while (animals.next()) {
         progress.StepIt();
         const QDate exit = DateOf(animals.value(2));

@@ -9,6 +9,8 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 #include <utility>
@@ -114,7 +116,7 @@ void TEventUpdate::NextStep() const
 QString TEventUpdate::AnimalByRunningNo(const QVariant &runningNo,
                                         const std::function<bool(const QString &)> &accept) const
 {
-    QSqlQuery rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE IDBONR = ? ORDER BY IDFODID"),
+    auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE IDBONR = ? ORDER BY IDFODID"),
                             {runningNo});
     while (rows.next()) {
         const QString id = rows.value(0).toString();
@@ -222,28 +224,32 @@ void TEventUpdate::UpdateEvents()
     }
 }
 
-void TEventUpdate::UpdateServiceCount(const QString &idFodId)
+void TEventUpdate::UpdateServiceCount(const QString &idFodId) { UpdateServiceCounts({idFodId}); }
+
+void TEventUpdate::UpdateServiceCounts(const QStringList &idFodIds)
 {
     // ANINSBET of an animal with a service date: 99 when the newest service without a
     // pregnancy status since the latest calving is a natural mating, else the number of
     // inseminations in the history since that calving (those of the service that name the
-    // bull's breed, and the user's), empty for none.
+    // bull's breed, and the user's), empty for none. One statement for all the animals:
+    // each animal's count depends on its own history only.
     static const QString sql = QStringLiteral(
-        "WITH animal(id) AS (SELECT ?), "
-        "calving(date) AS (SELECT MAX(k.DAHAEND) FROM dv_indkalv k, animal WHERE k.IDFODID = animal.id), "
-        "latest(type) AS (SELECT s.KDHAETYP FROM dv_indinsbetdr s, animal, calving "
-        "  WHERE s.IDFODID = animal.id AND COALESCE(s.KDDRSTAT, 0) = 0 "
+        "WITH animal(id) AS (SELECT DISTINCT value FROM json_each(?)), "
+        "calving(id, date) AS (SELECT a.id, (SELECT MAX(k.DAHAEND) FROM dv_indkalv k WHERE k.IDFODID = a.id) "
+        "  FROM animal a) "
+        "UPDATE dv_indakt SET ANINSBET = CASE WHEN "
+        "  (SELECT s.KDHAETYP FROM dv_indinsbetdr s WHERE s.IDFODID = calving.id AND COALESCE(s.KDDRSTAT, 0) = 0 "
         "    AND (calving.date IS NULL OR s.DAHAEND >= calving.date) "
-        "  ORDER BY s.DAHAEND DESC, s.KDHAETYP DESC LIMIT 1), "
-        "counted(n) AS (SELECT COUNT(*) FROM dv_indhaend h, animal, calving "
-        "  WHERE h.IDFODID = animal.id AND h.KDHAEND = 1 "
+        "    ORDER BY s.DAHAEND DESC, s.KDHAETYP DESC LIMIT 1) = 2 THEN 99 "
+        "  ELSE (SELECT NULLIF(COUNT(*), 0) FROM dv_indhaend h WHERE h.IDFODID = calving.id AND h.KDHAEND = 1 "
         "    AND (calving.date IS NULL OR h.DAHAEND >= calving.date) "
-        "    AND EXISTS (SELECT 1 FROM dv_indinsbetdr s WHERE s.IDFODID = animal.id AND s.DAHAEND = h.DAHAEND "
-        "      AND s.KDHAETYP = 1 AND (s.KDRAS1TJ > 0 OR s.KDRAS2TJ > 0 OR h.UPPDAV = 'User'))) "
-        "UPDATE dv_indakt SET ANINSBET = CASE WHEN (SELECT type FROM latest) = 2 THEN 99 "
-        "  ELSE (SELECT NULLIF(n, 0) FROM counted) END "
-        "WHERE IDFODID = (SELECT id FROM animal) AND DAINSBET IS NOT NULL");
-    Exec(m_herd, sql, {idFodId});
+        "    AND EXISTS (SELECT 1 FROM dv_indinsbetdr s WHERE s.IDFODID = calving.id AND s.DAHAEND = h.DAHAEND "
+        "      AND s.KDHAETYP = 1 AND (s.KDRAS1TJ > 0 OR s.KDRAS2TJ > 0 OR h.UPPDAV = 'User'))) END "
+        "FROM calving WHERE dv_indakt.IDFODID = calving.id AND dv_indakt.DAINSBET IS NOT NULL");
+    if (idFodIds.isEmpty())
+        return;
+    const QByteArray ids = QJsonDocument(QJsonArray::fromStringList(idFodIds)).toJson(QJsonDocument::Compact);
+    Exec(m_herd, sql, {QString::fromUtf8(ids)});
 }
 
 void TEventUpdate::UpdateDiseases()

@@ -39,6 +39,8 @@ public:
     // passed over.
     void SaveServiceEvents();
     void UpdateServiceCount(const QString &idFodId);   // usqUpdateAnIns for one animal
+    // The same for every animal of the list at once.
+    void UpdateServiceCounts(const QStringList &idFodIds);
     // The file's diseases into INDSJUKD; a row that fails is reported and undone.
     void UpdateDiseases();                             // the dv_b86006 pass
 

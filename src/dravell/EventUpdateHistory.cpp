@@ -61,7 +61,7 @@ void TEventUpdate::ReconcileHistory(const QString &animalId, int kind, const QDa
     const QDate to = IncDatePart(u'd', 30, date);
     std::vector<QDate> userDates;
     {
-        QSqlQuery rows = Select(m_herd,
+        auto rows = Select(m_herd,
                                 QStringLiteral("SELECT DAHAEND FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
                                                "AND UPPDAV = ? AND DAHAEND >= ? AND DAHAEND <= ? ORDER BY DAHAEND"),
                                 {animalId, kind, UserSource, from, to});

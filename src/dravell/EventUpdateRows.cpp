@@ -29,13 +29,12 @@ QDate TRow::date(const char *column) const { return DateOf(value(column)); }
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy)
 {
     std::vector<TRow> rows;
-    QSqlQuery query = Select(common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, orderBy),
+    auto query = Select(common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, orderBy),
                              {forBesKey});
+    const TColumnOrder columns(query.upperColumnNames());
     while (query.next()) {
-        const QSqlRecord record = query.record();
         TRow row;
-        for (int i = 0; i < record.count(); ++i)
-            row.values.insert(record.fieldName(i).toUpper(), query.value(i));
+        row.values = query.rowByName(columns);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -81,7 +80,7 @@ qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &k
         marks << QStringLiteral("?");
         keyValues << value;
     }
-    QSqlQuery found = Select(herd,
+    auto found = Select(herd,
                              QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND "))),
                              keyValues);
     qint64 rowId = 0;
@@ -90,7 +89,7 @@ qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &k
     } else {
         Exec(herd, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
              keyValues);
-        QSqlQuery last = Select(herd, QStringLiteral("SELECT last_insert_rowid()"));
+        auto last = Select(herd, QStringLiteral("SELECT last_insert_rowid()"));
         rowId = last.next() ? last.value(0).toLongLong() : 0;
     }
     if (columns.empty())

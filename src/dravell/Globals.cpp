@@ -59,49 +59,6 @@ const QString kHerdRowSelect = QStringLiteral(
 
 } // namespace
 
-// ---- Statement helpers -----------------------------------------------------------------
-
-namespace GlobalsSql {
-
-QSqlQuery Select(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("Databasen är inte ansluten."));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-    return query;
-}
-
-int Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query = Select(db, sql, values);
-    return query.numRowsAffected();
-}
-
-QDate DateOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-QVariant Bound(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
-} // namespace GlobalsSql
-
 // ---- Small routines ----------------------------------------------------------------------
 
 QString RemoveBlanks(const QString &text)
@@ -297,7 +254,7 @@ bool TGlobals::SetHerd(int association, int herd, const QString &memberName, con
 
 bool TGlobals::OpenHerd(int association, int herd, bool showErrors)
 {
-    QSqlQuery row = Select(common(), kHerdRowSelect, {association, herd});
+    auto row = Select(common(), kHerdRowSelect, {association, herd});
     if (!row.next())
         return false;
     ForNr = row.value(0).toInt();
@@ -327,7 +284,7 @@ bool TGlobals::ReloadHerd()
         return false;
     bool found = false;
     {
-        QSqlQuery row = Select(common(), kHerdRowSelect, {ForNr, BesNr});
+        auto row = Select(common(), kHerdRowSelect, {ForNr, BesNr});
         if (row.next()) {
             BesNamn = row.value(2).toString().left(28);
             DaAndring = DateOf(row.value(3));
@@ -338,7 +295,7 @@ bool TGlobals::ReloadHerd()
         }
     }
     {
-        QSqlQuery places = Select(herdDb(), QStringLiteral("SELECT koplatser FROM dv_besupp"));
+        auto places = Select(herdDb(), QStringLiteral("SELECT koplatser FROM dv_besupp"));
         if (places.next())
             KoPlatser = places.value(0).toInt();
     }
@@ -386,7 +343,7 @@ void TGlobals::LogFetch(int association, int herd, const QDate &fetchDate, bool 
 
 int TGlobals::FindHerdAssociation(int herd)
 {
-    QSqlQuery row = Select(common(), QStringLiteral("SELECT idfornr FROM yr_besreg WHERE KDAPPL1 = 1 AND IDBESNR = ?"),
+    auto row = Select(common(), QStringLiteral("SELECT idfornr FROM yr_besreg WHERE KDAPPL1 = 1 AND IDBESNR = ?"),
                            {herd});
     return row.next() ? row.value(0).toInt() : 0;
 }
@@ -400,7 +357,7 @@ int TGlobals::CountHerds()
 
 bool TGlobals::HerdExists(int association, int herd)
 {
-    QSqlQuery row = Select(common(),
+    auto row = Select(common(),
                            QStringLiteral("SELECT idbesnr FROM yr_besreg WHERE KDAPPL1 = 1 AND IDFORNR = ? AND IDBESNR = ?"),
                            {association, herd});
     return row.next();

@@ -138,7 +138,7 @@ bool TGlobals::ApplyGridColumns(QTableView &grid, const QString &key, int fixedC
 {
     QHeaderView *header = grid.horizontalHeader();
     const int count = columnCount(grid);
-    QSqlQuery rows = Select(herdDb(), QStringLiteral("SELECT BECOLUMN, IDINDEX FROM dv_besgco WHERE BEGRID = ? "
+    auto rows = Select(herdDb(), QStringLiteral("SELECT BECOLUMN, IDINDEX FROM dv_besgco WHERE BEGRID = ? "
                                                      "ORDER BY IDINDEX"),
                             {key});
     const int first = std::max(fixedColumns, 0);
@@ -162,7 +162,7 @@ bool TGlobals::ApplyGridColumns(QTableView &grid, const QString &key, int fixedC
 QStringList TGlobals::GetOptionalColumnOrder(const QString &key)
 {
     QStringList order;
-    QSqlQuery rows = Select(herdDb(), QStringLiteral("SELECT BECOLUMN, IDINDEX FROM DV_BESGCO WHERE BEGRID = ? ORDER BY IDINDEX"),
+    auto rows = Select(herdDb(), QStringLiteral("SELECT BECOLUMN, IDINDEX FROM DV_BESGCO WHERE BEGRID = ? ORDER BY IDINDEX"),
                             {key});
     while (rows.next()) {
         const QString column = rows.value(0).toString();
@@ -183,7 +183,7 @@ bool TGlobals::SaveGridSetting(int number, const QString &key, const QString &na
         QVariant position;
     };
     QList<Column> columns;
-    QSqlQuery rows = Select(herdDb(), QStringLiteral("SELECT BECOLUMN, IDINDEX FROM dv_besgco WHERE BEGRID = ?"), {key});
+    auto rows = Select(herdDb(), QStringLiteral("SELECT BECOLUMN, IDINDEX FROM dv_besgco WHERE BEGRID = ?"), {key});
     while (rows.next())
         columns.append({rows.value(0).toString(), rows.value(1)});
 
@@ -208,7 +208,7 @@ bool TGlobals::LoadGridSetting(int number, const QString &key)
 {
     const QSqlDatabase herd = herdDb();
     QStringList remaining;
-    QSqlQuery current = Select(herd, QStringLiteral("SELECT BECOLUMN FROM dv_besgco WHERE BEGRID = ? ORDER BY IDINDEX"), {key});
+    auto current = Select(herd, QStringLiteral("SELECT BECOLUMN FROM dv_besgco WHERE BEGRID = ? ORDER BY IDINDEX"), {key});
     while (current.next())
         remaining << current.value(0).toString();
 
@@ -217,7 +217,7 @@ bool TGlobals::LoadGridSetting(int number, const QString &key)
         QVariant position;
     };
     QList<Column> setting;
-    QSqlQuery rows = Select(common(),
+    auto rows = Select(common(),
                             QStringLiteral("SELECT BECOLUMN, IDINDEX FROM dv_sgcodef WHERE IDLOPNR = ? AND BEGRID = ? "
                                            "ORDER BY BECOLUMN COLLATE NOCASE"),
                             {number, key});

@@ -6,6 +6,7 @@
 #include "DataSetTable.h"
 #include "ExtUtils.h"
 #include "GlobalsSql.h"
+#include "SqliteDb.h"
 
 #include <vector>
 
@@ -19,7 +20,7 @@ const QString kUserSource = QStringLiteral("User");
 
 QDate latestOfKind(const QSqlDatabase &herd, const QString &animalId, int kind)
 {
-    QSqlQuery row = Select(herd, QStringLiteral("SELECT MAX(DAHAEND) FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ?"),
+    auto row = Select(herd, QStringLiteral("SELECT MAX(DAHAEND) FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ?"),
                            {animalId, kind});
     return row.next() ? DateOf(row.value(0)) : QDate();
 }
@@ -33,7 +34,7 @@ void insertEvent(const QSqlDatabase &herd, const QString &animalId, int kind, co
 
 bool eventExists(const QSqlDatabase &herd, const QString &animalId, int kind, const QDate &date)
 {
-    QSqlQuery row = Select(herd,
+    auto row = Select(herd,
                            QStringLiteral("SELECT 1 FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
                            {animalId, kind, date});
     return row.next();
@@ -76,15 +77,13 @@ void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDa
     if (!date.isValid())
         return;
     const QSqlDatabase herd = herdDb();
-    TSqlTransaction transaction;
-    BeginSqlTransaction(herd, transaction);
-    try {
+    const auto work = [&] {
         std::vector<QDate> dates;
         {
-            QSqlQuery rows = Select(herd,
-                                    QStringLiteral("SELECT DAHAEND FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
-                                                   "ORDER BY DAHAEND"),
-                                    {animalId, int(kind)});
+            auto rows = Select(herd,
+                               QStringLiteral("SELECT DAHAEND FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
+                                              "ORDER BY DAHAEND"),
+                               {animalId, int(kind)});
             while (rows.next())
                 dates.push_back(DateOf(rows.value(0)));
         }
@@ -107,6 +106,29 @@ void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDa
                  {source, QDateTime::currentDateTime(), animalId, int(kind), date});
         else
             insertEvent(herd, animalId, kind, date, source);
+    };
+    if (SqliteDb::inTransaction(herd)) {
+        // Inside the import's transaction, once per animal: a savepoint of its own that is
+        // released at once, so that thousands of them do not pile up and slow every write.
+        const QString savepoint = QStringLiteral("imported_event");
+        Exec(herd, QStringLiteral("SAVEPOINT ") + savepoint);
+        try {
+            work();
+        } catch (...) {
+            try {
+                Exec(herd, QStringLiteral("ROLLBACK TO ") + savepoint);
+                Exec(herd, QStringLiteral("RELEASE ") + savepoint);
+            } catch (const std::exception &) {
+            }
+            throw;
+        }
+        Exec(herd, QStringLiteral("RELEASE ") + savepoint);
+        return;
+    }
+    TSqlTransaction transaction;
+    BeginSqlTransaction(herd, transaction);
+    try {
+        work();
         CommitSqlTransaction(transaction);
     } catch (...) {
         RollbackSqlTransaction(transaction);
@@ -116,7 +138,7 @@ void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDa
 
 bool TGlobals::GetLatestEventDate(quint8 kind, const QString &animalId, QDate &date)
 {
-    QSqlQuery row = Select(herdDb(),
+    auto row = Select(herdDb(),
                            QStringLiteral("SELECT DAHAEND FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
                                           "ORDER BY DAHAEND DESC LIMIT 1"),
                            {animalId, int(kind)});
@@ -126,7 +148,7 @@ bool TGlobals::GetLatestEventDate(quint8 kind, const QString &animalId, QDate &d
 
 void TGlobals::GetEventSource(quint8 kind, const QString &animalId, const QDate &date, QString &source)
 {
-    QSqlQuery row = Select(herdDb(),
+    auto row = Select(herdDb(),
                            QStringLiteral("SELECT DAHAEND, UPPDAV FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
                                           "ORDER BY DAHAEND DESC LIMIT 1"),
                            {animalId, int(kind)});

@@ -142,7 +142,7 @@ bool TGlobals::HasLactationCurves()
 bool TGlobals::HasOccupancyPlan()
 {
     try {
-        QSqlQuery row = Select(herdDb(), QStringLiteral("SELECT DASENPROV FROM dv_mjkprvar ORDER BY rowid LIMIT 1"));
+        auto row = Select(herdDb(), QStringLiteral("SELECT DASENPROV FROM dv_mjkprvar ORDER BY rowid LIMIT 1"));
         return row.next() && !row.value(0).isNull();
     } catch (const std::exception &) {
         return false;

@@ -1,11 +1,24 @@
 #pragma once
 // Small statement helpers of Dravell's settings object: every value is bound, every
 // failure raises DbError with the database's text.
+//
+// While a TStatementScope of a connection lives (the update run holds one for each of
+// its connections), Select and Exec on that connection keep their statements prepared
+// from call to call and run them straight on SQLite's own interface, binding and reading
+// values the way QtSql does; outside a scope they run through QSqlQuery.
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Dravell {
 
@@ -15,8 +28,97 @@ namespace GlobalsSql {
 inline constexpr const char *ShowFlagColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KDSKVISJK",
                                                    "KDSAMIFST", "KDSAMIPML", "KDSAMISJK"};
 
-// Runs the select and returns the query positioned before its first row.
-QSqlQuery Select(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+struct TStatementPool;
+
+// The columns of a select in the order a name-keyed row takes them, resolved once for all
+// the rows.
+struct TColumnOrder {
+    TColumnOrder() = default;
+    explicit TColumnOrder(const QStringList &columnNames);
+    QStringList names;       // upper case, in select order
+    std::vector<int> sorted; // column positions in name order
+};
+
+// One statement prepared on a connection's SQLite handle. Values are bound and read in the
+// forms QtSql's SQLite driver uses, so that code reading them sees no difference.
+class TStatement {
+public:
+    TStatement(sqlite3 *db, const QString &sql);
+    ~TStatement();
+    TStatement(const TStatement &) = delete;
+    TStatement &operator=(const TStatement &) = delete;
+
+    void bind(const QVariantList &values);
+    // True when a row is ready; throws DbError on failure.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnIndex(const QString &name) const;
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    int changes() const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The rows of a select, positioned before the first. A statement lent by a scope goes
+// back to it, reset, when the rows end their life.
+class TRows {
+public:
+    explicit TRows(QSqlQuery query);
+    TRows(std::unique_ptr<TStatement> statement, std::weak_ptr<TStatementPool> pool, QString sql,
+          QSqlDatabase db, QVariantList values);
+    ~TRows();
+    TRows(TRows &&other) noexcept;
+    TRows &operator=(TRows &&other) noexcept;
+    TRows(const TRows &) = delete;
+    TRows &operator=(const TRows &) = delete;
+
+    bool next();
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    bool isNull(int column) const;
+    QSqlRecord record() const;
+    // The names of the columns, in upper case: the keys of rows read by name.
+    QStringList upperColumnNames() const;
+    // The current row keyed by the order's names.
+    QVariantMap rowByName(const TColumnOrder &order) const;
+    // Lets go of the statement's read before the rows end their life.
+    void finish();
+    // Hands the rows over as a query of their own (run again when they came from a scope).
+    operator QSqlQuery() &&;
+
+private:
+    void giveBack();
+
+    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<TStatement> m_statement;
+    std::weak_ptr<TStatementPool> m_pool;
+    QString m_sql;
+    QSqlDatabase m_db;
+    QVariantList m_values;
+    bool m_onRow = false;
+};
+
+// Keeps Select's and Exec's statements of one connection prepared while it lives.
+// Scopes of the same connection nest; the outermost one frees the statements.
+class TStatementScope {
+public:
+    explicit TStatementScope(const QSqlDatabase &db);
+    ~TStatementScope();
+    TStatementScope(const TStatementScope &) = delete;
+    TStatementScope &operator=(const TStatementScope &) = delete;
+
+private:
+    std::shared_ptr<TStatementPool> m_pool;
+    bool m_owner = false;
+};
+
+// Runs the select and returns its rows positioned before the first.
+TRows Select(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Runs a statement that returns no rows; the number of rows it changed.
 int Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // A date column's value; a null date for NULL, an empty text or anything that is no date.

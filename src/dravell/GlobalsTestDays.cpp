@@ -25,7 +25,7 @@ struct TestRow {
 std::vector<TestRow> testDaysNewestFirst(const QSqlDatabase &herd)
 {
     std::vector<TestRow> rows;
-    QSqlQuery query = Select(herd, QStringLiteral("SELECT IDPNR, DAPROVMJK, DAPERSTART, DAPERSLUT FROM dv_bespm "
+    auto query = Select(herd, QStringLiteral("SELECT IDPNR, DAPROVMJK, DAPERSTART, DAPERSLUT FROM dv_bespm "
                                                   "ORDER BY IDPNR DESC"));
     while (query.next())
         rows.push_back({qRound(query.value(0).toDouble()), DateOf(query.value(1)), DateOf(query.value(2)),
@@ -45,7 +45,7 @@ int indexOfTest(const std::vector<TestRow> &rows, int pnr)
 
 bool TGlobals::LoadLatestTestDay()
 {
-    QSqlQuery row = Select(herdDb(), QStringLiteral("SELECT idpnr, daprovmjk, daperslut, daperstart "
+    auto row = Select(herdDb(), QStringLiteral("SELECT idpnr, daprovmjk, daperslut, daperstart "
                                                     "FROM dv_bespm ORDER BY idpnr DESC"));
     if (!row.next()) {
         LatestTestNo = 0;
@@ -61,7 +61,7 @@ bool TGlobals::LoadLatestTestDay()
 
 QDate GetPreviousTestDate(const QSqlDatabase &herd)
 {
-    QSqlQuery rows = Select(herd, QStringLiteral("SELECT daprovmjk FROM dv_bespm ORDER BY idpnr DESC"));
+    auto rows = Select(herd, QStringLiteral("SELECT daprovmjk FROM dv_bespm ORDER BY idpnr DESC"));
     if (!rows.next())
         return {};
     QDate date = DateOf(rows.value(0));
@@ -174,13 +174,13 @@ int TGlobals::GetTestPeriodDays(int yearMonth)
 
 QDate TGlobals::GetLastTestDateOfAnimal(const QString &animalId)
 {
-    QSqlQuery newest = Select(herdDb(),
+    auto newest = Select(herdDb(),
                               QStringLiteral("SELECT MAX(IDPNR) FROM dv_indpmfod WHERE IDFODID = ? AND KDAVKAST < 4"),
                               {animalId});
     if (!newest.next() || newest.value(0).isNull())
         return {}; // no test of the animal: no earliest date
     const int pnr = qRound(newest.value(0).toDouble());
-    QSqlQuery test = Select(herdDb(), QStringLiteral("SELECT DAPROVMJK FROM dv_bespm WHERE IDPNR = ?"), {pnr});
+    auto test = Select(herdDb(), QStringLiteral("SELECT DAPROVMJK FROM dv_bespm WHERE IDPNR = ?"), {pnr});
     return test.next() ? DateOf(test.value(0)) : QDate();
 }
 
@@ -191,7 +191,7 @@ bool TGlobals::GetLactationStartTestNo(int testNo, const QString &animalId, int 
     bool found = false;
     try {
         {
-            QSqlQuery rows = Select(herdDb(),
+            auto rows = Select(herdDb(),
                                     QStringLiteral("SELECT IDPNR, KDAVKAST FROM dv_indpmfod WHERE IDFODID = ? "
                                                    "AND KDAVKAST IN (1, 2) AND IDPNR <= ? ORDER BY IDPNR DESC"),
                                     {animalId, testNo});
@@ -211,7 +211,7 @@ bool TGlobals::GetLactationStartTestNo(int testNo, const QString &animalId, int 
         }
         if (found && YearMonthsBetween(testNo, startTestNo) >= 15) {
             // A dry period between shows a later lactation that began without a start code.
-            QSqlQuery rows = Select(herdDb(),
+            auto rows = Select(herdDb(),
                                     QStringLiteral("SELECT IDPNR, KDAVKAST FROM dv_indpmfod WHERE IDFODID = ? "
                                                    "AND IDPNR >= ? AND IDPNR <= ? ORDER BY IDPNR DESC"),
                                     {animalId, startTestNo, testNo});
@@ -228,13 +228,13 @@ bool TGlobals::GetLactationStartTestNo(int testNo, const QString &animalId, int 
         }
         if (!found) {
             if (mode == 1 && calvingDate.isValid()) {
-                QSqlQuery first = Select(herdDb(),
+                auto first = Select(herdDb(),
                                          QStringLiteral("SELECT MIN(IDPNR) FROM dv_bespm WHERE DAPROVMJK >= :AKTDATUM"),
                                          {calvingDate.addDays(4)});
                 if (first.next() && !first.value(0).isNull())
                     startTestNo = qRound(first.value(0).toDouble());
             } else if (mode == 0) {
-                QSqlQuery first = Select(herdDb(),
+                auto first = Select(herdDb(),
                                          QStringLiteral("SELECT MIN(IDPNR) FROM dv_indpmfod WHERE IDFODID = ? "
                                                         "AND KDAVKAST = 0 AND IDPNR <= ?"),
                                          {animalId, testNo});
@@ -253,7 +253,7 @@ bool TGlobals::GetLactationStartTestNo(int testNo, const QString &animalId, int 
 
 QDate TGlobals::GetLatestImportedTestDate()
 {
-    QSqlQuery rows = Select(common(), QStringLiteral("SELECT MAX(DAPROVNSEN) FROM dv_b86012 WHERE IDBFORBES = ?"),
+    auto rows = Select(common(), QStringLiteral("SELECT MAX(DAPROVNSEN) FROM dv_b86012 WHERE IDBFORBES = ?"),
                             {GetForBesKey()});
     return rows.next() ? DateOf(rows.value(0)) : QDate();
 }
@@ -262,7 +262,7 @@ bool TGlobals::GetLatestBodyCondition(const QString &animalId, float &score, QDa
 {
     score = 0;
     date = QDate();
-    QSqlQuery row = Select(herdDb(),
+    auto row = Select(herdDb(),
                            QStringLiteral("SELECT kdhull, dahull FROM dv_indpmfod WHERE IDPNR = ? AND IDFODID = ?"),
                            {LatestTestNo, animalId});
     if (row.next()) {
@@ -296,7 +296,7 @@ bool TGlobals::GetDiseaseList(const QString &animalId, int testNo, int &code, QS
             break;
         }
     }
-    QSqlQuery found = Select(
+    auto found = Select(
         herdDb(),
         QStringLiteral("SELECT s.KDDIAGN, d.BEDIAGNKOD, s.KDURSPR, "
                        "ABS(julianday(?) - julianday(s.DASJUKD)) AS andag, "

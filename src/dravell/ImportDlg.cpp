@@ -158,7 +158,7 @@ TImportDlg::TImportDlg(TGlobals &globals, TTavoGlobals &tavo, QWidget *parent)
     ExtensionSteps = {QStringLiteral("*"), QStringLiteral("dat"), QStringLiteral("txt"), QStringLiteral("dat")};
 
     try {
-        QSqlQuery message = Select(m_globals.Db().CommonConnection(),
+        auto message = Select(m_globals.Db().CommonConnection(),
                                    QStringLiteral("SELECT MEDDELANDE FROM dv_ynkvar ORDER BY rowid LIMIT 1"));
         if (message.next())
             DBMemo1->setPlainText(message.value(0).toString());
@@ -246,7 +246,7 @@ QDate TImportDlg::LastFetchDate() const
     const QSqlDatabase herd = m_globals.Db().HerdConnection();
     if (!herd.isValid() || !herd.isOpen())
         return {};
-    QSqlQuery row = Select(herd, QStringLiteral("SELECT DAHPROVMJ FROM dv_besupp LIMIT 1"));
+    auto row = Select(herd, QStringLiteral("SELECT DAHPROVMJ FROM dv_besupp LIMIT 1"));
     return row.next() ? DateOf(row.value(0)) : QDate();
 }
 

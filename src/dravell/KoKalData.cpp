@@ -10,6 +10,7 @@
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
+#include <sqlite3.h>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -90,24 +91,33 @@ TDateRules::THerdSettings herdSettings(const TBesFst &besFst)
     return settings;
 }
 
+// The fields of a sire's identity: those of the sire and those of the dam's sire.
+struct SireFields {
+    const char *tjc, *codeNo, *stam, *herd, *breed1, *breed2, *association, *number;
+};
+constexpr SireFields SireOfAnimal{"FIDTJC", "FIDKODNR", "FIDSTAM", "FIDBES", "FKDRAS1", "FKDRAS2", "FIDFOR", "FIDONR"};
+constexpr SireFields SireOfDam{"MFIDTJC", "MFIDKODNR", "MFIDSTAM", "MFIDBES", "MFKDRAS1", "MFKDRAS2", "MFIDFOR", "MFIDONR"};
+
 // The identity of a sire or the dam's sire and what kind of identity it is, from the
-// row's fields with the given prefix ("F" or "MF"); the sire's name only for the sire.
-void sireIdentity(const DataSet &row, const QString &prefix, bool withName, QString &text, QString &kind)
+// row's fields; the sire's name only for the sire. value gives a field by its name.
+template <typename Value>
+void sireIdentity(const Value &value, const SireFields &fields, bool withName, QString &text, QString &kind)
 {
-    auto v = [&](const char *name) { return row.value(prefix + QLatin1String(name)); };
+    auto v = [&](const char *SireFields::*field) { return value(fields.*field); };
     text.clear();
     kind.clear();
-    const int tjc = v("IDTJC").toInt();
-    const int codeNo = v("IDKODNR").toInt();
-    const double stam = v("IDSTAM").toDouble();
-    const double herd = v("IDBES").toDouble();
+    const int tjc = v(&SireFields::tjc).toInt();
+    const int codeNo = v(&SireFields::codeNo).toInt();
+    const double stam = v(&SireFields::stam).toDouble();
+    const double herd = v(&SireFields::herd).toDouble();
     if (tjc > 0 && codeNo > 0) {
         text = QString::number(tjc) + QLatin1Char('-') + QString::number(codeNo);
-        if (withName) text += QStringLiteral("  ") + row.value(QStringLiteral("FBETJUR")).toString();
+        if (withName) text += QStringLiteral("  ") + value("FBETJUR").toString();
         kind = QStringLiteral("Tjurcentral-Kodnr");
     } else if (stam > 0) {
-        const QVariant breed1 = v("KDRAS1");
-        const QString breed2 = v("KDRAS2").isNull() ? QString() : QString::number(v("KDRAS2").toInt());
+        const QVariant breed1 = v(&SireFields::breed1);
+        const QVariant breed2Value = v(&SireFields::breed2);
+        const QString breed2 = breed2Value.isNull() ? QString() : QString::number(breed2Value.toInt());
         const QString number = QString::number(qint64(std::llround(stam)));
         if (breed1.isNull() || breed1.toInt() == 0)
             text = breed2 + QLatin1Char('-') + number;
@@ -117,8 +127,8 @@ void sireIdentity(const DataSet &row, const QString &prefix, bool withName, QStr
     } else if (herd > 0) {
         // An identity without its association is shown with association 0: the association
         // is the herd-register prefix, and a missing one must not turn into a huge number.
-        const int association = qMax(0, v("IDFOR").toInt());
-        text = FormatSeId(association, int(std::llround(herd)), v("IDONR").toInt(), true);
+        const int association = qMax(0, v(&SireFields::association).toInt());
+        text = FormatSeId(association, int(std::llround(herd)), v(&SireFields::number).toInt(), true);
         kind = QStringLiteral("SE-identitet");
     }
 }
@@ -169,6 +179,7 @@ void TKoKalData::Open()
     renewRules();
     if (m_indData) m_indData->ReopenDrGivIns();
 
+    m_fieldPositions.clear();
     auto table = std::make_unique<TKoKalTable>(herd, MakeTableName(2, QStringLiteral("INDAKT")), m_globals,
                                                m_rules, this);
     table->setObjectName(QStringLiteral("uteIndAkt"));
@@ -194,6 +205,25 @@ void TKoKalData::Open()
     const QString index = m_globals.SortIndexes[YoungStock ? 2 : 1].trimmed();
     m_db.SetIndex(*m_table, index.isEmpty() ? QStringLiteral("KO") : index);
     m_table->first();
+    herdWriteState(m_changesAtOpen, m_versionAtOpen);
+}
+
+void TKoKalData::herdWriteState(qint64 &changes, qint64 &version) const
+{
+    changes = version = -1;
+    const QSqlDatabase herd = m_db.HerdConnection();
+    sqlite3 *handle = SqliteDb::handle(herd);
+    if (!handle) return;
+    changes = sqlite3_total_changes64(handle);
+    version = SqliteDb::selectValue(herd, QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+bool TKoKalData::UnchangedSinceOpen() const
+{
+    if (!m_table || !m_table->isActive() || m_changesAtOpen < 0) return false;
+    qint64 changes = 0, version = 0;
+    herdWriteState(changes, version);
+    return changes == m_changesAtOpen && version == m_versionAtOpen;
 }
 
 // A row entering edit gets rules with the herd settings as they stand (the window reloads
@@ -274,10 +304,23 @@ void TKoKalData::addCalculatedFields()
     }
 }
 
+int TKoKalData::fieldPosition(const DataSet &row, const char *name) const
+{
+    const auto it = m_fieldPositions.find(name);
+    if (it != m_fieldPositions.end()) return it->second;
+    const QString text = QString::fromLatin1(name);
+    const int position = row.fieldIndex(text);
+    if (position < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(text));
+    m_fieldPositions.emplace(name, position);
+    return position;
+}
+
 void TKoKalData::calcFields(DataSet &row)
 {
-    auto get = [&](const char *name) { return row.value(QString::fromLatin1(name)); };
-    auto set = [&](const char *name, const QVariant &value) { row.setValue(QString::fromLatin1(name), value); };
+    // Every row of the herd passes here at each open and refresh: the fields are found by
+    // the positions resolved at the first row.
+    auto get = [&](const char *name) { return row.value(fieldPosition(row, name)); };
+    auto set = [&](const char *name, const QVariant &value) { row.setValue(fieldPosition(row, name), value); };
     auto orDefault = [&](const char *name, int fallback, bool zeroToo) {
         const QVariant v = get(name);
         return (v.isNull() || (zeroToo && v.toInt() == 0)) ? QVariant(fallback) : v;
@@ -337,10 +380,10 @@ void TKoKalData::calcFields(DataSet &row)
                                              get("MIDFAAR").toInt(), 2)));
 
     QString text, kind;
-    sireIdentity(row, QStringLiteral("F"), true, text, kind);
+    sireIdentity(get, SireOfAnimal, true, text, kind);
     set("FIDSTR", text.left(30));
     set("FIDURSPR", kind);
-    sireIdentity(row, QStringLiteral("MF"), false, text, kind);
+    sireIdentity(get, SireOfDam, false, text, kind);
     set("MFIDSTR", text);
     set("MFIDURSPR", kind);
 }

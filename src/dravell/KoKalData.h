@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class TDbGlobals;
 
@@ -59,6 +60,9 @@ public:
     void Close();
     // Refreshes keeping the current row (expected calving refreshed first).
     void Refresh();
+    // True while nothing has been written to the herd database since Open read the rows:
+    // neither through this program's connection nor by another program.
+    bool UnchangedSinceOpen() const;
     // Clears KDSHOVERI in every row where it no longer applies (not KDAMKO with ANLAKT 0).
     void ResetShowFlags();
 
@@ -177,6 +181,13 @@ signals:
 private:
     void addCalculatedFields();
     void calcFields(DataSet &row);
+    // A field's position in the table, found once per open (names are literals).
+    int fieldPosition(const DataSet &row, const char *name) const;
+    mutable std::unordered_map<const char *, int> m_fieldPositions;
+    // The herd connection's write count and the database's version when Open read the rows.
+    qint64 m_changesAtOpen = -1;
+    qint64 m_versionAtOpen = -1;
+    void herdWriteState(qint64 &changes, qint64 &version) const;
     bool post();
     bool takeText(const QString &field, const QString &text);
     bool takeDate(const QString &field, const QString &text);

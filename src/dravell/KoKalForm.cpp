@@ -92,8 +92,11 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
     m_grid->setItemDelegate(new TKoKalDelegate(*m_model, m_grid));
     m_grid->TitleHint = [this](int column) { return titleHint(column); };
     m_grid->CellHint = [this](int row, int column) { return cellHint(row, column); };
-    buildColumns();
-    ApplyOptionalColumns();
+    {
+        const TColumnWork work(*m_grid);
+        buildColumns();
+        ApplyOptionalColumns();
+    }
 
     // A refresh, a new order or a deleted row resets the grid: its cursor goes back to
     // the table's current row, in the column it was in.
@@ -230,6 +233,7 @@ void TKoKalForm::buildColumns()
 void TKoKalForm::HideSlotSiblings(int kind, int slot, int index)
 {
     QHeaderView *header = m_grid->horizontalHeader();
+    const TColumnWork work(*m_grid);
     const bool wasLaying = m_laying;
     m_laying = true;
     for (int other = 1; other <= 4; ++other) {
@@ -251,6 +255,7 @@ void TKoKalForm::HideSlotSiblings(int kind, int slot, int index)
 void TKoKalForm::ApplyOptionalColumns()
 {
     QHeaderView *header = m_grid->horizontalHeader();
+    const TColumnWork work(*m_grid);
     const bool wasLaying = m_laying;
     m_laying = true;
     for (int slot = 1; slot <= TValfriDv::SlotCount; ++slot) {
@@ -304,6 +309,7 @@ void TKoKalForm::moveHiddenColumnsLast()
         if (header->isSectionHidden(logical))
             hidden << logical;
     }
+    const TColumnWork work(*m_grid);
     const bool wasLaying = m_laying;
     m_laying = true;
     for (const int logical : hidden)
@@ -409,15 +415,21 @@ void TKoKalForm::ChildActivate(QObject *sender)
 {
     if (!m_main || (sender == m_main && m_main->ActivatingChildren()))
         return;
-    ReloadOptionalColumns();
-    m_laying = true;
-    m_globals.ApplyGridColumns(*m_grid, m_window.GridKey, 1);
-    // A stored column that is hidden now goes back behind the shown ones.
-    moveHiddenColumnsLast();
-    m_laying = false;
+    {
+        const TColumnWork work(*m_grid);
+        ReloadOptionalColumns();
+        m_laying = true;
+        m_globals.ApplyGridColumns(*m_grid, m_window.GridKey, 1);
+        // A stored column that is hidden now goes back behind the shown ones.
+        moveHiddenColumnsLast();
+        m_laying = false;
+    }
     try {
-        if (!m_data->Editing())
+        // The activation that follows the open finds the rows just read: they are read
+        // again only when something was written meanwhile.
+        if (!m_data->Editing() && !(m_justOpened && m_data->UnchangedSinceOpen()))
             m_data->Refresh();
+        m_justOpened = false;
     } catch (const std::exception &error) {
         // The rows read before stay shown; the window stays usable.
         LogFailure(QStringLiteral("Kokalender"), error);

@@ -139,6 +139,8 @@ private:
     bool m_laying = false;
     bool m_revertingRow = false;
     int m_lastColumn = 1;
+    // Until the first activation: the rows were read by the open a moment ago.
+    bool m_justOpened = true;
     // One batch: the status picked for DRSTATSTR, whether the dates are new events, and
     // the previous date of the row being written.
     struct {

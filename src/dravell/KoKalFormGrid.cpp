@@ -141,8 +141,24 @@ void TKoKalGrid::layoutFrozen()
 
 void TKoKalGrid::updateGeometries()
 {
+    // Each step of a column work would measure every title again.
+    if (m_columnWork > 0) {
+        m_geometriesPending = true;
+        return;
+    }
     QTableView::updateGeometries();
     layoutFrozen();
+}
+
+TColumnWork::TColumnWork(TKoKalGrid &grid) : m_grid(grid) { m_grid.BeginColumnWork(); }
+TColumnWork::~TColumnWork() { m_grid.EndColumnWork(); }
+
+void TKoKalGrid::EndColumnWork()
+{
+    if (m_columnWork > 0 && --m_columnWork == 0 && m_geometriesPending) {
+        m_geometriesPending = false;
+        updateGeometries();
+    }
 }
 
 void TKoKalGrid::resizeEvent(QResizeEvent *event)

@@ -11,6 +11,20 @@
 
 namespace Dravell {
 
+class TKoKalGrid;
+
+// A column work of the grid for the life of the object.
+class TColumnWork {
+public:
+    explicit TColumnWork(TKoKalGrid &grid);
+    ~TColumnWork();
+    TColumnWork(const TColumnWork &) = delete;
+    TColumnWork &operator=(const TColumnWork &) = delete;
+
+private:
+    TKoKalGrid &m_grid;
+};
+
 class TKoKalGrid : public QTableView {
     Q_OBJECT
 public:
@@ -31,6 +45,11 @@ public:
 
     // Writes the text of an open cell editor through the model and closes the editor.
     void FinishEditing();
+
+    // Column work of many steps (moves, hides, widths) lays the grid out once, when the
+    // outermost of these ends, rather than after every step.
+    void BeginColumnWork() { ++m_columnWork; }
+    void EndColumnWork();
 
     // The grid's hint as the pointer last set it.
     QString Hint() const { return m_hint; }
@@ -60,6 +79,8 @@ private:
     QString m_hint;
     int m_hintRow = -2;
     int m_hintColumn = -2;
+    int m_columnWork = 0;
+    bool m_geometriesPending = false;
 };
 
 } // namespace Dravell

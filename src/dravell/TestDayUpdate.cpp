@@ -64,7 +64,7 @@ void TTestDayUpdate::SetTestDayColumn(const QString &column, const QVariant &val
 
 QVariant TTestDayUpdate::TestDayColumn(const QString &column) const
 {
-    QSqlQuery row = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?").arg(column),
+    auto row = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?").arg(column),
                            {m_openId, m_openTestNo});
     return row.next() ? row.value(0) : QVariant();
 }
@@ -168,17 +168,16 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
 
 void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 {
-    QSqlQuery query = Select(m_common,
+    auto query = Select(m_common,
                              QStringLiteral("SELECT * FROM dv_b86002 WHERE IDBFORBES = ? ORDER BY IDBONR, IDPNR DESC"),
                              {m_forBesKey});
     QSet<int> herdTests; // test numbers known to be in BESPM
+    const TColumnOrder columns(query.upperColumnNames());
     while (query.next()) {
         if (Step)
             Step();
         TStagingRow row;
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.values.insert(record.fieldName(i).toUpper(), query.value(i));
+        row.values = query.rowByName(columns);
         const QString id = FormatFodId(row.intValue(QStringLiteral("IDFOR")), qRound(row.number(QStringLiteral("IDBES"))),
                                        row.intValue(QStringLiteral("IDONR")), row.intValue(QStringLiteral("IDFAAR")),
                                        row.intValue(QStringLiteral("KDKOEN")));
@@ -211,7 +210,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
 {
-    QSqlQuery row = Select(m_common,
+    auto row = Select(m_common,
                            QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDKONTAAR, KVDAGKAR, VIDKGMJ, "
                                           "VIDKGFETT, VIDKGPROT, MEKGFETT, MEKGPROT, VIDSKGECM FROM dv_b86060 "
                                           "WHERE IDBFORBES = ? ORDER BY IDBONR, IDKONTAAR DESC"),
@@ -260,7 +259,7 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
 
 int TTestDayUpdate::FindTestNoByDate(const QDate &date) const
 {
-    QSqlQuery row = Select(m_herd,
+    auto row = Select(m_herd,
                            QStringLiteral("SELECT idpnr FROM dv_bespm "
                                           "WHERE julianday(?) - julianday(daprovmjk) <= 14 "
                                           "ORDER BY idpnr LIMIT 1"),
@@ -270,10 +269,10 @@ int TTestDayUpdate::FindTestNoByDate(const QDate &date) const
 
 void TTestDayUpdate::UpdateBodyCondition()
 {
-    QSqlQuery setting = Select(m_herd, QStringLiteral("SELECT KDUPPDHULL FROM dv_besvar"));
+    auto setting = Select(m_herd, QStringLiteral("SELECT KDUPPDHULL FROM dv_besvar"));
     if (!setting.next() || !setting.value(0).toBool())
         return;
-    QSqlQuery row = Select(m_common,
+    auto row = Select(m_common,
                            QStringLiteral("SELECT IDBES, IDONR, IDFAAR, KDKOEN, DAHULL, KDHULL FROM dv_b86021 "
                                           "WHERE IDBFORBES = ? ORDER BY IDBES, IDONR, IDFAAR, KDKOEN, DAHULL DESC"),
                            {m_forBesKey});
@@ -288,7 +287,7 @@ void TTestDayUpdate::UpdateBodyCondition()
         if (!score.isNull()) {
             // A failed write of one score is passed over; the other scores still go in.
             try {
-                QSqlQuery animal = Select(m_herd, QStringLiteral("SELECT DAHULL FROM dv_indakt WHERE IDFODID = ?"), {id});
+                auto animal = Select(m_herd, QStringLiteral("SELECT DAHULL FROM dv_indakt WHERE IDFODID = ?"), {id});
                 if (animal.next() && !Later(DateOf(animal.value(0)), scored))
                     Exec(m_herd, QStringLiteral("UPDATE dv_indakt SET KDHULL = ?, DAHULL = ?, KDHULLMAN = 0 "
                                                 "WHERE IDFODID = ?"),

@@ -41,7 +41,7 @@ const QStringList StagingTables{
 
 bool BesvarFlag(const QSqlDatabase &herd, const char *column)
 {
-    QSqlQuery row = Select(herd, QStringLiteral("SELECT %1 FROM dv_besvar").arg(QLatin1String(column)));
+    auto row = Select(herd, QStringLiteral("SELECT %1 FROM dv_besvar").arg(QLatin1String(column)));
     return row.next() && row.value(0).toBool();
 }
 
@@ -80,7 +80,7 @@ int TUpdateRun::CountProgress() const
         {"dv_b86010", 1}, {"dv_b86050", 2}, {"dv_b86060", 1}, {"dv_b86503", 1}};
     int total = 0;
     const auto count = [this](const QString &table) {
-        QSqlQuery rows = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDBFORBES = ?").arg(table),
+        auto rows = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDBFORBES = ?").arg(table),
                                 {m_forBesKey});
         return rows.next() ? rows.value(0).toInt() : 0;
     };
@@ -93,14 +93,13 @@ int TUpdateRun::CountProgress() const
 
 QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &order) const
 {
-    QSqlQuery query = Select(m_common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, order),
+    auto query = Select(m_common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, order),
                              {m_forBesKey});
+    const TColumnOrder columns(query.upperColumnNames());
     QList<TStagingRow> rows;
     while (query.next()) {
-        const QSqlRecord record = query.record();
         TStagingRow row;
-        for (int i = 0; i < record.count(); ++i)
-            row.values.insert(record.fieldName(i).toUpper(), query.value(i));
+        row.values = query.rowByName(columns);
         rows << row;
     }
     return rows;
@@ -175,9 +174,11 @@ void TUpdateRun::UpdateRegisterRows()
 
 void TUpdateRun::UpdateServiceCounts()
 {
+    QStringList ids;
     for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR")))
         if (SummaryRowTaken(row))
-            m_events->UpdateServiceCount(row.animalId());
+            ids << row.animalId();
+    m_events->UpdateServiceCounts(ids);
 }
 
 void TUpdateRun::DeleteOldAnimals() { Dravell::DeleteOldAnimals(m_herd); }
@@ -251,6 +252,9 @@ bool TUpdateRun::Execute()
     RunDiseaseFigures = false;
     UpdWeightFromGirth = m_globals.LoadUpdateCmViFlag();
 
+    // The passes run the same few statements for every row: each is prepared once.
+    const TStatementScope herdStatements(m_herd);
+    const TStatementScope commonStatements(m_common);
     TSqlTransaction transaction;
     bool committed = false;
     try {

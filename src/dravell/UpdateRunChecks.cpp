@@ -26,7 +26,7 @@ void Tell(const QString &text)
 
 bool CheckFileForHerd(TGlobals &globals, const QSqlDatabase &common, TFileTest &test)
 {
-    QSqlQuery rows = Select(common,
+    auto rows = Select(common,
                             QStringLiteral("SELECT IDPNR, DAPROVNSEN FROM dv_b86012 WHERE IDBFORBES = ? "
                                            "ORDER BY IDPNR DESC"),
                             {globals.GetForBesKey()});
@@ -65,7 +65,7 @@ bool CheckFileForHerd(TGlobals &globals, const QSqlDatabase &common, TFileTest &
 
 void CheckTestGaps(TGlobals &globals, const QSqlDatabase &herd, const QSqlDatabase &common)
 {
-    QSqlQuery newest = Select(common,
+    auto newest = Select(common,
                               QStringLiteral("SELECT IDPNR FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC LIMIT 1"),
                               {globals.GetForBesKey()});
     if (!newest.next())

@@ -20,8 +20,8 @@ namespace UpdateRunSql {
 
 using Columns = std::vector<std::pair<QString, QVariant>>;
 
-// Statements of one pass prepared once and run many times (a pass runs the same few
-// statements for thousands of rows). Lives no longer than the pass's connection.
+// Statements of one pass run many times (a pass runs the same few statements for
+// thousands of rows): inside the update run's statement scope each is prepared once.
 class TStatementCache {
 public:
     explicit TStatementCache(QSqlDatabase db) : m_db(std::move(db)) {}
@@ -29,43 +29,13 @@ public:
     // True when the select returns a row.
     bool Exists(const QString &sql, const QVariantList &values)
     {
-        QSqlQuery &query = run(sql, values);
-        const bool found = query.next();
-        query.finish();
-        return found;
+        return GlobalsSql::Select(m_db, sql, values).next();
     }
     // Runs a statement that returns no rows; the number of rows it changed.
-    int Exec(const QString &sql, const QVariantList &values)
-    {
-        QSqlQuery &query = run(sql, values);
-        const int changed = query.numRowsAffected();
-        query.finish();
-        return changed;
-    }
+    int Exec(const QString &sql, const QVariantList &values) { return GlobalsSql::Exec(m_db, sql, values); }
 
 private:
-    QSqlQuery &run(const QString &sql, const QVariantList &values)
-    {
-        auto it = m_queries.find(sql);
-        if (it == m_queries.end()) {
-            if (!m_db.isOpen())
-                throw DbError(QStringLiteral("Databasen är inte ansluten."));
-            auto query = std::make_unique<QSqlQuery>(m_db);
-            query->setForwardOnly(true);
-            if (!query->prepare(sql))
-                throw DbError(query->lastError().text());
-            it = m_queries.emplace(sql, std::move(query)).first;
-        }
-        QSqlQuery &query = *it->second;
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        if (!query.exec())
-            throw DbError(query.lastError().text());
-        return query;
-    }
-
     QSqlDatabase m_db;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
 };
 
 namespace Detail {

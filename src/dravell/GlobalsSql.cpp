@@ -1,0 +1,461 @@
+#include "GlobalsSql.h"
+
+#include "Errors.h"
+#include "SqliteDb.h"
+
+#include <QSqlError>
+#include <QSqlField>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Dravell {
+
+namespace GlobalsSql {
+
+// The free prepared statements of one connection by their text.
+struct TStatementPool {
+    QString connection;
+    std::unordered_map<QString, std::vector<std::unique_ptr<TStatement>>> free;
+};
+
+namespace {
+
+// The texts QtSql's driver gives a failure, after SQLite's own.
+DbError sqliteError(sqlite3 *db, const char *what)
+{
+    return DbError(QString::fromUtf8(sqlite3_errmsg(db)) + u' ' + QLatin1String(what));
+}
+
+// The pools of the connections that have a scope now.
+std::vector<std::shared_ptr<TStatementPool>> &activePools()
+{
+    static std::vector<std::shared_ptr<TStatementPool>> pools;
+    return pools;
+}
+
+std::shared_ptr<TStatementPool> poolOf(const QSqlDatabase &db)
+{
+    if (activePools().empty())
+        return nullptr;
+    const QString name = db.connectionName();
+    for (const auto &pool : activePools())
+        if (pool->connection == name)
+            return pool;
+    return nullptr;
+}
+
+// A statement of the text: one the pool keeps, else a new one.
+std::unique_ptr<TStatement> lease(const QSqlDatabase &db, TStatementPool &pool, const QString &sql)
+{
+    const auto it = pool.free.find(sql);
+    if (it != pool.free.end() && !it->second.empty()) {
+        std::unique_ptr<TStatement> statement = std::move(it->second.back());
+        it->second.pop_back();
+        return statement;
+    }
+    sqlite3 *handle = SqliteDb::handle(db);
+    if (!handle)
+        throw DbError(QStringLiteral("Databasen är inte ansluten."));
+    return std::make_unique<TStatement>(handle, sql);
+}
+
+void giveBack(const std::shared_ptr<TStatementPool> &pool, const QString &sql, std::unique_ptr<TStatement> statement)
+{
+    statement->reset();
+    pool->free[sql].push_back(std::move(statement));
+}
+
+QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Databasen är inte ansluten."));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text());
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    return query;
+}
+
+// Whether QtSql binds the value as NULL: no value, or a null text, date or byte array.
+bool boundAsNull(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate *>(v.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime *>(v.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime *>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TStatement
+
+TStatement::TStatement(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                                        nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError error = sqliteError(m_db, "Unable to execute statement");
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw error;
+    }
+    if (!m_stmt)
+        throw DbError(QStringLiteral("Unable to execute statement"));
+}
+
+TStatement::~TStatement() { sqlite3_finalize(m_stmt); }
+
+void TStatement::bind(const QVariantList &values)
+{
+    const int count = sqlite3_bind_parameter_count(m_stmt);
+    if (count != values.size())
+        throw DbError(QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < count; ++i) {
+        const QVariant &v = values.at(i);
+        int rc = SQLITE_OK;
+        if (boundAsNull(v)) {
+            rc = sqlite3_bind_null(m_stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::QByteArray: {
+                const QByteArray *b = static_cast<const QByteArray *>(v.constData());
+                rc = sqlite3_bind_blob(m_stmt, i + 1, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, i + 1, v.toInt()); break;
+            case QMetaType::Double: rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble()); break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong: rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong()); break;
+            case QMetaType::QDateTime: {
+                const QString s = v.toDateTime().toString(Qt::ISODateWithMs);
+                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QTime: {
+                const QString s = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString *s = static_cast<const QString *>(v.constData());
+                rc = sqlite3_bind_text16(m_stmt, i + 1, s->utf16(), int(s->size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw sqliteError(m_db, "Unable to bind parameters");
+    }
+}
+
+bool TStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const DbError error = sqliteError(m_db, "Unable to fetch row");
+    sqlite3_reset(m_stmt);
+    throw error;
+}
+
+void TStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int TStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString TStatement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
+
+int TStatement::columnIndex(const QString &name) const
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QVariant TStatement::value(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return QVariant();
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+}
+
+bool TStatement::isNull(int column) const
+{
+    return column < 0 || column >= columnCount() || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+int TStatement::changes() const { return sqlite3_changes(m_db); }
+
+// ---------------------------------------------------------------- TRows
+
+TRows::TRows(QSqlQuery query) : m_query(std::make_unique<QSqlQuery>(std::move(query))) {}
+
+TRows::TRows(std::unique_ptr<TStatement> statement, std::weak_ptr<TStatementPool> pool, QString sql, QSqlDatabase db,
+             QVariantList values)
+    : m_statement(std::move(statement)), m_pool(std::move(pool)), m_sql(std::move(sql)), m_db(std::move(db)),
+      m_values(std::move(values))
+{
+}
+
+TRows::~TRows() { giveBack(); }
+
+TRows::TRows(TRows &&other) noexcept
+    : m_query(std::move(other.m_query)), m_statement(std::move(other.m_statement)), m_pool(std::move(other.m_pool)),
+      m_sql(std::move(other.m_sql)), m_db(std::move(other.m_db)), m_values(std::move(other.m_values)),
+      m_onRow(other.m_onRow)
+{
+}
+
+TRows &TRows::operator=(TRows &&other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        m_query = std::move(other.m_query);
+        m_statement = std::move(other.m_statement);
+        m_pool = std::move(other.m_pool);
+        m_sql = std::move(other.m_sql);
+        m_db = std::move(other.m_db);
+        m_values = std::move(other.m_values);
+        m_onRow = other.m_onRow;
+    }
+    return *this;
+}
+
+void TRows::giveBack()
+{
+    if (!m_statement)
+        return;
+    if (const std::shared_ptr<TStatementPool> pool = m_pool.lock())
+        GlobalsSql::giveBack(pool, m_sql, std::move(m_statement));
+    m_statement.reset();
+}
+
+bool TRows::next()
+{
+    if (m_query)
+        return m_query->next();
+    if (!m_statement)
+        return false;
+    m_onRow = m_statement->step();
+    if (!m_onRow)
+        m_statement->reset();
+    return m_onRow;
+}
+
+QVariant TRows::value(int column) const
+{
+    if (m_query)
+        return m_query->value(column);
+    return m_statement && m_onRow ? m_statement->value(column) : QVariant();
+}
+
+QVariant TRows::value(const QString &name) const
+{
+    if (m_query)
+        return m_query->value(name);
+    return m_statement && m_onRow ? m_statement->value(m_statement->columnIndex(name)) : QVariant();
+}
+
+bool TRows::isNull(int column) const
+{
+    if (m_query)
+        return m_query->isNull(column);
+    return !m_statement || !m_onRow || m_statement->isNull(column);
+}
+
+QSqlRecord TRows::record() const
+{
+    if (m_query)
+        return m_query->record();
+    QSqlRecord record;
+    if (!m_statement)
+        return record;
+    for (int c = 0; c < m_statement->columnCount(); ++c) {
+        const QVariant v = m_onRow ? m_statement->value(c) : QVariant();
+        record.append(QSqlField(m_statement->columnName(c), v.metaType()));
+        if (m_onRow)
+            record.setValue(c, v);
+    }
+    return record;
+}
+
+QStringList TRows::upperColumnNames() const
+{
+    QStringList names;
+    if (m_query) {
+        const QSqlRecord fields = m_query->record();
+        for (int i = 0; i < fields.count(); ++i)
+            names << fields.fieldName(i).toUpper();
+    } else if (m_statement) {
+        for (int c = 0; c < m_statement->columnCount(); ++c)
+            names << m_statement->columnName(c).toUpper();
+    }
+    return names;
+}
+
+QVariantMap TRows::rowByName(const TColumnOrder &order) const
+{
+    QVariantMap row;
+    for (const int c : order.sorted)
+        row.insert(row.cend(), order.names.at(c), value(c));
+    return row;
+}
+
+TColumnOrder::TColumnOrder(const QStringList &columnNames) : names(columnNames)
+{
+    for (int c = 0; c < int(names.size()); ++c)
+        sorted.push_back(c);
+    std::stable_sort(sorted.begin(), sorted.end(), [this](int a, int b) { return names.at(a) < names.at(b); });
+    // A name given twice keeps its last value, as repeated inserts would.
+    std::vector<int> unique;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i + 1 < sorted.size() && names.at(sorted[i]) == names.at(sorted[i + 1]))
+            continue;
+        unique.push_back(sorted[i]);
+    }
+    sorted = std::move(unique);
+}
+
+void TRows::finish()
+{
+    if (m_query)
+        m_query->finish();
+    else if (m_statement)
+        m_statement->reset();
+    m_onRow = false;
+}
+
+TRows::operator QSqlQuery() &&
+{
+    if (m_query) {
+        QSqlQuery out = std::move(*m_query);
+        m_query.reset();
+        return out;
+    }
+    // A select of a kept statement is run again as a query of its own; it has read
+    // nothing yet.
+    giveBack();
+    return runQuery(m_db, m_sql, m_values);
+}
+
+// ---------------------------------------------------------------- TStatementScope
+
+TStatementScope::TStatementScope(const QSqlDatabase &db)
+{
+    m_pool = poolOf(db);
+    if (m_pool)
+        return;
+    m_pool = std::make_shared<TStatementPool>();
+    m_pool->connection = db.connectionName();
+    activePools().push_back(m_pool);
+    m_owner = true;
+}
+
+TStatementScope::~TStatementScope()
+{
+    if (!m_owner)
+        return;
+    auto &pools = activePools();
+    for (auto it = pools.begin(); it != pools.end(); ++it)
+        if (*it == m_pool) {
+            pools.erase(it);
+            break;
+        }
+}
+
+// ---------------------------------------------------------------- Select, Exec
+
+TRows Select(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const std::shared_ptr<TStatementPool> pool = poolOf(db);
+    if (!pool)
+        return TRows(runQuery(db, sql, values));
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Databasen är inte ansluten."));
+    std::unique_ptr<TStatement> statement = lease(db, *pool, sql);
+    try {
+        statement->bind(values);
+    } catch (...) {
+        giveBack(pool, sql, std::move(statement));
+        throw;
+    }
+    return TRows(std::move(statement), pool, sql, db, values);
+}
+
+int Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const std::shared_ptr<TStatementPool> pool = poolOf(db);
+    if (!pool)
+        return runQuery(db, sql, values).numRowsAffected();
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Databasen är inte ansluten."));
+    std::unique_ptr<TStatement> statement = lease(db, *pool, sql);
+    try {
+        statement->bind(values);
+        while (statement->step()) {
+        }
+    } catch (...) {
+        giveBack(pool, sql, std::move(statement));
+        throw;
+    }
+    const int changed = statement->changes();
+    giveBack(pool, sql, std::move(statement));
+    return changed;
+}
+
+QDate DateOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QVariant Bound(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+} // namespace GlobalsSql
+
+} // namespace Dravell
