@@ -297,4 +297,37 @@ void ImportTableName(int eventType, QString &tableName)
         tableName = QString::fromLatin1(row->importTable);
 }
 
+bool IsValidAnimalId(QString &identity)
+{
+    const auto isNumber = [](const QString &part) {
+        if (part.isEmpty())
+            return false;
+        for (QChar c : part)
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    };
+    if (IsBlank(identity))
+        return false;
+    const qsizetype firstDash = identity.indexOf(u'-');
+    if (firstDash < 1 || firstDash > 2)
+        return false;
+    const QString country = identity.left(firstDash);
+    const bool countryOk = firstDash == 1 ? (country.at(0) >= u'1' && country.at(0) <= u'9')
+                                          : (country == u"SE" || (isNumber(country) && country.toInt() > 9));
+    if (!countryOk)
+        return false;
+    const qsizetype secondDash = identity.indexOf(u'-', firstDash + 1);
+    if (secondDash < 0)
+        return false;
+    const QString herd = identity.mid(firstDash + 1, secondDash - firstDash - 1);
+    const QString rest = identity.mid(secondDash + 1);
+    const qsizetype thirdDash = rest.indexOf(u'-');
+    const QString number = thirdDash >= 0 ? rest.left(thirdDash) : rest.left(4);
+    if (!isNumber(herd) || !isNumber(number))
+        return false;
+    identity = TDDItems::BuildIdText(country, herd, number);
+    return true;
+}
+
 } // namespace Ulmora

@@ -81,4 +81,10 @@ public:
 
 void ImportTableName(int eventType, QString &tableName);
 
+// Accepts an identity "SE-12345-12" or "7-123456-1234" (country of one digit 1-9, of two
+// digits above 9, or "SE"; the herd part up to the next dash; the number part of the next four
+// characters or up to a further dash) and rewrites it with the parts padded to 6 and 4 digits.
+// False, with the text unchanged, for anything else.
+bool IsValidAnimalId(QString &identity);
+
 } // namespace Ulmora

@@ -37,6 +37,33 @@ TEST(ExchangeDictionary, Identities)
               QStringLiteral("SE-123456-1234"));
 }
 
+TEST(ExchangeDictionary, AnimalIdentitiesAreCheckedAndNormalised)
+{
+    struct Case {
+        const char *text;
+        bool valid;
+        const char *after;
+    } cases[] = {
+        {"SE-12345-12", true, "SE-012345-0012"},
+        {"7-123456-1234", true, "7-123456-1234"},
+        {"33-1-123456", true, "33-000001-1234"},
+        {"SE-12-3-9", true, "SE-000012-0003"},
+        {"A-123456-1234", false, "A-123456-1234"},
+        {"0-123456-1234", false, "0-123456-1234"},
+        {"05-123456-1234", false, "05-123456-1234"},
+        {"SE123456-1234", false, "SE123456-1234"},
+        {"SE-123456", false, "SE-123456"},
+        {"SE-12x456-1234", false, "SE-12x456-1234"},
+        {"SE--1234", false, "SE--1234"},
+        {"   ", false, "   "},
+    };
+    for (const Case &c : cases) {
+        QString id = QString::fromUtf8(c.text);
+        EXPECT_EQ(IsValidAnimalId(id), c.valid) << c.text;
+        EXPECT_EQ(id, QString::fromUtf8(c.after)) << c.text;
+    }
+}
+
 TEST(ExchangeDictionary, Entities)
 {
     EXPECT_EQ(TDDEventItems::EventTypeOf(QStringLiteral("055021")), 1);
