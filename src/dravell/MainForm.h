@@ -178,8 +178,7 @@ private:
     void updateModuleItems();
     // The status-line function of the backup routines.
     std::function<void(const QString &)> statusText();
-    // The herd choice or new herd after the common data was restored, and the hint.
-    void chooseHerdAfterRestore(bool herdOpened);
+    friend class TDravellBackupHost;
 
     TGlobals &m_globals;
     unsigned int m_navigatorButtons = 0;

@@ -159,7 +159,7 @@ private:
     void addButton(const QString &name, const QString &itemName, const QString &hint);
     void buildMenus();
     void buildToolBar();
-    void chooseHerdAfterRestore(bool herdSelected);
+    friend class TFlintaBackupHost;
 
     TGlobals &m_globals;
     TMainStatus *m_status = nullptr;

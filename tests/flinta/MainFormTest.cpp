@@ -25,12 +25,14 @@ protected:
     {
         startup = std::make_unique<TFlintaStartup>(QStringList());
         EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        if (withHerd)
+        if (withHerd) {
             EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
+        }
         TMainForm &form = startup->CreateMainWindow();
         startup->CreateDataModule();
-        if (withHerd)
+        if (withHerd) {
             EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
+        }
         form.FirstActivation = false;
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
