@@ -1,6 +1,7 @@
 #include "ExchangeItems.h"
 
 #include "ExtUtils.h"
+#include "FdmUlmor.h"
 
 #include <array>
 #include <cmath>
@@ -141,8 +142,18 @@ QString TDDItems::ItemDefinition(int managementSystem, TItemDef &def, int import
     def.kind = row.kind;
     if (row.ddi == Internal)
         return QString();
-    if (managementSystem >= 0 && numberMapper())
-        numberMapper()(managementSystem, def.ddi, importDirection == 1);
+    if (managementSystem >= 0) {
+        // A failed look-up keeps the dictionary's own number: the partner may still know it.
+        const int own = def.ddi;
+        try {
+            if (numberMapper())
+                numberMapper()(managementSystem, def.ddi, importDirection == 1);
+            else if (DMU)
+                DMU->MapSpecDDNr(managementSystem, def.ddi, importDirection == 1);
+        } catch (...) {
+            def.ddi = own;
+        }
+    }
     return fixedDigits(def.ddi, 8) + fixedDigits(def.length, 2) + fixedDigits(def.decimals, 1);
 }
 

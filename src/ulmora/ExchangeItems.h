@@ -38,8 +38,8 @@ public:
     TDDItems() = delete;
 
     // Looks up a per-system replacement of a DDI number (import or export direction) and
-    // changes ddi when one is stored. The data module installs it over um_specddnr; without
-    // one no number is replaced.
+    // changes ddi when one is stored. Without one the program's data module looks the number
+    // up in um_specddnr; with neither no number is replaced.
     using TNumberMapper = std::function<void(int managementSystem, int &ddi, bool importing)>;
     static void SetNumberMapper(TNumberMapper mapper);
 

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace Ulmora;
@@ -70,6 +72,11 @@ TEST(AdisDefinitionGroups, RenumberingFollowsDirectionAndSkipsNoSystem)
     calls = 0;
     EXPECT_EQ(TDDItems::DefinitionText(-1, 21, 1), QStringLiteral("00900053080"));
     EXPECT_EQ(calls, 0);
+    TDDItems::SetNumberMapper([](int, int &ddi, bool) {
+        ddi = 1;
+        throw std::runtime_error("no database");
+    });
+    EXPECT_EQ(TDDItems::DefinitionText(3, 21, 1), QStringLiteral("00900053080"));
 }
 
 TEST(AdisDefinitionGroups, DefinitionLineSkipsInternalAndUnwrittenItems)

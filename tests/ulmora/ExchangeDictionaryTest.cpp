@@ -170,7 +170,8 @@ TEST_F(ExchangeCodeTables, StoredImportNumberRenumbersOnlyImports)
 {
     SqliteDb::exec(common(), QStringLiteral("INSERT INTO um_specddnr (ID, DDNR, EXPNR, IMPNR) VALUES (?, ?, ?, ?)"),
                    {3, 900053, QVariant(), 917053});
-    TDDItems::SetNumberMapper([this](int system, int &ddi, bool importing) { dmu->MapSpecDDNr(system, ddi, importing); });
+    TDMU *const previous = DMU;
+    DMU = dmu.get();
     EXPECT_EQ(TDDItems::DefinitionText(3, 21, 1), QStringLiteral("00917053080"));
     EXPECT_EQ(TDDItems::DefinitionText(3, 21, 0), QStringLiteral("00900053080"));
     EXPECT_EQ(TDDItems::DefinitionText(4, 21, 1), QStringLiteral("00900053080"));
@@ -178,5 +179,5 @@ TEST_F(ExchangeCodeTables, StoredImportNumberRenumbersOnlyImports)
     QList<Adis::TSlot> slotList{Adis::TSlot{21, true}};
     Adis::LocateItems(QStringLiteral("DN05502100917053080"), slotList, 3);
     EXPECT_EQ(slotList[0].column, 9);
-    TDDItems::SetNumberMapper(nullptr);
+    DMU = previous;
 }
