@@ -156,7 +156,7 @@ private:
     void statusHint(const QString &hint);
     void felTimerTick();
     std::function<void(const QString &)> statusText();
-    void chooseHerdAfterRestore(bool herdOpened);
+    friend class TFerboBackupHost;
 
     TGlobals &m_globals;
     TDbGlobals &m_db;
