@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QVariant>
 
 namespace Host {
 namespace {

@@ -15,6 +15,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <QLabel>
 
 namespace Dravell {
 

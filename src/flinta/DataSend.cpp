@@ -8,6 +8,7 @@
 #include "SqliteDb.h"
 
 #include <QSqlQuery>
+#include <QSqlError>
 
 namespace Flinta {
 

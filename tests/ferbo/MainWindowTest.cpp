@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QProcess>
 #include <QPushButton>

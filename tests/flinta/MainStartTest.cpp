@@ -13,6 +13,7 @@
 #include "Nybes.h"
 #include "ProgramStartup.h"
 #include "SysHelpers.h"
+#include "TavoDef.h"
 
 #include <QLabel>
 #include <QLockFile>
