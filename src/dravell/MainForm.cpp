@@ -60,7 +60,8 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("FuncDravUppdItem"), QStringLiteral("DravUppdBtn"),      QStringLiteral("RegKoKalItem"),
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
-        QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),
+        QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegIndKstSjItem"),
+        QStringLiteral("KstSjBtn"),
     };
     return names;
 }
@@ -214,7 +215,8 @@ void TMainForm::buildMenus()
     addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
             K(Qt::CTRL | Qt::Key_I), 0);
-    addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161);
+    addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161,
+            &TMainForm::RegIndKstSjItemClick);
     addItem(reg, QStringLiteral("RegBesPmItem"), QStringLiteral("P&rovmjölkningsresultat besättning... "), K(), 160);
     addItem(reg, QStringLiteral("RegBesUreaItem"), QStringLiteral("Ureaha&lt besättning..."), K(), 236);
 
@@ -300,7 +302,8 @@ void TMainForm::buildToolBar()
     // here: they are shown by their mask bits and stay disabled.
     addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"));
     addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"));
-    addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
+    addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"),
+              &TMainForm::RegIndKstSjItemClick);
     addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));

@@ -154,6 +154,7 @@ public:
     void EditFindItemClick();
     void EditSortItemClick();
     void RegUdKalItemClick();
+    void RegIndKstSjItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();
     // The column order of an active calendar is kept before the herd changes.
