@@ -13,6 +13,7 @@
 #include "OvrInstDv.h"
 #include "TavoDef.h"
 #include "UdKal.h"
+#include "PmList.h"
 #include "UppdDV.h"
 
 #include <QApplication>
@@ -72,6 +73,13 @@ void TMainForm::RegUdKalItemClick()
     if (!CanLeaveActiveChild())
         return;
     TUdKalForm::ShowYoungStockCalendar(*this);
+}
+
+void TMainForm::RegPmListItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TPmListForm::ShowPmList(*this);
 }
 
 void TMainForm::InstUppdDVItemClick()
