@@ -15,6 +15,7 @@
 #include "OvrInstDv.h"
 #include "TavoDef.h"
 #include "UdKal.h"
+#include "PmList.h"
 #include "UppdDV.h"
 
 #include <QApplication>
@@ -94,6 +95,13 @@ void TMainForm::RegIndKstSjItemClick()
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
+}
+
+void TMainForm::RegPmListItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TPmListForm::ShowPmList(*this);
 }
 
 void TMainForm::InstUppdDVItemClick()

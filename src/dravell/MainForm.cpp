@@ -60,8 +60,8 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("FuncDravUppdItem"), QStringLiteral("DravUppdBtn"),      QStringLiteral("RegKoKalItem"),
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
-        QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegIndKstSjItem"),
-        QStringLiteral("KstSjBtn"),
+        QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
+        QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),
     };
     return names;
 }
@@ -212,7 +212,8 @@ void TMainForm::buildMenus()
             &TMainForm::RegKoKalItemClick);
     addItem(reg, QStringLiteral("RegUdKalItem"), QStringLiteral("Ungdjurskalender"), K(Qt::CTRL | Qt::Key_J), 460,
             &TMainForm::RegUdKalItemClick);
-    addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168);
+    addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168,
+            &TMainForm::RegPmListItemClick);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
             K(Qt::CTRL | Qt::Key_I), 0);
     addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161,

@@ -42,6 +42,7 @@ public:
     bool CowCardOpen = false;
     bool CowCalendarOpen = false;
     bool YoungStockCalendarOpen = false;
+    bool PmListOpen = false;
     // A child moved to another animal: the data sheet follows at the next idle moment.
     bool DataSheetNeedsSync = false;
     // The side windows a child had shown when it lost the frame.
@@ -155,6 +156,7 @@ public:
     void EditSortItemClick();
     void RegUdKalItemClick();
     void RegIndKstSjItemClick();
+    void RegPmListItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();
     // The column order of an active calendar is kept before the herd changes.

@@ -12,6 +12,7 @@
 #include "TavoMsgh.h"
 #include "TestSupport.h"
 #include "DravellStartupTestSupport.h"
+#include "FrontRecordingShell.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -169,20 +170,6 @@ TEST_F(DravellStartupTest, HerdsWithoutACommonDatabaseAreSaidAndACancelEndsTheSt
     }
 }
 
-// The running copy's answers to the suite's requests: only the activation is of interest.
-class RecordingShell : public TZelTaVoProgramShell {
-public:
-    void BringToFront() override { ++fronts; }
-    bool ModalDialogActive() override { return false; }
-    bool CloseChildWindows() override { return true; }
-    void CloseProgram() override {}
-    bool DisconnectDatabase() override { return true; }
-    bool RefreshClient() override { return true; }
-    bool ClientExists(int) override { return false; }
-    bool OpenClient(int) override { return false; }
-    int fronts = 0;
-};
-
 TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/dravell/dravell");
@@ -190,7 +177,7 @@ TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
 
     DravellStartup first({});
     ASSERT_TRUE(first.Run()) << boxes.texts().join(u'|').toStdString();
-    RecordingShell shell;
+    TFrontRecordingShell shell;
     ASSERT_TRUE(first.Handler()->InstallMessageHook(&shell));
 
     // A plain second start ends quietly; an unattended import that cannot run says so on

@@ -14,6 +14,7 @@
 #include "ProgramStartup.h"
 #include "SysHelpers.h"
 #include "TavoDef.h"
+#include "FrontRecordingShell.h"
 
 #include <QLabel>
 #include <QLockFile>
@@ -145,20 +146,6 @@ TEST_F(FlintaStartTest, WithAnotherProgramRunningItsHerdOpensSilently)
     other.waitForFinished(5000);
 }
 
-// The running copy's answers: only the activation is of interest.
-class RecordingShell : public TZelTaVoProgramShell {
-public:
-    void BringToFront() override { ++fronts; }
-    bool ModalDialogActive() override { return false; }
-    bool CloseChildWindows() override { return true; }
-    void CloseProgram() override {}
-    bool DisconnectDatabase() override { return true; }
-    bool RefreshClient() override { return true; }
-    bool ClientExists(int) override { return false; }
-    bool OpenClient(int) override { return false; }
-    int fronts = 0;
-};
-
 TEST_F(FlintaStartTest, ASecondCopyActivatesTheFirstAndEnds)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/flinta/flinta");
@@ -166,7 +153,7 @@ TEST_F(FlintaStartTest, ASecondCopyActivatesTheFirstAndEnds)
 
     TFlintaStartup first({});
     ASSERT_TRUE(first.Run()) << boxes.texts().join(u'|').toStdString();
-    RecordingShell shell;
+    TFrontRecordingShell shell;
     ASSERT_TRUE(first.Handler()->InstallMessageHook(&shell));
 
     QProcess second;

@@ -1,5 +1,6 @@
 // Ulmora's main window on a suite whose programs talk to each other: requests from a
 // second real process, the first activation beside other programs, and "Avsluta alla".
+#include "SuiteMessagesFixture.h"
 #include "UlmoraTestSupport.h"
 
 #include "UlmMainForm.h"
@@ -28,18 +29,6 @@ using namespace Ulmora;
 
 namespace {
 
-bool RunEventsUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 class TaggedWindow : public TMainChildForm {
 public:
     explicit TaggedWindow(TMainFrame &frame) : TMainChildForm(frame, QStringLiteral("Besättningsfönster")) {}
@@ -48,57 +37,8 @@ public:
     int ToolMask() const override { return 0; }
 };
 
-class Messages : public UlmoraHerdFixture {
+class Messages : public TSuiteMessagesFixture<UlmoraHerdFixture, apUlmorat> {
 protected:
-    void SetUp() override
-    {
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        // The installation switched the messages off; these tests want them on.
-        TestSupport::writeFile(suite.dataFile(QStringLiteral("tavo.ini")),
-                               "[Settings]\r\nBackupService=0\r\n[Aktuell]\r\nBes\xE4ttning=123456\r\n");
-        suite.handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = suite.handler.get();
-        suite.handler->AppId = apUlmorat;
-        ASSERT_FALSE(suite.handler->MessagesDisabled);
-        UlmoraHerdFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        for (auto &process : m_processes)
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        m_processes.clear();
-        UlmoraHerdFixture::TearDown();
-        if (m_oldRuntime.isNull())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-    }
-
-    QString programFolder() const { return QFileInfo(suite.programFile(QStringLiteral("tavoinst.ini"))).absolutePath(); }
-
-    QProcess *start(const QString &helper, const QStringList &arguments)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->start(TestSupport::helperProgram(helper), QStringList{programFolder()} + arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
-        m_processes.push_back(std::move(process));
-        return m_processes.back().get();
-    }
-    QStringList finish(QProcess *process, int limitMs = 30000)
-    {
-        RunEventsUntil([process] { return process->state() == QProcess::NotRunning; }, limitMs);
-        return QString::fromUtf8(process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    // Ferbo asks Ulmora; the answers, one line each.
-    QStringList ask(const QStringList &commands)
-    {
-        return finish(start(QStringLiteral("tavo_request_helper"),
-                            QStringList{QStringLiteral("1"), QStringLiteral("target=3")} + commands));
-    }
     // Another program of the suite that answers by the suite's rules.
     QProcess *otherModule(int module)
     {
@@ -107,10 +47,6 @@ protected:
         EXPECT_EQ(p->readLine().trimmed(), QByteArray("READY"));
         return p;
     }
-
-    QTemporaryDir m_runtime;
-    QByteArray m_oldRuntime;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
 TEST_F(Messages, RequestsFromAnotherProgramGetTheirAnswers)

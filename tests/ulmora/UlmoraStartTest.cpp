@@ -9,6 +9,7 @@
 #include "TavoMsgh.h"
 #include "TavoMsgShell.h"
 #include "TestSupport.h"
+#include "FrontRecordingShell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,20 +81,6 @@ TEST_F(UlmoraStart, TheRebuildToolsLockRefusesTheStart)
                                                         "Avsluta 'Rekonstruera databas' och försök igen!\n")});
 }
 
-// The running copy's answers: only the activation is of interest here.
-class RecordingShell : public TZelTaVoProgramShell {
-public:
-    void BringToFront() override { ++fronts; }
-    bool ModalDialogActive() override { return false; }
-    bool CloseChildWindows() override { return true; }
-    void CloseProgram() override {}
-    bool DisconnectDatabase() override { return true; }
-    bool RefreshClient() override { return true; }
-    bool ClientExists(int) override { return false; }
-    bool OpenClient(int) override { return false; }
-    int fronts = 0;
-};
-
 TEST_F(UlmoraStart, ASecondCopyActivatesTheFirstAndEnds)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/ulmora/ulmora");
@@ -101,7 +88,7 @@ TEST_F(UlmoraStart, ASecondCopyActivatesTheFirstAndEnds)
 
     TUlmoraStartup first({});
     ASSERT_TRUE(first.Run()) << boxes.texts().join(u'|').toStdString();
-    RecordingShell shell;
+    TFrontRecordingShell shell;
     ASSERT_TRUE(first.Handler()->InstallMessageHook(&shell));
 
     QProcess second;
