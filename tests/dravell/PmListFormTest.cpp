@@ -9,6 +9,7 @@
 #include "PmListModel.h"
 
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QTableView>
 #include <QTest>
 
