@@ -6,6 +6,7 @@
 #include "Addkstsj.h"
 #include "DataSetTable.h"
 #include "IndKstSj.h"
+#include "MainForm.h"
 #include "SqlSort.h"
 
 #include <QCheckBox>
@@ -258,6 +259,25 @@ TEST_F(DiseaseRecordsTest, MainWindowOpensTheDialogFromItsButton)
     });
     button->trigger();
     EXPECT_EQ(caption, QStringLiteral("Sjukdomsuppgifter per ko"));
+}
+
+TEST_F(DiseaseRecordsTest, DialogStartsOnTheCalendarsAnimalAndGivesItsOwnBack)
+{
+    openMain();
+    main->RegKoKalItemClick();
+    QApplication::processEvents();
+    DataSet *calendar = main->BoundDataSet();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->locate(QStringLiteral("IDFODID"), QStringLiteral("SE000000000002")));
+    QString started;
+    whenShown<TIndKstSjukdDlg>([&](TIndKstSjukdDlg &dialog) {
+        started = dialog.CurrentAnimalId();
+        QTest::keyClick(dialog.Grid, Qt::Key_F6);
+        dialog.accept();
+    });
+    main->Item(QStringLiteral("RegIndKstSjItem"))->trigger();
+    EXPECT_EQ(started, QStringLiteral("SE000000000002"));
+    EXPECT_EQ(calendar->value(QStringLiteral("IDFODID")).toString(), QStringLiteral("SE000000000001"));
 }
 
 } // namespace
