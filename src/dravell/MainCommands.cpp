@@ -5,7 +5,9 @@
 
 #include "DravUppd.h"
 #include "Globals.h"
+#include "DataSetRoutines.h"
 #include "ImportDlg.h"
+#include "IndKstSj.h"
 #include "KalInst.h"
 #include "KoKalForm.h"
 #include "KoKalFormGrid.h"
@@ -73,6 +75,26 @@ void TMainForm::RegUdKalItemClick()
     if (!CanLeaveActiveChild())
         return;
     TUdKalForm::ShowYoungStockCalendar(*this);
+}
+
+void TMainForm::RegIndKstSjItemClick()
+{
+    if (!CanLeaveActiveChild() || !CheckBrowseMode())
+        return;
+    // The dialog starts on the active window's animal and gives its own back.
+    DataSet *data = BoundDataSet();
+    const bool hasAnimal = data && data->isActive() && data->hasField(QStringLiteral("IDFODID"));
+    try {
+        TIndKstSjukdDlg dialog(m_globals, this);
+        if (hasAnimal && !data->isEmpty())
+            dialog.LocateAnimal(data->value(QStringLiteral("IDFODID")).toString());
+        dialog.exec();
+        const QString animal = dialog.CurrentAnimalId();
+        if (hasAnimal && !animal.isEmpty())
+            LocateRecord(*data, QStringLiteral("IDFODID"), {animal});
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
 }
 
 void TMainForm::RegPmListItemClick()

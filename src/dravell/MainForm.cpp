@@ -61,6 +61,7 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
         QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
+        QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),
     };
     return names;
 }
@@ -215,7 +216,8 @@ void TMainForm::buildMenus()
             &TMainForm::RegPmListItemClick);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
             K(Qt::CTRL | Qt::Key_I), 0);
-    addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161);
+    addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161,
+            &TMainForm::RegIndKstSjItemClick);
     addItem(reg, QStringLiteral("RegBesPmItem"), QStringLiteral("P&rovmjölkningsresultat besättning... "), K(), 160);
     addItem(reg, QStringLiteral("RegBesUreaItem"), QStringLiteral("Ureaha&lt besättning..."), K(), 236);
 
@@ -301,7 +303,8 @@ void TMainForm::buildToolBar()
     // here: they are shown by their mask bits and stay disabled.
     addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"));
     addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"));
-    addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
+    addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"),
+              &TMainForm::RegIndKstSjItemClick);
     addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));

@@ -155,6 +155,7 @@ public:
     void EditFindItemClick();
     void EditSortItemClick();
     void RegUdKalItemClick();
+    void RegIndKstSjItemClick();
     void RegPmListItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();

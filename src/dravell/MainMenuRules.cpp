@@ -40,6 +40,7 @@ std::map<QString, bool> MainMenuEnabling(const TMainMenuState &s)
         {QStringLiteral("RegUdKalItem"), OD},
         {QStringLiteral("RegPmListItem"), OD},
         {QStringLiteral("RegIndKstSjItem"), OD},
+        {QStringLiteral("KstSjBtn"), OD},
         {QStringLiteral("RegBesPmItem"), OD},
         {QStringLiteral("RegBesUreaItem"), OD},
         {QStringLiteral("FuncBelPlanItem"), OD && s.AnimalTableHasId},

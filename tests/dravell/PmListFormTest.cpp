@@ -10,6 +10,7 @@
 #include "PmListModel.h"
 
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QTableView>
 #include <QTest>
 
