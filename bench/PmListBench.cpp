@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "DataSetMem.h"
 #include "IndData.h"
+#include "KoKalFormGrid.h"
 #include "PmList.h"
 #include "PmListData.h"
 #include "DataSetTable.h"
@@ -221,6 +222,19 @@ void BM_OpenPmList(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenPmList)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+
+// The rows alone: the view read with its filters and sorted by its twins, without a window.
+void BM_ReadPmListRows(benchmark::State &state)
+{
+    TestDayHerd &herd = testDayHerd();
+    for (auto _ : state) {
+        TPmListData data(*herd.globals, *herd.db);
+        data.Open();
+        if (data.Table().recordCount() != CowCount * 4 / 5)
+            qFatal("the rows are %d", data.Table().recordCount());
+    }
+}
+BENCHMARK(BM_ReadPmListRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 // The floor: a plain table view over a query model of the same view rows, filtered and
 // sorted by SQLite, all rows fetched, up to its first paint in a window of the same size.

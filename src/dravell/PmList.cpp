@@ -3,6 +3,7 @@
 #include "DataSetTable.h"
 #include "FailureLog.h"
 #include "Globals.h"
+#include "KoKalFormGrid.h"
 #include "LumoHtmlHelp.h"
 #include "MainForm.h"
 #include "PmListData.h"
@@ -34,19 +35,19 @@ TPmListForm::TPmListForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db)
     m_data->Open();
     m_model = std::make_unique<TPmListModel>(&m_data->Table());
 
-    m_grid = new QTableView(this);
+    // The calendars' grid: the running number stays in place while the results scroll.
+    m_grid = new TKoKalGrid(this);
     m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
     m_grid->setModel(m_model.get());
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
-    m_grid->verticalHeader()->setFixedWidth(14); // the record indicator
-    const QFontMetrics metrics = m_grid->fontMetrics();
-    for (const TPmListColumn &column : PmListColumns()) {
-        const int logical = m_model->ColumnOf(QString::fromLatin1(column.Field));
-        m_grid->setColumnWidth(logical, metrics.horizontalAdvance(u'0') * column.Width + 8);
+    {
+        const TColumnWork work(*m_grid);
+        for (const TPmListColumn &column : PmListColumns()) {
+            const int logical = m_model->ColumnOf(QString::fromLatin1(column.Field));
+            m_grid->SetColumnPixels(logical, m_grid->ColumnPixels(logical, column.Width));
+        }
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +130,11 @@ void TPmListForm::ChildActivate(QObject *sender)
         const std::array<QString, 2> titles = m_data->MilkTitles();
         m_model->SetTitle(QStringLiteral("VIKGMJK1"), titles[0]);
         m_model->SetTitle(QStringLiteral("VIKGMJK2"), titles[1]);
-        m_data->Refresh();
+        // The activation that follows the open finds the rows just read: they are read
+        // again only when something was written meanwhile.
+        if (!(m_justOpened && m_data->UnchangedSinceOpen()))
+            m_data->Refresh();
+        m_justOpened = false;
     } catch (const std::exception &error) {
         // The rows read before stay shown.
         LogFailure(kPmListCaption, error);

@@ -10,12 +10,12 @@
 #include <memory>
 
 class QMdiSubWindow;
-class QTableView;
 class TDbGlobals;
 
 namespace Dravell {
 
 class TGlobals;
+class TKoKalGrid;
 class TMainForm;
 class TPmListData;
 class TPmListModel;
@@ -43,7 +43,7 @@ public:
     int ToolMask() const override { return ToolButtons; }
     void ChildActivate(QObject *sender) override;
 
-    QTableView *Grid() const { return m_grid; }
+    TKoKalGrid *Grid() const { return m_grid; }
     TPmListModel *Model() const { return m_model.get(); }
     TPmListData &Data() const { return *m_data; }
     QMdiSubWindow *SubWindow() const { return m_subWindow; }
@@ -55,9 +55,10 @@ private:
     QPointer<TMainForm> m_main;
     std::unique_ptr<TPmListData> m_data;
     std::unique_ptr<TPmListModel> m_model;
-    QTableView *m_grid = nullptr;
+    TKoKalGrid *m_grid = nullptr;
     QPointer<QMdiSubWindow> m_subWindow;
     bool m_syncingGrid = false;
+    bool m_justOpened = true;
 };
 
 } // namespace Dravell

@@ -5,6 +5,9 @@
 #include "DbDef.h"
 #include "ExtUtils.h"
 #include "Globals.h"
+#include "SqliteDb.h"
+
+#include <sqlite3.h>
 
 namespace Dravell {
 
@@ -109,6 +112,27 @@ void TPmListData::Open()
     const QString index = m_globals.SortIndexes[3].trimmed();
     m_db.SetIndex(*m_table, index.isEmpty() ? QStringLiteral("KO") : index);
     m_table->first();
+    herdWriteState(m_changesAtOpen, m_versionAtOpen);
+}
+
+void TPmListData::herdWriteState(qint64 &changes, qint64 &version) const
+{
+    changes = version = -1;
+    const QSqlDatabase herd = m_db.HerdConnection();
+    sqlite3 *handle = SqliteDb::handle(herd);
+    if (!handle)
+        return;
+    changes = sqlite3_total_changes64(handle);
+    version = SqliteDb::selectValue(herd, QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+bool TPmListData::UnchangedSinceOpen() const
+{
+    if (!m_table || !m_table->isActive() || m_changesAtOpen < 0)
+        return false;
+    qint64 changes = 0, version = 0;
+    herdWriteState(changes, version);
+    return changes == m_changesAtOpen && version == m_versionAtOpen;
 }
 
 void TPmListData::Close()

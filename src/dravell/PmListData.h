@@ -49,6 +49,9 @@ public:
     void Close();
     // Reads the rows again; the same animal stays current where it is still listed.
     void Refresh();
+    // Whether the herd database is as the open left it (nothing written since, by this
+    // connection or another), so that the first activation need not read the rows again.
+    bool UnchangedSinceOpen() const;
     // The two milk titles from the herd's test days: [0] of VIKGMJK1, [1] of VIKGMJK2.
     std::array<QString, 2> MilkTitles() const;
 
@@ -62,6 +65,10 @@ private:
     std::unique_ptr<TableDataSet> m_table;
     int m_latest = 0;
     int m_previous = 0;
+    qint64 m_changesAtOpen = -1;
+    qint64 m_versionAtOpen = -1;
+
+    void herdWriteState(qint64 &changes, qint64 &version) const;
 };
 
 } // namespace Dravell

@@ -4,6 +4,7 @@
 #include "CalendarTestSupport.h"
 
 #include "DataSetTable.h"
+#include "KoKalFormGrid.h"
 #include "PmList.h"
 #include "PmListData.h"
 #include "PmListModel.h"
@@ -149,6 +150,28 @@ TEST_F(PmListFormTest, TitlesStayPlainWithoutTests)
     EXPECT_EQ(title("VIKGMJK1"), QStringLiteral("\nMjölk kg"));
     EXPECT_EQ(title("VIKGMJK2"), QStringLiteral("\nMjölk kg"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+TEST_F(PmListFormTest, EachActivationReadsTheRowsAgainOnTheSameAnimal)
+{
+    addAnimal("071234560001232", 1, "ANLAKT", "2");
+    addAnimal("071234560002231", 2, "ANLAKT", "1");
+    addTest(202406, "2024-06-11");
+    open();
+    form->Grid()->setFocus();
+    QTest::keyClick(form->Grid(), Qt::Key_Down);
+    QApplication::processEvents();
+    addResult("071234560002231", 202406, 33.0);
+    // Away to the cow calendar and back by the menu command.
+    QTest::keyClick(main.get(), Qt::Key_K, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_NE(main->BoundDataSet(), &form->Data().Table());
+    QTest::keyClick(main.get(), Qt::Key_P, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(main->BoundDataSet(), &form->Data().Table());
+    EXPECT_EQ(form->Data().Table().value(QStringLiteral("IDBONR")).toInt(), 2);
+    EXPECT_EQ(cell(1, "VIKGMJK2"), QStringLiteral("33.0"));
+    EXPECT_EQ(form->Grid()->currentIndex().row(), 1);
 }
 
 TEST_F(PmListFormTest, ScrollingWithTheDataSheetOpenAsksForASync)
