@@ -2,6 +2,7 @@
 // first paint (calculated fields and expected calving for every row), beside a plain table
 // view over a query model of the same rows, then scrolled through page by page, each page
 // painted, and closed again; and batch entry of one value to every cow beside its floor.
+#include "MainWindowBenchHerd.h"
 #include "DbDef.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
@@ -44,153 +45,83 @@ constexpr int Association = 7;
 constexpr int Herd = 123456;
 constexpr int CowCount = 2000;
 
-void writeFile(const QString &path, const QByteArray &bytes)
+// Cows of every kind the calendar draws: heifers and cows, crosses, sires by AI code,
+// herd-book number or identity, inseminations that gave a pregnancy, optional values.
+void fillCalendarHerd(QSqlDatabase &herd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    for (int slot = 1; slot <= 4; ++slot)
+        SqliteDb::exec(herd,
+                       QStringLiteral("INSERT INTO dv_besvfdv (ID, KDTYP, BERUBRIK1, BERUBRIK2, ANDEC, ANBREDD) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)"),
+                       {slot, slot, QStringLiteral("Val%1").arg(slot), QStringLiteral("kol"),
+                        slot == 3 ? QVariant(1) : QVariant(), 6});
+    SqliteDb::beginImmediate(herd);
+    QSqlQuery cow(herd);
+    cow.prepare(QStringLiteral(
+        "INSERT INTO dv_indakt (IDFODID, IDBONR, DAFOED, KDANV, KDMAN, ANLAKT, DAKALV, DAINSBET, ANINSBET, KDDRSTAT,"
+        " KDRAS1, KDRAS2, PTSNR, IDDJGRP, BENAMN, FIDTJC, FIDKODNR, FBETJUR, FIDSTAM, FKDRAS1, FKDRAS2, FIDBES,"
+        " MIDFOR, MIDBES, MIDONR, MIDFAAR, KDMJKIND, REMJKIND, KDHULL, DAHULL, VALFRIDV1, VALFRIDV2, VALFRIDV3,"
+        " VALFRIDV4, KDDAKALV) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+        " ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery service(herd);
+    service.prepare(QStringLiteral("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, KDSEMUPP) VALUES (?, ?, 1, 55)"));
+    const QDate today = QDate::currentDate();
+    for (int i = 1; i <= CowCount; ++i) {
+        const int born = 2010 + i % 10; // grown animals: none turns young stock
+        const QString id = QStringLiteral("%1%2%3%4").arg(Association, 2, 10, QLatin1Char('0'))
+                               .arg(Herd, 6, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))
+                               .arg(born % 100, 2, 10, QLatin1Char('0')) + QStringLiteral("2");
+        const bool heifer = i % 5 == 0;
+        const QDate calving = today.addDays(-(i % 300) - 20);
+        // Every heifer has been served, so none counts as young stock.
+        const QDate insemination = heifer ? today.addDays(-(30 + i % 200)) : calving.addDays(60 + i % 40);
+        cow.addBindValue(id);
+        cow.addBindValue(i);
+        cow.addBindValue(QDate(born, 1 + i % 12, 1 + i % 28).toString(Qt::ISODate));
+        cow.addBindValue(i % 50 == 0 ? 2 : 0);
+        cow.addBindValue(heifer ? 0 : 1 + i % 6);
+        cow.addBindValue(heifer ? QVariant() : QVariant(calving.toString(Qt::ISODate)));
+        cow.addBindValue(insemination < today ? QVariant(insemination.toString(Qt::ISODate)) : QVariant());
+        cow.addBindValue(1 + i % 3);
+        cow.addBindValue(i % 4);
+        cow.addBindValue(1 + i % 9);
+        cow.addBindValue(i % 3 == 0 ? 4 : 0);
+        cow.addBindValue(1 + i % 400);
+        cow.addBindValue(i % 10);
+        cow.addBindValue(QStringLiteral("Ko %1").arg(i));
+        cow.addBindValue(i % 3 == 0 ? 12 : 0);
+        cow.addBindValue(i % 3 == 0 ? 1000 + i : 0);
+        cow.addBindValue(QStringLiteral("Tjur %1").arg(i % 40));
+        cow.addBindValue(i % 3 == 1 ? 5000.0 + i : 0.0);
+        cow.addBindValue(1 + i % 5);
+        cow.addBindValue(i % 2);
+        cow.addBindValue(i % 3 == 2 ? double(Herd) : 0.0);
+        cow.addBindValue(Association);
+        cow.addBindValue(double(Herd));
+        cow.addBindValue(1 + (i * 7) % 2000);
+        cow.addBindValue((born - 4) % 100);
+        cow.addBindValue(i % 2 ? QStringLiteral("H") : QStringLiteral("O"));
+        cow.addBindValue(90 + i % 30);
+        cow.addBindValue(2.5 + (i % 5) * 0.25);
+        cow.addBindValue(today.addDays(-(i % 200)).toString(Qt::ISODate));
+        cow.addBindValue(today.addDays(-(i % 90)).toString(Qt::ISODate));
+        cow.addBindValue(i % 2 ? QStringLiteral("T") : QString());
+        cow.addBindValue(QString::number((i % 700) / 10.0));
+        cow.addBindValue(QStringLiteral("Text %1").arg(i % 17));
+        cow.addBindValue(i % 7 == 0);
+        if (!cow.exec())
+            qFatal("cow %d: %s", i, qPrintable(cow.lastError().text()));
+        if (!heifer && insemination < today) {
+            service.addBindValue(id);
+            service.addBindValue(insemination.addDays(-21).toString(Qt::ISODate));
+            service.exec();
+        }
+    }
+    SqliteDb::commit(herd);
 }
 
-// A suite installation in temporary folders with one herd of 2,000 cows, and the main
-// window over it.
-struct CalendarHerd {
-    QTemporaryDir home, program, data;
-    std::unique_ptr<TZelTaVoMsgHandler> handler;
-    std::unique_ptr<TDbGlobals> db;
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<TGlobals> globals;
-    std::unique_ptr<TIndDataDM> indData;
-    std::unique_ptr<TMainForm> main;
-
-    CalendarHerd()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
-            qWarning("message: %s", qPrintable(request.text));
-            return int(Host::IdOk);
-        });
-        TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
-        QStringEncoder encoder("windows-1252");
-        writeFile(program.filePath(QStringLiteral("tavoinst.ini")),
-                  encoder.encode(QStringLiteral("[Sökvägar]\r\nData=")) + data.path().toLocal8Bit() + "\r\n");
-        writeFile(data.filePath(QStringLiteral("tavo.ini")), "[Debug]\r\nDisableMessages=1\r\n");
-        const QDir scripts(SourceTreePath(QStringLiteral("sql")));
-        for (const QFileInfo &script : scripts.entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), program.filePath(script.fileName()));
-
-        handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = handler.get();
-        QDir().mkpath(handler->GetDatabaseFolder());
-        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
-        DbGlobals = db.get();
-        QSqlDatabase common = db->OpenCommonConnection(true);
-        SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(scripts.filePath(QStringLiteral("CreateCommonDbDefaultItems.sql"))));
-        SqliteDb::commit(common);
-        tavo = std::make_unique<TTavoGlobals>(apDravell, handler.get());
-        globals = std::make_unique<TGlobals>(*db, *tavo);
-        Globals = globals.get();
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, true, false, false, QString(), true)
-            || !globals->OpenHerd(Association, Herd, false))
-            qFatal("the herd could not be made");
-        fillHerd();
-        indData = std::make_unique<TIndDataDM>();
-        IndDataDM = indData.get();
-        main = std::make_unique<TMainForm>(*globals);
-        main->resize(1280, 900);
-        main->show();
-        QApplication::processEvents();
-    }
-    ~CalendarHerd()
-    {
-        main.reset();
-        IndDataDM = nullptr;
-        indData.reset();
-        Globals = nullptr;
-        globals.reset();
-        tavo.reset();
-        DbGlobals = nullptr;
-        db.reset();
-        ZelTaVoMsgHandler = nullptr;
-        handler.reset();
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
-    }
-
-    // Cows of every kind the calendar draws: heifers and cows, crosses, sires by AI code,
-    // herd-book number or identity, inseminations that gave a pregnancy, optional values.
-    void fillHerd()
-    {
-        QSqlDatabase herd = db->HerdConnection();
-        for (int slot = 1; slot <= 4; ++slot)
-            SqliteDb::exec(herd,
-                           QStringLiteral("INSERT INTO dv_besvfdv (ID, KDTYP, BERUBRIK1, BERUBRIK2, ANDEC, ANBREDD) "
-                                          "VALUES (?, ?, ?, ?, ?, ?)"),
-                           {slot, slot, QStringLiteral("Val%1").arg(slot), QStringLiteral("kol"),
-                            slot == 3 ? QVariant(1) : QVariant(), 6});
-        SqliteDb::beginImmediate(herd);
-        QSqlQuery cow(herd);
-        cow.prepare(QStringLiteral(
-            "INSERT INTO dv_indakt (IDFODID, IDBONR, DAFOED, KDANV, KDMAN, ANLAKT, DAKALV, DAINSBET, ANINSBET, KDDRSTAT,"
-            " KDRAS1, KDRAS2, PTSNR, IDDJGRP, BENAMN, FIDTJC, FIDKODNR, FBETJUR, FIDSTAM, FKDRAS1, FKDRAS2, FIDBES,"
-            " MIDFOR, MIDBES, MIDONR, MIDFAAR, KDMJKIND, REMJKIND, KDHULL, DAHULL, VALFRIDV1, VALFRIDV2, VALFRIDV3,"
-            " VALFRIDV4, KDDAKALV) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-            " ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        QSqlQuery service(herd);
-        service.prepare(QStringLiteral("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, KDSEMUPP) VALUES (?, ?, 1, 55)"));
-        const QDate today = QDate::currentDate();
-        for (int i = 1; i <= CowCount; ++i) {
-            const int born = 2010 + i % 10; // grown animals: none turns young stock
-            const QString id = QStringLiteral("%1%2%3%4").arg(Association, 2, 10, QLatin1Char('0'))
-                                   .arg(Herd, 6, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))
-                                   .arg(born % 100, 2, 10, QLatin1Char('0')) + QStringLiteral("2");
-            const bool heifer = i % 5 == 0;
-            const QDate calving = today.addDays(-(i % 300) - 20);
-            // Every heifer has been served, so none counts as young stock.
-            const QDate insemination = heifer ? today.addDays(-(30 + i % 200)) : calving.addDays(60 + i % 40);
-            cow.addBindValue(id);
-            cow.addBindValue(i);
-            cow.addBindValue(QDate(born, 1 + i % 12, 1 + i % 28).toString(Qt::ISODate));
-            cow.addBindValue(i % 50 == 0 ? 2 : 0);
-            cow.addBindValue(heifer ? 0 : 1 + i % 6);
-            cow.addBindValue(heifer ? QVariant() : QVariant(calving.toString(Qt::ISODate)));
-            cow.addBindValue(insemination < today ? QVariant(insemination.toString(Qt::ISODate)) : QVariant());
-            cow.addBindValue(1 + i % 3);
-            cow.addBindValue(i % 4);
-            cow.addBindValue(1 + i % 9);
-            cow.addBindValue(i % 3 == 0 ? 4 : 0);
-            cow.addBindValue(1 + i % 400);
-            cow.addBindValue(i % 10);
-            cow.addBindValue(QStringLiteral("Ko %1").arg(i));
-            cow.addBindValue(i % 3 == 0 ? 12 : 0);
-            cow.addBindValue(i % 3 == 0 ? 1000 + i : 0);
-            cow.addBindValue(QStringLiteral("Tjur %1").arg(i % 40));
-            cow.addBindValue(i % 3 == 1 ? 5000.0 + i : 0.0);
-            cow.addBindValue(1 + i % 5);
-            cow.addBindValue(i % 2);
-            cow.addBindValue(i % 3 == 2 ? double(Herd) : 0.0);
-            cow.addBindValue(Association);
-            cow.addBindValue(double(Herd));
-            cow.addBindValue(1 + (i * 7) % 2000);
-            cow.addBindValue((born - 4) % 100);
-            cow.addBindValue(i % 2 ? QStringLiteral("H") : QStringLiteral("O"));
-            cow.addBindValue(90 + i % 30);
-            cow.addBindValue(2.5 + (i % 5) * 0.25);
-            cow.addBindValue(today.addDays(-(i % 200)).toString(Qt::ISODate));
-            cow.addBindValue(today.addDays(-(i % 90)).toString(Qt::ISODate));
-            cow.addBindValue(i % 2 ? QStringLiteral("T") : QString());
-            cow.addBindValue(QString::number((i % 700) / 10.0));
-            cow.addBindValue(QStringLiteral("Text %1").arg(i % 17));
-            cow.addBindValue(i % 7 == 0);
-            if (!cow.exec())
-                qFatal("cow %d: %s", i, qPrintable(cow.lastError().text()));
-            if (!heifer && insemination < today) {
-                service.addBindValue(id);
-                service.addBindValue(insemination.addDays(-21).toString(Qt::ISODate));
-                service.exec();
-            }
-        }
-        SqliteDb::commit(herd);
-    }
+struct CalendarHerd : TMainWindowBenchHerd {
+    CalendarHerd() : TMainWindowBenchHerd(fillCalendarHerd) {}
 };
 
 // Made at the first benchmark, freed before the application object.

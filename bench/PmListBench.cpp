@@ -1,6 +1,7 @@
 // The test-day list of a herd of 2,000 cows with five years of monthly test days under the
 // offscreen platform: opened up to its first paint (the view with its two test numbers,
 // the row rule, the sort twins), beside a plain table view over the same rows of the view.
+#include "MainWindowBenchHerd.h"
 #include "DbDef.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
@@ -45,140 +46,70 @@ constexpr int Herd = 123456;
 constexpr int CowCount = 2000;
 constexpr int TestCount = 60;
 
-void writeFile(const QString &path, const QByteArray &bytes)
+// Cows and heifers with a barn place and a group, and a result of every cow at every
+// one of the 60 test days.
+void fillTestDayHerd(QSqlDatabase &herd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    SqliteDb::beginImmediate(herd);
+    QSqlQuery test(herd);
+    test.prepare(QStringLiteral("INSERT INTO dv_bespm (IDPNR, DAPROVMJK, DAPERSTART, DAPERSLUT) VALUES (?, ?, ?, ?)"));
+    const QDate first(QDate::currentDate().year() - 5, QDate::currentDate().month(), 1);
+    QList<int> numbers;
+    for (int k = 0; k < TestCount; ++k) {
+        const QDate month = first.addMonths(k);
+        numbers << month.year() * 100 + month.month();
+        test.addBindValue(numbers.last());
+        test.addBindValue(month.addDays(9).toString(Qt::ISODate));
+        test.addBindValue(month.toString(Qt::ISODate));
+        test.addBindValue(month.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        if (!test.exec())
+            qFatal("test day: %s", qPrintable(test.lastError().text()));
+    }
+    QSqlQuery cow(herd);
+    cow.prepare(QStringLiteral("INSERT INTO dv_indakt (IDFODID, IDBONR, DAFOED, KDMAN, ANLAKT, DAKALV, PTSNR, IDDJGRP,"
+                               " IDFSTGRP) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)"));
+    QSqlQuery result(herd);
+    result.prepare(QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, VIKGMJK, PCFETT, PCPROT, VIKGECM, UREA,"
+                                  " ANCELL, ANCELLKORR, KDJUVKLASS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QDate today = QDate::currentDate();
+    for (int i = 1; i <= CowCount; ++i) {
+        const int born = 2010 + i % 10;
+        const QString id = QStringLiteral("%1%2%3%4").arg(Association, 2, 10, QLatin1Char('0'))
+                               .arg(Herd, 6, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))
+                               .arg(born % 100, 2, 10, QLatin1Char('0')) + QStringLiteral("2");
+        const bool heifer = i % 5 == 0;
+        cow.addBindValue(id);
+        cow.addBindValue(i);
+        cow.addBindValue(QDate(born, 1 + i % 12, 1 + i % 28).toString(Qt::ISODate));
+        cow.addBindValue(heifer ? 0 : 1 + i % 6);
+        cow.addBindValue(heifer ? QVariant() : QVariant(today.addDays(-(i % 300) - 20).toString(Qt::ISODate)));
+        cow.addBindValue(i % 10 == 0 ? QVariant() : QVariant(1 + i % 400));
+        cow.addBindValue(i % 9);
+        cow.addBindValue(1 + i % 4);
+        if (!cow.exec())
+            qFatal("cow %d: %s", i, qPrintable(cow.lastError().text()));
+        if (heifer)
+            continue;
+        for (int k = 0; k < TestCount; ++k) {
+            result.addBindValue(id);
+            result.addBindValue(numbers[k]);
+            result.addBindValue(20.0 + (i + k) % 25);
+            result.addBindValue(3.5 + ((i + k) % 10) / 10.0);
+            result.addBindValue(3.1 + ((i + k) % 7) / 10.0);
+            result.addBindValue(25 + (i + k) % 20);
+            result.addBindValue(3 + (i + k) % 4);
+            result.addBindValue(50 + (i * k) % 400);
+            result.addBindValue(40 + (i * k) % 300);
+            result.addBindValue(1 + (i + k) % 5);
+            if (!result.exec())
+                qFatal("result: %s", qPrintable(result.lastError().text()));
+        }
+    }
+    SqliteDb::commit(herd);
 }
 
-// A suite installation in temporary folders with one herd of 2,000 cows that has five
-// years of monthly test days, and the main window over it.
-struct TestDayHerd {
-    QTemporaryDir home, program, data;
-    std::unique_ptr<TZelTaVoMsgHandler> handler;
-    std::unique_ptr<TDbGlobals> db;
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<TGlobals> globals;
-    std::unique_ptr<TIndDataDM> indData;
-    std::unique_ptr<TMainForm> main;
-
-    TestDayHerd()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
-            qWarning("message: %s", qPrintable(request.text));
-            return int(Host::IdOk);
-        });
-        TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
-        QStringEncoder encoder("windows-1252");
-        writeFile(program.filePath(QStringLiteral("tavoinst.ini")),
-                  encoder.encode(QStringLiteral("[Sökvägar]\r\nData=")) + data.path().toLocal8Bit() + "\r\n");
-        writeFile(data.filePath(QStringLiteral("tavo.ini")), "[Debug]\r\nDisableMessages=1\r\n");
-        const QDir scripts(SourceTreePath(QStringLiteral("sql")));
-        for (const QFileInfo &script : scripts.entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), program.filePath(script.fileName()));
-
-        handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = handler.get();
-        QDir().mkpath(handler->GetDatabaseFolder());
-        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
-        DbGlobals = db.get();
-        QSqlDatabase common = db->OpenCommonConnection(true);
-        SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(scripts.filePath(QStringLiteral("CreateCommonDbDefaultItems.sql"))));
-        SqliteDb::commit(common);
-        tavo = std::make_unique<TTavoGlobals>(apDravell, handler.get());
-        globals = std::make_unique<TGlobals>(*db, *tavo);
-        Globals = globals.get();
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, true, false, false, QString(), true)
-            || !globals->OpenHerd(Association, Herd, false))
-            qFatal("the herd could not be made");
-        fillHerd();
-        indData = std::make_unique<TIndDataDM>();
-        IndDataDM = indData.get();
-        main = std::make_unique<TMainForm>(*globals);
-        main->resize(1280, 900);
-        main->show();
-        QApplication::processEvents();
-    }
-    ~TestDayHerd()
-    {
-        main.reset();
-        IndDataDM = nullptr;
-        indData.reset();
-        Globals = nullptr;
-        globals.reset();
-        tavo.reset();
-        DbGlobals = nullptr;
-        db.reset();
-        ZelTaVoMsgHandler = nullptr;
-        handler.reset();
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
-    }
-
-    // Cows and heifers with a barn place and a group, and a result of every cow at every
-    // one of the 60 test days.
-    void fillHerd()
-    {
-        QSqlDatabase herd = db->HerdConnection();
-        SqliteDb::beginImmediate(herd);
-        QSqlQuery test(herd);
-        test.prepare(QStringLiteral("INSERT INTO dv_bespm (IDPNR, DAPROVMJK, DAPERSTART, DAPERSLUT) VALUES (?, ?, ?, ?)"));
-        const QDate first(QDate::currentDate().year() - 5, QDate::currentDate().month(), 1);
-        QList<int> numbers;
-        for (int k = 0; k < TestCount; ++k) {
-            const QDate month = first.addMonths(k);
-            numbers << month.year() * 100 + month.month();
-            test.addBindValue(numbers.last());
-            test.addBindValue(month.addDays(9).toString(Qt::ISODate));
-            test.addBindValue(month.toString(Qt::ISODate));
-            test.addBindValue(month.addMonths(1).addDays(-1).toString(Qt::ISODate));
-            if (!test.exec())
-                qFatal("test day: %s", qPrintable(test.lastError().text()));
-        }
-        QSqlQuery cow(herd);
-        cow.prepare(QStringLiteral("INSERT INTO dv_indakt (IDFODID, IDBONR, DAFOED, KDMAN, ANLAKT, DAKALV, PTSNR, IDDJGRP,"
-                                   " IDFSTGRP) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)"));
-        QSqlQuery result(herd);
-        result.prepare(QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, VIKGMJK, PCFETT, PCPROT, VIKGECM, UREA,"
-                                      " ANCELL, ANCELLKORR, KDJUVKLASS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const QDate today = QDate::currentDate();
-        for (int i = 1; i <= CowCount; ++i) {
-            const int born = 2010 + i % 10;
-            const QString id = QStringLiteral("%1%2%3%4").arg(Association, 2, 10, QLatin1Char('0'))
-                                   .arg(Herd, 6, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))
-                                   .arg(born % 100, 2, 10, QLatin1Char('0')) + QStringLiteral("2");
-            const bool heifer = i % 5 == 0;
-            cow.addBindValue(id);
-            cow.addBindValue(i);
-            cow.addBindValue(QDate(born, 1 + i % 12, 1 + i % 28).toString(Qt::ISODate));
-            cow.addBindValue(heifer ? 0 : 1 + i % 6);
-            cow.addBindValue(heifer ? QVariant() : QVariant(today.addDays(-(i % 300) - 20).toString(Qt::ISODate)));
-            cow.addBindValue(i % 10 == 0 ? QVariant() : QVariant(1 + i % 400));
-            cow.addBindValue(i % 9);
-            cow.addBindValue(1 + i % 4);
-            if (!cow.exec())
-                qFatal("cow %d: %s", i, qPrintable(cow.lastError().text()));
-            if (heifer)
-                continue;
-            for (int k = 0; k < TestCount; ++k) {
-                result.addBindValue(id);
-                result.addBindValue(numbers[k]);
-                result.addBindValue(20.0 + (i + k) % 25);
-                result.addBindValue(3.5 + ((i + k) % 10) / 10.0);
-                result.addBindValue(3.1 + ((i + k) % 7) / 10.0);
-                result.addBindValue(25 + (i + k) % 20);
-                result.addBindValue(3 + (i + k) % 4);
-                result.addBindValue(50 + (i * k) % 400);
-                result.addBindValue(40 + (i * k) % 300);
-                result.addBindValue(1 + (i + k) % 5);
-                if (!result.exec())
-                    qFatal("result: %s", qPrintable(result.lastError().text()));
-            }
-        }
-        SqliteDb::commit(herd);
-    }
+struct TestDayHerd : TMainWindowBenchHerd {
+    TestDayHerd() : TMainWindowBenchHerd(fillTestDayHerd) {}
 };
 
 // Made at the first benchmark, freed before the application object.
