@@ -96,9 +96,7 @@ bool TMainForm::NewHerd(bool cancelAllowed)
         const int herd = dialog.GetIdBesText().toInt();
         TMainBusyFrame busy(*this);
         if (ZelTaVoMsgHandler->PrepareNewClient(HerdSwitchOwnHandle(), 0, herd) && CloseHerdWindows()
-            && AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
-                                 dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
-                                 dialog.OpeningBalanceFile, true)
+            && dialog.AddChosenHerdDatabase(m_globals.Db())
             && OpenHerd(association, herd, false)) {
             ZelTaVoMsgHandler->ChangeClient(HerdSwitchOwnHandle(), 0, herd);
             result = true;

@@ -1,5 +1,7 @@
 #include "SqlFind.h"
 
+#include "HerdDialogControls.h"
+
 #include "DataSet.h"
 #include "DataSetMem.h"
 #include "DataSetQuery.h"
@@ -21,7 +23,6 @@ TSqlFindDlg::TSqlFindDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("SqlFindDlg"));
     setWindowTitle(QStringLiteral("Sökning"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    Help::BindF1(this, HelpContext);
 
     auto *group = new QGroupBox(QStringLiteral("&Sökbegrepp"), this);
     ListBox1 = new QListWidget(group);
@@ -31,21 +32,14 @@ TSqlFindDlg::TSqlFindDlg(QWidget *parent) : QDialog(parent)
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(ListBox1);
     groupLayout->addWidget(Edit1);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Avbryt"), this);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
+    THerdDialogButtons buttons(this, HelpContext);
+    OKBtn = buttons.OKBtn;
+    CancelBtn = buttons.CancelBtn;
+    HelpBtn = buttons.HelpBtn;
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(group, 1);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : {OKBtn, CancelBtn, HelpBtn})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             ListBox1Click();

@@ -1,5 +1,7 @@
 #include "SqlSort.h"
 
+#include "HerdDialogControls.h"
+
 #include "DataSet.h"
 #include "DataSetMem.h"
 #include "DataSetQuery.h"
@@ -20,28 +22,20 @@ TSqlSortDlg::TSqlSortDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("SqlSortDlg"));
     setWindowTitle(QStringLiteral("Sortering"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    Help::BindF1(this, HelpContext);
 
     auto *group = new QGroupBox(QStringLiteral("&Sorteringsbegrepp"), this);
     ListBox1 = new QListWidget(group);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(ListBox1);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Avbryt"), this);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
+    THerdDialogButtons buttons(this, HelpContext);
+    OKBtn = buttons.OKBtn;
+    CancelBtn = buttons.CancelBtn;
+    HelpBtn = buttons.HelpBtn;
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(group, 1);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : {OKBtn, CancelBtn, HelpBtn})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             ListBox1Click();

@@ -49,7 +49,7 @@ TMainForm::TMainForm(TGlobals &globals, TDbGlobals &db, QWidget *parent)
     setWindowTitle(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Ferbo")
                                                                  : QCoreApplication::applicationName());
     buildMenus();
-    AddStatusPanels({{0, QStringLiteral("Information")}, {250, QStringLiteral("Vald besättning")}});
+    AddStatusPanels({{0, QStringLiteral("Information"), QString()}, {250, QStringLiteral("Vald besättning"), QString()}});
     globals.StatusBar = statusBar();
 
     m_okTimer = new QTimer(this);

@@ -81,14 +81,11 @@ bool TMainForm::NewHerd(bool cancelAllowed)
         TNyBesDlg dialog(m_db, this);
         dialog.Buttons.CancelBtn->setEnabled(cancelAllowed);
         if (dialog.exec() != QDialog::Accepted) return false;
-        const int association = dialog.GetIdForText().toInt();
         const int herd = dialog.GetIdBesText().toInt();
         TMainBusyFrame busy(*this);
         if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), apAll, herd) && CloseAllChildren()) {
             if (m_data) m_data->CloseTables();
-            if (AddBesSQLDatabase(m_db, association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
-                                  dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
-                                  dialog.OpeningBalanceFile, true)) {
+            if (dialog.AddChosenHerdDatabase(m_db)) {
                 if (SelectHerd(QString::number(herd), false)) ZelTaVoMsgHandler->ChangeClient(OwnHandle(), apAll, herd);
                 result = true;
             } else {

@@ -68,15 +68,12 @@ bool TMainForm::NewHerd(bool cancelAllowed)
         dialog.Buttons.CancelBtn->setEnabled(cancelAllowed);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        const int association = dialog.GetIdForText().toInt();
         const int herd = dialog.GetIdBesText().toInt();
         TMainBusyFrame busy(*this);
         if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), apAll, herd) && CloseAllChildren()) {
             if (DataModule1)
                 DataModule1->CloseTables();
-            if (AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
-                                  dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
-                                  dialog.OpeningBalanceFile, true)) {
+            if (dialog.AddChosenHerdDatabase(m_globals.Db())) {
                 if (SelectHerd(QString::number(herd), false)) {
                     ZelTaVoMsgHandler->ChangeClient(OwnHandle(), apAll, herd);
                     result = true;

@@ -170,3 +170,9 @@ bool TNyBesDlg::ChooseOpeningBalance()
     OpeningBalanceFile = QFileInfo(answer.fileName).absoluteFilePath();
     return true;
 }
+
+bool TNyBesDlg::AddChosenHerdDatabase(TDbGlobals &db) const
+{
+    return AddBesSQLDatabase(db, GetIdForText().toInt(), GetIdBesText().toInt(), GetKdMjolkPr(), GetKontroll(),
+                             GetHKontr(), GetSemin(), GetKdKottPr(), GetKottKon(), OpeningBalanceFile, true);
+}

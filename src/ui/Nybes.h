@@ -45,6 +45,10 @@ public:
     // Full name of the chosen opening-balance file; empty when none was chosen.
     QString OpeningBalanceFile;
 
+    // Creates the chosen herd's database with the chosen kinds, schemes and opening
+    // balance, as every program does after OK; false when it could not be made.
+    bool AddChosenHerdDatabase(TDbGlobals &db) const;
+
     // The close checks of OK.
     void accept() override;
 

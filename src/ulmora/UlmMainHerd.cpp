@@ -73,13 +73,10 @@ bool TMainForm::NewHerd(bool cancelAllowed)
         dialog.Buttons.CancelBtn->setEnabled(cancelAllowed);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        const int association = dialog.GetIdForText().toInt();
         const int herd = dialog.GetIdBesText().toInt();
         TMainBusyFrame busy(*this);
         if (ZelTaVoMsgHandler->PrepareNewClient(OwnHandle(), 0, herd) && CloseTaggedChildren()
-            && AddBesSQLDatabase(m_globals.Db(), association, herd, dialog.GetKdMjolkPr(), dialog.GetKontroll(),
-                                 dialog.GetHKontr(), dialog.GetSemin(), dialog.GetKdKottPr(), dialog.GetKottKon(),
-                                 dialog.OpeningBalanceFile, true)
+            && dialog.AddChosenHerdDatabase(m_globals.Db())
             && SelectHerd(herd, false)) {
             ZelTaVoMsgHandler->ChangeClient(OwnHandle(), 0, herd);
             result = true;
