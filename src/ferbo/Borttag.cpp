@@ -50,6 +50,9 @@ TBorttagDlg::TBorttagDlg(TMainForm &mainForm, TAndraRegDlg &view)
 
     m_boxes = new QWidget(this);
     new QGridLayout(m_boxes);
+    chbEtKalvning = new QCheckBox(QStringLiteral("ET-kalvning"), this);
+    chbEtKalvning->setObjectName(QStringLiteral("chbEtKalvning"));
+    chbEtKalvning->setEnabled(false);
     inkregCB1 = new QCheckBox(QStringLiteral("Transporter, övriga noteringar"), this);
     inkregCB1->setObjectName(QStringLiteral("inkregCB1"));
     auto *transportBox = new QGroupBox(QStringLiteral("Transporter och övriga noteringar"), this);
@@ -77,6 +80,7 @@ TBorttagDlg::TBorttagDlg(TMainForm &mainForm, TAndraRegDlg &view)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(head);
     layout->addWidget(m_boxes);
+    layout->addWidget(chbEtKalvning);
     layout->addWidget(inkregCB1);
     layout->addWidget(transportBox);
     layout->addStretch();
@@ -154,6 +158,8 @@ void TBorttagDlg::FormActivate()
     }
     memTransport->setPlainText(m_view.Transports);
     inkregCB1->setVisible(m_view.HasTransportsBox);
+    chbEtKalvning->setVisible(Category == rcFOD);
+    chbEtKalvning->setChecked(m_view.EmbryoTransfer);
 
     auto *grid = static_cast<QGridLayout *>(m_boxes->layout());
     while (QLayoutItem *item = grid->takeAt(0)) {

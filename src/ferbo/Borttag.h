@@ -45,6 +45,7 @@ public:
     QLabel *lblHandelse = nullptr;
     QLabel *lblNr = nullptr;
     QCheckBox *inkregCB1 = nullptr;
+    QCheckBox *chbEtKalvning = nullptr;
     QPlainTextEdit *memTransport = nullptr;
     QPushButton *bbnOk = nullptr;
     QPushButton *bbnCancel = nullptr;

@@ -201,4 +201,12 @@ void TSerieDlg::reopenDataModuleTable()
     }
 }
 
+int ShowMissingSeriesDialog(TDbGlobals &db, TDataModule1 *data, int focusHint, QWidget *parent)
+{
+    TSerieDlg dialog(db, data, parent);
+    dialog.FocusHint = focusHint;
+    dialog.setWindowTitle(QStringLiteral("Nummerserier saknas"));
+    return dialog.exec();
+}
+
 } // namespace Ferbo

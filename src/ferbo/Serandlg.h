@@ -71,4 +71,9 @@ private:
     bool m_closed = false;
 };
 
+// The birth registration's opening when the series it needs is missing: the caption
+// "Nummerserier saknas" and the focus on that series (1 bull or common, 2 heifer).
+// The modal result.
+int ShowMissingSeriesDialog(TDbGlobals &db, TDataModule1 *data, int focusHint, QWidget *parent = nullptr);
+
 } // namespace Ferbo

@@ -24,7 +24,7 @@
 
 using namespace FerboTest;
 
-namespace {
+namespace JournalDialogsTests {
 
 // Runs the action on the next modal dialog of the class once it shows.
 template <typename Dialog>

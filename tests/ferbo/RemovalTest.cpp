@@ -4,6 +4,7 @@
 #include "JournalFixture.h"
 
 #include "RegistrationRemoval.h"
+#include "RemovalDisplay.h"
 #include "DataSetRoutines.h"
 #include "SqliteDb.h"
 #include "TestSupport.h"
@@ -15,7 +16,7 @@
 using namespace FerboTest;
 using Ferbo::TRemovalOutcome;
 
-namespace {
+namespace RemovalTests {
 
 const QDate kToday(2025, 1, 15);
 constexpr int kAbortion = 4;
@@ -306,6 +307,43 @@ TEST_F(Removal, InsideTheCallersTransactionOnlyItsOwnStepsAreUndone)
     EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT namn FROM yr_levppn")).toString(), QStringLiteral("Ny gård"));
     EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT COUNT(*) FROM yr_vagning WHERE idonr = 301")).toInt(), 1);
     SqliteDb::commit(herd);
+}
+
+TEST_F(Removal, DisplayOfEachCategory)
+{
+    const auto view = [this](int journalNo) { return Ferbo::BuildRemovalView(inst.herd(), journalNo, {}); };
+    const Ferbo::TRemovalView purchase = view(j.ink201);
+    EXPECT_EQ(purchase.CategoryText, QStringLiteral("Inköp"));
+    EXPECT_EQ(purchase.SideNumber, QStringLiteral("2"));
+    EXPECT_EQ(purchase.box(QStringLiteral("Djurets uppgifter"))->value(QStringLiteral("Djurtyp (kön)")), QStringLiteral("Kviga"));
+    EXPECT_EQ(purchase.box(QStringLiteral("Leverantör"))->value(QStringLiteral("Namn")), QStringLiteral("Säljgården"));
+    EXPECT_EQ(purchase.box(QStringLiteral("Leverantör"))->value(QStringLiteral("Anteckning")), QStringLiteral("Via förmedlare"));
+    // A register entry removed meanwhile leaves the number without a name.
+    h.exec(QStringLiteral("DELETE FROM yr_levppn"));
+    EXPECT_EQ(view(j.ink201).box(QStringLiteral("Leverantör"))->value(QStringLiteral("Namn")), QString());
+
+    const Ferbo::TRemovalView departure = view(j.utg301);
+    EXPECT_TRUE(departure.HasTransportsBox);
+    EXPECT_EQ(departure.box(QStringLiteral("Utgång"))->value(QStringLiteral("Datum")), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(departure.box(QStringLiteral("Utgång"))->value(QStringLiteral("Kön")), QStringLiteral("Handjur"));
+    EXPECT_TRUE(departure.box(QStringLiteral("Mottagare")));
+    EXPECT_FALSE(view(j.rti501).box(QStringLiteral("Åter från tillfälligt inne"))->Fields.isEmpty());
+    EXPECT_TRUE(view(j.ret401).box(QStringLiteral("Leverantör")));
+
+    // An embryo-transfer calf: the calving cow is the foster mother, the register's mother
+    // the biological one.
+    const Ferbo::TRemovalView transfer = view(j.fod604);
+    EXPECT_TRUE(transfer.EmbryoTransfer);
+    EXPECT_EQ(transfer.box(QStringLiteral("Djurets fostermor"))->value(QStringLiteral("Identitet")), QStringLiteral("SE-12345-103"));
+    EXPECT_EQ(transfer.box(QStringLiteral("Biologisk mor"))->value(QStringLiteral("Identitet")), QStringLiteral("SE-12345-105"));
+    const Ferbo::TRemovalView twin = view(j.fod602);
+    EXPECT_FALSE(twin.EmbryoTransfer);
+    EXPECT_EQ(twin.box(QStringLiteral("Födelse"))->value(QStringLiteral("Födelsevikt")), QStringLiteral("40"));
+    EXPECT_EQ(twin.box(QStringLiteral("Djurets moder"))->value(QStringLiteral("Identitet")), QStringLiteral("SE-12345-101"));
+    const Ferbo::TRemovalView stillborn = view(j.fod1);
+    EXPECT_TRUE(stillborn.Stillborn);
+    EXPECT_EQ(stillborn.box(QStringLiteral("Födelse"))->value(QStringLiteral("Identitet")), QString());
+    EXPECT_EQ(view(99).Category, -1);
 }
 
 } // namespace
