@@ -2,6 +2,7 @@
 // What the removal window shows of the chosen registration, read-only: the boxes of its
 // category with their labels and values, from the journal row, the animal-register row,
 // and for a birth the calving row and the birth weight.
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
