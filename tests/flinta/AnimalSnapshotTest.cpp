@@ -1,36 +1,14 @@
 // The animal snapshot: stays rebuilt from the barn journal, calving numbers per day, age
 // windows and the selection of animals, on a small herd.
-#include "FlintaTestSupport.h"
+#include "AnalysisTestSupport.h"
 
 #include "Analys.h"
 #include "DataSetMem.h"
 
 using namespace Flinta;
 
-class FlintaSnapshot : public FlintaHerdFixture {
+class FlintaSnapshot : public FlintaAnalysisFixture {
 protected:
-    // An animal with the fields the snapshot reads.
-    void animal(int ear, int sex, const char *birth, int calvingNumber = 0, const char *active = "A",
-                const char *departure = nullptr, const char *purchase = nullptr, int type = 0)
-    {
-        exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
-                            " KVKALV, DAUTGANG, DAINGANG, KDDJURTYP) VALUES ('SE', ?, ?, ?, 20, ?, ?, ?, ?, ?, ?, ?)"),
-             {Herd, ear, sex, ear, QString::fromLatin1(active), QString::fromLatin1(birth), calvingNumber,
-              departure ? QVariant(QString::fromLatin1(departure)) : QVariant(),
-              purchase ? QVariant(QString::fromLatin1(purchase)) : QVariant(), type});
-    }
-    void journal(int ear, int sex, const char *side, const char *kind, const char *date)
-    {
-        exec(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRVISA, DAHAND, DABOKF, IDFOR, IDBES, KDKATJ,"
-                            " IDONR, IDBONR, KDKOEN, IDFAAR, IDKONTSIFF) VALUES (?, ?, 1, ?, ?, 'SE', ?, ?, ?, ?, ?, 20, 3)"),
-             {++m_handling, QString::fromLatin1(side), QString::fromLatin1(date), QString::fromLatin1(date), Herd,
-              QString::fromUtf8(kind), ear, ear, sex});
-    }
-    void calving(int ear, const char *date)
-    {
-        exec(QStringLiteral("INSERT INTO yr_kalvning (IDFORM, IDBESM, IDONRM, IDFAARM, DAKALVN) VALUES ('SE', ?, ?, 20, ?)"),
-             {QString::number(Herd), QString::number(ear), QString::fromLatin1(date)});
-    }
     // The snapshot rows as "day ear", in order of appending.
     QStringList run(int periods, const TAnimalSelection &sel, const char *start, const char *end)
     {
@@ -44,7 +22,6 @@ protected:
     QStringList day(const TAnimalSelection &sel, const char *date) { return run(1, sel, date, date); }
 
     MemDataSet snapshot;
-    int m_handling = 0;
 };
 
 TEST_F(FlintaSnapshot, TheCalvingNumberCountsCalvingsBeforeTheDayAndTwinsOnce)
