@@ -60,6 +60,7 @@ public:
         m_canvas.setBold(true);
         m_canvas.printCenter(title, m_canvas.pageWidth() / 2);
         m_canvas.setFont(QStringLiteral("Arial"), m_d);
+        m_canvas.setBold(false);
         m_canvas.setItalic(true);
         m_canvas.newLine();
         m_canvas.newLine();
