@@ -214,6 +214,8 @@ TEST_F(JournalViews, CalculatedFields)
     EXPECT_EQ(animal("ONUMMER"), QString()); // a male has no calving number
     EXPECT_EQ(animal("IDFADER"), QStringLiteral("SLB-4711"));
     EXPECT_EQ(animal("IDMODER"), QString());
+    ASSERT_TRUE(goTo(*view, j.ink401));
+    EXPECT_EQ(animal("IDFADER"), QString()); // nothing known of the father
     // Two title lines in the animal grid.
     EXPECT_EQ(view->HarstModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Födelse-\ndatum"));
 }
