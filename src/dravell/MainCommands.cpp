@@ -2,6 +2,7 @@
 // notes, the fetch of a result file, the update from the result file, the cow calendar
 // and the two settings dialogs.
 #include "MainForm.h"
+#include "IndDjUpp.h"
 #include "IndFst.h"
 
 #include "DravUppd.h"
@@ -105,6 +106,11 @@ void TMainForm::FuncIndFstItemClick()
     TIndFstForm::ShowCowCard(*this);
 }
 
+void TMainForm::RegIndDjurUppItemClick()
+{
+    TIndDjurUppForm::ShowDataSheet(*this);
+}
+
 void TMainForm::RegPmListItemClick()
 {
     if (!CanLeaveActiveChild())
@@ -127,6 +133,8 @@ void TMainForm::InstOvrItemClick()
         return;
     if (TMemoForm *notes = TMemoForm::Instance())
         notes->SetStayOnTop(m_globals.OnTopFlags.NotesOnTop);
+    if (auto *sheet = qobject_cast<TIndDjurUppForm *>(DataSheetForm.data()))
+        sheet->SetStayOnTop(m_globals.OnTopFlags.AnimalDataOnTop);
 }
 
 void TMainForm::InstKalItemClick()
