@@ -167,7 +167,8 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
     for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Windows of later parts stay in the menus, disabled.
-    for (const char *later : {"RegRegJournalItem", "FileExportItem", "FilePrintItem", "RegVisaJournalItem",
+    EXPECT_TRUE(item("RegRegJournalItem")->isEnabled());
+    for (const char *later : {"FileExportItem", "FilePrintItem", "RegVisaJournalItem",
                               "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem", "FileLevMottItem"})
         EXPECT_FALSE(item(later)->isEnabled()) << later;
 
