@@ -2,6 +2,7 @@
 
 #include "Data.h"
 #include "DataSetModel.h"
+#include "DataSetRoutines.h"
 #include "Dateedit.h"
 #include "Globals.h"
 #include "LumoHtmlHelp.h"

@@ -61,8 +61,13 @@ QDate TRegPattern::DateOf(const QString &text)
 {
     const QString trimmed = text.trimmed();
     QDate date = QDate::fromString(trimmed, Qt::ISODate);
-    if (!date.isValid())
-        date = TextToDate(trimmed);
+    if (!date.isValid() && !trimmed.isEmpty()) {
+        try {
+            date = TextToDate(trimmed);
+        } catch (const std::exception &) {
+            date = QDate();
+        }
+    }
     return date;
 }
 
