@@ -5,6 +5,7 @@
 #include "FerboData.h"
 #include "FerboGlobals.h"
 #include "FlintaObject.h"
+#include "LumoHtmlHelp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -78,7 +79,6 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
 
 TRegistreringDlg::~TRegistreringDlg()
 {
-    for (QComboBox *combo : {utg_idonr, tu_idonr}) ComboBoxFreeObjects(combo);
     // The journal views may change the journal again now that no registration runs.
     if (QAction *button = m_main.Item(QStringLiteral("AndraJournalBtn"))) button->setEnabled(true);
 }
@@ -213,6 +213,7 @@ void TRegistreringDlg::buildControls()
     bbnHelp->setObjectName(QStringLiteral("bbnHelp"));
     for (QPushButton *b : {bbnRegister, bbnClose, bbnHelp}) buttons->addWidget(b);
     connect(bbnRegister, &QPushButton::clicked, this, &TRegistreringDlg::bbnRegisterClick);
+    connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
     connect(bbnClose, &QPushButton::clicked, this, [this] {
         if (auto *sub = qobject_cast<QWidget *>(parentWidget())) sub->close();
         else close();

@@ -33,13 +33,6 @@ class TDateEdit;
 
 namespace Ferbo {
 
-// A text hung on an item of an identity combo: the animal key of the item.
-class TString : public QObject {
-public:
-    explicit TString(const QString &text) : Text(text) {}
-    QString Text;
-};
-
 class TRegistreringDlg : public TMainChildForm, public IRegistreringDlg, public TRegistrationView {
     Q_OBJECT
 public:
@@ -82,7 +75,11 @@ public:
     void cboUtgIndGrpClick(QObject *sender);
     void cboTuIndGrpClick(QObject *sender);
     void cboInkIndGrpClick(QObject *sender);
-    // Frees the animal keys hung on the combo's items.
+    // The identity combos (utg_idonr, tu_idonr) hold the animal key of each item as its
+    // item data, since one ear number can belong to several animals. Leaving the combo
+    // lets go of them; the lists are filled again when the combo is entered.
+    static void SetAnimalKeyOfItem(QComboBox *combo, int index, const QString &key);
+    static QString AnimalKeyOfItem(const QComboBox *combo, int index);
     static void ComboBoxFreeObjects(QComboBox *combo);
 
     int KatJIndex() const;

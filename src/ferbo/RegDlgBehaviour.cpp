@@ -735,13 +735,20 @@ void TRegistreringDlg::doutgfill()
     harst.next();
 }
 
+void TRegistreringDlg::SetAnimalKeyOfItem(QComboBox *combo, int index, const QString &key)
+{
+    combo->setItemData(index, key);
+}
+
+QString TRegistreringDlg::AnimalKeyOfItem(const QComboBox *combo, int index)
+{
+    return combo->itemData(index).toString();
+}
+
 void TRegistreringDlg::ComboBoxFreeObjects(QComboBox *combo)
 {
     if (!combo) return;
-    for (int i = 0; i < combo->count(); ++i) {
-        delete combo->itemData(i).value<TString *>();
-        combo->setItemData(i, QVariant());
-    }
+    for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, QVariant());
 }
 
 QString TRegistreringDlg::AnimalKeyText() const
@@ -824,6 +831,8 @@ bool TRegistreringDlg::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
     QWidget *control = widget && qobject_cast<QComboBox *>(widget->parentWidget()) ? widget->parentWidget() : widget;
+    if (event->type() == QEvent::FocusOut && (control == utg_idonr || control == tu_idonr) && control == watched)
+        ComboBoxFreeObjects(static_cast<QComboBox *>(control));
     if (event->type() == QEvent::FocusIn && control) {
         // Entering a breed combo fills it with the active breeds, the main breed first.
         for (QComboBox *breed : {fod_rasd1, fod_rasd2, ink_rasd1, ink_rasd2, biomor_rasd1, biomor_rasd2, moder_rasd1,

@@ -38,8 +38,12 @@ class RegDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A home and a runtime folder of the test's own: the program's single-instance lock
+        // lies there, so tests running side by side do not take each other for a copy.
         m_oldHome = qgetenv("HOME");
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
         TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
         TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
                                "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
@@ -67,6 +71,8 @@ protected:
         program.reset();
         TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
         qputenv("HOME", m_oldHome);
+        if (m_oldRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+        else qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
     }
     void open()
     {
@@ -94,8 +100,8 @@ protected:
     std::unique_ptr<Ferbo::TFerboProgram> program;
     Ferbo::TMainForm *form = nullptr;
     Ferbo::TRegistreringDlg *dlg = nullptr;
-    QTemporaryDir m_home, m_program, m_data;
-    QByteArray m_oldHome;
+    QTemporaryDir m_home, m_runtime, m_program, m_data;
+    QByteArray m_oldHome, m_oldRuntime;
 };
 
 TEST_F(RegDlgTest, OpensOnTheBirthCategoryMaximized)
