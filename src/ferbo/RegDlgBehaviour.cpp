@@ -547,9 +547,6 @@ void TRegistreringDlg::ClearValues(bool keep)
     regClearCombo(fod_kforloppmor);
     for (QLineEdit *e : {fod_namn, fod_namnl, fod_idbonr, fod_vikt}) e->clear();
     fod_viktdate->clear();
-    if (keep && index == jcFoed && keepFlag("FoedKoen")) {
-        // the calf's sex handler has proposed its next number
-    }
     for (QComboBox *c : {biomor_for, biomor_rasd1, biomor_rasd2}) regClearCombo(c);
     for (QLineEdit *e : {biomor_bes, biomor_idonr, biomor_faar}) e->clear();
     for (QComboBox *c : {moder_for, moder_idonr_v, moder_idbonr, moder_rasd1, moder_rasd2, fader_idfor, fader_idonr_v,
