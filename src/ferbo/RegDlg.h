@@ -51,6 +51,7 @@ public:
     // ---- IRegistreringDlg -------------------------------------------------------------
     void SetTabKey(int keyCode) override;
     void FormActivate() override;
+    void RefreshAfterRemoval() override { RefreshTables(); }
 
     // ---- The window's own operations --------------------------------------------------
     void rgpKatJClick(QObject *sender);

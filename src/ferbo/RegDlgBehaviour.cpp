@@ -12,6 +12,7 @@
 #include "FerboGlobals.h"
 #include "FlintaObject.h"
 #include "HerdDatabases.h"
+#include "JournalView.h"
 #include "ProgramMessageBox.h"
 #include "RegDispatch.h"
 #include "SqliteDb.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -949,6 +951,13 @@ void TRegistreringDlg::RefreshTables()
     RegWaitCursor wait;
     for (TableDataSet *table : {&uteJournal, &uteGrp, &uteGrpDjur})
         if (table->isActive()) RefreshTable(*table, true);
+    // The journal views show what was just registered.
+    for (QMdiSubWindow *sub : m_main.MdiArea()->subWindowList()) {
+        auto *view = qobject_cast<TJournalView *>(sub->widget());
+        if (!view || (view->Kind() != ckVisaReg && view->Kind() != ckAndraReg)) continue;
+        if (view->uteJournal.isActive()) RefreshTable(view->uteJournal, true);
+        if (view->uteHarst.isActive()) view->uteHarst.refresh();
+    }
 }
 
 void TRegistreringDlg::AfterRegistration()

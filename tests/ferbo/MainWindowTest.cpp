@@ -164,19 +164,21 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
 {
     start();
     form->UpdateMenuItems();
-    for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem"})
+    for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem",
+                           "RegVisaJournalItem", "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem",
+                           "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Windows of later parts stay in the menus, disabled.
     EXPECT_TRUE(item("RegRegJournalItem")->isEnabled());
-    for (const char *later : {"FileExportItem", "FilePrintItem", "RegVisaJournalItem",
-                              "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem", "FileLevMottItem"})
+    for (const char *later : {"FileExportItem", "FilePrintItem"})
         EXPECT_FALSE(item(later)->isEnabled()) << later;
 
     program->Startup().Db()->CommonDbOutdated = true;
     form->UpdateMenuItems();
     for (const char *off : {"FileBesValItem", "FileTabortBesItem", "FileBesUppItem", "FileBackupCurrentItem",
                             "FileBackupCommonItem", "FileBackupAllItem", "FileRestoreCurrentItem", "RegGrpItem",
-                            "FileNyBesItem", "FilePrintItem", "GrpBtn"})
+                            "FileNyBesItem", "FilePrintItem", "GrpBtn", "RegVisaJournalItem", "RegAndraJournalItem",
+                            "InstNummerserierItem", "FileLevMottItem"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
     EXPECT_TRUE(item("FileRestoreCommonItem")->isEnabled());
     EXPECT_TRUE(item("FileExitItem")->isEnabled());
