@@ -35,7 +35,7 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // Items whose windows belong to later parts of the program: they stay in the menus,
 // disabled, until those windows exist.
 const QStringList kLaterItems{
-    QStringLiteral("FileLevMottItem"),      QStringLiteral("FileExportItem"),     QStringLiteral("ExportBtn"),
+    QStringLiteral("FileLevMottItem"),
     QStringLiteral("FilePrintItem"),        QStringLiteral("PrintBtn"),           QStringLiteral("RegVisaJournalItem"),
     QStringLiteral("VisaJournalBtn"),       QStringLiteral("RegAndraJournalItem"), QStringLiteral("AndraJournalBtn"),
     QStringLiteral("InstJournalFilterItem"), QStringLiteral("InstNummerserierItem"), QStringLiteral("FilePrintSetupItem"),
@@ -123,7 +123,8 @@ void TMainForm::buildMenus()
             &TMainForm::FileTabortBesItemClick);
     file->addSeparator();
     addItem(file, QStringLiteral("FileLevMottItem"), QStringLiteral("&Leverantör/mottagare..."), K());
-    QAction *exportItem = addItem(file, QStringLiteral("FileExportItem"), QStringLiteral("&Export..."), K());
+    QAction *exportItem = addItem(file, QStringLiteral("FileExportItem"), QStringLiteral("&Export..."), K(),
+                                  &TMainForm::FileExportItemClick);
     QMenu *backup = file->addMenu(QStringLiteral("Sä&kerhetskopiering"));
     addItem(backup, QStringLiteral("FileBackupCurrentItem"), QStringLiteral("&Aktuell besättning..."), K(),
             &TMainForm::FileBackupCurrentItemClick);

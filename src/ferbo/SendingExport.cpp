@@ -34,6 +34,8 @@ namespace {
 bool g_exportBusy = false;
 
 const QString kNoRecords = QStringLiteral("Inga poster har skapats!");
+const QString kSupportAdvice = QStringLiteral("Kontakta Kundsupport och försök beskriva så noga som möjligt det du gjorde omedelbart innan felet uppstod!");
+const QString kSendQuestion = QStringLiteral("Sänd data?\r\rVikigt! Filen är överförd först när bekräftelseruta\rmed datum och antal överförda poster visas.");
 
 // The busy flag, set for the life of one export.
 struct BusyFlag {
@@ -44,8 +46,7 @@ struct BusyFlag {
 QString failureText(const QString &step)
 {
     return QStringLiteral("Fel har uppstått vid skapande av exportfil. Programläge \"Sandcdb-") + step +
-           QStringLiteral("\".\rKontakta Kundsupport och försök beskriva så noga som möjligt det du gjorde omedelbart "
-                          "innan felet uppstod!");
+           QStringLiteral("\".\r") + kSupportAdvice;
 }
 
 bool isWebAddress(const QUrl &url)
@@ -267,9 +268,7 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
     Step = QStringLiteral("030");
     switch (request.Method) {
     case smDirect:
-        if (ShowMessageBox(QStringLiteral("Sänd data?\r\rVikigt! Filen är överförd först när bekräftelseruta\rmed "
-                                          "datum och antal överförda poster visas."),
-                           mtConfirmation, mbOK | mbCancel) != mrOk)
+        if (ShowMessageBox(kSendQuestion, mtConfirmation, mbOK | mbCancel) != mrOk)
             return false;
         Step = QStringLiteral("031");
         if (!sendByWebService(pending.SendingNo, pending)) return false;

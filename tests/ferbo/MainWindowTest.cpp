@@ -164,10 +164,11 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
 {
     start();
     form->UpdateMenuItems();
-    for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem"})
+    for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem",
+                            "FileExportItem", "ExportBtn"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Windows of later parts stay in the menus, disabled.
-    for (const char *later : {"RegRegJournalItem", "FileExportItem", "FilePrintItem", "RegVisaJournalItem",
+    for (const char *later : {"RegRegJournalItem", "FilePrintItem", "RegVisaJournalItem",
                               "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem", "FileLevMottItem"})
         EXPECT_FALSE(item(later)->isEnabled()) << later;
 
