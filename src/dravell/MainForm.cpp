@@ -61,7 +61,7 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
         QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
-        QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),
+        QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),         QStringLiteral("FuncIndFstItem"),
     };
     return names;
 }
@@ -200,7 +200,8 @@ void TMainForm::buildMenus()
     }
 
     QMenu *func = addMenu(nullptr, QStringLiteral("FuncMenu"), QStringLiteral("&Funktioner"), 21);
-    addItem(func, QStringLiteral("FuncIndFstItem"), QStringLiteral("Kobild"), K(Qt::CTRL | Qt::Key_F), 22);
+    addItem(func, QStringLiteral("FuncIndFstItem"), QStringLiteral("Kobild"), K(Qt::CTRL | Qt::Key_F), 22,
+            &TMainForm::FuncIndFstItemClick);
     addItem(func, QStringLiteral("FuncMedLaktItem"), QStringLiteral("Medel&laktationskurvor"), K(), 264);
     addItem(func, QStringLiteral("FuncBelPlanItem"), QStringLiteral("&Beläggningsplan"), K(), 265);
     addItem(func, QStringLiteral("FuncDravUppdItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 0,

@@ -157,6 +157,8 @@ public:
     void RegUdKalItemClick();
     void RegIndKstSjItemClick();
     void RegPmListItemClick();
+    // "Kobild": the cow card, opened or brought forward.
+    void FuncIndFstItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();
     // The column order of an active calendar is kept before the herd changes.

@@ -138,6 +138,9 @@ public:
     // ---- Other commands -------------------------------------------------------------------
     void EditFindItemClick();
     void RegGrpItemClick();
+    // The registration windows (MainRegister.cpp).
+    void RegRegSinItemClick();
+    void RegRegSjukItemClick();
     void InstProgramItemClick();
     void InstOvrItemClick();
     void FilePrintSetupItemClick();

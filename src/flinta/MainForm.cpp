@@ -250,8 +250,10 @@ void TMainForm::buildMenus()
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"));
     QMenu *regReg = addMenu(reg, QStringLiteral("RegRegItem"), QStringLiteral("&Registrera"));
     addItem(regReg, QStringLiteral("RegRegVmhItem"), QStringLiteral("&Vägning/mätning, hornstatus"));
-    addItem(regReg, QStringLiteral("RegRegSjukItem"), QStringLiteral("&Sjukrapport"));
-    addItem(regReg, QStringLiteral("RegRegSinItem"), QStringLiteral("Sin&läggning"));
+    addItem(regReg, QStringLiteral("RegRegSjukItem"), QStringLiteral("&Sjukrapport"), K(),
+            &TMainForm::RegRegSjukItemClick);
+    addItem(regReg, QStringLiteral("RegRegSinItem"), QStringLiteral("Sin&läggning"), K(),
+            &TMainForm::RegRegSinItemClick);
     addItem(regReg, QStringLiteral("RegRegProvMjkDivKodItem"), QStringLiteral("&Provmjölkning/diversekoder"));
     addItem(regReg, QStringLiteral("RegRegMjkLevHemmaForbrItem"), QStringLiteral("&Hemmaförbrukning"));
     addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"));
