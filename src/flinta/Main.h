@@ -148,6 +148,11 @@ public:
     void HelpAboutItemClick();
     void WindowMinimizeItemClick();
 
+    // ---- The analyses (MainAnalyses.cpp) ---------------------------------------------------
+    void AnalysDjurenhetsberItemClick();
+    void AnalysAntDeklItemClick();
+    void AnalysDjurKatItemClick();
+
     // The status-line function of the backup routines.
     std::function<void(const QString &)> StatusText();
 

@@ -266,9 +266,12 @@ void TMainForm::buildMenus()
     addItem(reg, QStringLiteral("RegGrpItem"), QStringLiteral("G&rupper..."), K(), &TMainForm::RegGrpItemClick);
 
     QMenu *analys = addMenu(nullptr, QStringLiteral("AnalysMenu"), QStringLiteral("A&nalyser"));
-    addItem(analys, QStringLiteral("AnalysDjurenhetsberItem"), QStringLiteral("&Djurenhetsberäkning"));
-    addItem(analys, QStringLiteral("AnalysAntDeklItem"), QStringLiteral("&Antalsdeklaration"));
-    addItem(analys, QStringLiteral("AnalysDjurKatItem"), QStringLiteral("&Djurkategorier"));
+    addItem(analys, QStringLiteral("AnalysDjurenhetsberItem"), QStringLiteral("&Djurenhetsberäkning"), K(),
+            &TMainForm::AnalysDjurenhetsberItemClick);
+    addItem(analys, QStringLiteral("AnalysAntDeklItem"), QStringLiteral("&Antalsdeklaration"), K(),
+            &TMainForm::AnalysAntDeklItemClick);
+    addItem(analys, QStringLiteral("AnalysDjurKatItem"), QStringLiteral("&Djurkategorier"), K(),
+            &TMainForm::AnalysDjurKatItemClick);
 
     QMenu *inst = addMenu(nullptr, QStringLiteral("InstMenu"), QStringLiteral("&Inställningar"));
     addItem(inst, QStringLiteral("InstProgramItem"), QStringLiteral("&Program..."), K(), &TMainForm::InstProgramItemClick);

@@ -165,18 +165,19 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
     start();
     form->UpdateMenuItems();
     for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem",
-                            "FileExportItem", "ExportBtn"})
+                           "RegVisaJournalItem", "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem",
+                           "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn", "FileExportItem", "ExportBtn"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Windows of later parts stay in the menus, disabled.
-    for (const char *later : {"RegRegJournalItem", "FilePrintItem", "RegVisaJournalItem",
-                              "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem", "FileLevMottItem"})
+    for (const char *later : {"RegRegJournalItem", "FilePrintItem"})
         EXPECT_FALSE(item(later)->isEnabled()) << later;
 
     program->Startup().Db()->CommonDbOutdated = true;
     form->UpdateMenuItems();
     for (const char *off : {"FileBesValItem", "FileTabortBesItem", "FileBesUppItem", "FileBackupCurrentItem",
                             "FileBackupCommonItem", "FileBackupAllItem", "FileRestoreCurrentItem", "RegGrpItem",
-                            "FileNyBesItem", "FilePrintItem", "GrpBtn"})
+                            "FileNyBesItem", "FilePrintItem", "GrpBtn", "RegVisaJournalItem", "RegAndraJournalItem",
+                            "InstNummerserierItem", "FileLevMottItem"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
     EXPECT_TRUE(item("FileRestoreCommonItem")->isEnabled());
     EXPECT_TRUE(item("FileExitItem")->isEnabled());
