@@ -43,13 +43,13 @@ struct BusyFlag {
     ~BusyFlag() { g_exportBusy = false; }
 };
 
-QString failureText(const QString &step)
+QString sendFailureText(const QString &step)
 {
     return QStringLiteral("Fel har uppstått vid skapande av exportfil. Programläge \"Sandcdb-") + step +
            QStringLiteral("\".\r") + kSupportAdvice;
 }
 
-bool isWebAddress(const QUrl &url)
+bool isPortalAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -176,7 +176,7 @@ bool TSendingExport::Export(const TExportRequest &request)
         if (ShowExportPanel) ShowExportPanel(-1);
         if (ShowSendPanel) ShowSendPanel(false);
         failed(pending);
-        ShowMessageBox(failureText(Step), mtError, mbOK);
+        ShowMessageBox(sendFailureText(Step), mtError, mbOK);
         pending.FileWritten = false;
     }
     if (!ok) failed(pending);
@@ -280,7 +280,7 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
         if (m_globals.KommProg == 0) {
             // Only a web address goes to the desktop; anything else could start a program.
             const QUrl portal = WebPageUrl(m_globals.WebVorkURL);
-            if (isWebAddress(portal)) OpenWebPage(portal.toString());
+            if (isPortalAddress(portal)) OpenWebPage(portal.toString());
         }
         Step = QStringLiteral("034");
         return askSendingOk(pending);
