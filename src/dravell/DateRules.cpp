@@ -173,6 +173,23 @@ QDate TDateRules::latestEventDate(quint8 kind, const QString &animalId)
     });
 }
 
+bool TDateRules::confirmCorrection(TRun &run, quint8 kind, const QDate &previous, const QString &what)
+{
+    const bool fromService = eventSource(kind, run.animalId, previous) == kDV;
+    QString origin = QStringLiteral("rapporterad av användare");
+    if (fromService) {
+        if (!m_settings.CardRules) {
+            inform(QStringLiteral("De är inte tillåtet att ändra senaste ") + what
+                   + QStringLiteral(" hämtad från dravell !"));
+            return false;
+        }
+        origin = QStringLiteral("hämtad från dravell");
+    }
+    return ask(QStringLiteral("Ändra senaste ") + what + u' ' + origin + QStringLiteral(" för djur ") + run.number
+               + QStringLiteral(" till ") + run.dateText + QStringLiteral(" ?"))
+        == mrYes;
+}
+
 void TDateRules::tail(TRun &run, QDate &previous, const QString &mark)
 {
     previous = run.date;
@@ -219,11 +236,13 @@ bool TDateRules::calving(TRun &run)
         return false;
     const QDate exitDate = run.dateOf(QStringLiteral("DAUTG"));
     if (exitDate.isValid() && run.date > exitDate) {
-        inform(QStringLiteral("Ny kalvning kan inte läggas in efter angivet utgångsdatum!"));
+        inform(m_settings.CardRules ? QStringLiteral("Ny kalvning kan ej läggas in efter angivet utgångsdatum!")
+                                    : QStringLiteral("Ny kalvning kan inte läggas in efter angivet utgångsdatum!"));
         return false;
     }
     if (run.date > Today.addDays(30)) {
-        inform(QStringLiteral("Senaste kalvning får inte vara senare än dagens datum + 30 dagar!"));
+        inform(m_settings.CardRules ? QStringLiteral("Senaste kalvning är senare än dagens datum + 30 dagar!")
+                                    : QStringLiteral("Senaste kalvning får inte vara senare än dagens datum + 30 dagar!"));
         return false;
     }
     if (DeviationPercent(run.date, run.dateOf(QStringLiteral("DABERKALV")), run.dateOf(QStringLiteral("DAINSBET"))) > 15
@@ -237,7 +256,8 @@ bool TDateRules::calving(TRun &run)
         const int lactation = run.intOf(QStringLiteral("ANLAKT"));
         if (lactation < 99)
             run.set(QStringLiteral("ANLAKT"), lactation + 1);
-        run.set(QStringLiteral("KDBERDAGFR"), true);
+        if (!m_settings.CardRules)
+            run.set(QStringLiteral("KDBERDAGFR"), true);
         // The new calving ends the former service: its clearing asks and records nothing.
         m_serviceQuestionOff = true;
         TRun clearing{run.row, QStringLiteral("DAINSBET"), QDate(), run.number, run.animalId, QString()};
@@ -248,15 +268,10 @@ bool TDateRules::calving(TRun &run)
         run.set(QStringLiteral("DAINSBET"), QVariant());
         run.set(QStringLiteral("DABRUNST"), QVariant());
         run.set(QStringLiteral("KDDRSTAT"), QVariant());
-        run.set(QStringLiteral("KDDRTILL"), false);
+        if (!m_settings.CardRules)
+            run.set(QStringLiteral("KDDRTILL"), false);
     } else if (answer == mrNo) {
-        if (eventSource(2, run.animalId, m_prevCalving) == kDV) {
-            inform(QStringLiteral("De är inte tillåtet att ändra senaste kalvning hämtad från dravell !"));
-            return false;
-        }
-        if (ask(QStringLiteral("Ändra senaste kalvning rapporterad av användare för djur ") + run.number
-                + QStringLiteral(" till ") + run.dateText + QStringLiteral(" ?"))
-            != mrYes)
+        if (!confirmCorrection(run, 2, m_prevCalving, QStringLiteral("kalvning")))
             return false;
         record(2, run.animalId, m_prevCalving, run.date);
     } else {
@@ -312,13 +327,7 @@ bool TDateRules::service(TRun &run)
         if (count < 99)
             run.set(QStringLiteral("ANINSBET"), count + 1);
     } else if (answer == mrNo) {
-        if (eventSource(1, run.animalId, m_prevService) == kDV) {
-            inform(QStringLiteral("De är inte tillåtet att ändra senaste ins/bet hämtad från dravell !"));
-            return false;
-        }
-        if (ask(QStringLiteral("Ändra senaste ins/bet rapporterad av användare för djur ") + run.number
-                + QStringLiteral(" till ") + run.dateText + QStringLiteral(" ?"))
-            != mrYes)
+        if (!confirmCorrection(run, 1, m_prevService, QStringLiteral("ins/bet")))
             return false;
         record(1, run.animalId, m_prevService, run.date);
     } else {
@@ -423,13 +432,7 @@ bool TDateRules::dryOff(TRun &run)
         }
         record(3, run.animalId, QDate(), run.date);
     } else if (answer == mrNo) {
-        if (eventSource(3, run.animalId, m_prevDryOff) == kDV) {
-            inform(QStringLiteral("De är inte tillåtet att ändra senaste sinläggning hämtad från dravell !"));
-            return false;
-        }
-        if (ask(QStringLiteral("Ändra senaste sinläggning rapporterad av användare för djur ") + run.number
-                + QStringLiteral(" till ") + run.dateText + QStringLiteral(" ?"))
-            != mrYes)
+        if (!confirmCorrection(run, 3, m_prevDryOff, QStringLiteral("sinläggning")))
             return false;
         record(3, run.animalId, m_prevDryOff, run.date);
     } else {

@@ -33,8 +33,20 @@ struct TDateRuleSettings {
     bool ExitRule = true;             // DAUTG
     bool ExitLastTestCheck = true;    // DAUTG not before the animal's last test day
     bool DryOffRule = true;           // DASIN
+    // The cow card: its own refusal texts for a calving, a correction of a date that came
+    // from the milk-recording service allowed (the question names the date's origin), and
+    // a new calving leaves KDBERDAGFR and KDDRTILL alone (the card does not show them).
+    bool CardRules = false;
 
     static TDateRuleSettings CowCalendar() { return {}; }
+    static TDateRuleSettings CowCard()
+    {
+        TDateRuleSettings s;
+        s.BirthRule = false;
+        s.PurchaseRule = false;
+        s.CardRules = true;
+        return s;
+    }
     static TDateRuleSettings YoungStockCalendar()
     {
         TDateRuleSettings s;
@@ -102,6 +114,10 @@ private:
     void tail(TRun &run, QDate &previous, const QString &mark);
     QString eventSource(quint8 kind, const QString &animalId, const QDate &date);
     QDate latestEventDate(quint8 kind, const QString &animalId);
+    // The correction question of a calving, service or drying off (what: "kalvning",
+    // "ins/bet" or "sinläggning"); false refuses the new date. The calendars refuse a
+    // date from the service outright, the card names the origin in its question.
+    bool confirmCorrection(TRun &run, quint8 kind, const QDate &previous, const QString &what);
     template <typename Read> auto withPending(Read read);
 
     TGlobals &m_globals;

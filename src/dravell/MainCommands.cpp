@@ -2,6 +2,8 @@
 // notes, the fetch of a result file, the update from the result file, the cow calendar
 // and the two settings dialogs.
 #include "MainForm.h"
+#include "IndDjUpp.h"
+#include "IndFst.h"
 
 #include "DravUppd.h"
 #include "Globals.h"
@@ -95,6 +97,18 @@ void TMainForm::RegIndKstSjItemClick()
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
+}
+
+void TMainForm::FuncIndFstItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TIndFstForm::ShowCowCard(*this);
+}
+
+void TMainForm::RegIndDjurUppItemClick()
+{
+    TIndDjurUppForm::ShowDataSheet(*this);
 }
 
 void TMainForm::RegPmListItemClick()

@@ -61,7 +61,8 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("InstUppdDVItem"),   QStringLiteral("InstOvrItem"),
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
         QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
-        QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),
+        QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),         QStringLiteral("FuncIndFstItem"),
+        QStringLiteral("RegIndDjurUppItem"),
     };
     return names;
 }
@@ -200,7 +201,8 @@ void TMainForm::buildMenus()
     }
 
     QMenu *func = addMenu(nullptr, QStringLiteral("FuncMenu"), QStringLiteral("&Funktioner"), 21);
-    addItem(func, QStringLiteral("FuncIndFstItem"), QStringLiteral("Kobild"), K(Qt::CTRL | Qt::Key_F), 22);
+    addItem(func, QStringLiteral("FuncIndFstItem"), QStringLiteral("Kobild"), K(Qt::CTRL | Qt::Key_F), 22,
+            &TMainForm::FuncIndFstItemClick);
     addItem(func, QStringLiteral("FuncMedLaktItem"), QStringLiteral("Medel&laktationskurvor"), K(), 264);
     addItem(func, QStringLiteral("FuncBelPlanItem"), QStringLiteral("&Beläggningsplan"), K(), 265);
     addItem(func, QStringLiteral("FuncDravUppdItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 0,
@@ -215,7 +217,7 @@ void TMainForm::buildMenus()
     addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168,
             &TMainForm::RegPmListItemClick);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
-            K(Qt::CTRL | Qt::Key_I), 0);
+            K(Qt::CTRL | Qt::Key_I), 0, &TMainForm::RegIndDjurUppItemClick);
     addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161,
             &TMainForm::RegIndKstSjItemClick);
     addItem(reg, QStringLiteral("RegBesPmItem"), QStringLiteral("P&rovmjölkningsresultat besättning... "), K(), 160);

@@ -138,12 +138,20 @@ public:
     // ---- Other commands -------------------------------------------------------------------
     void EditFindItemClick();
     void RegGrpItemClick();
+    // The registration windows (MainRegister.cpp).
+    void RegRegSinItemClick();
+    void RegRegSjukItemClick();
     void InstProgramItemClick();
     void InstOvrItemClick();
     void FilePrintSetupItemClick();
     void HelpContentsItemClick();
     void HelpAboutItemClick();
     void WindowMinimizeItemClick();
+
+    // ---- The analyses (MainAnalyses.cpp) ---------------------------------------------------
+    void AnalysDjurenhetsberItemClick();
+    void AnalysAntDeklItemClick();
+    void AnalysDjurKatItemClick();
 
     // The status-line function of the backup routines.
     std::function<void(const QString &)> StatusText();

@@ -250,8 +250,10 @@ void TMainForm::buildMenus()
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"));
     QMenu *regReg = addMenu(reg, QStringLiteral("RegRegItem"), QStringLiteral("&Registrera"));
     addItem(regReg, QStringLiteral("RegRegVmhItem"), QStringLiteral("&Vägning/mätning, hornstatus"));
-    addItem(regReg, QStringLiteral("RegRegSjukItem"), QStringLiteral("&Sjukrapport"));
-    addItem(regReg, QStringLiteral("RegRegSinItem"), QStringLiteral("Sin&läggning"));
+    addItem(regReg, QStringLiteral("RegRegSjukItem"), QStringLiteral("&Sjukrapport"), K(),
+            &TMainForm::RegRegSjukItemClick);
+    addItem(regReg, QStringLiteral("RegRegSinItem"), QStringLiteral("Sin&läggning"), K(),
+            &TMainForm::RegRegSinItemClick);
     addItem(regReg, QStringLiteral("RegRegProvMjkDivKodItem"), QStringLiteral("&Provmjölkning/diversekoder"));
     addItem(regReg, QStringLiteral("RegRegMjkLevHemmaForbrItem"), QStringLiteral("&Hemmaförbrukning"));
     addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"));
@@ -264,9 +266,12 @@ void TMainForm::buildMenus()
     addItem(reg, QStringLiteral("RegGrpItem"), QStringLiteral("G&rupper..."), K(), &TMainForm::RegGrpItemClick);
 
     QMenu *analys = addMenu(nullptr, QStringLiteral("AnalysMenu"), QStringLiteral("A&nalyser"));
-    addItem(analys, QStringLiteral("AnalysDjurenhetsberItem"), QStringLiteral("&Djurenhetsberäkning"));
-    addItem(analys, QStringLiteral("AnalysAntDeklItem"), QStringLiteral("&Antalsdeklaration"));
-    addItem(analys, QStringLiteral("AnalysDjurKatItem"), QStringLiteral("&Djurkategorier"));
+    addItem(analys, QStringLiteral("AnalysDjurenhetsberItem"), QStringLiteral("&Djurenhetsberäkning"), K(),
+            &TMainForm::AnalysDjurenhetsberItemClick);
+    addItem(analys, QStringLiteral("AnalysAntDeklItem"), QStringLiteral("&Antalsdeklaration"), K(),
+            &TMainForm::AnalysAntDeklItemClick);
+    addItem(analys, QStringLiteral("AnalysDjurKatItem"), QStringLiteral("&Djurkategorier"), K(),
+            &TMainForm::AnalysDjurKatItemClick);
 
     QMenu *inst = addMenu(nullptr, QStringLiteral("InstMenu"), QStringLiteral("&Inställningar"));
     addItem(inst, QStringLiteral("InstProgramItem"), QStringLiteral("&Program..."), K(), &TMainForm::InstProgramItemClick);

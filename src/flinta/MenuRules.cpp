@@ -57,17 +57,14 @@ std::map<QString, bool> MenuEnabling(const TMenuState &s)
 
 bool IsCommandAvailable(const QString &itemName)
 {
-    // The registration dialogs, lists, calendar, analyses and the print central belong
+    // The registration dialogs, lists, calendar and the print central belong
     // to later versions of the program. The group dialog is the shared one and exists.
     static const QStringList later{
-        QStringLiteral("RegRegVmhItem"),           QStringLiteral("RegRegSjukItem"),
-        QStringLiteral("RegRegSinItem"),           QStringLiteral("RegRegProvMjkDivKodItem"),
+        QStringLiteral("RegRegVmhItem"),           QStringLiteral("RegRegProvMjkDivKodItem"),
         QStringLiteral("RegRegMjkLevHemmaForbrItem"), QStringLiteral("RegRegSjukjournalItem"),
         QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("RegRegOvrUppgItem"),
         QStringLiteral("RegVisaAktDjurItem"),      QStringLiteral("RegVisaUtgDjurItem"),
-        QStringLiteral("RegDjurKalenderItem"),     QStringLiteral("AnalysDjurenhetsberItem"),
-        QStringLiteral("AnalysAntDeklItem"),       QStringLiteral("AnalysDjurKatItem"),
-        QStringLiteral("FilePrintItem"),           QStringLiteral("RegRegItem"),
+        QStringLiteral("RegDjurKalenderItem"),     QStringLiteral("FilePrintItem"),
     };
     return !later.contains(itemName);
 }

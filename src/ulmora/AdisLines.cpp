@@ -388,12 +388,13 @@ int ReadValueLine(const QString &line, bool hasDefinition, const QList<TSlot> &s
     return 0;
 }
 
-bool ReadSelectionLine(const QString &line, const QList<TSlot> &slotList, int managementSystem, QList<TBounds> &bounds)
+bool ReadSelectionLine(const QString &line, const QList<TSlot> &slotList, int managementSystem, QList<TBounds> &bounds,
+                       int importDirection)
 {
     bounds = QList<TBounds>(slotList.size());
     QStringList own;
     for (const TSlot &slot : slotList)
-        own << TDDItems::DefinitionText(managementSystem, slot.item, 0);
+        own << TDDItems::DefinitionText(managementSystem, slot.item, importDirection);
     bool valid = true;
     const QString body = line.mid(8);
     qsizetype pos = 0;

@@ -97,8 +97,10 @@ TValue DecodeValue(const QString &line, const TSlot &slot);
 // definition line yet.
 int ReadValueLine(const QString &line, bool hasDefinition, const QList<TSlot> &slotList, QList<TValue> &values);
 // Reads an SN line's groups into bounds (one per slot). The result is the selection-valid
-// flag: false for an unknown group or a short non-blank rest.
-bool ReadSelectionLine(const QString &line, const QList<TSlot> &slotList, int managementSystem, QList<TBounds> &bounds);
+// flag: false for an unknown group or a short non-blank rest. Groups are compared in export
+// numbering unless the caller names the import direction.
+bool ReadSelectionLine(const QString &line, const QList<TSlot> &slotList, int managementSystem, QList<TBounds> &bounds,
+                       int importDirection = 0);
 
 // ---- Answer files ---------------------------------------------------------------------------
 

@@ -45,8 +45,9 @@ TEST(FlintaMenuRules, EnablingFollowsTheState)
           {"FileBackupCurrentItem", true}, {"FileBackupCommon", true}, {"FileBackupAllItem", true},
           {"RegGrpItem", true}, {"FileCloseItem", false}, {"WindowCascadeItem", false},
           {"EditFirstItem", false}, {"EditFindItem", false}, {"pnlBackground", true},
+          {"AnalysDjurKatItem", true}, {"AnalysAntDeklItem", true}, {"AnalysDjurenhetsberItem", true},
           // windows of later versions stay disabled
-          {"RegVisaAktDjurItem", false}, {"AnalysDjurKatItem", false}, {"FilePrintItem", false}}},
+          {"RegVisaAktDjurItem", false}, {"FilePrintItem", false}}},
         {"children", navigatorOnly,
          {{"FileCloseItem", true}, {"FileCloseAllItem", true}, {"WindowMinimizeItem", true},
           {"EditFirstItem", true}, {"EditLastItem", true}, {"EditFindItem", false}, {"pnlBackground", false}}},

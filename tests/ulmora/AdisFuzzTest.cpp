@@ -1,6 +1,7 @@
 // Mutated lines fed to the definition, value and selection readers must never crash or read
 // outside a line. A short run is part of the suite; ADIS_FUZZ_SECONDS=60 runs it for a minute.
 #include "AdisLines.h"
+#include "EventRecords.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -10,6 +11,11 @@
 using namespace Ulmora::Adis;
 
 namespace {
+
+qint64 fuzzSeconds()
+{
+    return qEnvironmentVariableIsSet("ADIS_FUZZ_SECONDS") ? qEnvironmentVariableIntValue("ADIS_FUZZ_SECONDS") : 1;
+}
 
 QString mutated(QString line, QRandomGenerator &random)
 {
@@ -39,7 +45,7 @@ TEST(AdisFuzz, MutatedLinesNeverBreakTheReaders)
         QStringLiteral("DH9900010000000008000900002080"),
         QStringLiteral("VH990001DD      2000    20240305"),
     };
-    const qint64 seconds = qEnvironmentVariableIsSet("ADIS_FUZZ_SECONDS") ? qEnvironmentVariableIntValue("ADIS_FUZZ_SECONDS") : 1;
+    const qint64 seconds = fuzzSeconds();
     QRandomGenerator random(11787);
     QElapsedTimer timer;
     timer.start();
@@ -59,6 +65,47 @@ TEST(AdisFuzz, MutatedLinesNeverBreakTheReaders)
         QList<TBounds> bounds;
         ReadSelectionLine(mutated(seeds[random.bounded(seeds.size())], random), slotList, -1, bounds);
         ScanAnswerLines({definition, value});
+        ++runs;
+    }
+    EXPECT_GT(runs, 0);
+}
+
+// The same through the records: a definition line (a second one of the entity now and then),
+// value lines read into every slot and written back, and selection lines.
+TEST(AdisFuzz, MutatedLinesNeverBreakTheRecords)
+{
+    Ulmora::TDDHeader header;
+    Ulmora::TDDFKalvar calves;
+    Ulmora::TDDKalvningar calvings;
+    Ulmora::TDDMjkInd milkings;
+    Ulmora::TDDBesMjUpp herdResults;
+    Ulmora::TDDHandelsItems *records[] = {&header, &calves, &calvings, &milkings, &herdResults};
+    QStringList seeds;
+    for (Ulmora::TDDHandelsItems *record : records) {
+        seeds << QStringLiteral("DN") + record->BuildDefinitionLine(-1, 1);
+        seeds << record->BuildRequestLines(-1, QDate(2024, 1, 1), QDate(2024, 1, 31)).first;
+        record->Requested = false;
+    }
+    seeds << QStringLiteral("VN055021SE-012345-0042      7720240115F 3SE-012345-0007    1")
+          << QStringLiteral("VH990001DD      2000    20240305142307Ulmora                     22.1.0  ")
+          << QStringLiteral("VN055503    ????20240301|||||");
+    QRandomGenerator random(11788);
+    QElapsedTimer timer;
+    timer.start();
+    long runs = 0;
+    while (timer.elapsed() < fuzzSeconds() * 1000) {
+        Ulmora::TDDHandelsItems &record = *records[random.bounded(int(std::size(records)))];
+        if (random.bounded(4) == 0)
+            record.ResetState(true);
+        record.SetDefinitionLine(mutated(seeds[random.bounded(seeds.size())], random), 1 + random.bounded(3), true, -1);
+        const QString value = mutated(seeds[random.bounded(seeds.size())], random);
+        record.ParseValueLine(value);
+        for (int s = 0; s < record.SlotCount(); ++s) {
+            record.GetItemText(s, value);
+            record.GetItemNumber(s, value);
+        }
+        record.BuildValueLine();
+        record.ParseSelectionLine(-1, mutated(seeds[random.bounded(seeds.size())], random));
         ++runs;
     }
     EXPECT_GT(runs, 0);

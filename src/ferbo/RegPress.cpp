@@ -1,0 +1,314 @@
+#include "RegPress.h"
+
+#include "CodeListRoutines.h"
+#include "DataSetRoutines.h"
+#include "DbDef.h"
+#include "Errors.h"
+#include "ExtUtils.h"
+#include "FerboData.h"
+#include "FerboGlobals.h"
+#include "FerboOtherSettings.h"
+#include "HostServices.h"
+#include "JournalTables.h"
+#include "ProgramMessageBox.h"
+#include "RegFailure.h"
+#include "SeIdentity.h"
+#include "SqliteDb.h"
+#include "UpplaggKontroll.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Ferbo {
+
+namespace {
+
+// A typed whole number as a bound value; null for an empty text or one that is no number.
+QVariant numberOrNull(const QString &text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+QVariant dateOrNull(const QString &text)
+{
+    if (IsBlank(text)) return QVariant();
+    const QString trimmed = text.trimmed();
+    return IsDateText(trimmed) ? QVariant(TextToDate(trimmed).toString(Qt::ISODate)) : QVariant(trimmed);
+}
+
+QVariant breedCodeOrNull(const QString &breedText)
+{
+    if (breedText.isEmpty()) return QVariant();
+    return numberOrNull(RasCodeOfText(breedText));
+}
+
+void execBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql)) throw DbError(query.lastError().text());
+    for (const QVariant &value : values) query.addBindValue(value);
+    if (!query.exec()) throw DbError(query.lastError().text());
+}
+
+} // namespace
+
+TRegistration::TRegistration(TDbGlobals &db, TGlobals &globals, TDataModule1 &data, const TOtherSettings &settings,
+                             TRegistrationView &view)
+    : m_db(db), m_globals(globals), m_data(data), m_settings(settings), m_view(view)
+{
+}
+
+TFlintaObject &TRegistration::Record() const { return m_data.Animal2; }
+
+QSqlDatabase TRegistration::herd() const { return m_db.HerdConnection(); }
+
+QString TRegistration::NotYetMessage(int categoryIndex)
+{
+    const TJournalCategory *category = JournalCategoryAt(categoryIndex);
+    const QString name = category ? category->caption() : QString();
+    return QStringLiteral("Registrering av \"") + name
+        + QStringLiteral("\" finns ännu inte i programmet. Ingenting har registrerats.");
+}
+
+int TRegistration::HamtaJournalID()
+{
+    State.JournalNo = m_data.NextJournalNo();
+    return State.JournalNo;
+}
+
+void TRegistration::rollback(QStringList &trace)
+{
+    QSqlDatabase db = herd();
+    if (SqliteDb::inTransaction(db)) {
+        SqliteDb::rollback(db);
+        trace << QStringLiteral("Transaction rolled back");
+    }
+}
+
+void TRegistration::commit(QStringList *trace)
+{
+    QSqlDatabase db = herd();
+    if (SqliteDb::inTransaction(db)) {
+        SqliteDb::commit(db);
+        if (trace) *trace << QStringLiteral("Transaction committed");
+    }
+}
+
+void TRegistration::Press(const TCategorySteps &steps)
+{
+    TRegTrace trace;
+    trace.Start(Now());
+    const int categoryIndex = m_view.CategoryIndex();
+    try {
+        SetFilterText(m_data.uteHarst, QString());
+        SetFilterActive(m_data.uteHarst, true);
+
+        // A transaction left open by an earlier failure holds nothing that belongs to this
+        // press: it goes, and the press gets a transaction of its own, so that none of its
+        // writes can stand without the others.
+        QSqlDatabase db = herd();
+        if (SqliteDb::inTransaction(db)) SqliteDb::rollback(db);
+        SqliteDb::beginImmediate(db);
+        trace.Add(QStringLiteral("Transaction started"));
+
+        State.GroupMsg.clear();
+        State.WriteJournal = State.AllOK = State.LastAnimal = true;
+        State.RePurchase = false;
+
+        const bool ask = m_settings.Konfirmera || State.IdOnrCount > 1;
+        State.IdOnrCount = 0;
+        if (ask
+            && ShowMessageBox(QStringLiteral("Är uppgifterna korrekta?"), mtConfirmation, mbYes | mbNo) != mrYes) {
+            State.AllOK = false;
+            rollback(trace.Lines);
+            m_view.ClearStatus();
+        } else {
+            Record().CheckDigitText.clear();
+            m_view.ShowChecking();
+            m_view.PrepareCheck();
+            if (categoryIndex == jcFoed || categoryIndex == jcInk || categoryIndex == jcIb) m_view.FixParents();
+            State.LastDate = m_view.DateText();
+            if (!steps.Check) {
+                // Saying nothing here would look like a registration that went through.
+                State.AllOK = false;
+                rollback(trace.Lines);
+                m_view.ClearStatus();
+                ShowMessageBox(NotYetMessage(categoryIndex), mtInformation, mbOK);
+            } else {
+                steps.Check();
+                if (categoryIndex == jcUtg && !State.AllOK) trace.Add(QStringLiteral("CheckUtg: AllOK = False"));
+                if (steps.Write) steps.Write();
+                UpdateGemensam(State.LastDate, categoryIndex == jcUtg ? &trace.Lines : nullptr);
+            }
+        }
+        if (!State.AllOK && SqliteDb::inTransaction(herd())) {
+            rollback(trace.Lines);
+            m_view.ClearStatus();
+        }
+    } catch (...) {
+        // A failure leaves the fields as typed: nothing of the registration stays.
+        State.AllOK = false;
+        try {
+            rollback(trace.Lines);
+        } catch (const std::exception &) {
+        }
+        m_view.ClearStatus();
+        ShowMessageBox(UpdateFailureMessage(Host::ApplicationTitle()), mtError, mbOK);
+        trace.Add(QStringLiteral("Fel har uppstått vid uppdatering"));
+    }
+    trace.Add(QStringLiteral("End: RegDlg.bbnRegisterClick"));
+    trace.AppendTo(m_globals.HerdPath());
+
+    m_view.RefreshTables();
+    m_data.RefreshTables();
+    SetFilterText(m_data.uteHarst, QString());
+    SetFilterActive(m_data.uteHarst, true);
+
+    if (State.AllOK && State.WriteJournal) m_view.AfterRegistration();
+}
+
+void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
+{
+    const auto traceLine = [trace](const char *line) {
+        if (trace) *trace << QString::fromLatin1(line);
+    };
+    QSqlDatabase db = herd();
+    if (!State.WriteJournal) {
+        commit(trace);
+        if (!State.AllOK) m_view.ShowErrors();
+        return;
+    }
+    const int categoryIndex = m_view.CategoryIndex();
+    TFlintaObject &record = Record();
+    if (!State.AllOK) {
+        m_view.ShowErrors();
+    } else {
+        // The herd's counters: the next ear number of a calf's series, or one more calf
+        // without identity. Updated in place, so that another program's numbers stay.
+        if (categoryIndex == jcFoed && !State.NoIdentity) {
+            const int earNo = m_view.CalfEarNoText().trimmed().toInt();
+            const int next = earNo >= 9999 ? 1 : earNo + 1;
+            if (m_view.CalfIsBull())
+                execBound(db, QStringLiteral("UPDATE yr_besjourn SET idsonrt = ?"), {next});
+            else
+                execBound(db,
+                          QStringLiteral("UPDATE yr_besjourn SET idsonrk = CASE WHEN kdsonr THEN ? ELSE idsonrk END, "
+                                         "idsonrt = CASE WHEN kdsonr THEN idsonrt ELSE ? END"),
+                          {next, next});
+        } else if (categoryIndex == jcFoed) {
+            execBound(db, QStringLiteral("UPDATE yr_besjourn SET idnrdodf = COALESCE(idnrdodf, 0) + 1"), {});
+        }
+        traceLine("DataModule1.uteBesJourn.Post");
+
+        const QString code = State.KatJCode.trimmed();
+        if (code == QLatin1String("UTG") || code == QLatin1String("T-U") || code == QLatin1String("RET")
+            || code == QLatin1String("RTI")) {
+            record.CheckDigitText = JournalCheckDigit(db, record.IdFor, record.IdBes, record.IdOnr, record.Sex,
+                                                      record.IdFaar.trimmed().toInt());
+            if (record.CheckDigitText.isEmpty() && record.IdFor == QLatin1String("SE"))
+                record.CheckDigitText = QString::number(SeIdCheckDigitText(record.IdBes, record.IdOnr));
+        }
+
+        const QString side = JournalSideOf(code);
+        const int sideNo = side == QLatin1String("-") ? m_data.NextMinusSideNo() : m_data.NextPlusSideNo();
+        const QStringList note = m_view.NoteLines(), transport = m_view.TransportLines();
+        const bool noIdentityBirth = categoryIndex == jcFoed && State.NoIdentity;
+        execBound(db,
+                  QStringLiteral("INSERT INTO yr_journal (idnrhand, idsida, idnrsida, idkontsiff, lopnrsida, idnrvisa, "
+                                 "dahand, idfor, idbes, kdkoen, idfaar, idonr, idbonr, kdid, kdkatj, idbesml, bemottlev, "
+                                 "betransp, dabokf, kdejsve, idinrapp, kdutgh, kdutgb1, kdutgb2) "
+                                 "VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {State.JournalNo, side, sideNo, numberOrNull(record.CheckDigitText), sideNo, dateOrNull(dateText),
+                   textOrNull(record.IdFor), numberOrNull(record.IdBes), record.Sex < 0 ? QVariant() : QVariant(record.Sex),
+                   numberOrNull(record.IdFaar), numberOrNull(record.IdOnr), numberOrNull(record.IdBonr),
+                   noIdentityBirth ? 1 : 0, code, numberOrNull(m_view.SupplierHerdText()),
+                   textOrNull(note.join(QStringLiteral("\r\n"))), textOrNull(transport.join(QStringLiteral("\r\n"))),
+                   QDate::currentDate().toString(Qt::ISODate), m_view.BornAbroad(),
+                   textOrNull(m_view.Reporter().left(10)), numberOrNull(record.DepartureCause),
+                   numberOrNull(record.DepartureCause1), numberOrNull(record.DepartureCause2)});
+        m_view.ClearBornAbroad();
+        traceLine("DataModule1.uteJournal.Post");
+
+        WriteLevPpn();
+        traceLine("writelevppn");
+        AddToGroup();
+        traceLine("AddToGroup");
+
+        // Read back before the commit, so that a registration that did not land whole is
+        // rolled back with the press.
+        const TJournalCategory *category = JournalCategoryOf(code);
+        if (category && category->Controlled)
+            UpplaggKontroll(db, State, record, State.JournalNo, sideNo, dateText, QStringLiteral("N"));
+
+        commit(trace);
+        registerInReceivingHerd(dateText);
+
+        if (State.LastAnimal) {
+            if (!State.GroupMsg.isEmpty()) {
+                traceLine("sltGroupMsg.Count > 0");
+                m_view.ClearStatus();
+                m_view.ShowGroupMessages(State.GroupMsg);
+            }
+            m_view.ShowRegistered();
+            const bool more = ShowMessageBox(QStringLiteral("Fler djur?"), mtConfirmation, mbYes | mbNo) == mrYes;
+            m_view.ClearValues(more);
+            m_view.FillDepartureList();
+        }
+        const TJournalCategory *shown = JournalCategoryAt(categoryIndex);
+        m_view.SetNextSideNo(shown && shown->minusSide() ? m_data.NextMinusSideNo() : m_data.NextPlusSideNo());
+    }
+    if (State.LastAnimal) m_view.ShowLatestRegistration();
+    m_view.FillSupplierList();
+}
+
+void TRegistration::registerInReceivingHerd(const QString &dateText)
+{
+    if (!m_view.RecipientPanelShown() || !m_globals.GetMottReg()) return;
+    const QString code = State.KatJCode.trimmed();
+    const std::function<bool(const QString &)> *insert = code == QLatin1String("UTG") ? &InsertMottInk
+        : code == QLatin1String("T-U")                                                  ? &InsertMottTI
+        : code == QLatin1String("RTI")                                                  ? &InsertMottRet
+                                                                                        : nullptr;
+    if (!insert || !*insert || !(*insert)(dateText)) return;
+    const QString herdText = m_view.SupplierHerdText().trimmed();
+    const QString herdNumber = TrimLeadingZeros(herdText);
+    if (State.AnnouncedHerd.isEmpty() || State.AnnouncedHerd != herdNumber)
+        ShowMessageBox(QStringLiteral("Uppgifter har registrerats för besättning: SE-") + PadLeftZeros(herdText, 6)
+                           + QStringLiteral(". Kom ihåg att sända dessa uppgifter!"),
+                       mtInformation, mbOK);
+    State.AnnouncedHerd = herdNumber;
+}
+
+void TRegistration::WriteLevPpn()
+{
+    const QString text = m_view.SupplierHerdText();
+    if (IsBlank(text)) return;
+    const QVariant ppn = numberOrNull(text);
+    if (ppn.isNull()) return;
+    execBound(herd(),
+              QStringLiteral("INSERT INTO yr_levppn (ppn) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM yr_levppn WHERE ppn = ?)"),
+              {ppn, ppn});
+}
+
+void TRegistration::AddToGroup()
+{
+    const int group = m_view.AddToGroupNo();
+    if (!State.AllOK || group < 0 || State.NoIdentity) return;
+    const TFlintaObject &r = Record();
+    const QVariant sex = r.Sex < 0 ? QVariant() : QVariant(r.Sex);
+    execBound(herd(),
+              QStringLiteral("INSERT INTO yr_grpdjur (idgrpnr, idfor, idbes, idonr, kdkoen, idfaar, idbonr, idkontsiff, "
+                             "dafoed, kddjurtyp, kvkalv, kdrasd1, kdrasd2) "
+                             "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM yr_grpdjur "
+                             "WHERE idgrpnr = ? AND idfor IS ? AND idbes IS ? AND idonr IS ? AND kdkoen IS ? AND idfaar IS ?)"),
+              {group, textOrNull(r.IdFor), numberOrNull(r.IdBes), numberOrNull(r.IdOnr), sex, numberOrNull(r.IdFaar),
+               numberOrNull(r.IdBonr), numberOrNull(r.CheckDigitText), dateOrNull(r.BirthDate), r.AnimalType,
+               numberOrNull(r.Calvings), breedCodeOrNull(r.Breed1), breedCodeOrNull(r.Breed2), group,
+               textOrNull(r.IdFor), numberOrNull(r.IdBes), numberOrNull(r.IdOnr), sex, numberOrNull(r.IdFaar)});
+}
+
+} // namespace Ferbo

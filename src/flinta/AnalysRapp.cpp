@@ -1,0 +1,357 @@
+#include "AnalysRapp.h"
+
+#include "DataSet.h"
+#include "Errors.h"
+#include "GaugeDlg.h"
+#include "PReport.h"
+#include "ReportCanvas.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Flinta {
+
+namespace {
+
+QString padZeros(const QString &text, int width) { return text.rightJustified(width, QLatin1Char('0')); }
+
+QString cellText(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString();
+}
+
+// The state of one run: the columns, the rows in print order and the running sums.
+class AnalysReportRun {
+public:
+    AnalysReportRun(ReportCanvas &canvas, const TAnalysReportInput &input) : m_canvas(canvas), m_in(input)
+    {
+        m_d = input.FontSize <= 0 ? 10 : input.FontSize;
+        PReport::ColumnCatalogue catalogue;
+        PReport::BuildReportColumns(catalogue, 9, input.ReportNo);
+        catalogue.setOrder(PReport::CatalogueOrder::IdColumn);
+        m_columns = catalogue.rows();
+    }
+
+    void header()
+    {
+        const QString title = m_in.ReportNo == 2 ? QStringLiteral("Djurkategorier") : QStringLiteral("Antalsdeklaration");
+        m_canvas.setFont(QStringLiteral("Arial"), m_d);
+        m_canvas.home();
+        const double left = m_canvas.marginLeft();
+        const double right = m_canvas.pageWidth() - m_canvas.marginRight() - 2;
+        m_canvas.printLeft(m_in.HerdName, left);
+        m_canvas.printRight(m_in.Today.toString(Qt::ISODate), right);
+        m_canvas.newLine();
+        m_canvas.printLeft(QStringLiteral("SE - ") + m_in.Herd, left);
+        m_canvas.printRight(QStringLiteral("Sida ") + QString::number(m_canvas.currentPage()), right);
+        m_canvas.setFont(QStringLiteral("Arial"), m_d * 16 / 10);
+        m_canvas.setBold(true);
+        m_canvas.printCenter(title, m_canvas.pageWidth() / 2);
+        m_canvas.setFont(QStringLiteral("Arial"), m_d);
+        m_canvas.setBold(false);
+        m_canvas.setItalic(true);
+        m_canvas.newLine();
+        m_canvas.newLine();
+        m_canvas.printCenter(m_in.DateLine, m_canvas.pageWidth() / 2);
+        m_canvas.newLine();
+        m_canvas.printCenter(m_in.SelectionLine, m_canvas.pageWidth() / 2);
+        m_canvas.newLine();
+        m_canvas.setItalic(false);
+        headings();
+    }
+
+    void body()
+    {
+        m_canvas.setBold(false);
+        m_printed = 0;
+        int count = 0;
+        double totals[6] = {};
+        const std::vector<int> order = rowOrder();
+        for (int row : order) {
+            QString line;
+            for (const PReport::ReportColumn &column : m_columns) {
+                if (column.idColumn > 0 && column.colJust == QLatin1String("L"))
+                    line += QLatin1Char('\t');
+                line += QLatin1Char('\t') + cell(row, column.idColumn);
+            }
+            if (m_in.ReportNo == 0) {
+                static const char *const counts[] = {"ANMJKKOR", "ANAMDIKOR", "ANKVIGOR", "ANHONDJUR", "ANHANDJUR"};
+                for (int i = 0; i < 5; ++i)
+                    totals[i] += value(row, counts[i]).toDouble();
+                totals[5] += value(row, "ANHONDJUR").toDouble() + value(row, "ANHANDJUR").toDouble();
+            }
+            ++count;
+            printRow(line);
+        }
+        QString summary;
+        if (count > 1) {
+            if (m_in.ReportNo == 0) {
+                summary = QStringLiteral("\tMedel:");
+                const bool shown[] = {chosen(dgMjolkkor), chosen(dgAmDikor), chosen(dgKvigor),
+                                      chosen(dgMjolkkor | dgAmDikor | dgKvigor), chosen(dgHandjur)};
+                for (int i = 0; i < 5; ++i)
+                    summary += QLatin1Char('\t') + (shown[i] ? AverageText(totals[i], count) : QString());
+                summary += QLatin1Char('\t') + AverageText(totals[5], count);
+            } else {
+                summary = QStringLiteral("\tAntal:\t") + QString::number(count);
+            }
+        }
+        m_canvas.println(QString());
+        m_canvas.println(summary);
+    }
+
+private:
+    bool chosen(int groups) const { return (m_in.Groups & groups) != 0; }
+
+    void headings()
+    {
+        m_canvas.clearTabs();
+        QString line1, line2;
+        const double unit = m_d / 10.0;
+        for (const PReport::ReportColumn &column : m_columns) {
+            if (column.idColumn > 0 && column.colJust == QLatin1String("L")) {
+                m_canvas.setTab(ReportCanvas::NA, ReportAlign::Left, unit, 2);
+                line1 += QLatin1Char('\t');
+                line2 += QLatin1Char('\t');
+            }
+            const ReportAlign align = column.colJust == QLatin1String("R")   ? ReportAlign::Right
+                                      : column.colJust == QLatin1String("C") ? ReportAlign::Center
+                                                                             : ReportAlign::Left;
+            m_canvas.setTab(ReportCanvas::NA, align, column.colWidth * unit, 2);
+            line1 += QLatin1Char('\t') + column.header1;
+            line2 += QLatin1Char('\t') + column.header2;
+        }
+        if (m_canvas.linesLeft() < 8)
+            return;
+        m_canvas.lineFeed(unit);
+        m_canvas.setBold(true);
+        m_canvas.println(line1);
+        if (m_in.ReportNo != 0)
+            m_canvas.println(line2);
+        m_canvas.lineFeed(unit);
+        m_canvas.setBold(false);
+    }
+
+    void printRow(const QString &line)
+    {
+        m_canvas.updateStatus();
+        if (m_in.OnRow)
+            m_in.OnRow();
+        if (m_canvas.linesLeft() < 2)
+            m_canvas.newPage();
+        if (m_in.Shading)
+            m_canvas.setTabShade(m_printed % 2 == 1 ? 5 : 0);
+        else if (m_printed > 0 && (m_canvas.lineNum() - 2) % 5 == 0)
+            m_canvas.println(QString());
+        m_canvas.println(line);
+        ++m_printed;
+        m_canvas.setTabShade(0);
+    }
+
+    QVariant value(int row, const char *field) const
+    {
+        const int f = m_in.Rows->fieldIndex(QString::fromLatin1(field));
+        return f < 0 ? QVariant() : m_in.Rows->valueAt(row, f);
+    }
+
+    QString cell(int row, int column) const
+    {
+        if (m_in.ReportNo == 0) {
+            switch (column) {
+            case 0: return cellText(value(row, "DAAKT"));
+            case 1: return chosen(dgMjolkkor) ? cellText(value(row, "ANMJKKOR")) : QString();
+            case 2: return chosen(dgAmDikor) ? cellText(value(row, "ANAMDIKOR")) : QString();
+            case 3: return chosen(dgKvigor) ? cellText(value(row, "ANKVIGOR")) : QString();
+            case 4: return chosen(dgMjolkkor | dgAmDikor | dgKvigor) ? cellText(value(row, "ANHONDJUR")) : QString();
+            case 5: return chosen(dgHandjur) ? cellText(value(row, "ANHANDJUR")) : QString();
+            case 6: return QString::number(value(row, "ANHONDJUR").toInt() + value(row, "ANHANDJUR").toInt());
+            default: return QString();
+            }
+        }
+        switch (column) {
+        case 0: {
+            QString id = padZeros(cellText(value(row, "IDFOR")), 2) + QLatin1Char('-')
+                         + padZeros(cellText(value(row, "IDBES")), 6) + QLatin1Char('-')
+                         + padZeros(cellText(value(row, "IDONR")), 4);
+            const QString check = cellText(value(row, "IDKONTSIFF"));
+            if (!check.isEmpty())
+                id += QLatin1Char('-') + check;
+            return id;
+        }
+        case 1: return cellText(value(row, "IDBONR"));
+        case 2: return cellText(value(row, "BEDJURTYP"));
+        case 3: return cellText(value(row, "BERAS"));
+        case 4: return cellText(value(row, "DAFOED"));
+        case 5: return cellText(value(row, "DASENKALVN"));
+        case 6: return cellText(value(row, "KVKALV"));
+        case 7: return cellText(value(row, "ANAALDER"));
+        case 8: return cellText(value(row, "DABOKF"));
+        case 9: return cellText(value(row, "DAFPLUS"));
+        case 10: return cellText(value(row, "DASPLUS"));
+        default: return QString();
+        }
+    }
+
+    // The rows in the report's own order: report 0 newest day first; report 1 by day
+    // (newest first, only the chosen day when there is one), then barn number and
+    // identity; report 2 by barn number and identity.
+    std::vector<int> rowOrder() const
+    {
+        std::vector<int> rows;
+        if (!m_in.Rows || !m_in.Rows->isActive())
+            return rows;
+        const int day = m_in.Rows->fieldIndex(QStringLiteral("DAAKT"));
+        for (int r = 0; r < m_in.Rows->recordCount(); ++r) {
+            if (m_in.ReportNo == 1 && m_in.ReportDate.isValid() && m_in.Rows->valueAt(r, day).toDate() != m_in.ReportDate)
+                continue;
+            rows.push_back(r);
+        }
+        QList<QPair<int, bool>> keys; // field, descending
+        if (m_in.ReportNo != 2)
+            keys << qMakePair(day, true);
+        if (m_in.ReportNo != 0)
+            for (const char *name : {"IDBONR", "IDFOR", "IDBES", "IDONR"})
+                keys << qMakePair(m_in.Rows->fieldIndex(QString::fromLatin1(name)), false);
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            for (const auto &[field, descending] : keys) {
+                if (field < 0)
+                    continue;
+                const FieldType type = m_in.Rows->fieldDef(field).type;
+                const int c = DataSet::compareValues(type, m_in.Rows->valueAt(a, field), m_in.Rows->valueAt(b, field), false);
+                if (c != 0)
+                    return descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+        return rows;
+    }
+
+    ReportCanvas &m_canvas;
+    TAnalysReportInput m_in;
+    int m_d = 10;
+    std::vector<PReport::ReportColumn> m_columns;
+    int m_printed = 0;
+};
+
+} // namespace
+
+QString AverageText(double total, int rows)
+{
+    const double average = rows > 0 ? std::round(total / rows * 100.0) / 100.0 : 0.0;
+    return QString::number(average, 'f', 2);
+}
+
+void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input)
+{
+    auto run = std::make_shared<AnalysReportRun>(canvas, input);
+    canvas.setUnits(ReportCanvas::Units::Millimetres);
+    canvas.setMargins(15, 10, 10, 10);
+    canvas.setLineHeightFromFont();
+    canvas.setFont(QStringLiteral("Arial"), input.FontSize <= 0 ? 10 : input.FontSize);
+    canvas.onBeforePrint = [&canvas] { canvas.statusLines() = QStringList{QString(), QString()}; };
+    canvas.onPrintHeader = [run] { run->header(); };
+    canvas.onPrint = [run] { run->body(); };
+}
+
+// ---- The report window ----------------------------------------------------------------------
+
+TAnalysRappForm::TAnalysRappForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AnalysRappForm"));
+    setWindowTitle(QStringLiteral("Utskriftstatus"));
+    lblStatus = new QLabel(QStringLiteral("Skrivarstatus"), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setMinimumWidth(260);
+    BitBtn1 = new QPushButton(QStringLiteral("Avbryt"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblStatus);
+    layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
+    connect(BitBtn1, &QPushButton::clicked, this, &TAnalysRappForm::BitBtn1Click);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        // A tick during the run closes the window once the run is over.
+        if (m_running || !m_finished)
+            m_closeWanted = true;
+        else
+            done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
+    });
+    Timer1->start();
+}
+
+TAnalysRappForm::~TAnalysRappForm() = default;
+
+void TAnalysRappForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CenterOnMainWindow(this);
+    if (!m_started) {
+        m_started = true;
+        QTimer::singleShot(0, this, &TAnalysRappForm::run);
+    }
+}
+
+void TAnalysRappForm::BitBtn1Click()
+{
+    m_aborted = true;
+    if (m_canvas && m_canvas->running())
+        m_canvas->abort();
+    lblStatus->setText(QStringLiteral("Rapportutskrift avbruten!"));
+    lblStatus->repaint();
+    Timer1->start();
+}
+
+void TAnalysRappForm::run()
+{
+    ReportCanvas canvas;
+    m_canvas = &canvas;
+    m_running = true;
+    Input.ReportDate = ReportDate;
+    Input.Groups = Groups;
+    PrepareAnalysReport(canvas, Input);
+    canvas.setOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    canvas.setStatusFormat(QStringLiteral("Redigerar sida %p"));
+    canvas.setStatusLabel(lblStatus);
+    std::unique_ptr<QPrinter> printer;
+    if (UseFiler) {
+        canvas.setDestination(ReportCanvas::Destination::ReportFile);
+        canvas.setFileName(ReportFileName);
+    } else {
+        printer = std::make_unique<QPrinter>();
+        canvas.setDestination(ReportCanvas::Destination::Printer);
+        canvas.setPrinter(printer.get());
+    }
+    try {
+        if (!m_aborted && !canvas.execute())
+            m_aborted = true;
+    } catch (const std::exception &error) {
+        m_aborted = true;
+        lblStatus->setText(QString::fromUtf8(error.what()));
+    }
+    canvas.setStatusFormat(m_aborted ? QStringLiteral("\rRapporten avbruten!") : QStringLiteral("\rRapporten klar!"));
+    canvas.updateStatus();
+    m_canvas = nullptr;
+    m_running = false;
+    m_finished = true;
+    if (m_closeWanted)
+        done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
+    else
+        Timer1->start();
+}
+
+} // namespace Flinta

@@ -1,0 +1,386 @@
+#include "RegDialog.h"
+
+#include "Data.h"
+#include "DataSetModel.h"
+#include "DataSetRoutines.h"
+#include "Dateedit.h"
+#include "Globals.h"
+#include "LumoHtmlHelp.h"
+#include "Main.h"
+#include "Scaler.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace Flinta {
+
+bool TDigitKeyFilter::Accepts(const QString &typed)
+{
+    for (const QChar c : typed) {
+        if (c.unicode() >= 32 && !(c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return true;
+}
+
+bool TDigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->text().isEmpty() && !(key->modifiers() & Qt::ControlModifier) && !Accepts(key->text())) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ResetLabelColours(const QList<QLabel *> &labels)
+{
+    for (QLabel *label : labels) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
+}
+
+bool LabelIsRed(const QLabel *label)
+{
+    return label && label->palette().color(QPalette::WindowText) == QColor(Qt::red);
+}
+
+void ReportRegResult(TMainForm &main, const TRegResult &result, const std::map<QString, QLabel *> &labels)
+{
+    if (!result.Failed())
+        return;
+    QList<QLabel *> red;
+    for (const QString &field : result.Labels) {
+        const auto it = labels.find(field);
+        if (it != labels.end() && it->second)
+            red << it->second;
+    }
+    if (result.Report == TRegReport::Status)
+        main.ShowErrors();
+    main.MarkError(red.value(0), red.value(1), result.Message);
+}
+
+QWidget *BringChildOfKind(TMainForm &main, int kind)
+{
+    if (TMainFrame::KindOf(main.ActiveChild()) == kind)
+        return main.ActiveChild();
+    for (QMdiSubWindow *sub : main.MdiArea()->subWindowList()) {
+        if (TMainFrame::KindOf(sub->widget()) == kind) {
+            sub->showMaximized();
+            main.MdiArea()->setActiveSubWindow(sub);
+            return sub->widget();
+        }
+    }
+    return nullptr;
+}
+
+TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlobals &globals, const QString &caption,
+                       int kind, int helpContext, TRegDefinition definition)
+    : TMainChildForm(main, caption), m_mainForm(main), m_data(data), m_db(db), m_globals(globals), m_kind(kind),
+      m_pattern(std::make_unique<TRegPattern>(data, db, std::move(definition)))
+{
+    setProperty("helpContext", helpContext);
+    Help::BindF1(this, helpContext);
+
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    m_fields = new QGridLayout(pnlTop);
+    lblLopNr = new QLabel(QStringLiteral("Löpnummer"), pnlTop);
+    lblLopNr->setObjectName(QStringLiteral("lblLopNr"));
+    cboLopNr = new QComboBox(pnlTop);
+    cboLopNr->setObjectName(QStringLiteral("cboLopNr"));
+    cboLopNr->setEditable(true);
+    cboLopNr->setInsertPolicy(QComboBox::NoInsert);
+    cboLopNr->lineEdit()->setMaxLength(4);
+    cboLopNr->setToolTip(QStringLiteral("Bruksöronnummer"));
+    cboLopNr->lineEdit()->installEventFilter(new TDigitKeyFilter(cboLopNr));
+    lblLopNr->setBuddy(cboLopNr);
+    lblDatum = new QLabel(QStringLiteral("Datum"), pnlTop);
+    lblDatum->setObjectName(QStringLiteral("lblDatum"));
+    daeDatum = new TDateEdit(pnlTop);
+    daeDatum->setObjectName(QStringLiteral("daeDatum"));
+    lblDatum->setBuddy(daeDatum);
+    lblAnt = new QLabel(QStringLiteral("Anteckning"), pnlTop);
+    lblAnt->setObjectName(QStringLiteral("lblAnt"));
+    memAnt = new QPlainTextEdit(pnlTop);
+    memAnt->setObjectName(QStringLiteral("memAnt"));
+    memAnt->setTabChangesFocus(true);
+    memAnt->setMaximumHeight(memAnt->fontMetrics().lineSpacing() * 4 + 10);
+    lblAnt->setBuddy(memAnt);
+    m_fields->addWidget(lblLopNr, 0, 0);
+    m_fields->addWidget(cboLopNr, 0, 1);
+    m_fields->addWidget(lblDatum, 1, 0);
+    m_fields->addWidget(daeDatum, 1, 1);
+    m_fields->addWidget(lblAnt, 2, 0);
+    m_fields->addWidget(memAnt, 2, 1);
+    m_fields->setColumnStretch(2, 1);
+
+    auto *buttonPanel = new QWidget(this);
+    m_buttons = new QHBoxLayout(buttonPanel);
+    bbnRegister = new QPushButton(QStringLiteral("&Registrera"), buttonPanel);
+    bbnRegister->setObjectName(QStringLiteral("bbnRegister"));
+    bbnDelete = new QPushButton(QStringLiteral("&Ta bort"), buttonPanel);
+    bbnDelete->setObjectName(QStringLiteral("bbnDelete"));
+    bbnDelete->setEnabled(false);
+    bbnClose = new QPushButton(QStringLiteral("&Stäng"), buttonPanel);
+    bbnClose->setObjectName(QStringLiteral("bbnClose"));
+    bbnHelp = new QPushButton(QStringLiteral("&Hjälp"), buttonPanel);
+    bbnHelp->setObjectName(QStringLiteral("bbnHelp"));
+    for (QPushButton *button : {bbnRegister, bbnDelete, bbnClose, bbnHelp}) {
+        button->setAutoDefault(false);
+        m_buttons->addWidget(button);
+    }
+    m_buttons->addStretch(1);
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto *bottom = new QVBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    dbgGrid = new QTableView(pnlBottom);
+    dbgGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    bottom->addWidget(dbgGrid);
+
+    // The grid panel takes what the entry panel and the buttons leave of the height.
+    auto *frame = new QVBoxLayout(this);
+    frame->addWidget(pnlTop);
+    frame->addWidget(buttonPanel);
+    frame->addWidget(pnlBottom, 1);
+
+    m_model = std::make_unique<DataSetModel>(&m_pattern->Events());
+    dbgGrid->setModel(m_model.get());
+    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && dbgGrid->currentIndex().row() != row)
+            dbgGrid->setCurrentIndex(m_model->index(row, 0));
+    });
+    connect(dbgGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                DataSet *shown = GridDataSet();
+                if (shown && current.isValid() && shown->recNo() != current.row() + 1)
+                    shown->setRecNo(current.row() + 1);
+            });
+
+    connect(bbnRegister, &QPushButton::clicked, this, &TRegDialog::bbnRegisterClick);
+    connect(bbnDelete, &QPushButton::clicked, this, &TRegDialog::bbnDeleteClick);
+    connect(bbnClose, &QPushButton::clicked, this, &TRegDialog::bbnCloseClick);
+    connect(bbnHelp, &QPushButton::clicked, this, [helpContext] { Help::Context(helpContext); });
+    connect(cboLopNr, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_fillingList)
+            cboLopNrChange();
+    });
+
+    // Scaling only when the settings ask for it, to their percentage.
+    Scaler1 = new TScaler(this);
+    Scaler1->OnScale = ScalerSettingsHandler(TScalerSettings{globals.ScalerActive, globals.ScalerPercent});
+
+    // FormCreate: the date empty, the grid hidden.
+    bbnRegister->setVisible(true);
+    daeDatum->clear();
+    pnlBottom->setVisible(false);
+}
+
+void TRegDialog::FinishCreate()
+{
+    Scaler1->Loaded();
+    // The window fills the main window's work area.
+    QMdiSubWindow *sub = m_mainForm.AddChildWindow(this);
+    sub->showMaximized();
+    m_mainForm.MdiArea()->setActiveSubWindow(sub);
+}
+
+TRegDialog::~TRegDialog()
+{
+    dbgGrid->setModel(nullptr);
+}
+
+DataSet *TRegDialog::NavDataSet() const { return GridDataSet(); }
+
+DataSet *TRegDialog::GridDataSet() const { return &m_pattern->Events(); }
+
+void TRegDialog::AddField(QLabel *label, QWidget *control)
+{
+    const int row = m_fields->rowCount();
+    m_fields->addWidget(label, row, 0);
+    m_fields->addWidget(control, row, 1);
+    label->setBuddy(control);
+}
+
+void TRegDialog::AddButton(QPushButton *button)
+{
+    button->setAutoDefault(false);
+    m_buttons->insertWidget(m_buttons->indexOf(bbnClose), button);
+}
+
+void TRegDialog::SetGridColumns(const QList<QPair<QString, QString>> &columns)
+{
+    m_columns = columns;
+    ApplyGridColumns();
+}
+
+void TRegDialog::ApplyGridColumns()
+{
+    DataSet *shown = GridDataSet();
+    QStringList fields;
+    for (const auto &[field, caption] : m_columns) {
+        if (shown->hasField(field)) {
+            fields << field;
+            m_model->setDisplayLabel(field, caption);
+        }
+    }
+    if (m_model->dataSet() != shown)
+        m_model->setDataSet(shown);
+    m_model->setColumns(fields);
+}
+
+std::map<QString, QLabel *> TRegDialog::LabelsByField() const
+{
+    return {{RegFieldBarnNo, lblLopNr}, {RegFieldDate, lblDatum}};
+}
+
+QWidget *TRegDialog::ControlOf(const QString &field) const
+{
+    if (field == RegFieldDate)
+        return daeDatum;
+    return cboLopNr;
+}
+
+TRegEntry TRegDialog::Entry() const
+{
+    TRegEntry entry;
+    daeDatum->ApplyText();
+    entry.DateText = daeDatum->text();
+    entry.BarnNo = cboLopNr->currentText();
+    entry.Note = memAnt->toPlainText();
+    return entry;
+}
+
+void TRegDialog::ClearAfterFinish() { memAnt->clear(); }
+
+void TRegDialog::ShowEventButtons()
+{
+    const bool rows = m_pattern->HasEvents();
+    bbnDelete->setEnabled(rows);
+    pnlBottom->setVisible(rows);
+}
+
+void TRegDialog::bbnRegisterClick()
+{
+    ResetLabelColours(CheckedLabels());
+    if (ShowsChecking())
+        m_mainForm.ShowChecking();
+    TRegResult result;
+    try {
+        result = m_pattern->Register(Entry());
+    } catch (const std::exception &error) {
+        result = TRegResult::StatusError(QString::fromUtf8(error.what()), {RegFieldBarnNo}, RegFieldBarnNo);
+        result.WriteFailed = true;
+    }
+    if (result.Finished)
+        ClearAfterFinish();
+    if (result.Registered) {
+        ShowEventButtons();
+        m_mainForm.ShowRegistered();
+    }
+    ReportRegResult(m_mainForm, result, LabelsByField());
+    if (result.Failed()) {
+        if (QWidget *focus = ControlOf(result.Focus))
+            focus->setFocus();
+    }
+}
+
+void TRegDialog::bbnDeleteClick()
+{
+    if (!m_pattern->HasEvents())
+        return;
+    if (ShowMessageBox(QStringLiteral("Skall registreringen tas bort?"), mtConfirmation, mbYesNo) == mrYes) {
+        const TRegResult result = m_pattern->Remove();
+        if (result.Failed()) {
+            ReportRegResult(m_mainForm, result, LabelsByField());
+            cboLopNr->setFocus();
+        }
+    }
+    ShowEventButtons();
+}
+
+void TRegDialog::cboLopNrChange()
+{
+    try {
+        m_pattern->ShowAnimal(cboLopNr->currentText(), PreIndex());
+    } catch (const std::exception &) {
+        // A number the animal search cannot take names no animal.
+    }
+    ShowEventButtons();
+}
+
+void TRegDialog::FormActivate()
+{
+    QApplication::restoreOverrideCursor();
+    if (m_data.uteHarst.isActive())
+        RefreshTable(m_data.uteHarst, true);
+    m_pattern->OpenEvents();
+}
+
+void TRegDialog::ChildActivate(QObject *sender)
+{
+    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+        return;
+    try {
+        FormActivate();
+        ApplyGridColumns();
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+    TMainChildForm::ChildActivate(sender);
+    m_mainForm.NavigatorSource = GridDataSet();
+    m_mainForm.FindIncremental = false;
+    m_mainForm.UpdateMenuItems();
+}
+
+void TRegDialog::ChildDeactivate(QObject *sender)
+{
+    if (ReleasesFrame(sender)) {
+        // FormDeactivate: a pending edit is ended; the table closes (its filter stays).
+        TableDataSet &events = m_pattern->Events();
+        if (events.isActive()) {
+            events.checkBrowseMode();
+            events.close();
+        }
+        m_mainForm.NavigatorSource = nullptr;
+    }
+    TMainChildForm::ChildDeactivate(sender);
+}
+
+void TRegDialog::closeEvent(QCloseEvent *event)
+{
+    TableDataSet &events = m_pattern->Events();
+    if (events.isActive()) {
+        try {
+            events.checkBrowseMode();
+        } catch (const std::exception &) {
+        }
+        events.close();
+    }
+    m_mainForm.NavigatorSource = nullptr;
+    m_mainForm.FindIncremental = false;
+    TMainChildForm::closeEvent(event);
+}
+
+} // namespace Flinta

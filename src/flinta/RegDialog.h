@@ -1,0 +1,133 @@
+#pragma once
+// The window of a registration of single animals, on the registration pattern
+// (RegPattern.h): barn number, date and note above, the buttons in a row, the animal's
+// events in a read-only grid below. A dialog derives from it, adds its own fields with
+// AddField, names its checked labels and its grid columns, and adds its own behaviour.
+//
+// The common frame: the window fills the main window's work area, closes and frees
+// itself, scales only when the [Scaler] settings ask for it, and its barn-number field
+// takes digits and control keys only (any other key is dropped with a beep).
+#include "MainChildForm.h"
+#include "RegPattern.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class DataSetModel;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+class TDateEdit;
+class TDbGlobals;
+class TScaler;
+
+namespace Flinta {
+
+class TDataModule1;
+class TGlobals;
+class TMainForm;
+
+// Lets through digits and control characters; everything else beeps and is dropped.
+class TDigitKeyFilter : public QObject {
+public:
+    explicit TDigitKeyFilter(QObject *parent) : QObject(parent) {}
+    // Whether a typed text may reach the field.
+    static bool Accepts(const QString &typed);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// Shows a result of the pattern in the main window's way: the labels red, the message
+// box only while Visafel is on, for a status error also "Fel i uppgifter".
+void ReportRegResult(TMainForm &main, const TRegResult &result, const std::map<QString, QLabel *> &labels);
+// Labels back to black.
+void ResetLabelColours(const QList<QLabel *> &labels);
+// Whether a label shows red.
+bool LabelIsRed(const QLabel *label);
+
+class TRegDialog : public TMainChildForm {
+    Q_OBJECT
+public:
+    TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlobals &globals, const QString &caption,
+               int kind, int helpContext, TRegDefinition definition);
+    ~TRegDialog() override;
+
+    int Kind() const override { return m_kind; }
+    DataSet *NavDataSet() const override;
+    int NavFlags() const override { return 0; }
+    int ToolMask() const override { return 0; }
+    void ChildActivate(QObject *sender) override;
+    void ChildDeactivate(QObject *sender) override;
+
+    TRegPattern &Pattern() { return *m_pattern; }
+
+    // The handlers of the buttons and the barn number.
+    void bbnRegisterClick();
+    void bbnDeleteClick();
+    void bbnCloseClick() { close(); }
+    virtual void cboLopNrChange();
+
+    QLabel *lblLopNr, *lblDatum, *lblAnt;
+    QComboBox *cboLopNr;
+    TDateEdit *daeDatum;
+    QPlainTextEdit *memAnt;
+    QPushButton *bbnRegister, *bbnDelete, *bbnClose, *bbnHelp;
+    QTableView *dbgGrid;
+    QWidget *pnlTop, *pnlBottom;
+
+protected:
+    // The end of a dialog's constructor: scaling, and the window into the work area.
+    void FinishCreate();
+    // Adds a labelled field below the note's row.
+    void AddField(QLabel *label, QWidget *control);
+    // Adds a button to the row before "&Stäng".
+    void AddButton(QPushButton *button);
+    // The grid's columns: captions by field; a field the shown data set lacks is hidden.
+    void SetGridColumns(const QList<QPair<QString, QString>> &columns);
+    void ApplyGridColumns();
+    // The data set the grid shows (the event table; a list query in a list mode).
+    virtual DataSet *GridDataSet() const;
+    // The labels that P1 turns black, and the field names they stand for.
+    virtual QList<QLabel *> CheckedLabels() const { return {lblLopNr, lblDatum}; }
+    virtual std::map<QString, QLabel *> LabelsByField() const;
+    virtual QWidget *ControlOf(const QString &field) const;
+    // The entry as the pattern wants it.
+    virtual TRegEntry Entry() const;
+    // What a finished registration (done or duplicate) empties.
+    virtual void ClearAfterFinish();
+    // Whether P1 shows "Kontrollerar uppgifter ".
+    virtual bool ShowsChecking() const { return false; }
+    // The animal's events (A2); a dialog that orders its table first gives the index.
+    virtual QString PreIndex() const { return QString(); }
+    // Refreshes the tables and refills the animal list.
+    virtual void FormActivate();
+    void ShowEventButtons();
+    void closeEvent(QCloseEvent *event) override;
+
+    TMainForm &m_mainForm;
+    TDataModule1 &m_data;
+    TDbGlobals &m_db;
+    TGlobals &m_globals;
+    int m_kind;
+    std::unique_ptr<TRegPattern> m_pattern;
+    std::unique_ptr<DataSetModel> m_model;
+    QGridLayout *m_fields;
+    QHBoxLayout *m_buttons;
+    QList<QPair<QString, QString>> m_columns;
+    TScaler *Scaler1 = nullptr;
+    bool m_fillingList = false;
+};
+
+// The rule of the work area: the active window of the kind stays as it is; an open one of
+// the kind comes to the front maximised. Nullptr when none is open (the caller makes one).
+QWidget *BringChildOfKind(TMainForm &main, int kind);
+
+} // namespace Flinta
