@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "IndFst.h"
 
 #include "About.h"
 #include "DbDef.h"
@@ -102,7 +103,8 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
 TMainForm::~TMainForm()
 {
     // The child windows go while this window is whole: their destruction clears its open
-    // flags.
+    // flags. The data sheet is a window of its own, not one of the work area's.
+    delete DataSheetForm.data();
     DestroyChildren();
     if (MainForm == this)
         MainForm = nullptr;
@@ -131,8 +133,14 @@ QAction *TMainForm::addItem(QMenu *menu, const QString &name, const QString &cap
     action->setShortcutContext(Qt::WindowShortcut);
     if (helpContext)
         action->setProperty("helpContext", helpContext);
-    if (command)
+    if (command) {
+        // The cow card's focused box is taken and its cow posted before any command.
+        connect(action, &QAction::triggered, this, [this] {
+            if (auto *card = qobject_cast<TIndFstForm *>(ActiveChild()))
+                card->FlushActiveEdit();
+        });
         connect(action, &QAction::triggered, this, command);
+    }
     return action;
 }
 

@@ -114,10 +114,50 @@ TEST_F(IndFstFormTest, OpensBoundToTheNavigatorAndShowsHeifersAndCulledCows)
     form->DBEditLaktNr->clearFocus();
     EXPECT_FALSE(form->DBEditLaktNr->isReadOnly());
 
+    // A double click on the yield opens the individual animal data window on the cow.
+    QTest::mouseDClick(form->DBEditSenAvk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->DataSheetOpen);
+    ASSERT_NE(main->DataSheetForm, nullptr);
+    main->DataSheetForm->close();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(main.get());
+
     // Ctrl+F again brings the same card forward.
     QTest::keyClick(main.get(), Qt::Key_F, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(IndFstFormTest, AnotherConceivingServiceMarksTheServiceDateRed)
+{
+    // The pregnancy came from an earlier service than the latest one recorded.
+    addAnimal(QString::fromLatin1(CowA), 1, "ANLAKT, DAKALV, DAINSBET, ANINSBET, KDDRSTAT, KDRAS1",
+              "2, '2025-11-01', '2026-02-20', 2, 2, 1");
+    exec(QStringLiteral("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV) VALUES (?, 1, '2026-01-20', 'DV')"),
+         {QString::fromLatin1(CowA)});
+    // Code 55: the service that gave the pregnancy.
+    exec(QStringLiteral("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, KDSEMUPP) VALUES (?, '2026-01-20', 1, 55)"),
+         {QString::fromLatin1(CowA)});
+    open();
+    const QDate conceiving = form->Data().Calculated().DADRGIVINS;
+    ASSERT_EQ(conceiving, D("2026-01-20"));
+    EXPECT_EQ(TIndFstForm::TextColour(form->DBEditInsBet), QColor(255, 0, 0));
+    EXPECT_EQ(form->DBEditInsBet->toolTip(),
+              QStringLiteral("Dräktighetsgivande seminering: ") + DateToShortText(conceiving));
+}
+
+TEST_F(IndFstFormTest, AMenuCommandTakesTheTypedValueAndPostsTheCow)
+{
+    addAnimal(QString::fromLatin1(CowA), 1, "ANLAKT, PTSNR", "2, 4");
+    open();
+    form->DBEditPtsNr->setFocus(Qt::OtherFocusReason);
+    form->DBEditPtsNr->selectAll();
+    QTest::keyClicks(form->DBEditPtsNr, QStringLiteral("17"));
+    // The cow calendar's command: the card's place is written before the calendar opens.
+    QTest::keyClick(main.get(), Qt::Key_K, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PTSNR FROM dv_indakt WHERE IDBONR = 1")), QStringList{QStringLiteral("17")});
 }
 
 TEST_F(IndFstFormTest, BrowsesAnimalsByTheShowFlags)
