@@ -42,17 +42,13 @@ int DaysApart(const QDate &a, const QDate &b)
     return a.isValid() && b.isValid() ? DaysBetweenDates(a, b) : INT_MAX;
 }
 
-// A column of a read row whose value differs from the one read. Only those are written:
+// A column's value that differs from the one read. Only those columns are written:
 // the animal table carries many indexes, and SQLite rewrites those of every column named.
-bool Changed(const TAnimalRow &animal, const QString &column)
+bool Differs(const QVariant &now, const QVariant &was)
 {
-    const auto was = animal.old.constFind(column);
-    if (was == animal.old.cend())
-        return true;
-    const QVariant &now = animal.values.value(column);
-    if (now.isNull() || was->isNull())
-        return now.isNull() != was->isNull();
-    return now != *was || now.typeId() != was->typeId();
+    if (now.isNull() || was.isNull())
+        return now.isNull() != was.isNull();
+    return now.typeId() != was.typeId() || now != was;
 }
 
 // How SQLite stores a value in a column of a declared type (its affinity).
@@ -240,9 +236,19 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     const QString idColumn = QStringLiteral("IDFODID");
     QStringList names;
     QVariantList values;
+    // Both maps hold their columns in name order: a column's old value is found by
+    // walking along beside it rather than looked up.
+    auto was = animal.old.cbegin();
+    const auto wasEnd = animal.old.cend();
     for (auto it = animal.values.cbegin(); it != animal.values.cend(); ++it) {
-        if (!animal.isNew && (it.key() == idColumn || !Changed(animal, it.key())))
-            continue;
+        if (!animal.isNew) {
+            while (was != wasEnd && was.key() < it.key())
+                ++was;
+            if (it.key() == idColumn)
+                continue;
+            if (was != wasEnd && was.key() == it.key() && !Differs(it.value(), was.value()))
+                continue;
+        }
         names << it.key();
         values << it.value();
     }

@@ -74,12 +74,18 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
                                          double proteinPercent, double cellCount, double correctedCellCount,
                                          const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
 {
+    // The same columns for every test day, so both statements are prepared once.
+    static const QString update = QStringLiteral(
+        "UPDATE dv_indpmfod SET KDAVKAST = ?, KDDIVMAS = ?, VIKGMJK = ?, VIKGECM = ?, PCFETT = ?, PCPROT = ?, "
+        "ANCELL = ?, ANCELLKORR = ?, KDJUVKLASS = ?, UREA = ?, KDANBES = ? WHERE IDFODID = ? AND IDPNR = ?");
+    static const QString insert = QStringLiteral(
+        "INSERT INTO dv_indpmfod (IDFODID, IDPNR, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, PCPROT, ANCELL, "
+        "ANCELLKORR, KDJUVKLASS, UREA, KDANBES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QVariant none;
-    Columns columns{{QStringLiteral("KDAVKAST"), yieldCodeEmpty ? none : QVariant(yieldCode)},
-                    {QStringLiteral("KDDIVMAS"), miscCode}};
+    QVariantList values{yieldCodeEmpty ? none : QVariant(yieldCode), miscCode};
     if (yieldCodeEmpty || yieldCode == 5 || yieldCode == 8) {
-        for (const char *name : {"VIKGMJK", "VIKGECM", "PCFETT", "PCPROT", "ANCELL", "ANCELLKORR", "KDJUVKLASS", "UREA"})
-            columns.emplace_back(QLatin1String(name), none);
+        for (int i = 0; i < 8; ++i) // VIKGMJK to UREA
+            values << none;
     } else {
         QVariant ecm;
         if (milkKg > 0) {
@@ -89,12 +95,9 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
                 ecm = none; // a yield the formula cannot take leaves the ECM empty
             }
         }
-        columns.emplace_back(QStringLiteral("VIKGMJK"), milkKg > 0 ? QVariant(milkKg) : none);
-        columns.emplace_back(QStringLiteral("VIKGECM"), ecm);
-        columns.emplace_back(QStringLiteral("PCFETT"), fatPercent > 0 ? QVariant(fatPercent) : none);
-        columns.emplace_back(QStringLiteral("PCPROT"), proteinPercent > 0 ? QVariant(proteinPercent) : none);
-        columns.emplace_back(QStringLiteral("ANCELL"), cellCount >= 1 ? QVariant(cellCount) : none);
-        columns.emplace_back(QStringLiteral("ANCELLKORR"), correctedCellCount >= 1 ? QVariant(correctedCellCount) : none);
+        values << (milkKg > 0 ? QVariant(milkKg) : none) << ecm << (fatPercent > 0 ? QVariant(fatPercent) : none)
+               << (proteinPercent > 0 ? QVariant(proteinPercent) : none) << (cellCount >= 1 ? QVariant(cellCount) : none)
+               << (correctedCellCount >= 1 ? QVariant(correctedCellCount) : none);
         QVariant udder;
         const QString trimmed = udderClass.trimmed();
         if (!trimmed.isEmpty()) {
@@ -104,11 +107,13 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
                 throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
             udder = value;
         }
-        columns.emplace_back(QStringLiteral("KDJUVKLASS"), udder);
-        columns.emplace_back(QStringLiteral("UREA"), urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
+        values << udder << (urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
     }
-    columns.emplace_back(QStringLiteral("KDANBES"), otherHerd ? QVariant(1) : none);
-    WriteRow(*m_statements, TestDays, TestDayKey, {m_openId, m_openTestNo}, columns);
+    values << (otherHerd ? QVariant(1) : none);
+    const QVariantList key{m_openId, m_openTestNo};
+    // The open row is there, unless something took it away since it was opened.
+    if (m_statements->Exec(update, values + key) == 0)
+        m_statements->Exec(insert, key + values);
 }
 
 namespace {
