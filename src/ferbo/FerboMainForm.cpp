@@ -35,10 +35,8 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // Items whose windows belong to later parts of the program: they stay in the menus,
 // disabled, until those windows exist.
 const QStringList kLaterItems{
-    QStringLiteral("FileLevMottItem"),      QStringLiteral("FileExportItem"),     QStringLiteral("ExportBtn"),
-    QStringLiteral("FilePrintItem"),        QStringLiteral("PrintBtn"),           QStringLiteral("RegVisaJournalItem"),
-    QStringLiteral("VisaJournalBtn"),       QStringLiteral("RegAndraJournalItem"), QStringLiteral("AndraJournalBtn"),
-    QStringLiteral("InstJournalFilterItem"), QStringLiteral("InstNummerserierItem"), QStringLiteral("FilePrintSetupItem"),
+    QStringLiteral("FileExportItem"), QStringLiteral("ExportBtn"), QStringLiteral("FilePrintItem"),
+    QStringLiteral("PrintBtn"),       QStringLiteral("FilePrintSetupItem"),
 };
 } // namespace
 
@@ -122,7 +120,8 @@ void TMainForm::buildMenus()
     addItem(file, QStringLiteral("FileTabortBesItem"), QStringLiteral("&Ta bort besättning..."), K(),
             &TMainForm::FileTabortBesItemClick);
     file->addSeparator();
-    addItem(file, QStringLiteral("FileLevMottItem"), QStringLiteral("&Leverantör/mottagare..."), K());
+    addItem(file, QStringLiteral("FileLevMottItem"), QStringLiteral("&Leverantör/mottagare..."), K(),
+            &TMainForm::FileLevMottItemClick);
     QAction *exportItem = addItem(file, QStringLiteral("FileExportItem"), QStringLiteral("&Export..."), K());
     QMenu *backup = file->addMenu(QStringLiteral("Sä&kerhetskopiering"));
     addItem(backup, QStringLiteral("FileBackupCurrentItem"), QStringLiteral("&Aktuell besättning..."), K(),
@@ -177,15 +176,19 @@ void TMainForm::buildMenus()
     QMenu *reg = menuBar()->addMenu(QStringLiteral("R&egistrera"));
     QAction *regJournal = addItem(reg, QStringLiteral("RegRegJournalItem"), QStringLiteral("&Registrera journal"), K(),
                                   &TMainForm::RegRegJournalItemClick);
-    QAction *visa = addItem(reg, QStringLiteral("RegVisaJournalItem"), QStringLiteral("&Visa journal"), K());
-    QAction *andra = addItem(reg, QStringLiteral("RegAndraJournalItem"), QStringLiteral("Ä&ndra journal"), K());
+    QAction *visa = addItem(reg, QStringLiteral("RegVisaJournalItem"), QStringLiteral("&Visa journal"), K(),
+                            &TMainForm::RegVisaJournalItemClick);
+    QAction *andra = addItem(reg, QStringLiteral("RegAndraJournalItem"), QStringLiteral("Ä&ndra journal"), K(),
+                             &TMainForm::RegAndraJournalItemClick);
     reg->addSeparator();
     QAction *groups = addItem(reg, QStringLiteral("RegGrpItem"), QStringLiteral("&Grupper..."), K(), &TMainForm::RegGrpItemClick);
 
     QMenu *inst = menuBar()->addMenu(QStringLiteral("&Inställningar"));
     addItem(inst, QStringLiteral("InstProgramItem"), QStringLiteral("&Program..."), K(), &TMainForm::InstProgramItemClick);
-    addItem(inst, QStringLiteral("InstJournalFilterItem"), QStringLiteral("&Journalfilter..."), K());
-    addItem(inst, QStringLiteral("InstNummerserierItem"), QStringLiteral("&Nummerserier..."), K());
+    addItem(inst, QStringLiteral("InstJournalFilterItem"), QStringLiteral("&Journalfilter..."), K(),
+            &TMainForm::InstJournalFilterItemClick);
+    addItem(inst, QStringLiteral("InstNummerserierItem"), QStringLiteral("&Nummerserier..."), K(),
+            &TMainForm::InstNummerserierItemClick);
     addItem(inst, QStringLiteral("InstKommItem"), QStringLiteral("Kommunikation..."), K(), &TMainForm::InstKommItemClick);
     addItem(inst, QStringLiteral("InstOvrItem"), QStringLiteral("Ö&vriga inställningar..."), K(), &TMainForm::InstOvrItemClick);
 

@@ -40,6 +40,9 @@ public:
     virtual void SetTabKey(int keyCode) = 0;
     // Runs the window's activation again (after the groups dialog).
     virtual void FormActivate() = 0;
+    // A registration was removed meanwhile: the window re-reads its journal, group and
+    // group-member rows, keeping its current rows.
+    virtual void RefreshAfterRemoval() {}
 };
 
 class TMainForm : public TMainFrame {
@@ -122,6 +125,12 @@ public:
     void InstKommItemClick();
     void InstOvrItemClick();
     void EditFindItemClick();
+    // ---- Journal windows and registers (FerboMainJournal.cpp) ------------------------
+    void RegVisaJournalItemClick();
+    void RegAndraJournalItemClick();
+    void InstJournalFilterItemClick();
+    void InstNummerserierItemClick();
+    void FileLevMottItemClick();
     void ModuleItemClick(int module);
     void HelpContentsItemClick();
     void HelpAboutItemClick();

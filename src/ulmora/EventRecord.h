@@ -13,6 +13,8 @@
 
 #include <array>
 
+class DataSet;
+
 namespace Ulmora {
 
 constexpr int MaxItemSlots = 27;
@@ -145,6 +147,20 @@ public:
     bool Differs(const TDDHandelsItems &other) const;
     // The event date (day number) the record is filed under; -1 when it has none.
     double GetEventDateOf(int eventType) const;
+
+    // ---- Import tables ---------------------------------------------------------------------------
+    // The data module's data set of the record's import table; nullptr for the records that
+    // have no updatable row (header, current animal data, test-milking results, identity
+    // updates) or without a data module.
+    DataSet *ImportDataSet() const;
+    // Writes the record into its table's current row (validated first unless the mode is 0);
+    // KDHANDTYP and DAIMPORT stay. False when the record has no updatable row or the write
+    // failed; a failed write leaves the row as it was.
+    bool UpdateImportRow(int mode);
+    // Appends a row (adding) or edits the current one: key columns, KDFELSTAT and FELTEXT by
+    // the mode (1, or a record without message and status, takes the mode; otherwise 2 with
+    // the message) and every item column. False, with the change cancelled, on any failure.
+    bool WriteImportRow(DataSet &table, int mode, bool adding);
 
     // ---- Items every record may hold ----------------------------------------------------------
     QString GetAnimalId() const { return ItemText(30); }

@@ -14,7 +14,7 @@ int TDDHeader::Validate()
     // of the partner ("ULMORA23", "ULMORB..") passes as well.
     if (GetProgramId() < QString::fromLatin1(OwnProgramId)) {
         if (FelText.trimmed().isEmpty())
-            FelText = QStringLiteral("ADED version: ") + QString::fromLatin1(OwnProgramId) + QStringLiteral(" eller högre krävs.");
+            FelText = QStringLiteral("ADED version: ULMORA22 eller högre krävs.");
         return rsCodeMismatch;
     }
     return 0;

@@ -164,18 +164,20 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
 {
     start();
     form->UpdateMenuItems();
-    for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem"})
+    for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem",
+                           "RegVisaJournalItem", "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem",
+                           "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Windows of later parts stay in the menus, disabled.
-    for (const char *later : {"RegRegJournalItem", "FileExportItem", "FilePrintItem", "RegVisaJournalItem",
-                              "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem", "FileLevMottItem"})
+    for (const char *later : {"RegRegJournalItem", "FileExportItem", "FilePrintItem"})
         EXPECT_FALSE(item(later)->isEnabled()) << later;
 
     program->Startup().Db()->CommonDbOutdated = true;
     form->UpdateMenuItems();
     for (const char *off : {"FileBesValItem", "FileTabortBesItem", "FileBesUppItem", "FileBackupCurrentItem",
                             "FileBackupCommonItem", "FileBackupAllItem", "FileRestoreCurrentItem", "RegGrpItem",
-                            "FileNyBesItem", "FilePrintItem", "GrpBtn"})
+                            "FileNyBesItem", "FilePrintItem", "GrpBtn", "RegVisaJournalItem", "RegAndraJournalItem",
+                            "InstNummerserierItem", "FileLevMottItem"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
     EXPECT_TRUE(item("FileRestoreCommonItem")->isEnabled());
     EXPECT_TRUE(item("FileExitItem")->isEnabled());
