@@ -2,6 +2,7 @@
 // notes, the fetch of a result file, the update from the result file, the cow calendar
 // and the two settings dialogs.
 #include "MainForm.h"
+#include "IndDjUpp.h"
 #include "IndFst.h"
 
 #include "DravUppd.h"
@@ -103,6 +104,11 @@ void TMainForm::FuncIndFstItemClick()
     if (!CanLeaveActiveChild())
         return;
     TIndFstForm::ShowCowCard(*this);
+}
+
+void TMainForm::RegIndDjurUppItemClick()
+{
+    TIndDjurUppForm::ShowDataSheet(*this);
 }
 
 void TMainForm::RegPmListItemClick()

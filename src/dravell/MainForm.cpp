@@ -62,6 +62,7 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
         QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
         QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),         QStringLiteral("FuncIndFstItem"),
+        QStringLiteral("RegIndDjurUppItem"),
     };
     return names;
 }
@@ -216,7 +217,7 @@ void TMainForm::buildMenus()
     addItem(reg, QStringLiteral("RegPmListItem"), QStringLiteral("&Provmjölkningslista"), K(Qt::CTRL | Qt::Key_P), 168,
             &TMainForm::RegPmListItemClick);
     addItem(reg, QStringLiteral("RegIndDjurUppItem"), QStringLiteral("&Individuella djuruppgifter"),
-            K(Qt::CTRL | Qt::Key_I), 0);
+            K(Qt::CTRL | Qt::Key_I), 0, &TMainForm::RegIndDjurUppItemClick);
     addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161,
             &TMainForm::RegIndKstSjItemClick);
     addItem(reg, QStringLiteral("RegBesPmItem"), QStringLiteral("P&rovmjölkningsresultat besättning... "), K(), 160);

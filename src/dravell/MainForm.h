@@ -159,6 +159,9 @@ public:
     void RegPmListItemClick();
     // "Kobild": the cow card, opened or brought forward.
     void FuncIndFstItemClick();
+    // "&Individuella djuruppgifter": the data sheet of the current animal, opened or
+    // brought to the front.
+    void RegIndDjurUppItemClick();
     // Opens the herd notes or brings them to the front.
     void OpenHerdNotes();
     // The column order of an active calendar is kept before the herd changes.
