@@ -27,7 +27,7 @@ bool TDDHandelsItems::passes(const TItemSlot &slot, int checkKind) const
     case ckAboveZero: return slot.value > 0;
     case ckNotBlank: return !IsBlank(slot.text);
     case ckAnimalId: {
-        QString identity = slot.text; // the check leaves the text as it was read
+        QString identity = slot.text;
         return Ulmora::IsValidAnimalId(identity);
     }
     case ckCalfSex: return TDDCodeLists::IsCalfSex(code);
@@ -59,6 +59,9 @@ bool TDDHandelsItems::CheckItem(int item, int checkKind, bool skipIfFailed, int 
         return true;
     }
     const bool failed = !passes(slot, checkKind);
+    // A valid identity continues in its full form, so the later checks can split it.
+    if (!failed && checkKind == ckAnimalId)
+        Ulmora::IsValidAnimalId(slot.text);
     slot.state = failed ? failState : 0;
     if (failed)
         noteStatus(failState);

@@ -22,7 +22,10 @@ public:
     // The program's own header values: date and time of now, the program's description and version.
     void FillHeaderValues(const QDateTime &now, const QString &fileDescription, const QString &fileVersion);
     // The DH line, always in export numbering.
-    QString BuildHeaderDefinitionLine(int managementSystem) { return QStringLiteral("DH") + BuildDefinitionLine(managementSystem, 0); }
+    QString BuildHeaderDefinitionLine(int managementSystem)
+    {
+        return QStringLiteral("DH") + BuildDefinitionLine(managementSystem, 0);
+    }
     QString GetProgramVersion() const { return ItemText(6); }
     QString GetProgramId() const { return ItemText(7); }
 };

@@ -2,7 +2,9 @@
 // every updatable record reaches its column, the status and message follow the mode, and a
 // failed write leaves the row as it was.
 #include "AdisLines.h"
+#include "DataSet.h"
 #include "EventRecords.h"
+#include "ExchangeItems.h"
 #include "UlmoraTestSupport.h"
 
 #include <memory>

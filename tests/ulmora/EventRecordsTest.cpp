@@ -402,11 +402,15 @@ TEST(EventRecordChecks, CheckItemKindsAndStates)
         EXPECT_EQ(r.GetItemState(c.item), c.fails ? rsMissing : 0);
         EXPECT_EQ(r.Status, c.fails ? rsMissing : 0);
     }
-    // The identity check does not rewrite the identity.
+    // A valid identity goes on in its full form, so that it splits; an invalid one stays.
     TDDFKalvar calf;
     calf.SetAnimalId(QStringLiteral("SE-12345-12"));
-    calf.CheckItem(30, ckAnimalId, false, rsRejected);
-    EXPECT_EQ(calf.GetAnimalId(), QStringLiteral("SE-12345-12"));
+    EXPECT_FALSE(calf.CheckItem(30, ckAnimalId, false, rsRejected));
+    EXPECT_EQ(calf.GetAnimalId(), QStringLiteral("SE-012345-0012"));
+    EXPECT_EQ(calf.GetIdNumber(), 12);
+    calf.SetAnimalId(QStringLiteral("SE12345"));
+    EXPECT_TRUE(calf.CheckItem(30, ckAnimalId, false, rsRejected));
+    EXPECT_EQ(calf.GetAnimalId(), QStringLiteral("SE12345"));
 }
 
 TEST(EventRecordChecks, FirstFailureDecidesTheStatusAndMissingItems)
