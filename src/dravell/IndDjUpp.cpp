@@ -215,7 +215,7 @@ TIndDjurUppForm::TIndDjurUppForm(TMainForm &mainForm, TGlobals &globals, TDbGlob
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("helpContext", HelpContext);
     Help::BindF1(this, HelpContext);
-    if (globals.OnTopFlags.AnimalDataOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    SetStayOnTop(globals.OnTopFlags.AnimalDataOnTop);
     m_nonClient = frameGeometry().size() - geometry().size();
     // Qt's limits are of the client area: the window's own are these plus its frame.
     setMinimumHeight(118);
@@ -461,6 +461,15 @@ TIndDjurUppForm *TIndDjurUppForm::ShowDataSheet(TMainForm &mainForm)
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
         return nullptr;
     }
+}
+
+void TIndDjurUppForm::SetStayOnTop(bool on)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing a window's flags hides it.
+    if (visible) show();
 }
 
 // ---- Following the animal ------------------------------------------------------------------

@@ -49,6 +49,9 @@ public:
     // Reads the animal's row again and shows everything.
     void RefreshData();
 
+    // The stay-on-top style of the settings ([StayOnTop] Djuruppgifter).
+    void SetStayOnTop(bool on);
+
     void SetLayout(int mode);
     void ApplyLayout();
     void ShowAll();

@@ -87,6 +87,10 @@ TIndFstForm::TIndFstForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db,
 
     TableDataSet &table = m_data->Table();
     table.AfterScroll = [this](DataSet &) { followCow(); };
+    // The data sheet reads the cow's row as it is written.
+    table.AfterPost = [this](DataSet &) {
+        if (m_main && m_main->DataSheetOpen) m_main->DataSheetNeedsSync = true;
+    };
     connect(&table, &DataSet::rowChanged, this, [this] { showRecord(); });
     connect(&table, &DataSet::layoutChanged, this, [this] { showRecord(); });
     connect(&table, &DataSet::stateChanged, this, [this] { showRecord(); });

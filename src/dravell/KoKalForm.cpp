@@ -124,6 +124,11 @@ TKoKalForm::TKoKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db, T
             m_main->DataSheetNeedsSync = true;
     });
     connect(m_data.get(), &TKoKalData::repaintNeeded, m_grid->viewport(), qOverload<>(&QWidget::update));
+    // A name posted while the data sheet is shown: the sheet reads the row again.
+    connect(m_data.get(), &TKoKalData::namePosted, this, [this] {
+        if (m_main && m_main->DataSheetOpen)
+            m_main->DataSheetNeedsSync = true;
+    });
     connect(m_model.get(), &TKoKalModel::valueRefused, this, [this](const QModelIndex &index) {
         // The refusal's message box took the focus from the cell's editor, which closes
         // behind it: once it has, the cell gets the focus back, so typing and the arrow

@@ -133,6 +133,8 @@ void TMainForm::InstOvrItemClick()
         return;
     if (TMemoForm *notes = TMemoForm::Instance())
         notes->SetStayOnTop(m_globals.OnTopFlags.NotesOnTop);
+    if (auto *sheet = qobject_cast<TIndDjurUppForm *>(DataSheetForm.data()))
+        sheet->SetStayOnTop(m_globals.OnTopFlags.AnimalDataOnTop);
 }
 
 void TMainForm::InstKalItemClick()

@@ -102,7 +102,8 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
 TMainForm::~TMainForm()
 {
     // The child windows go while this window is whole: their destruction clears its open
-    // flags.
+    // flags. The data sheet is a window of its own, not one of the work area's.
+    delete DataSheetForm.data();
     DestroyChildren();
     if (MainForm == this)
         MainForm = nullptr;

@@ -7,6 +7,8 @@
 #include "DataSetTable.h"
 #include "IndDjUpp.h"
 #include "IndDjUppTexts.h"
+#include "IndFst.h"
+#include "IndFstData.h"
 #include "IniFile.h"
 #include "KoKalData.h"
 #include "KoKalForm.h"
@@ -169,10 +171,22 @@ TEST_F(IndDjUppFormTest, FollowsTheCalendarTheTestDayListAndNoOtherTable)
     sheet->SyncToCurrentAnimal();
     EXPECT_EQ(box("IDBONR"), QStringLiteral("1"));
 
+    // The cow card's cow.
+    QApplication::setActiveWindow(main.get());
+    QTest::keyClick(main.get(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    TIndFstForm *card = TIndFstForm::Find(*main);
+    ASSERT_NE(card, nullptr);
+    card->Data().Table().locate(QStringLiteral("IDBONR"), 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->DataSheetNeedsSync);
+    main->IdleSync();
+    EXPECT_EQ(box("IDBONR"), QStringLiteral("2"));
+
     // Another table bound: no animal.
     TableDataSet other(herd(), QStringLiteral("dv_bespm"));
     other.open();
-    main->BindNavigator(list, &other, 0, 0);
+    main->BindNavigator(card, &other, 0, 0);
     sheet->SyncToCurrentAnimal();
     EXPECT_EQ(box("IDBONR"), QString());
     EXPECT_EQ(sheet->LabelNamn->text(), QString());

@@ -120,6 +120,24 @@ TEST_F(IndFstFormTest, OpensBoundToTheNavigatorAndShowsHeifersAndCulledCows)
     EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
 }
 
+TEST_F(IndFstFormTest, AnotherConceivingServiceMarksTheServiceDateRed)
+{
+    // The pregnancy came from an earlier service than the latest one recorded.
+    addAnimal(QString::fromLatin1(CowA), 1, "ANLAKT, DAKALV, DAINSBET, ANINSBET, KDDRSTAT, KDRAS1",
+              "2, '2025-11-01', '2026-02-20', 2, 2, 1");
+    exec(QStringLiteral("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV) VALUES (?, 1, '2026-01-20', 'DV')"),
+         {QString::fromLatin1(CowA)});
+    // Code 55: the service that gave the pregnancy.
+    exec(QStringLiteral("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, KDSEMUPP) VALUES (?, '2026-01-20', 1, 55)"),
+         {QString::fromLatin1(CowA)});
+    open();
+    const QDate conceiving = form->Data().Calculated().DADRGIVINS;
+    ASSERT_EQ(conceiving, D("2026-01-20"));
+    EXPECT_EQ(TIndFstForm::TextColour(form->DBEditInsBet), QColor(255, 0, 0));
+    EXPECT_EQ(form->DBEditInsBet->toolTip(),
+              QStringLiteral("Dräktighetsgivande seminering: ") + DateToShortText(conceiving));
+}
+
 TEST_F(IndFstFormTest, BrowsesAnimalsByTheShowFlags)
 {
     addAnimal(QString::fromLatin1(CowA), 1, "ANLAKT", "2");
