@@ -141,6 +141,8 @@ public:
     // The registration windows (MainRegister.cpp).
     void RegRegSinItemClick();
     void RegRegSjukItemClick();
+    void RegRegProvMjkDivKodItemClick();
+    void RegRegMjkLevHemmaForbrItemClick();
     void InstProgramItemClick();
     void InstOvrItemClick();
     void FilePrintSetupItemClick();

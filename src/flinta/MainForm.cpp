@@ -254,8 +254,10 @@ void TMainForm::buildMenus()
             &TMainForm::RegRegSjukItemClick);
     addItem(regReg, QStringLiteral("RegRegSinItem"), QStringLiteral("Sin&läggning"), K(),
             &TMainForm::RegRegSinItemClick);
-    addItem(regReg, QStringLiteral("RegRegProvMjkDivKodItem"), QStringLiteral("&Provmjölkning/diversekoder"));
-    addItem(regReg, QStringLiteral("RegRegMjkLevHemmaForbrItem"), QStringLiteral("&Hemmaförbrukning"));
+    addItem(regReg, QStringLiteral("RegRegProvMjkDivKodItem"), QStringLiteral("&Provmjölkning/diversekoder"), K(),
+            &TMainForm::RegRegProvMjkDivKodItemClick);
+    addItem(regReg, QStringLiteral("RegRegMjkLevHemmaForbrItem"), QStringLiteral("&Hemmaförbrukning"), K(),
+            &TMainForm::RegRegMjkLevHemmaForbrItemClick);
     addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"));
     addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"));
     addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"));

@@ -1,5 +1,7 @@
 // The main window's commands that open the registration windows.
 #include "Main.h"
+#include "Mjkred.h"
+#include "Regprmdivn.h"
 #include "Regsin.h"
 #include "Regsjuk.h"
 
@@ -21,5 +23,7 @@ void openRegistrationWindow(Open &&open)
 
 void TMainForm::RegRegSinItemClick() { openRegistrationWindow([this] { TRegSinDlg::Open(*this); }); }
 void TMainForm::RegRegSjukItemClick() { openRegistrationWindow([this] { TRegSjukDlg::Open(*this); }); }
+void TMainForm::RegRegProvMjkDivKodItemClick() { openRegistrationWindow([this] { TRegPrmDivDlg::Open(*this); }); }
+void TMainForm::RegRegMjkLevHemmaForbrItemClick() { openRegistrationWindow([this] { TMjolkRedDlg::Open(*this); }); }
 
 } // namespace Flinta

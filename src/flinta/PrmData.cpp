@@ -428,20 +428,27 @@ void TPrmData::postCurrent()
 
 bool TPrmData::FieldEditable(const QString &field) const
 {
-    if (uteMjolk.isEmpty())
+    return uteMjolk.isEmpty() ? false : FieldEditableAt(uteMjolk.recNo() - 1, field);
+}
+
+bool TPrmData::FieldEditableAt(int row, const QString &field) const
+{
+    if (row < 0 || row >= RowCount())
         return false;
+    const auto at = [&](const char *name) { return uteMjolk.valueAt(row, uteMjolk.fieldIndex(QString::fromLatin1(name))); };
     const QString f = field.toUpper();
-    const bool flag = uteMjolk.value(QStringLiteral("KDKOPP")).toBool();
+    const bool female = at("KDKOEN").toInt() == 2;
+    const bool flag = at("KDKOPP").toBool();
     if (f == QLatin1String("KDKOPP"))
-        return isFemale();
+        return female;
     if (f == QLatin1String("IDKOPPNR"))
-        return isFemale() && flag;
+        return female && flag;
     if (f == QLatin1String("KGMJMO") || f == QLatin1String("KGMJMI") || f == QLatin1String("KGMJKV"))
-        return isFemale() && flag && Status == psReport;
+        return female && flag && Status == psReport;
     if (f == QLatin1String("KDDIV1") || f == QLatin1String("KDDIV2"))
         return true;
     if (f == QLatin1String("DASIN"))
-        return uteMjolk.value(QStringLiteral("KDDIV1")).toInt() == 2;
+        return at("KDDIV1").toInt() == 2;
     return false;
 }
 
@@ -556,7 +563,7 @@ int TPrmData::Cleanup()
                                  " AND KDDIV1 IS NULL AND KDDIV2 IS NULL AND DAHAEND IS NULL"
                                  " AND (BEKOMM IS NULL OR BEKOMM = '')");
     if (bottleCounts)
-        sql += QStringLiteral(" AND NOT (IDKOPPNR > 0)");
+        sql += QStringLiteral(" AND NOT (IFNULL(IDKOPPNR, 0) > 0)");
     const int before = RowCount();
     SqliteDb::exec(herd(), sql);
     RefreshTable(uteMjolk, true);

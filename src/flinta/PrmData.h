@@ -95,6 +95,8 @@ public:
 
     // ---- Editing a row (the current one) -------------------------------------------------
     bool FieldEditable(const QString &field) const;
+    // The same for a visible row (0-based), as the grid asks.
+    bool FieldEditableAt(int row, const QString &field) const;
     void SetSampleFlag(bool on);
     void SetBottleNumber(const QVariant &number);
     // True when the three yields now sum above 99.9 kg (the value stays).

@@ -91,6 +91,16 @@ QWidget *BringChildOfKind(TMainForm &main, int kind)
     return nullptr;
 }
 
+void CloseChildWindow(QWidget *form)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
+}
+
+void TRegDialog::bbnCloseClick() { CloseChildWindow(this); }
+
 TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlobals &globals, const QString &caption,
                        int kind, int helpContext, TRegDefinition definition)
     : TMainChildForm(main, caption), m_mainForm(main), m_data(data), m_db(db), m_globals(globals), m_kind(kind),

@@ -72,7 +72,7 @@ public:
     // The handlers of the buttons and the barn number.
     void bbnRegisterClick();
     void bbnDeleteClick();
-    void bbnCloseClick() { close(); }
+    void bbnCloseClick();
     virtual void cboLopNrChange();
 
     QLabel *lblLopNr, *lblDatum, *lblAnt;
@@ -129,5 +129,7 @@ protected:
 // The rule of the work area: the active window of the kind stays as it is; an open one of
 // the kind comes to the front maximised. Nullptr when none is open (the caller makes one).
 QWidget *BringChildOfKind(TMainForm &main, int kind);
+// Closes a window of the work area with its frame.
+void CloseChildWindow(QWidget *form);
 
 } // namespace Flinta

@@ -197,6 +197,10 @@ TEST_F(RegDialogTest, RemovingTheLastDryingOffHidesTheGridAndTheListModeShowsThe
     // A second request brings the open window back instead of a new one.
     form.Item(QStringLiteral("RegRegSinItem"))->trigger();
     EXPECT_EQ(form.MdiArea()->subWindowList().size(), 1);
+    QTest::mouseClick(dialog->bbnClose, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(form.NavigatorSource, nullptr);
 }
 
 TEST_F(RegDialogTest, ADuplicateDiseaseTurnsBothLabelsRed)
