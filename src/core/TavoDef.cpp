@@ -122,6 +122,15 @@ QString TTavoGlobals::GetWebVorkURL() const
     }
 }
 
+QString TTavoGlobals::GetSupportEmail() const
+{
+    try {
+        return m_handler->ReadInstIni(kStandard, QStringLiteral("SupportEmail"), DefaultSupportEmail);
+    } catch (const TavoError &) {
+        return DefaultSupportEmail;
+    }
+}
+
 QString TTavoGlobals::GetWebServiceURL() const
 {
     try {

@@ -38,6 +38,7 @@ public:
 
     // Installation defaults of the two addresses (the portal is a host name only).
     static inline const QString DefaultWebVorkURL = QStringLiteral("kund.tornlid.se");
+    static inline const QString DefaultSupportEmail = QStringLiteral("support@tornlid.se");
     static inline const QString DefaultWebServiceURL = QStringLiteral("https://tavo.tornlid.se/vorkservice.asmx");
 
     // program: the running program (apFerbo, apFlinta, apUlmorat or apDravell; anything
@@ -81,6 +82,8 @@ public:
 
     // tavoinst.ini [Standard]; a file that cannot be read gives the default.
     QString GetWebVorkURL() const;
+    // The support e-mail address: tavoinst.ini [Standard] SupportEmail, else the maker's.
+    QString GetSupportEmail() const;
     QString GetWebServiceURL() const;
     // The function number of the program's exchange with the service: Dravell's fetch
     // (key WebServiceFetchFuncDravell, default 17), Ferbo's send (WebServiceSendFuncVesk,

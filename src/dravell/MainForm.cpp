@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "IndFst.h"
 
 #include "About.h"
 #include "DbDef.h"
@@ -132,8 +133,14 @@ QAction *TMainForm::addItem(QMenu *menu, const QString &name, const QString &cap
     action->setShortcutContext(Qt::WindowShortcut);
     if (helpContext)
         action->setProperty("helpContext", helpContext);
-    if (command)
+    if (command) {
+        // The cow card's focused box is taken and its cow posted before any command.
+        connect(action, &QAction::triggered, this, [this] {
+            if (auto *card = qobject_cast<TIndFstForm *>(ActiveChild()))
+                card->FlushActiveEdit();
+        });
         connect(action, &QAction::triggered, this, command);
+    }
     return action;
 }
 

@@ -89,7 +89,7 @@ public:
 
     // ---- The store of sent files (SendingFiles.cpp) -------------------------------------
     // Stores (or replaces, keeping its reply) the text of sending n, then drops all but the
-    // newest KeptSendings numbers; false, nothing changed, on a failure.
+    // newest KeptSendings numbers and n itself; false, nothing changed, on a failure.
     bool StoreSendingFile(int n, const QString &text);
     // The stored text of sending n; empty without a row.
     QString SendingFileText(int n) const;

@@ -35,7 +35,7 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // Items whose windows belong to later parts of the program: they stay in the menus,
 // disabled, until those windows exist.
 const QStringList kLaterItems{
-    QStringLiteral("FileExportItem"), QStringLiteral("ExportBtn"), QStringLiteral("FilePrintItem"),
+    QStringLiteral("FilePrintItem"),
     QStringLiteral("PrintBtn"),       QStringLiteral("FilePrintSetupItem"),
 };
 } // namespace
@@ -122,7 +122,8 @@ void TMainForm::buildMenus()
     file->addSeparator();
     addItem(file, QStringLiteral("FileLevMottItem"), QStringLiteral("&Leverantör/mottagare..."), K(),
             &TMainForm::FileLevMottItemClick);
-    QAction *exportItem = addItem(file, QStringLiteral("FileExportItem"), QStringLiteral("&Export..."), K());
+    QAction *exportItem = addItem(file, QStringLiteral("FileExportItem"), QStringLiteral("&Export..."), K(),
+                                  &TMainForm::FileExportItemClick);
     QMenu *backup = file->addMenu(QStringLiteral("Sä&kerhetskopiering"));
     addItem(backup, QStringLiteral("FileBackupCurrentItem"), QStringLiteral("&Aktuell besättning..."), K(),
             &TMainForm::FileBackupCurrentItemClick);

@@ -138,6 +138,9 @@ public:
     void FileExitAllItemClick();
     QTimer *CloseAllAppTimer() const { return m_closeAllAppTimer; }
 
+    // ---- The sending dialog (FerboMainExport.cpp) --------------------------------------
+    void FileExportItemClick();
+
     // ---- Backup and restore (FerboMainBackup.cpp) --------------------------------------
     void FileBackupCurrentItemClick();
     void FileBackupCommonItemClick();

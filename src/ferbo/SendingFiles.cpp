@@ -63,10 +63,12 @@ bool TGlobals::StoreSendingFile(int n, const QString &text)
                                           "ON CONFLICT (idsandnr) DO UPDATE SET dtuppdat = datetime('now'), "
                                           "text = excluded.text"),
                            {n, text});
+            // The sending just stored stays, also when it is older than the newest ones: a
+            // rebuilt old sending must not vanish the moment it is stored.
             SqliteDb::exec(herdDb(),
-                           QStringLiteral("DELETE FROM yr_sandfil WHERE idsandnr NOT IN "
+                           QStringLiteral("DELETE FROM yr_sandfil WHERE idsandnr <> ? AND idsandnr NOT IN "
                                           "(SELECT idsandnr FROM yr_sandfil ORDER BY idsandnr DESC LIMIT ?)"),
-                           {KeptSendings});
+                           {n, KeptSendings});
         });
         return true;
     } catch (const TavoError &) {

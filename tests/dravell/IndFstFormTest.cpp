@@ -114,6 +114,15 @@ TEST_F(IndFstFormTest, OpensBoundToTheNavigatorAndShowsHeifersAndCulledCows)
     form->DBEditLaktNr->clearFocus();
     EXPECT_FALSE(form->DBEditLaktNr->isReadOnly());
 
+    // A double click on the yield opens the individual animal data window on the cow.
+    QTest::mouseDClick(form->DBEditSenAvk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->DataSheetOpen);
+    ASSERT_NE(main->DataSheetForm, nullptr);
+    main->DataSheetForm->close();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(main.get());
+
     // Ctrl+F again brings the same card forward.
     QTest::keyClick(main.get(), Qt::Key_F, Qt::ControlModifier);
     QApplication::processEvents();
@@ -136,6 +145,19 @@ TEST_F(IndFstFormTest, AnotherConceivingServiceMarksTheServiceDateRed)
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditInsBet), QColor(255, 0, 0));
     EXPECT_EQ(form->DBEditInsBet->toolTip(),
               QStringLiteral("Dräktighetsgivande seminering: ") + DateToShortText(conceiving));
+}
+
+TEST_F(IndFstFormTest, AMenuCommandTakesTheTypedValueAndPostsTheCow)
+{
+    addAnimal(QString::fromLatin1(CowA), 1, "ANLAKT, PTSNR", "2, 4");
+    open();
+    form->DBEditPtsNr->setFocus(Qt::OtherFocusReason);
+    form->DBEditPtsNr->selectAll();
+    QTest::keyClicks(form->DBEditPtsNr, QStringLiteral("17"));
+    // The cow calendar's command: the card's place is written before the calendar opens.
+    QTest::keyClick(main.get(), Qt::Key_K, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PTSNR FROM dv_indakt WHERE IDBONR = 1")), QStringList{QStringLiteral("17")});
 }
 
 TEST_F(IndFstFormTest, BrowsesAnimalsByTheShowFlags)

@@ -125,6 +125,13 @@ TEST_F(FerboGlobals, StoreSendingFileKeepsTheNewest99)
     EXPECT_EQ(g.SendingFileText(1), QString());
     EXPECT_EQ(g.SendingFileText(2), QStringLiteral("text 2"));
     EXPECT_EQ(g.SendingFileText(100), QStringLiteral("text 100"));
+
+    // A sending older than the kept ones, stored again, stays until a newer one is stored.
+    ASSERT_TRUE(g.StoreSendingFile(1, QStringLiteral("text 1 igen")));
+    EXPECT_EQ(g.SendingFileText(1), QStringLiteral("text 1 igen"));
+    ASSERT_TRUE(g.StoreSendingFile(101, QStringLiteral("text 101")));
+    EXPECT_EQ(g.SendingFileText(1), QString());
+    EXPECT_EQ(value(inst.herd(), QStringLiteral("SELECT COUNT(*) FROM yr_sandfil")).toInt(), 99);
 }
 
 class MoveSendingFiles : public FerboGlobals {

@@ -166,10 +166,10 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
     form->UpdateMenuItems();
     for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem",
                            "RegVisaJournalItem", "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem",
-                           "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn"})
+                           "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn", "FileExportItem", "ExportBtn"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Windows of later parts stay in the menus, disabled.
-    for (const char *later : {"RegRegJournalItem", "FileExportItem", "FilePrintItem"})
+    for (const char *later : {"RegRegJournalItem", "FilePrintItem"})
         EXPECT_FALSE(item(later)->isEnabled()) << later;
 
     program->Startup().Db()->CommonDbOutdated = true;
