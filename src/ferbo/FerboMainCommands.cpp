@@ -44,7 +44,12 @@ void TMainForm::RegRegJournalItemClick()
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    if (TMainChildForm *window = CreateRegistreringDlg(*this)) AddChildWindow(window);
+    if (TMainChildForm *window = CreateRegistreringDlg(*this)) {
+        // The window fills the work area.
+        QMdiSubWindow *sub = AddChildWindow(window);
+        sub->showMaximized();
+        MdiArea()->setActiveSubWindow(sub);
+    }
     UpdateMenuItems();
 }
 

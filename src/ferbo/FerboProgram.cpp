@@ -5,6 +5,7 @@
 #include "FerboMainForm.h"
 #include "ProgramMessageBox.h"
 #include "ProgramStartup.h"
+#include "RegDlg.h"
 #include "TavoMsgh.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ bool TFerboProgram::Start()
     form->SetDataModule(m_data.get());
     // A herd in a recording scheme always numbers its barn places.
     m_data->OnRecording = [form] { form->Settings.BnrGen = true; };
+    form->CreateRegistreringDlg = [](TMainForm &main) -> TMainChildForm * { return new TRegistreringDlg(main); };
     MessageBoxOwner = form;
     // From here on the other programs of the suite get Ferbo's answers.
     form->InstallAppMessageHook();

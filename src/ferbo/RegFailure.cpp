@@ -23,8 +23,8 @@ QString RegStepCode(TRegStep step)
 QString ProgramLageMessage(TRegStep step)
 {
     return QStringLiteral("Fel har uppstått vid uppdatering. Programläge \"") + RegStepCode(step)
-        + QStringLiteral("\". Kontakta Kundsupport och försök beskriva så noga som möjligt det du gjorde omedelbart "
-                         "innan felet uppstod!");
+        + QStringLiteral("\"")
+        + QStringLiteral(". Kontakta Kundsupport och försök beskriva så noga som möjligt det du gjorde omedelbart innan felet uppstod!");
 }
 
 QString UpdateFailureMessage(const QString &applicationTitle)

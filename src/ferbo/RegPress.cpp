@@ -24,29 +24,29 @@ namespace Ferbo {
 namespace {
 
 // A typed whole number as a bound value; null for an empty text or one that is no number.
-QVariant numberOrNull(const QString &text)
+QVariant pressNumber(const QString &text)
 {
     bool ok = false;
     const qlonglong n = text.trimmed().toLongLong(&ok);
     return ok ? QVariant(n) : QVariant();
 }
 
-QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant pressText(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-QVariant dateOrNull(const QString &text)
+QVariant pressDate(const QString &text)
 {
     if (IsBlank(text)) return QVariant();
     const QString trimmed = text.trimmed();
     return IsDateText(trimmed) ? QVariant(TextToDate(trimmed).toString(Qt::ISODate)) : QVariant(trimmed);
 }
 
-QVariant breedCodeOrNull(const QString &breedText)
+QVariant pressBreedCode(const QString &breedText)
 {
     if (breedText.isEmpty()) return QVariant();
-    return numberOrNull(RasCodeOfText(breedText));
+    return pressNumber(RasCodeOfText(breedText));
 }
 
-void execBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+void pressExec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
     if (!query.prepare(sql)) throw DbError(query.lastError().text());
@@ -193,14 +193,14 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
             const int earNo = m_view.CalfEarNoText().trimmed().toInt();
             const int next = earNo >= 9999 ? 1 : earNo + 1;
             if (m_view.CalfIsBull())
-                execBound(db, QStringLiteral("UPDATE yr_besjourn SET idsonrt = ?"), {next});
+                pressExec(db, QStringLiteral("UPDATE yr_besjourn SET idsonrt = ?"), {next});
             else
-                execBound(db,
+                pressExec(db,
                           QStringLiteral("UPDATE yr_besjourn SET idsonrk = CASE WHEN kdsonr THEN ? ELSE idsonrk END, "
                                          "idsonrt = CASE WHEN kdsonr THEN idsonrt ELSE ? END"),
                           {next, next});
         } else if (categoryIndex == jcFoed) {
-            execBound(db, QStringLiteral("UPDATE yr_besjourn SET idnrdodf = COALESCE(idnrdodf, 0) + 1"), {});
+            pressExec(db, QStringLiteral("UPDATE yr_besjourn SET idnrdodf = COALESCE(idnrdodf, 0) + 1"), {});
         }
         traceLine("DataModule1.uteBesJourn.Post");
 
@@ -217,19 +217,19 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
         const int sideNo = side == QLatin1String("-") ? m_data.NextMinusSideNo() : m_data.NextPlusSideNo();
         const QStringList note = m_view.NoteLines(), transport = m_view.TransportLines();
         const bool noIdentityBirth = categoryIndex == jcFoed && State.NoIdentity;
-        execBound(db,
+        pressExec(db,
                   QStringLiteral("INSERT INTO yr_journal (idnrhand, idsida, idnrsida, idkontsiff, lopnrsida, idnrvisa, "
                                  "dahand, idfor, idbes, kdkoen, idfaar, idonr, idbonr, kdid, kdkatj, idbesml, bemottlev, "
                                  "betransp, dabokf, kdejsve, idinrapp, kdutgh, kdutgb1, kdutgb2) "
                                  "VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {State.JournalNo, side, sideNo, numberOrNull(record.CheckDigitText), sideNo, dateOrNull(dateText),
-                   textOrNull(record.IdFor), numberOrNull(record.IdBes), record.Sex < 0 ? QVariant() : QVariant(record.Sex),
-                   numberOrNull(record.IdFaar), numberOrNull(record.IdOnr), numberOrNull(record.IdBonr),
-                   noIdentityBirth ? 1 : 0, code, numberOrNull(m_view.SupplierHerdText()),
-                   textOrNull(note.join(QStringLiteral("\r\n"))), textOrNull(transport.join(QStringLiteral("\r\n"))),
+                  {State.JournalNo, side, sideNo, pressNumber(record.CheckDigitText), sideNo, pressDate(dateText),
+                   pressText(record.IdFor), pressNumber(record.IdBes), record.Sex < 0 ? QVariant() : QVariant(record.Sex),
+                   pressNumber(record.IdFaar), pressNumber(record.IdOnr), pressNumber(record.IdBonr),
+                   noIdentityBirth ? 1 : 0, code, pressNumber(m_view.SupplierHerdText()),
+                   pressText(note.join(QStringLiteral("\r\n"))), pressText(transport.join(QStringLiteral("\r\n"))),
                    QDate::currentDate().toString(Qt::ISODate), m_view.BornAbroad(),
-                   textOrNull(m_view.Reporter().left(10)), numberOrNull(record.DepartureCause),
-                   numberOrNull(record.DepartureCause1), numberOrNull(record.DepartureCause2)});
+                   pressText(m_view.Reporter().left(10)), pressNumber(record.DepartureCause),
+                   pressNumber(record.DepartureCause1), pressNumber(record.DepartureCause2)});
         m_view.ClearBornAbroad();
         traceLine("DataModule1.uteJournal.Post");
 
@@ -287,9 +287,9 @@ void TRegistration::WriteLevPpn()
 {
     const QString text = m_view.SupplierHerdText();
     if (IsBlank(text)) return;
-    const QVariant ppn = numberOrNull(text);
+    const QVariant ppn = pressNumber(text);
     if (ppn.isNull()) return;
-    execBound(herd(),
+    pressExec(herd(),
               QStringLiteral("INSERT INTO yr_levppn (ppn) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM yr_levppn WHERE ppn = ?)"),
               {ppn, ppn});
 }
@@ -300,15 +300,15 @@ void TRegistration::AddToGroup()
     if (!State.AllOK || group < 0 || State.NoIdentity) return;
     const TFlintaObject &r = Record();
     const QVariant sex = r.Sex < 0 ? QVariant() : QVariant(r.Sex);
-    execBound(herd(),
+    pressExec(herd(),
               QStringLiteral("INSERT INTO yr_grpdjur (idgrpnr, idfor, idbes, idonr, kdkoen, idfaar, idbonr, idkontsiff, "
                              "dafoed, kddjurtyp, kvkalv, kdrasd1, kdrasd2) "
                              "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM yr_grpdjur "
                              "WHERE idgrpnr = ? AND idfor IS ? AND idbes IS ? AND idonr IS ? AND kdkoen IS ? AND idfaar IS ?)"),
-              {group, textOrNull(r.IdFor), numberOrNull(r.IdBes), numberOrNull(r.IdOnr), sex, numberOrNull(r.IdFaar),
-               numberOrNull(r.IdBonr), numberOrNull(r.CheckDigitText), dateOrNull(r.BirthDate), r.AnimalType,
-               numberOrNull(r.Calvings), breedCodeOrNull(r.Breed1), breedCodeOrNull(r.Breed2), group,
-               textOrNull(r.IdFor), numberOrNull(r.IdBes), numberOrNull(r.IdOnr), sex, numberOrNull(r.IdFaar)});
+              {group, pressText(r.IdFor), pressNumber(r.IdBes), pressNumber(r.IdOnr), sex, pressNumber(r.IdFaar),
+               pressNumber(r.IdBonr), pressNumber(r.CheckDigitText), pressDate(r.BirthDate), r.AnimalType,
+               pressNumber(r.Calvings), pressBreedCode(r.Breed1), pressBreedCode(r.Breed2), group,
+               pressText(r.IdFor), pressNumber(r.IdBes), pressNumber(r.IdOnr), sex, pressNumber(r.IdFaar)});
 }
 
 } // namespace Ferbo

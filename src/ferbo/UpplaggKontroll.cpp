@@ -15,7 +15,7 @@ namespace Ferbo {
 namespace {
 
 // A stored value as the text it stands for: whole numbers without decimals.
-QString storedText(const QVariant &value)
+QString controlStoredText(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::Double) {
         const double d = value.toDouble();
@@ -25,27 +25,27 @@ QString storedText(const QVariant &value)
 }
 
 // Trimmed and without leading zeros: 012345 and 12345 are the same herd.
-QString identityPart(const QString &text) { return TrimLeadingZeros(TrimSpaces(text)); }
-bool sameIdentityPart(const QVariant &stored, const QString &record)
+QString controlIdPart(const QString &text) { return TrimLeadingZeros(TrimSpaces(text)); }
+bool controlSameIdPart(const QVariant &stored, const QString &record)
 {
-    return identityPart(storedText(stored)) == identityPart(record);
+    return controlIdPart(controlStoredText(stored)) == controlIdPart(record);
 }
 
 // A typed number as the number a key search would seek; the text itself when it is none.
-QVariant keyNumber(const QString &text)
+QVariant controlKeyNumber(const QString &text)
 {
     bool ok = false;
     const qlonglong n = text.trimmed().toLongLong(&ok);
     return ok ? QVariant(n) : QVariant(text);
 }
 
-QString keyDate(const QString &text)
+QString controlKeyDate(const QString &text)
 {
     const QString trimmed = text.trimmed();
     return IsDateText(trimmed) ? TextToDate(trimmed).toString(Qt::ISODate) : trimmed;
 }
 
-QSqlQuery run(const QSqlDatabase &herd, const QString &sql, const QVariantList &values)
+QSqlQuery controlQuery(const QSqlDatabase &herd, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(herd);
     query.setForwardOnly(true);
@@ -55,13 +55,13 @@ QSqlQuery run(const QSqlDatabase &herd, const QString &sql, const QVariantList &
     return query;
 }
 
-bool queueRowExists(const QSqlDatabase &herd, const QString &idFor, const QString &idBes, const QString &idOnr,
+bool controlQueueRowExists(const QSqlDatabase &herd, const QString &idFor, const QString &idBes, const QString &idOnr,
                     int sex, const QString &idFaar, const QString &date, const QString &kind)
 {
-    QSqlQuery query = run(herd,
+    QSqlQuery query = controlQuery(herd,
                           QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE idfor = ? AND idbes = ? AND idonr = ? AND "
                                          "kdkoen = ? AND idfaar = ? AND dahand = ? AND kdtyp = ? LIMIT 1"),
-                          {idFor, keyNumber(idBes), keyNumber(idOnr), sex, keyNumber(idFaar), keyDate(date), kind});
+                          {idFor, controlKeyNumber(idBes), controlKeyNumber(idOnr), sex, controlKeyNumber(idFaar), controlKeyDate(date), kind});
     return query.next();
 }
 
@@ -71,17 +71,17 @@ std::optional<TRegStep> UpplaggKontrollFailure(const QSqlDatabase &herd, const Q
                                                const TFlintaObject &record, int journalNo, int sideNo,
                                                const QString &dateText, const QString &mode)
 {
-    QSqlQuery journal = run(herd,
+    QSqlQuery journal = controlQuery(herd,
                             QStringLiteral("SELECT kdkatj, idnrsida, idfor, idbes, idonr, kdkoen, idfaar, kdid "
                                            "FROM yr_journal WHERE idnrhand = ?"),
                             {journalNo});
     if (!journal.next()) return TRegStep::Upplagg020;
     const qint64 storedSideNo = qRound64(journal.value(1).toDouble());
     const bool same = journal.value(0).toString().trimmed() == katJCode.trimmed() && storedSideNo == sideNo
-        && storedSideNo != 0 && sameIdentityPart(journal.value(2), record.IdFor)
-        && sameIdentityPart(journal.value(3), record.IdBes) && sameIdentityPart(journal.value(4), record.IdOnr)
+        && storedSideNo != 0 && controlSameIdPart(journal.value(2), record.IdFor)
+        && controlSameIdPart(journal.value(3), record.IdBes) && controlSameIdPart(journal.value(4), record.IdOnr)
         && !journal.value(5).isNull() && journal.value(5).toInt() == record.Sex
-        && TrimSpaces(storedText(journal.value(6))) == identityPart(record.IdFaar);
+        && TrimSpaces(controlStoredText(journal.value(6))) == controlIdPart(record.IdFaar);
     if (!same) return TRegStep::Upplagg010;
     const int kdId = journal.value(7).toInt();
 
@@ -91,36 +91,36 @@ std::optional<TRegStep> UpplaggKontrollFailure(const QSqlDatabase &herd, const Q
     const bool birth = code == QStringLiteral("FÖD");
     if (mode == QLatin1String("N") && !kind.isEmpty()) {
         if (!birth) {
-            if (!queueRowExists(herd, record.IdFor, record.IdBes, record.IdOnr, record.Sex, record.IdFaar, dateText,
+            if (!controlQueueRowExists(herd, record.IdFor, record.IdBes, record.IdOnr, record.Sex, record.IdFaar, dateText,
                                 kind))
                 return TRegStep::Upplagg040;
-        } else if (!queueRowExists(herd, record.MotherIdFor, record.MotherIdBes, record.MotherIdOnr, 2,
+        } else if (!controlQueueRowExists(herd, record.MotherIdFor, record.MotherIdBes, record.MotherIdOnr, 2,
                                    record.MotherIdFaar, dateText, kind)) {
             return TRegStep::Upplagg030;
         }
     }
 
     if (code == QLatin1String("INK") || code == QLatin1String("IB") || (birth && kdId == 0)) {
-        QSqlQuery animal = run(herd,
+        QSqlQuery animal = controlQuery(herd,
                                QStringLiteral("SELECT 1 FROM yr_harst WHERE idfor = ? AND idbes = ? AND idonr = ? AND "
                                               "kdkoen = ? AND idfaar = ? LIMIT 1"),
-                               {record.IdFor, keyNumber(record.IdBes), keyNumber(record.IdOnr), record.Sex,
-                                keyNumber(record.IdFaar)});
+                               {record.IdFor, controlKeyNumber(record.IdBes), controlKeyNumber(record.IdOnr), record.Sex,
+                                controlKeyNumber(record.IdFaar)});
         if (!animal.next()) return TRegStep::Upplagg050;
     }
 
     if (birth && kdId == 0) {
         // The mother's calvings of the day, in the order of the index INDDA; the calf must
         // be among them with its ear number and sex.
-        QSqlQuery calves = run(herd,
+        QSqlQuery calves = controlQuery(herd,
                                QStringLiteral("SELECT idbesm, idonrm, idkoera, kdkoen FROM yr_kalvning WHERE idform = ? "
                                               "AND idfaarm = ? AND dakalvn = ? ORDER BY idbesm, idonrm"),
-                               {record.MotherIdFor, keyNumber(record.MotherIdFaar), keyDate(dateText)});
+                               {record.MotherIdFor, controlKeyNumber(record.MotherIdFaar), controlKeyDate(dateText)});
         bool found = false;
         while (!found && calves.next()) {
-            found = sameIdentityPart(calves.value(0), record.MotherIdBes)
-                && sameIdentityPart(calves.value(1), record.MotherIdOnr)
-                && sameIdentityPart(calves.value(2), record.IdOnr) && !calves.value(3).isNull()
+            found = controlSameIdPart(calves.value(0), record.MotherIdBes)
+                && controlSameIdPart(calves.value(1), record.MotherIdOnr)
+                && controlSameIdPart(calves.value(2), record.IdOnr) && !calves.value(3).isNull()
                 && calves.value(3).toInt() == record.Sex;
         }
         if (!found) return TRegStep::Upplagg070;

@@ -169,7 +169,8 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
                            "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn", "FileExportItem", "ExportBtn"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     // Windows of later parts stay in the menus, disabled.
-    for (const char *later : {"RegRegJournalItem", "FilePrintItem"})
+    EXPECT_TRUE(item("RegRegJournalItem")->isEnabled());
+    for (const char *later : {"FilePrintItem"})
         EXPECT_FALSE(item(later)->isEnabled()) << later;
 
     program->Startup().Db()->CommonDbOutdated = true;

@@ -218,6 +218,58 @@ TEST_F(RegPress, JournalRowOfTheCommonPart)
     EXPECT_EQ(view.calls.count(QStringLiteral("after")), 3);
 }
 
+// A removed last registration gives its side number to the next one; the handling number
+// goes on.
+TEST_F(RegPress, ARemovedLastNumberIsGivenAgain)
+{
+    reg->Press(departure(60));
+    reg->Press(departure(61));
+    inst.exec(herd(), QStringLiteral("UPDATE yr_journal SET idnrvisa = 0, daandr = ? WHERE idnrhand = 2"), {kDate});
+    reg->Press(departure(62));
+    EXPECT_EQ(reg->State.JournalNo, 3);
+    EXPECT_EQ(journal("idnrsida", 3).toInt(), 2);
+    EXPECT_EQ(journal("idnrvisa", 3).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_journal")).toInt(), 3);
+}
+
+// The reminder of a receiving herd comes once per herd while the window stays open, and
+// again after another herd was reminded of; a registration that fails registers nothing
+// in the receiving herd.
+TEST_F(RegPress, ReceivingHerdReminder)
+{
+    inst.globals->SetMottReg(true);
+    view.recipient = true;
+    QStringList registeredIn;
+    reg->InsertMottInk = [&](const QString &date) {
+        EXPECT_EQ(date, kDate);
+        registeredIn << view.supplier;
+        return true;
+    };
+    const auto reminder = [](const char *herd) {
+        return QStringLiteral("Uppgifter har registrerats för besättning: SE-%1. Kom ihåg att sända dessa uppgifter!")
+            .arg(QLatin1String(herd));
+    };
+    const std::pair<const char *, const char *> presses[] = {
+        {"022222", "022222"}, {"22222", nullptr}, {"33333", "033333"}, {"022222", "022222"}};
+    int onr = 70;
+    for (const auto &[typed, shown] : presses) {
+        boxes.clear();
+        view.supplier = QString::fromLatin1(typed);
+        reg->Press(departure(++onr));
+        QStringList expected;
+        if (shown) expected << reminder(shown);
+        expected << QStringLiteral("Fler djur?");
+        EXPECT_EQ(boxes.texts(), expected) << typed;
+    }
+    EXPECT_EQ(registeredIn.size(), 4);
+
+    boxes.clear();
+    view.supplier = QStringLiteral("44444");
+    reg->Press(departure(80, QStringLiteral("SE"), false));
+    EXPECT_EQ(registeredIn.size(), 4);
+    EXPECT_FALSE(boxes.texts().contains(QStringLiteral("Fler djur?")));
+}
+
 // The calf's number series: 9999 starts over at 1; a heifer's next number goes to the
 // heifer series only when the herd keeps separate series; a calf without identity counts.
 TEST_F(RegPress, CountersOfABirth)
