@@ -6,6 +6,7 @@
 #include "FerboGlobals.h"
 #include "FlintaObject.h"
 #include "LumoHtmlHelp.h"
+#include "Scaler.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -73,6 +74,10 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // Every key of the window passes the window first: the key that acts as Tab and the
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    // Scaling only when the settings ask for it, to their percentage.
+    Scaler1 = new TScaler(this);
+    Scaler1->OnScale = ScalerSettingsHandler(TScalerSettings{mainForm.Globals().ScalerActive, mainForm.Globals().ScalerPercent});
+    Scaler1->Loaded();
     connect(&uteJournal, &DataSet::currentChanged, this, [this] { showJournalRow(); });
     connect(&uteJournal, &DataSet::layoutChanged, this, [this] { showJournalRow(); });
 }

@@ -30,6 +30,7 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class TDateEdit;
+class TScaler;
 
 namespace Ferbo {
 
@@ -132,6 +133,7 @@ public:
     QGroupBox *GroupBoxGrupp;
     QTableView *GrpDjurGrid;
     QPushButton *bbnRegister, *bbnClose, *bbnHelp;
+    TScaler *Scaler1;
 
     // Född
     QGroupBox *foddGB1, *biomorruta;

@@ -118,7 +118,7 @@ TMjolkRedDlg::TMjolkRedDlg(TMainForm &main, TDbGlobals &db)
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setFirstDayOfWeek(Qt::Monday);
 
-    m_model = std::make_unique<DataSetModel>(&m_data.uteMjkred);
+    m_model = std::make_unique<TRegGridModel>(&m_data.uteMjkred);
     const QList<QPair<QString, QString>> columns = {
         {QStringLiteral("Dag"), QStringLiteral("Dag")},         {QStringLiteral("KGKUND1"), QStringLiteral("Kunder")},
         {QStringLiteral("KGKUND2"), QStringLiteral("Kunder")},  {QStringLiteral("KGHUSH"), QStringLiteral("Hushåll")},

@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "DataSetTable.h"
 #include "MainChildForm.h"
+#include "RegDialog.h"
 
 #include <QDate>
 
@@ -71,7 +72,7 @@ protected:
 private:
     TMainForm &m_mainForm;
     TMjkredData m_data;
-    std::unique_ptr<DataSetModel> m_model;
+    std::unique_ptr<TRegGridModel> m_model;
 };
 
 } // namespace Flinta

@@ -9,6 +9,7 @@
 #include "SqliteDb.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -20,6 +21,14 @@ namespace {
 
 const QString kCalvedLately = QStringLiteral("Kalvning inom 4 dagar");
 const QString kDriedOff = QStringLiteral("Sinlagd");
+
+QString prmAnimalKey(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &kdkoen,
+                     const QVariant &idfaar)
+{
+    return idfor.toString() + u'|' + QString::number(idbes.toDouble(), 'f', 0) + u'|' +
+           QString::number(idonr.toInt()) + u'|' + QString::number(kdkoen.toInt()) + u'|' +
+           QString::number(idfaar.toInt());
+}
 
 double prmNumber(const QVariant &value) { return value.isNull() ? 0.0 : value.toDouble(); }
 
@@ -179,9 +188,23 @@ void TPrmData::NewTest(int method, const QDate &today)
             list.push_back(animal);
         }
         animals.finish();
+        // Every drying off of the herd read once, by animal.
+        QHash<QString, QList<QDate>> dryOffs;
+        QSqlQuery sin = prmSelect(herd(), QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND FROM yr_sin"
+                                                         " WHERE DAHAND IS NOT NULL ORDER BY DAHAND"));
+        while (sin.next())
+            dryOffs[prmAnimalKey(sin.value(0), sin.value(1), sin.value(2), sin.value(3), sin.value(4))]
+                << QDate::fromString(sin.value(5).toString().left(10), Qt::ISODate);
+        sin.finish();
+        QSet<QString> listed;
         uteMjolk.disableControls();
-        for (const TPrmAnimal &animal : list)
-            InsertMjolk(animal, today);
+        for (const TPrmAnimal &animal : list) {
+            const QString key = prmAnimalKey(animal.Idfor, animal.Idbes, animal.Idonr, animal.Kdkoen, animal.Idfaar);
+            if (listed.contains(key))
+                continue;
+            listed.insert(key);
+            insertRow(animal, dryOffs.value(key), today);
+        }
         uteMjolk.enableControls();
         uteMjolk.setKeepStatements(false);
 
@@ -252,7 +275,20 @@ QString TPrmData::InsertMjolk(const TPrmAnimal &animal, const QDate &today)
             .isValid())
         return QStringLiteral("Löpnummer ") + QString::number(animal.Idbonr.toInt()) +
                QStringLiteral(" finns redan i tabellen!");
+    QList<QDate> dryOffs;
+    QSqlQuery rows = prmSelect(herd(),
+                               QStringLiteral("SELECT DAHAND FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ?"
+                                              " AND IDFAAR = ? AND KDKOEN = ? AND DAHAND IS NOT NULL ORDER BY DAHAND"),
+                               {animal.Idfor, animal.Idbes, animal.Idonr, animal.Idfaar, animal.Kdkoen});
+    while (rows.next())
+        dryOffs << QDate::fromString(rows.value(0).toString().left(10), Qt::ISODate);
+    rows.finish();
+    insertRow(animal, dryOffs, today);
+    return QString();
+}
 
+void TPrmData::insertRow(const TPrmAnimal &animal, const QList<QDate> &dryOffs, const QDate &today)
+{
     bool candidate = true;
     QVariant comment, commentDay, div1;
     if (animal.LastCalving.isValid() && animal.LastCalving.daysTo(today) < 4) {
@@ -264,12 +300,9 @@ QString TPrmData::InsertMjolk(const TPrmAnimal &animal, const QDate &today)
         candidate = false;
         div1 = 4;
     }
-    QSqlQuery dryOffs = prmSelect(herd(),
-                                  QStringLiteral("SELECT DAHAND FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ?"
-                                                 " AND IDFAAR = ? AND KDKOEN = ? AND DAHAND IS NOT NULL ORDER BY DAHAND"),
-                                  {animal.Idfor, animal.Idbes, animal.Idonr, animal.Idfaar, animal.Kdkoen});
-    while (dryOffs.next()) {
-        const QDate day = QDate::fromString(dryOffs.value(0).toString().left(10), Qt::ISODate);
+    // Drying offs after the latest calving (all of them without one); the latest sets the
+    // comment.
+    for (const QDate &day : dryOffs) {
         if (!animal.LastCalving.isValid() || day > animal.LastCalving) {
             candidate = false;
             comment = kDriedOff;
@@ -304,7 +337,6 @@ QString TPrmData::InsertMjolk(const TPrmAnimal &animal, const QDate &today)
             uteMjolk.setValue(QStringLiteral("ANSIST"), SokMaxAnsist() + 1);
     }
     uteMjolk.post();
-    return QString();
 }
 
 QStringList TPrmData::AddableAnimals(bool departed)
@@ -831,6 +863,7 @@ void TPrmData::RegisterAll(const TPrmHeader &h, const QDate &today)
         Open();
     uteMjolk.checkBrowseMode();
     const QString testDate = h.DateText.trimmed();
+    int nurseCows = 0;
     TSqlTransaction transaction;
     try {
         BeginSqlTransaction(herd(), transaction);
@@ -860,6 +893,7 @@ void TPrmData::RegisterAll(const TPrmHeader &h, const QDate &today)
         const QString keyWhere =
             QStringLiteral(" WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ?");
         for (const Cow &cow : cows) {
+            nurseCows += cow.nurse;
             if (!cow.dasin.isNull()) {
                 const QString dasin = cow.dasin.toString().left(10);
                 const QVariant latest =
@@ -923,10 +957,13 @@ void TPrmData::RegisterAll(const TPrmHeader &h, const QDate &today)
         throw;
     }
     RefreshTable(uteMjolk, true);
-    for (TableDataSet *table : {&m_data.uteBesJourn, &m_data.uteSandCdb, &m_data.uteHarst}) {
+    for (TableDataSet *table : {&m_data.uteBesJourn, &m_data.uteSandCdb}) {
         if (table->isActive())
             RefreshTable(*table, true);
     }
+    // The shared animal table shows the nurse cows just marked.
+    if (nurseCows && m_data.uteHarst.isActive())
+        RefreshTable(m_data.uteHarst, true);
 }
 
 } // namespace Flinta

@@ -136,6 +136,7 @@ public:
     void RegisterAll(const TPrmHeader &header, const QDate &today = QDate::currentDate());
 
 private:
+    void insertRow(const TPrmAnimal &animal, const QList<QDate> &dryOffs, const QDate &today);
     void sampleFlagCleared();
     void editCurrent();
     void postCurrent();

@@ -48,6 +48,19 @@ bool TDigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QVariant TRegGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal) {
+        const int field = fieldIndexOfColumn(section);
+        if (dataSet() && field >= 0) {
+            const FieldType type = dataSet()->fieldDef(field).type;
+            const bool number = type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::Float;
+            return QVariant::fromValue(number ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+        }
+    }
+    return DataSetModel::headerData(section, orientation, role);
+}
+
 void ResetLabelColours(const QList<QLabel *> &labels)
 {
     for (QLabel *label : labels) {
@@ -175,7 +188,7 @@ TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     frame->addWidget(buttonPanel);
     frame->addWidget(pnlBottom, 1);
 
-    m_model = std::make_unique<DataSetModel>(&m_pattern->Events());
+    m_model = std::make_unique<TRegGridModel>(&m_pattern->Events());
     dbgGrid->setModel(m_model.get());
     connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && dbgGrid->currentIndex().row() != row)

@@ -7,6 +7,7 @@
 // The common frame: the window fills the main window's work area, closes and frees
 // itself, scales only when the [Scaler] settings ask for it, and its barn-number field
 // takes digits and control keys only (any other key is dropped with a beep).
+#include "DataSetModel.h"
 #include "MainChildForm.h"
 #include "RegPattern.h"
 
@@ -15,7 +16,6 @@
 #include <map>
 #include <memory>
 
-class DataSetModel;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -43,6 +43,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// A grid model whose column titles take the alignment of their fields (numbers right).
+class TRegGridModel : public DataSetModel {
+public:
+    using DataSetModel::DataSetModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 };
 
 // Shows a result of the pattern in the main window's way: the labels red, the message
@@ -118,7 +125,7 @@ protected:
     TGlobals &m_globals;
     int m_kind;
     std::unique_ptr<TRegPattern> m_pattern;
-    std::unique_ptr<DataSetModel> m_model;
+    std::unique_ptr<TRegGridModel> m_model;
     QGridLayout *m_fields;
     QHBoxLayout *m_buttons;
     QList<QPair<QString, QString>> m_columns;

@@ -623,6 +623,10 @@ void TRegPrmDivDlg::ChildActivate(QObject *sender)
         ShowHeader(header);
         ApplyRules();
         ShowCounts();
+        // Reporting yields with created numbers starts at the first cow with a bottle.
+        if (m_prm->Method == pmCreate && m_prm->Status == psReport &&
+            m_prm->uteMjolk.locate(QStringLiteral("KDKOPP"), true))
+            dbgMjolk->setCurrentIndex(m_model->index(m_prm->uteMjolk.recNo() - 1, 0));
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }

@@ -8,6 +8,7 @@
 #include "FerboMainForm.h"
 #include "FerboProgram.h"
 #include "HerdDatabases.h"
+#include "JournalView.h"
 #include "ProgramStartup.h"
 #include "RegDlg.h"
 #include "SourceTree.h"
@@ -299,6 +300,22 @@ TEST_F(RegDlgTest, PreviousRegistrationBox)
     click(Ferbo::jcUtg);
     EXPECT_EQ(dlg->nrEdit->text(), QStringLiteral("2"));
     EXPECT_EQ(dlg->forKategori->text(), QStringLiteral("UTG"));
+}
+
+// What a press registered shows at once in an open journal view.
+TEST_F(RegDlgTest, JournalViewsFollowARegistration)
+{
+    form->Item(QStringLiteral("RegVisaJournalItem"))->trigger();
+    QApplication::processEvents();
+    auto *view = qobject_cast<Ferbo::TJournalView *>(form->ActiveChild());
+    ASSERT_NE(view, nullptr);
+    const int before = view->uteJournal.recordCount();
+    open();
+    exec(QStringLiteral("INSERT INTO yr_journal (idnrhand, idsida, idnrsida, idnrvisa, idfor, idbes, idonr, kdkoen, "
+                        "idfaar, kdkatj, kdid, dahand) VALUES (1, '+', 1, 1, 'SE', 12345, 40, 2, 2024, 'INK', 0, '2024-05-01')"));
+    dlg->RefreshTables();
+    EXPECT_EQ(view->uteJournal.recordCount(), before + 1);
+    EXPECT_EQ(dlg->uteJournal.recordCount(), 1);
 }
 
 // "Konfirmera" on and the answer No: nothing is written but the trace, and the first

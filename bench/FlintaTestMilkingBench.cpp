@@ -1,0 +1,200 @@
+// A test milking of a whole herd (2,000 milking cows, a drying off for every fourth):
+// "Ny provning" that builds the cow rows with their sample candidates and bottle numbers,
+// against the floor of the same rows inserted by one prepared statement; and the
+// registration of the test, against the floor of its start times written by one update and
+// the rows read once.
+#include "Data.h"
+#include "DbDef.h"
+#include "Globals.h"
+#include "HerdDatabases.h"
+#include "HostServices.h"
+#include "PrmData.h"
+#include "SourceTree.h"
+#include "SqlScript.h"
+#include "SqliteDb.h"
+#include "SysHelpers.h"
+#include "TavoDef.h"
+#include "TavoMsgh.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int CowCount = 2000;
+
+void writeBenchText(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+struct BenchHerd {
+    QTemporaryDir home, program, data;
+    std::unique_ptr<TZelTaVoMsgHandler> handler;
+    std::unique_ptr<TDbGlobals> db;
+    std::unique_ptr<TTavoGlobals> tavo;
+    std::unique_ptr<Flinta::TGlobals> globals;
+    std::unique_ptr<Flinta::TDataModule1> module;
+    std::unique_ptr<Flinta::TPrmData> prm;
+    int messages = 0;
+
+    BenchHerd()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
+        writeBenchText(program.filePath(QStringLiteral("tavoinst.ini")),
+                       "[S\xF6kv\xE4gar]\r\nData=" + data.path().toLocal8Bit() + "\r\n");
+        writeBenchText(data.filePath(QStringLiteral("tavo.ini")),
+                       "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
+        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
+            QFile::copy(script.filePath(), program.filePath(script.fileName()));
+        Host::SetMessageBoxHandler([this](const Host::MessageBoxRequest &) {
+            ++messages;
+            return 1;
+        });
+        handler = std::make_unique<TZelTaVoMsgHandler>();
+        ZelTaVoMsgHandler = handler.get();
+        QDir().mkpath(handler->GetDatabaseFolder());
+        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
+        QSqlDatabase common = db->OpenCommonConnection(true);
+        SqliteDb::beginImmediate(common);
+        RunSqlScript(common, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
+        SqliteDb::commit(common);
+        tavo = std::make_unique<TTavoGlobals>(apFlinta, handler.get());
+        globals = std::make_unique<Flinta::TGlobals>(*db, *tavo);
+        Flinta::Globals = globals.get();
+        if (!AddBesSQLDatabase(*db, 7, 123456, true, false, false, false, false, false, QString(), true) ||
+            !globals->SelectHerd(QStringLiteral("123456"), false))
+            qFatal("the herd could not be made");
+        module = std::make_unique<Flinta::TDataModule1>(*db, *globals);
+        module->OpenTables(0);
+
+        QSqlDatabase herd = db->HerdConnection();
+        SqliteDb::beginImmediate(herd);
+        QSqlQuery cow(herd), sin(herd);
+        cow.prepare(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
+                                   " KVKALV, DASENKALVN, KDDJURTYP, KDMJOLKPR) VALUES ('SE', 123456, ?, 2, 20, ?, 'A',"
+                                   " '2018-01-01', 3, ?, ?, 1)"));
+        sin.prepare(QStringLiteral("INSERT INTO yr_sin (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND)"
+                                   " VALUES ('SE', 123456, ?, 2, 20, ?, ?)"));
+        const QDate today = QDate::currentDate();
+        for (int i = 1; i <= CowCount; ++i) {
+            cow.addBindValue(i);
+            cow.addBindValue(i);
+            cow.addBindValue(today.addDays(-(i % 300)).toString(Qt::ISODate));
+            cow.addBindValue(i % 50 == 0 ? 8 : 0);
+            if (!cow.exec())
+                qFatal("cow");
+            if (i % 4 == 0) {
+                sin.addBindValue(i);
+                sin.addBindValue(i);
+                sin.addBindValue(today.addDays(-(i % 200)).toString(Qt::ISODate));
+                if (!sin.exec())
+                    qFatal("drying off");
+            }
+        }
+        SqliteDb::commit(herd);
+        prm = std::make_unique<Flinta::TPrmData>(*module, *db, *globals);
+        prm->Open();
+    }
+};
+
+BenchHerd &benchHerd()
+{
+    static BenchHerd h;
+    return h;
+}
+
+void NewTestFloor(benchmark::State &state)
+{
+    BenchHerd &h = benchHerd();
+    QSqlDatabase herd = h.db->HerdConnection();
+    for (auto _ : state) {
+        SqliteDb::beginImmediate(herd);
+        SqliteDb::exec(herd, QStringLiteral("DELETE FROM yr_mjolk"));
+        QSqlQuery q(herd);
+        q.prepare(QStringLiteral("INSERT INTO yr_mjolk (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDDIV1, ANSIST,"
+                                 " BEKOMM, DAHAEND, IDKOPPNR, KDKOPP) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)"));
+        for (int i = 1; i <= CowCount; ++i) {
+            const QVariantList row{QStringLiteral("SE"), 123456, i, 2, 20, i, QVariant(), QVariant(), QVariant(), i, 1};
+            for (int c = 0; c < row.size(); ++c)
+                q.bindValue(c, row[c]);
+            if (!q.exec())
+                state.SkipWithError("insert");
+        }
+        SqliteDb::commit(herd);
+    }
+}
+
+void NewTestThroughTheTestMilking(benchmark::State &state)
+{
+    BenchHerd &h = benchHerd();
+    for (auto _ : state) {
+        h.prm->NewTest(Flinta::pmCreate);
+        if (h.prm->RowCount() != CowCount)
+            state.SkipWithError("rows");
+    }
+}
+
+void RegisterFloor(benchmark::State &state)
+{
+    BenchHerd &h = benchHerd();
+    h.prm->NewTest(Flinta::pmCreate);
+    QSqlDatabase herd = h.db->HerdConnection();
+    for (auto _ : state) {
+        SqliteDb::beginImmediate(herd);
+        SqliteDb::exec(herd, QStringLiteral("UPDATE yr_mjolk SET TIMJKV = ?, TIMJMO = ?"), {173000, 53000});
+        SqliteDb::commit(herd);
+        // The rows read once, as the checks and the grid must.
+        QSqlQuery rows(herd);
+        rows.setForwardOnly(true);
+        rows.exec(QStringLiteral("SELECT * FROM yr_mjolk"));
+        int n = 0;
+        while (rows.next())
+            ++n;
+        if (n != CowCount)
+            state.SkipWithError("rows");
+    }
+}
+
+void RegisterThroughTheTestMilking(benchmark::State &state)
+{
+    BenchHerd &h = benchHerd();
+    h.prm->NewTest(Flinta::pmCreate);
+    h.prm->WriteStatus(Flinta::psReport);
+    Flinta::TPrmHeader header = h.prm->LoadHeader();
+    header.Reporter = QStringLiteral("Bänk");
+    header.DateText = QDate::currentDate().toString(Qt::ISODate);
+    header.EveningTime = QStringLiteral("1730");
+    header.MorningTime = QStringLiteral("0530");
+    for (auto _ : state) {
+        if (h.prm->RegistrationChecks(header).IsFailure())
+            state.SkipWithError("checks");
+        h.prm->RegisterAll(header);
+    }
+}
+
+} // namespace
+
+BENCHMARK(NewTestFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewTestThroughTheTestMilking)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegisterFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegisterThroughTheTestMilking)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    KeepFreedMemoryForReuse();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
