@@ -82,11 +82,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     connect(&uteJournal, &DataSet::layoutChanged, this, [this] { showJournalRow(); });
 }
 
-TRegistreringDlg::~TRegistreringDlg()
-{
-    // The journal views may change the journal again now that no registration runs.
-    if (QAction *button = m_main.Item(QStringLiteral("AndraJournalBtn"))) button->setEnabled(true);
-}
+TRegistreringDlg::~TRegistreringDlg() = default;
 
 TDataModule1 &TRegistreringDlg::Data() const { return *m_main.DataModule(); }
 const TOtherSettings &TRegistreringDlg::Settings() const { return m_main.Settings; }

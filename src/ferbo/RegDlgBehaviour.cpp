@@ -196,6 +196,11 @@ void TRegistreringDlg::closeEvent(QCloseEvent *event)
 {
     FormDeactivate();
     TMainChildForm::closeEvent(event);
+    // The journal views may change the journal again now that no registration runs. Done
+    // on closing, while the main window still stands (a window of the work area is also
+    // destroyed when the main window goes).
+    if (event->isAccepted())
+        if (QAction *button = m_main.Item(QStringLiteral("AndraJournalBtn"))) button->setEnabled(true);
 }
 
 // ---- Categories ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "SendFields.h"
+#include "SqliteDb.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -31,8 +32,11 @@ enum StatementId : int {
 };
 
 const char *const kStatementTexts[] = {
-    "SELECT * FROM yr_journal WHERE IDNRHAND = ?",
-    "SELECT * FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ?",
+    "SELECT KDKATJ, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND, IDBESML, IDKONTSIFF, IDINRAPP, KDEJSVE, KDID,"
+    " KDUTGH, KDUTGB1, KDUTGB2 FROM yr_journal WHERE IDNRHAND = ?",
+    "SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDRASD1, KDRASD2, DAFOED, DAINGANG, IDFORM, IDBESM, IDONRM,"
+    " KDUTGH, KDUTGB1, KDUTGB2, KDRASD1F, KDRASD2F, KDRASD1M, KDRASD2M, KDETAMKO, BEDJUR, BEDJURL, KDHORNST, DAHORNST"
+    " FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ?",
     "SELECT * FROM yr_kalvning WHERE KDID = ? AND IDKOERA = ? AND KDKOEN = ? AND IDFAAR = ? ORDER BY rowid LIMIT 1",
     "SELECT * FROM yr_prhuvud ORDER BY rowid LIMIT 1",
     "SELECT * FROM yr_mjolk ORDER BY rowid",
@@ -43,7 +47,7 @@ const char *const kStatementTexts[] = {
     " ORDER BY rowid",
     "SELECT rowid AS HULL_ROWID, * FROM yr_hull WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND IDFAAR = ?"
     " AND KDKOEN = ? AND DAHULL = ? ORDER BY rowid",
-    "SELECT * FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND DAINSBET = ?"
+    "SELECT IDTJM, DAINSBET, KDNY, BETJURID, KDBRUNST, KDUPPLYS, KDREDRHU, KDTYPIDF, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND DAINSBET = ?"
     " AND KDINSBET = ? ORDER BY rowid LIMIT 1",
     "SELECT * FROM yr_brfobpl WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND DAHAND = ?"
     " ORDER BY DAHAND DESC, KDDIV LIMIT 1",
@@ -155,6 +159,22 @@ TBuildResult TSendingBuilder::Build(int sendingNo, bool currentMaterial)
     text += QStringLiteral(" AND NOT ") + kUndone +
             QStringLiteral(" ORDER BY IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND, ID, KDTYP");
     Statement queue(m_herd, text);
+    // One read transaction: the whole build sees one state of the herd, and the file
+    // is locked once instead of once per statement. Other programs may write meanwhile.
+    const bool ownRead = !SqliteDb::inTransaction(m_herd);
+    if (ownRead) SqliteDb::exec(m_herd, QStringLiteral("BEGIN DEFERRED"));
+    struct EndRead {
+        QSqlDatabase db;
+        bool own;
+        ~EndRead()
+        {
+            if (!own || !SqliteDb::inTransaction(db)) return;
+            try {
+                SqliteDb::exec(db, QStringLiteral("COMMIT"));
+            } catch (const TavoError &) {
+            }
+        }
+    } endRead{m_herd, ownRead};
     const QList<TRow> rows = queue.rows({sendingNo});
 
     TBuildResult result;

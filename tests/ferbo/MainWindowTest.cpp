@@ -11,6 +11,7 @@
 #include "Besupp.h"
 #include "Nybes.h"
 #include "ProgramStartup.h"
+#include "Sandgr.h"
 #include "SourceTree.h"
 #include "TavoDef.h"
 #include "SysHelpers.h"
@@ -414,4 +415,25 @@ TEST_F(FerboProgramFixture, RebuildToolStopsTheStart)
                                                      "Avsluta 'Rekonstruera databas' och försök igen!\n"));
 }
 
+} // namespace
+
+namespace {
+// "Export" in the menu and on the tool bar opens the sending dialog modally.
+TEST_F(FerboProgramFixture, ExportOpensTheSendingDialog)
+{
+    start();
+    for (const char *command : {"FileExportItem", "ExportBtn"}) {
+        bool seen = false;
+        QString title;
+        whenShown<Ferbo::TSandGrDlg>(
+            [&title](Ferbo::TSandGrDlg &dialog) {
+                title = dialog.windowTitle();
+                dialog.reject();
+            },
+            &seen);
+        item(command)->trigger();
+        EXPECT_TRUE(seen) << command;
+        EXPECT_EQ(title, QStringLiteral("Sändning till CDB/Dravell")) << command;
+    }
+}
 } // namespace

@@ -6,6 +6,7 @@
 #include "FerboData.h"
 #include "FerboGlobals.h"
 #include "FerboMainForm.h"
+#include "FlintaObject.h"
 #include "FerboProgram.h"
 #include "HerdDatabases.h"
 #include "JournalView.h"
@@ -300,6 +301,63 @@ TEST_F(RegDlgTest, PreviousRegistrationBox)
     click(Ferbo::jcUtg);
     EXPECT_EQ(dlg->nrEdit->text(), QStringLiteral("2"));
     EXPECT_EQ(dlg->forKategori->text(), QStringLiteral("UTG"));
+}
+
+// A registration that went through, answered No to "Fler djur?": every field is cleared,
+// the window stays in its category, the date comes back under the date key, and the
+// previous registration and the next number follow.
+TEST_F(RegDlgTest, AfterARegistrationAnsweredNoToMoreAnimals)
+{
+    open();
+    click(Ferbo::jcUtg);
+    type(dlg->utg_handdate, QStringLiteral("2024-05-02"));
+    dlg->cboUtgKoen->setCurrentIndex(1);
+    type(dlg->motll, QStringLiteral("till slakt"));
+    Ferbo::TCategorySteps steps;
+    steps.Check = [this] {
+        dlg->State().KatJCode = QStringLiteral("UTG");
+        Ferbo::TFlintaObject &r = dlg->Data().Animal2;
+        r.IdFor = QStringLiteral("SE");
+        r.IdBes = QStringLiteral("12345");
+        r.IdOnr = QStringLiteral("40");
+        r.Sex = 2;
+        r.IdFaar = QStringLiteral("2020");
+    };
+    steps.Write = [this] {
+        dlg->HamtaJournalID();
+        exec(QStringLiteral("INSERT INTO yr_sandcdb (idlopnr, idfor, idbes, idonr, kdkoen, idfaar, kdaendr, dahand, kdtyp, "
+                            "idjournal) VALUES (1, 'SE', 12345, 40, 2, 2020, 1, '2024-05-02', 'UT', ?)"),
+             {dlg->State().JournalNo});
+    };
+    boxes.answer(Host::IdNo);
+    dlg->Registration->Press(steps);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Fler djur?")});
+    EXPECT_EQ(SqliteDb::selectValue(herd(), QStringLiteral("SELECT bemottlev FROM yr_journal")).toString(),
+              QStringLiteral("till slakt"));
+    EXPECT_EQ(dlg->KatJIndex(), Ferbo::jcUtg);
+    EXPECT_EQ(dlg->utg_handdate->text(), QStringLiteral("2024-05-02"));
+    EXPECT_EQ(dlg->cboUtgKoen->currentIndex(), -1);
+    EXPECT_EQ(dlg->motll->toPlainText(), QString());
+    EXPECT_EQ(dlg->nrEdit->text(), QStringLiteral("2"));
+    EXPECT_EQ(dlg->forKategori->text(), QStringLiteral("UTG"));
+    EXPECT_EQ(dlg->visidonr->text(), QStringLiteral("40"));
+}
+
+// The returns have no keep key for the supplier: it always stays; a temporary move out
+// keeps it only under its key.
+TEST_F(RegDlgTest, SupplierOfTheReturnsStays)
+{
+    open();
+    for (int category : {Ferbo::jcRet, Ferbo::jcRti, Ferbo::jcTu}) {
+        click(category);
+        dlg->idbesml->setEditText(QStringLiteral("555"));
+        dlg->ClearValues(true);
+        EXPECT_EQ(dlg->idbesml->currentText(), category == Ferbo::jcTu ? QString() : QStringLiteral("555")) << category;
+    }
+    form->Settings.Keep[QStringLiteral("TuMott")] = true;
+    dlg->idbesml->setEditText(QStringLiteral("555"));
+    dlg->ClearValues(true);
+    EXPECT_EQ(dlg->idbesml->currentText(), QStringLiteral("555"));
 }
 
 // What a press registered shows at once in an open journal view.

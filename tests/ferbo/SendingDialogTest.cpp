@@ -7,14 +7,17 @@
 #include "SendTestHerd.h"
 
 #include "IniFile.h"
+#include "KommInst.h"
 #include "Ovriga.h"
 #include "Sandgr.h"
 #include "Vorkservice.h"
 #include "WebService.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QProcess>
@@ -22,6 +25,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace FerboTest;
@@ -198,6 +202,58 @@ TEST_F(SendingDialog, ChosenPath)
     EXPECT_EQ(TestSupport::readFile(target), QByteArray("gammal"));
 }
 
+// The portal and the support address: opened only as a web address or a mail address.
+TEST_F(SendingDialog, WebPageAndLinks)
+{
+    QList<QUrl> opened;
+    const WebPageOpener previous = SetWebPageOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    queueCurrent();
+    herd.globals->WebVorkURL = QStringLiteral("kund.tornlid.se/portal");
+    auto dialog = open(smWebPage);
+    EXPECT_EQ(dialog->lblWebsite->toolTip(), QStringLiteral("kund.tornlid.se/portal"));
+    EXPECT_EQ(dialog->lblEmail->toolTip(), QStringLiteral("mailto:support@tornlid.se"));
+    dialog->UrlMailToClick(dialog->lblWebsite);
+    dialog->UrlMailToClick(dialog->lblEmail);
+    boxes.answer(Host::IdYes);
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Lyckades sändningen?")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE KDSANDOK = 1")).toInt(), 4);
+
+    // An address that is no web address opens nothing, by the link or by the method.
+    herd.globals->WebVorkURL = QStringLiteral("file:///usr/bin/xterm");
+    dialog->UpdateControls();
+    dialog->UrlMailToClick(dialog->lblWebsite);
+    dialog->rbPrevious->click();
+    boxes.answer(Host::IdNo);
+    exportOnce(*dialog);
+    SetWebPageOpener(previous);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://kund.tornlid.se/portal")));
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("mailto:support@tornlid.se")));
+    EXPECT_EQ(opened[2], QUrl(QStringLiteral("http://kund.tornlid.se/portal")));
+}
+
+// The settings button opens the communication settings on the method's page.
+TEST_F(SendingDialog, SettingsOnTheMethodsPage)
+{
+    auto dialog = open(smWebPage);
+    QList<int> pages;
+    for (int method : {smWebPage, smDirect}) {
+        dialog->cboMetod->setCurrentIndex(method);
+        QTimer::singleShot(0, [&pages] {
+            if (auto *settings = qobject_cast<TKommInstDlg *>(QApplication::activeModalWidget())) {
+                pages << settings->CurrentPage();
+                settings->reject();
+            }
+        });
+        QTest::mouseClick(dialog->bbnInst, Qt::LeftButton);
+    }
+    EXPECT_EQ(pages, (QList<int>{TKommInstDlg::pgWebsida, TKommInstDlg::pgDirect}));
+}
+
 // A previous sending rebuilt: its sent rows, without the ones undone since, which go.
 TEST_F(SendingDialog, RebuiltPreviousSending)
 {
@@ -335,6 +391,32 @@ TEST_F(DirectSending, AFailedTransferLeavesNothing)
     EXPECT_EQ(m_server.requests[0].parameters.value(QStringLiteral("SCRNR")), QStringLiteral("730"));
     EXPECT_EQ(HerdTest::dump(herd.herd()), before);
     EXPECT_FALSE(QFileInfo::exists(sendFile()));
+}
+
+// Incomplete settings open the settings; the transfer goes on only when they were made whole.
+TEST_F(DirectSending, MissingSettingsAreAskedFor)
+{
+    m_server.replies.insert(QStringLiteral("GetRitsaRet"), result(QStringLiteral("Mottaget")));
+    auto dialog = openDirect();
+    herd.globals->WebServicePassword.clear();
+    int asked = 0;
+    dialog->Export().OpenSettings = [&] { ++asked; };
+    exportOnce(*dialog);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("Inställningar saknas!"));
+    EXPECT_EQ(sendingNo(), 1);
+    EXPECT_TRUE(m_server.requests.isEmpty());
+
+    dialog->Export().OpenSettings = [&] { herd.globals->WebServicePassword = QStringLiteral("hemligt"); };
+    dialog->Export().IsConnected = [] { return false; };
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("Ingen anslutning till Internet"));
+    EXPECT_EQ(sendingNo(), 1);
+
+    dialog->Export().IsConnected = [] { return true; };
+    exportOnce(*dialog);
+    EXPECT_EQ(sendingNo(), 2);
 }
 
 TEST_F(DirectSending, ASuccessfulTransferIsRecordedWithItsReply)
