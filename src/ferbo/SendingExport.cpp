@@ -90,7 +90,9 @@ QString TSendingExport::SendFile() const { return QDir(SendFolder).filePath(Send
 TSendContext TSendingExport::Context(const QString &personNumber) const
 {
     TSendContext context;
-    context.Association = m_globals.Association;
+    // The register keeps the national scheme "SE" as association number 0.
+    const QString association = m_globals.Association.trimmed();
+    context.Association = association == QLatin1String("0") ? QStringLiteral("SE") : association;
     context.Herd = m_globals.Herd;
     context.Technician = Technician;
     context.ProductName = TGlobals::ProductName();
