@@ -384,7 +384,12 @@ bool TSendingExport::SendByWebService(int sendingNo, Pending &pending)
 void TSendingExport::record(const Pending &pending)
 {
     QSqlDatabase herd = m_globals.Db().HerdConnection();
-    SqliteDb::beginImmediate(herd);
+    // Inside a caller's transaction the export is a savepoint of it.
+    const bool own = !SqliteDb::inTransaction(herd);
+    if (own)
+        SqliteDb::beginImmediate(herd);
+    else
+        SqliteDb::exec(herd, QStringLiteral("SAVEPOINT sending_export"));
     try {
         if (pending.Store) {
             Step = pending.CurrentMaterial ? QStringLiteral("010") : QStringLiteral("024");
@@ -413,11 +418,19 @@ void TSendingExport::record(const Pending &pending)
                 if (!remove.exec()) throw DbError(remove.lastError().text());
             }
         }
-        SqliteDb::commit(herd);
+        if (own)
+            SqliteDb::commit(herd);
+        else
+            SqliteDb::exec(herd, QStringLiteral("RELEASE sending_export"));
     } catch (...) {
         if (SqliteDb::inTransaction(herd)) {
             try {
-                SqliteDb::rollback(herd);
+                if (own) {
+                    SqliteDb::rollback(herd);
+                } else {
+                    SqliteDb::exec(herd, QStringLiteral("ROLLBACK TO sending_export"));
+                    SqliteDb::exec(herd, QStringLiteral("RELEASE sending_export"));
+                }
             } catch (const TavoError &) {
             }
         }
