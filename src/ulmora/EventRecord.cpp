@@ -13,16 +13,16 @@ namespace Ulmora {
 
 namespace {
 
-constexpr int HeaderEntity = 990001;
+constexpr int kRecordHeaderEntity = 990001;
 
-Adis::TSlot lineSlot(const TItemSlot &slot)
+Adis::TSlot recordLineSlot(const TItemSlot &slot)
 {
     return Adis::TSlot{slot.item, slot.write, slot.column, slot.length, slot.decimals};
 }
 
 // An identity or herd number compared by its digits: "SE" and dashes do not count, and a
 // text without a number counts as 0.
-long long identityDigits(const QString &text)
+long long identityDigitsOf(const QString &text)
 {
     QString digits = text;
     digits.remove(QStringLiteral("SE"));
@@ -32,7 +32,7 @@ long long identityDigits(const QString &text)
     return ok ? value : 0;
 }
 
-bool isDigitsOnly(const QString &text)
+bool idPartIsDigits(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -120,7 +120,7 @@ bool TDDHandelsItems::SetDefinitionLine(const QString &line, int lineIndex, bool
     if (locate) {
         QList<Adis::TSlot> located;
         for (int i = 0; i < m_slotCount; ++i)
-            located.append(lineSlot(m_slots[static_cast<size_t>(i)]));
+            located.append(recordLineSlot(m_slots[static_cast<size_t>(i)]));
         good = Adis::LocateItems(line, located, managementSystem);
         for (int i = 0; i < m_slotCount; ++i) {
             TItemSlot &slot = m_slots[static_cast<size_t>(i)];
@@ -139,7 +139,7 @@ QString TDDHandelsItems::BuildDefinitionLine(int managementSystem, int importDir
 {
     QList<Adis::TSlot> written;
     for (int i = 0; i < m_slotCount; ++i)
-        written.append(lineSlot(m_slots[static_cast<size_t>(i)]));
+        written.append(recordLineSlot(m_slots[static_cast<size_t>(i)]));
     const QString body = Adis::BuildDefinitionLine(QString(), m_entity, written, managementSystem, importDirection);
     SetDefinitionLine(QStringLiteral("DN") + body, 0, importDirection != 0, managementSystem);
     return body;
@@ -147,7 +147,7 @@ QString TDDHandelsItems::BuildDefinitionLine(int managementSystem, int importDir
 
 QString TDDHandelsItems::BuildValueLine()
 {
-    QString line = (m_entity == HeaderEntity ? QStringLiteral("VH") : QStringLiteral("VN")) + GetEntityNumberText();
+    QString line = (m_entity == kRecordHeaderEntity ? QStringLiteral("VH") : QStringLiteral("VN")) + GetEntityNumberText();
     HasValueLine = true;
     if (m_definitionLine.isEmpty())
         return line;
@@ -199,12 +199,12 @@ bool TDDHandelsItems::ParseValueLine(const QString &line)
     }
     for (int i = 0; i < m_slotCount; ++i) {
         TItemSlot &slot = m_slots[static_cast<size_t>(i)];
-        const Adis::TValue value = Adis::DecodeValue(line, lineSlot(slot));
+        const Adis::TValue value = Adis::DecodeValue(line, recordLineSlot(slot));
         slot.text = value.text;
         slot.value = value.number;
     }
     const int result = Validate();
-    if (m_entity == HeaderEntity)
+    if (m_entity == kRecordHeaderEntity)
         return result == 0;
     return Status != rsRejected;
 }
@@ -218,7 +218,7 @@ bool TDDHandelsItems::ParseSelectionLine(int managementSystem, const QString &li
     }
     QList<Adis::TSlot> slotList;
     for (int i = 0; i < m_slotCount; ++i)
-        slotList.append(lineSlot(m_slots[static_cast<size_t>(i)]));
+        slotList.append(recordLineSlot(m_slots[static_cast<size_t>(i)]));
     QList<Adis::TBounds> bounds;
     if (!Adis::ReadSelectionLine(line, slotList, managementSystem, bounds, importDirection))
         SelectionValid = false;
@@ -246,14 +246,14 @@ QString TDDHandelsItems::GetItemText(int slot, const QString &line) const
 {
     if (slot < 0 || slot >= m_slotCount)
         return QString();
-    return Adis::DecodeValue(line, lineSlot(m_slots[static_cast<size_t>(slot)])).text;
+    return Adis::DecodeValue(line, recordLineSlot(m_slots[static_cast<size_t>(slot)])).text;
 }
 
 double TDDHandelsItems::GetItemNumber(int slot, const QString &line) const
 {
     if (slot < 0 || slot >= m_slotCount)
         return -1;
-    return Adis::DecodeValue(line, lineSlot(m_slots[static_cast<size_t>(slot)])).number;
+    return Adis::DecodeValue(line, recordLineSlot(m_slots[static_cast<size_t>(slot)])).number;
 }
 
 double TDDHandelsItems::GetItemDate(int slot, const QString &line) const
@@ -279,7 +279,7 @@ bool TDDHandelsItems::Differs(const TDDHandelsItems &other) const
                 return true;
             break;
         case fkHerd: case fkIdentity:
-            if (identityDigits(a.text) != identityDigits(b.text))
+            if (identityDigitsOf(a.text) != identityDigitsOf(b.text))
                 return true;
             break;
         default:
@@ -369,7 +369,7 @@ bool TDDHandelsItems::SplitIdParts(const QString &identity, QString &country, in
         id.prepend(u'0');
     const QString herdPart = id.mid(3, 6);
     const QString numberPart = id.mid(10, 4);
-    if (!isDigitsOnly(herdPart) || !isDigitsOnly(numberPart))
+    if (!idPartIsDigits(herdPart) || !idPartIsDigits(numberPart))
         return false;
     country = id.left(2);
     herd = herdPart.toInt();

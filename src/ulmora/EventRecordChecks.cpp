@@ -13,7 +13,7 @@ namespace Ulmora {
 
 namespace {
 
-int codeOf(double value)
+int checkedCode(double value)
 {
     return value <= -1 ? -1 : static_cast<int>(std::lround(value));
 }
@@ -22,7 +22,7 @@ int codeOf(double value)
 
 bool TDDHandelsItems::passes(const TItemSlot &slot, int checkKind) const
 {
-    const int code = codeOf(slot.value);
+    const int code = checkedCode(slot.value);
     switch (checkKind) {
     case ckAboveZero: return slot.value > 0;
     case ckNotBlank: return !IsBlank(slot.text);

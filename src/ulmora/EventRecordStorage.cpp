@@ -17,7 +17,7 @@ namespace Ulmora {
 namespace {
 
 // Unknown values (-1 or lower) are stored as null; a date of day number 0 is a date.
-QVariant columnValue(const TItemSlot &slot)
+QVariant importColumnValue(const TItemSlot &slot)
 {
     switch (slot.kind) {
     case fkText: case fkHerd: case fkIdentity:
@@ -33,7 +33,7 @@ QVariant columnValue(const TItemSlot &slot)
 
 // Born calves and calvings get their type when they are paired; the current-animal and
 // test-milking tables have no type column.
-bool writesEventType(int eventType)
+bool rowGetsEventType(int eventType)
 {
     return eventType != 1 && eventType != 11 && !(eventType >= 14 && eventType <= 17);
 }
@@ -75,7 +75,7 @@ bool TDDHandelsItems::WriteImportRow(DataSet &table, int mode, bool adding)
     try {
         if (adding) {
             table.append();
-            if (writesEventType(m_eventType))
+            if (rowGetsEventType(m_eventType))
                 table.setValue(QStringLiteral("KDHANDTYP"), m_eventType);
             table.setValue(QStringLiteral("DAIMPORT"), QDate::currentDate());
         } else {
@@ -83,8 +83,8 @@ bool TDDHandelsItems::WriteImportRow(DataSet &table, int mode, bool adding)
         }
         if (m_entity == 55503) {
             // The herd's test-milking result is keyed by herd number and test-milking date.
-            table.setValue(QStringLiteral("IDBBES"), columnValue(m_slots[static_cast<size_t>(SlotOf(37))]));
-            table.setValue(QStringLiteral("DAPROVN"), columnValue(m_slots[static_cast<size_t>(SlotOf(13))]));
+            table.setValue(QStringLiteral("IDBBES"), importColumnValue(m_slots[static_cast<size_t>(SlotOf(37))]));
+            table.setValue(QStringLiteral("DAPROVN"), importColumnValue(m_slots[static_cast<size_t>(SlotOf(13))]));
         } else {
             QString identity = GetAnimalId();
             table.setValue(QStringLiteral("IDFODID"), Ulmora::IsValidAnimalId(identity) ? QVariant(identity) : QVariant());
@@ -103,7 +103,7 @@ bool TDDHandelsItems::WriteImportRow(DataSet &table, int mode, bool adding)
         for (int i = 2; i < m_slotCount; ++i) {
             const TItemSlot &slot = m_slots[static_cast<size_t>(i)];
             if (!slot.importColumn.isEmpty())
-                table.setValue(slot.importColumn, columnValue(slot));
+                table.setValue(slot.importColumn, importColumnValue(slot));
         }
         table.post();
         return true;

@@ -19,7 +19,7 @@ using namespace Ulmora;
 
 namespace {
 
-double day(int y, int m, int d) { return Adis::DateToNumber(y, m, d); }
+double recordDay(int y, int m, int d) { return Adis::DateToNumber(y, m, d); }
 
 std::vector<std::unique_ptr<TDDHandelsItems>> allRecords()
 {
@@ -116,8 +116,8 @@ TEST(EventRecordTables, EveryClassKnowsItsEntityTypeAndSlots)
         }
         // Each event is filed under its own date item, a covering under its first day.
         if (row.dateItem > 0) {
-            r.SetItemValue(row.dateItem, day(2024, 2, 1));
-            EXPECT_EQ(r.GetEventDateOf(row.type), day(2024, 2, 1));
+            r.SetItemValue(row.dateItem, recordDay(2024, 2, 1));
+            EXPECT_EQ(r.GetEventDateOf(row.type), recordDay(2024, 2, 1));
         } else {
             EXPECT_EQ(r.GetEventDateOf(row.type), -1);
         }
@@ -151,7 +151,7 @@ TEST(EventRecordLines, ExportedBirthReadsBackThroughThePartnersDefinition)
     TDDFKalvar out;
     out.SetAnimalId(QStringLiteral("SE-012345-0042"));
     out.SetRunningNumber(77);
-    out.SetEventDate(day(2024, 1, 15));
+    out.SetEventDate(recordDay(2024, 1, 15));
     out.SetSex(2);
     out.SetCalfUse(3);
     out.SetDamId(QStringLiteral("SE-012345-0007"));
@@ -173,7 +173,7 @@ TEST(EventRecordLines, ExportedBirthReadsBackThroughThePartnersDefinition)
     EXPECT_EQ(in.GetIdNumber(), 42);
     EXPECT_EQ(in.GetSexCode(), 2);
     EXPECT_EQ(in.GetItemText(0, value), QStringLiteral("SE-012345-0042  "));
-    EXPECT_EQ(in.GetItemDate(2, value), day(2024, 1, 15));
+    EXPECT_EQ(in.GetItemDate(2, value), recordDay(2024, 1, 15));
     EXPECT_EQ(in.GetItemNumber(1, value), 77);
     EXPECT_EQ(in.FormatItemValue(1), QStringLiteral("    77"));
 }
@@ -263,8 +263,8 @@ TEST(EventRecordSelections, BirthDateBoundsAndRequestedRecords)
     calf.SelectionValid = true;
     // The milk group belongs to no slot of the record: the selection is read but not valid.
     EXPECT_FALSE(calf.ParseSelectionLine(-1, sn));
-    EXPECT_EQ(calf.GetSelectionFrom(21), static_cast<float>(day(2024, 1, 1)));
-    EXPECT_EQ(calf.GetSelectionTo(21), static_cast<float>(day(2024, 1, 31)));
+    EXPECT_EQ(calf.GetSelectionFrom(21), static_cast<float>(recordDay(2024, 1, 1)));
+    EXPECT_EQ(calf.GetSelectionTo(21), static_cast<float>(recordDay(2024, 1, 31)));
     EXPECT_EQ(calf.GetSelectionFrom(999), -1);
 
     calf.ResetState(true);
@@ -444,7 +444,7 @@ TEST(EventRecordChecks, FirstFailureDecidesTheStatusAndMissingItems)
 
 TEST(EventRecordChecks, DateComparisons)
 {
-    const double limit = day(2024, 5, 10);
+    const double limit = recordDay(2024, 5, 10);
     struct Case {
         int comparison;
         double value;
@@ -534,7 +534,7 @@ TEST(EventRecordFiles, ExportFileOfTwoKinds)
     QStringList services{service.BuildExportDefinitionLine(-1)};
     service.SetAnimalId(QStringLiteral("SE-012345-0001"));
     service.SetRunningNumber(12);
-    service.SetEventDate(day(2024, 2, 1));
+    service.SetEventDate(recordDay(2024, 2, 1));
     service.SetHeatStrength(2);
     service.SetBullSemenId(QStringLiteral("SE-12345-678"));
     service.SetTechnicianNumber(QStringLiteral("123"));
@@ -551,7 +551,7 @@ TEST(EventRecordFiles, ExportFileOfTwoKinds)
     for (int status : {3, 4, 5, 31, 41}) {
         test.SetAnimalId(QStringLiteral("SE-012345-0003"));
         test.SetRunningNumber(14);
-        test.SetEventDate(day(2024, 2, 3));
+        test.SetEventDate(recordDay(2024, 2, 3));
         test.SetPregnancyStatus(status);
         tests << test.BuildValueLine();
     }
