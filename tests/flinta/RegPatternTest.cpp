@@ -61,6 +61,11 @@ TEST_F(RegPatternTest, ChecksReportTheFirstFailureInTheirOrder)
         EXPECT_EQ(result.Focus, c.focus) << c.message.toStdString();
         EXPECT_FALSE(result.Finished);
     }
+    // A text the date column cannot take is a write error on the barn number.
+    const TRegResult noDate = pattern.Register(TRegEntry{QStringLiteral("2024-13-45"), QStringLiteral("31"), {}, {}}, today);
+    EXPECT_TRUE(noDate.WriteFailed);
+    EXPECT_EQ(noDate.Report, TRegReport::Status);
+    EXPECT_EQ(noDate.Focus, RegFieldBarnNo);
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM yr_sin")).isEmpty());
     EXPECT_EQ(runningNo(), QStringLiteral("41"));
 }
