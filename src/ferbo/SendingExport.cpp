@@ -43,13 +43,13 @@ struct BusyFlag {
     ~BusyFlag() { g_exportBusy = false; }
 };
 
-QString failureText(const QString &step)
+QString sendFailureText(const QString &step)
 {
     return QStringLiteral("Fel har uppstått vid skapande av exportfil. Programläge \"Sandcdb-") + step +
            QStringLiteral("\".\r") + kSupportAdvice;
 }
 
-bool isWebAddress(const QUrl &url)
+bool isPortalAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -115,6 +115,20 @@ bool TSendingExport::HasRemovedRows(int sendingNo) const
                .toInt() > 0;
 }
 
+void TSendingExport::DeleteRemovedRows(int sendingNo)
+{
+    SqliteDb::exec(m_globals.Db().HerdConnection(),
+                   QStringLiteral("DELETE FROM yr_sandcdb WHERE IDSANDNR = ?"
+                                  " AND COALESCE(KDBORT = 1 OR lower(KDBORT) = 'true', 0)"),
+                   {sendingNo});
+}
+
+void TSendingExport::MarkSendingOk(int sendingNo)
+{
+    SqliteDb::exec(m_globals.Db().HerdConnection(), QStringLiteral("UPDATE yr_sandcdb SET KDSANDOK = 1 WHERE IDSANDNR = ?"),
+                   {sendingNo});
+}
+
 bool TSendingExport::WriteSendFile(const QString &text) const
 {
     const QString content = SendRecord::SendFileHeader(Context(QString())) + QStringLiteral("\r\n") + text;
@@ -146,7 +160,7 @@ bool TSendingExport::Export(const TExportRequest &request)
             pending.PersonNumber = request.PersonNumber;
             if (request.Choice == scCurrent) {
                 Step = QStringLiteral("010");
-                ok = buildSendingFile(CurrentSendingNo(), true, request.Method, request.PersonNumber, pending);
+                ok = BuildSendingFile(CurrentSendingNo(), true, request.Method, request.PersonNumber, pending);
             } else if (request.Alternative == saNew) {
                 Step = QStringLiteral("020");
                 const int sending = request.SelectedSending;
@@ -156,7 +170,7 @@ bool TSendingExport::Export(const TExportRequest &request)
                                         mbYes | mbNo) == mrYes;
                 if (ok) {
                     Step = QStringLiteral("024");
-                    ok = buildSendingFile(sending, false, request.Method, request.PersonNumber, pending);
+                    ok = BuildSendingFile(sending, false, request.Method, request.PersonNumber, pending);
                 }
                 if (ok) {
                     Step = QStringLiteral("025");
@@ -176,7 +190,7 @@ bool TSendingExport::Export(const TExportRequest &request)
         if (ShowExportPanel) ShowExportPanel(-1);
         if (ShowSendPanel) ShowSendPanel(false);
         failed(pending);
-        ShowMessageBox(failureText(Step), mtError, mbOK);
+        ShowMessageBox(sendFailureText(Step), mtError, mbOK);
         pending.FileWritten = false;
     }
     if (!ok) failed(pending);
@@ -194,7 +208,7 @@ void TSendingExport::failed(const Pending &pending)
     if (pending.FileWritten) QFile::remove(SendFile());
 }
 
-bool TSendingExport::buildSendingFile(int sendingNo, bool currentMaterial, int method, const QString &personNumber,
+bool TSendingExport::BuildSendingFile(int sendingNo, bool currentMaterial, int method, const QString &personNumber,
                                       Pending &pending)
 {
     TSendingBuilder builder(m_globals.Db().HerdConnection(), Context(personNumber));
@@ -271,7 +285,7 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
         if (ShowMessageBox(kSendQuestion, mtConfirmation, mbOK | mbCancel) != mrOk)
             return false;
         Step = QStringLiteral("031");
-        if (!sendByWebService(pending.SendingNo, pending)) return false;
+        if (!SendByWebService(pending.SendingNo, pending)) return false;
         Step = QStringLiteral("032");
         pending.MarkOk = true;
         return true;
@@ -280,23 +294,23 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
         if (m_globals.KommProg == 0) {
             // Only a web address goes to the desktop; anything else could start a program.
             const QUrl portal = WebPageUrl(m_globals.WebVorkURL);
-            if (isWebAddress(portal)) OpenWebPage(portal.toString());
+            if (isPortalAddress(portal)) OpenWebPage(portal.toString());
         }
         Step = QStringLiteral("034");
-        return askSendingOk(pending);
+        return AskSendingOk(pending);
     }
     case smPath:
         Step = QStringLiteral("035");
         if (!copyToChosenPath(pending)) return false;
         Step = QStringLiteral("036");
-        return askSendingOk(pending);
+        return AskSendingOk(pending);
     default:
         ShowMessageBox(QStringLiteral("Exportfil har skapats!"), mtInformation, mbOK);
         return true;
     }
 }
 
-bool TSendingExport::askSendingOk(Pending &pending)
+bool TSendingExport::AskSendingOk(Pending &pending)
 {
     // No means that the sending did not reach its receiver: it is not recorded as sent.
     if (ShowMessageBox(QStringLiteral("Lyckades sändningen?"), mtConfirmation, mbYes | mbNo) != mrYes) return false;
@@ -328,7 +342,7 @@ bool TSendingExport::copyToChosenPath(Pending &)
     return true;
 }
 
-bool TSendingExport::sendByWebService(int sendingNo, Pending &pending)
+bool TSendingExport::SendByWebService(int sendingNo, Pending &pending)
 {
     const auto complete = [this] {
         return !IsBlank(m_globals.WebServiceURL) && !IsBlank(m_globals.WebServiceUser) &&
@@ -375,13 +389,10 @@ void TSendingExport::record(const Pending &pending)
             if (!m_globals.StoreSendingFile(pending.SendingNo, pending.Text))
                 throw DbError(QStringLiteral("Sändningsfilen kunde inte sparas"));
         }
-        if (pending.CurrentMaterial) newSendingNo(pending);
+        if (pending.CurrentMaterial) NewSendingNo(pending);
         if (pending.DeleteRemoved) {
             Step = QStringLiteral("025");
-            SqliteDb::exec(herd,
-                           QStringLiteral("DELETE FROM yr_sandcdb WHERE IDSANDNR = ?"
-                                          " AND COALESCE(KDBORT = 1 OR lower(KDBORT) = 'true', 0)"),
-                           {pending.SendingNo});
+            DeleteRemovedRows(pending.SendingNo);
         }
         if (pending.StoreReply) {
             Step = QStringLiteral("031");
@@ -389,8 +400,7 @@ void TSendingExport::record(const Pending &pending)
         }
         if (pending.MarkOk) {
             Step = QStringLiteral("032");
-            SqliteDb::exec(herd, QStringLiteral("UPDATE yr_sandcdb SET KDSANDOK = 1 WHERE IDSANDNR = ?"),
-                           {pending.SendingNo});
+            MarkSendingOk(pending.SendingNo);
         }
         // Only the body-condition scores that went into this file are done with.
         if (!pending.ConditionRows.isEmpty()) {
@@ -413,7 +423,7 @@ void TSendingExport::record(const Pending &pending)
     }
 }
 
-void TSendingExport::newSendingNo(const Pending &pending)
+void TSendingExport::NewSendingNo(const Pending &pending)
 {
     QSqlDatabase herd = m_globals.Db().HerdConnection();
     const int n = pending.SendingNo;

@@ -138,6 +138,15 @@ TEST_F(SendingDialog, PersonNumberIsRequired)
     exportOnce(*dialog);
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Person-/organisationsnummer måste anges!")}));
     EXPECT_EQ(HerdTest::dump(herd.herd()), before);
+
+    // Typed, it goes with the dash into the stamps.
+    dialog->MaskEditPersNr->setFocus();
+    QTest::keyClick(dialog->MaskEditPersNr, Qt::Key_Home);
+    QTest::keyClicks(dialog->MaskEditPersNr, QStringLiteral("6002021234"));
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil har skapats!")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT DISTINCT IDPNR FROM yr_sandcdb")).toString(), QStringLiteral("600202-1234"));
 }
 
 // Cancel at "Sänd data?" and No to "Lyckades sändningen?" leave the database and the
@@ -200,6 +209,16 @@ TEST_F(SendingDialog, ChosenPath)
     exportOnce(*dialog);
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Filen \"") + target + QStringLiteral("\" finns redan!\r\rVill du skriva över den?"));
     EXPECT_EQ(TestSupport::readFile(target), QByteArray("gammal"));
+
+    // OK replaces it with a copy that keeps the send file's date.
+    boxes.clear();
+    boxes.answer(Host::IdOk);
+    boxes.answer(Host::IdYes);
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("Lyckades sändningen?"));
+    EXPECT_EQ(TestSupport::readFile(target), TestSupport::readFile(sendFile()));
+    EXPECT_EQ(QFileInfo(target).lastModified(), QFileInfo(sendFile()).lastModified());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE KDSANDOK = 1")).toInt(), 4);
 }
 
 // The portal and the support address: opened only as a web address or a mail address.
