@@ -2,6 +2,7 @@
 // Ferbo's running program, offscreen, with herd SE-012345 of association 7 open and the
 // registration window ready to open: for the category checks, writers and identity fields,
 // driven by keys and the message-box seam. Helpers put rows into the herd database.
+#include "CodeLists.h"
 #include "Dateedit.h"
 #include "FerboData.h"
 #include "FerboGlobals.h"
@@ -64,6 +65,10 @@ protected:
         SqliteDb::exec(common(), QStringLiteral("INSERT INTO yr_ras (idras, betextl, betextk, kdaktiv) VALUES "
                                                 "(5, 'Svensk röd', 'SRB', 1), (6, 'Svensk låglands', 'SLB', 1), "
                                                 "(99, 'Korsning', 'KRS', 1)"));
+        // The breed lists are read when the data module is made: again, with these breeds.
+        Ferbo::TDataModule1 &dm = *form->DataModule();
+        dm.Ras = std::make_unique<TRas>(common());
+        SetDataModuleRas(dm.Ras.get());
         boxes.clear();
     }
     void TearDown() override
