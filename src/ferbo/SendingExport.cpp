@@ -90,7 +90,9 @@ QString TSendingExport::SendFile() const { return QDir(SendFolder).filePath(Send
 TSendContext TSendingExport::Context(const QString &personNumber) const
 {
     TSendContext context;
-    context.Association = m_globals.Association;
+    // The register keeps the national scheme "SE" as association number 0.
+    const QString association = m_globals.Association.trimmed();
+    context.Association = association == QLatin1String("0") ? QStringLiteral("SE") : association;
     context.Herd = m_globals.Herd;
     context.Technician = Technician;
     context.ProductName = TGlobals::ProductName();
@@ -382,7 +384,12 @@ bool TSendingExport::SendByWebService(int sendingNo, Pending &pending)
 void TSendingExport::record(const Pending &pending)
 {
     QSqlDatabase herd = m_globals.Db().HerdConnection();
-    SqliteDb::beginImmediate(herd);
+    // Inside a caller's transaction the export is a savepoint of it.
+    const bool own = !SqliteDb::inTransaction(herd);
+    if (own)
+        SqliteDb::beginImmediate(herd);
+    else
+        SqliteDb::exec(herd, QStringLiteral("SAVEPOINT sending_export"));
     try {
         if (pending.Store) {
             Step = pending.CurrentMaterial ? QStringLiteral("010") : QStringLiteral("024");
@@ -411,11 +418,19 @@ void TSendingExport::record(const Pending &pending)
                 if (!remove.exec()) throw DbError(remove.lastError().text());
             }
         }
-        SqliteDb::commit(herd);
+        if (own)
+            SqliteDb::commit(herd);
+        else
+            SqliteDb::exec(herd, QStringLiteral("RELEASE sending_export"));
     } catch (...) {
         if (SqliteDb::inTransaction(herd)) {
             try {
-                SqliteDb::rollback(herd);
+                if (own) {
+                    SqliteDb::rollback(herd);
+                } else {
+                    SqliteDb::exec(herd, QStringLiteral("ROLLBACK TO sending_export"));
+                    SqliteDb::exec(herd, QStringLiteral("RELEASE sending_export"));
+                }
             } catch (const TavoError &) {
             }
         }

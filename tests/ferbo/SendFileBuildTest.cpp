@@ -95,7 +95,7 @@ TEST_F(SendFileBuild, TestMilkingGroupThenDryingOff)
 TEST_F(SendFileBuild, AssociationSe)
 {
     herd.insert(QStringLiteral("yr_medreg"), {{"IDFORNR", 0}, {"IDBESNR", 12345}, {"KONTROLL", 1}}, true);
-    herd.globals->Association = QStringLiteral("SE");
+    herd.globals->Association = QStringLiteral("0"); // the register's number of "SE"
     herd.queue(4, "IN", "SE", 54321, 202, 2, 2021, "2026-03-02", 1);
     herd.queue(4, "HU", "SE", 12345, 101, 2, 2020, "2026-03-15");
     herd.queue(4, "SE", "SE", 12345, 101, 2, 2020, "2026-03-03");

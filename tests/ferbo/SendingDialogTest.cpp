@@ -286,8 +286,14 @@ TEST_F(SendingDialog, RebuiltPreviousSending)
 
     dialog->rbPrevious->click();
     dialog->rbExisting->click();
-    dialog->cboMetod->setCurrentIndex(smPath);
     ASSERT_EQ(dialog->SelectedSending(), 1);
+    // The existing file is never made again as an export file.
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan och\rkommer inte att skrivas över"),
+                                          QStringLiteral("Inga poster har skapats!")}));
+
+    dialog->cboMetod->setCurrentIndex(smPath);
     boxes.clear();
     exportOnce(*dialog);
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Borttag har gjorts i materialet. \r\r Välj \"Skapa ny "
@@ -307,6 +313,20 @@ TEST_F(SendingDialog, RebuiltPreviousSending)
     EXPECT_FALSE(rebuilt.contains(QStringLiteral("B1 2000123450303"))); // the departure, undone
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE ID = ?"), {departure}).toInt(), 0);
     EXPECT_EQ(sendingNo(), 2); // a previous sending never advances the number
+
+    // Without a stored text there is nothing to use, and nothing to overwrite.
+    herd.exec(herd.herd(), QStringLiteral("DELETE FROM yr_sandfil"));
+    dialog->rbExisting->click();
+    dialog->cboMetod->setCurrentIndex(smPath);
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil saknas!\r\rVälj \"Skapa ny sändningsfil\""),
+                                          QStringLiteral("Inga poster har skapats!")}));
+    dialog->rbNew->click();
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Inga poster har skapats!")}));
+    EXPECT_EQ(sendFiles(), QStringList());
 }
 
 // The body-condition rows that a rebuilt sending wrote go; a later one not yet sent stays.
