@@ -8,6 +8,8 @@
 #include "JournalViewRules.h"
 #include "LumoHtmlHelp.h"
 #include "ProgramMessageBox.h"
+#include "Scaler.h"
+#include "FerboGlobals.h"
 #include "Visafilt.h"
 
 #include <QApplication>
@@ -81,6 +83,9 @@ TJournalView::TJournalView(TMainForm &mainForm, TDbGlobals &db, const QString &c
     setWindowTitle(caption);
     setProperty("helpContext", helpContext);
     Help::BindF1(this, helpContext);
+    // Scaled only when the settings ask for it, to their percentage.
+    auto *scaler = new TScaler(this);
+    scaler->OnScale = ScalerSettingsHandler(TScalerSettings{mainForm.Globals().ScalerActive, mainForm.Globals().ScalerPercent});
 
     uteJournal.setObjectName(QStringLiteral("uteJournal"));
     uteJournal.setTableName(QStringLiteral("yr_view_journal"));

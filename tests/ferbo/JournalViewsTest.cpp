@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -212,6 +214,8 @@ TEST_F(JournalViews, CalculatedFields)
     EXPECT_EQ(animal("ONUMMER"), QString()); // a male has no calving number
     EXPECT_EQ(animal("IDFADER"), QStringLiteral("SLB-4711"));
     EXPECT_EQ(animal("IDMODER"), QString());
+    ASSERT_TRUE(goTo(*view, j.ink401));
+    EXPECT_EQ(animal("IDFADER"), QString()); // nothing known of the father
     // Two title lines in the animal grid.
     EXPECT_EQ(view->HarstModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Födelse-\ndatum"));
 }
@@ -342,6 +346,29 @@ TEST_F(JournalViews, RemovalWindowOutlivesItsView)
     QApplication::processEvents();
     EXPECT_EQ(SqliteDb::selectValue(inst.herd(), QStringLiteral("SELECT KDAKTIV FROM yr_harst WHERE IDONR = 301")).toString(),
               QStringLiteral("A"));
+}
+
+TEST_F(JournalViews, DoubleClickOnAMemoOpensTheWholeText)
+{
+    Ferbo::TVisaRegDlg *view = Ferbo::ShowVisaReg(*form);
+    ASSERT_TRUE(goTo(*view, j.ink201));
+    QApplication::processEvents();
+    QString title, text;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("MemoText"))) text = memo->toPlainText();
+            dialog->reject();
+        }
+    });
+    poll.start();
+    const QModelIndex cell = view->JournalModel()->index(view->uteJournal.recNo() - 1, 11);
+    view->dbgJournal->scrollTo(cell);
+    emit view->dbgJournal->doubleClicked(cell);
+    EXPECT_EQ(title, QStringLiteral("Anteckning"));
+    EXPECT_EQ(text, kNote);
 }
 
 } // namespace

@@ -203,6 +203,24 @@ TEST_F(RegPatternTest, DiseaseReportsKeyTheirDuplicateByDisease)
               QStringList{QStringLiteral("SJ|") + today.toString(Qt::ISODate)});
 }
 
+TEST_F(RegPatternTest, ADialogOfEitherSexWithoutQueueRows)
+{
+    TRegDefinition definition;
+    definition.Table = QStringLiteral("yr_sin");
+    definition.Sex = 0;
+    definition.Duplicate = TRegResult::FieldError(QStringLiteral("finns"), {RegFieldDate}, RegFieldDate);
+    TRegPattern pattern(*data, *suite.db, definition);
+    ASSERT_TRUE(pattern.Register(entry(today, QStringLiteral("33")), today).Registered); // the male
+    EXPECT_EQ(pattern.Register(entry(today, QStringLiteral("32")), today).Message,
+              QStringLiteral("Löpnummer saknas i listan"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDKOEN FROM yr_sin")), QStringList{QStringLiteral("303|1")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM yr_sandcdb")).isEmpty());
+    EXPECT_EQ(runningNo(), QStringLiteral("41"));
+    ASSERT_TRUE(pattern.ShowAnimal(QStringLiteral("33")));
+    EXPECT_FALSE(pattern.Remove().Failed());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM yr_sin")).isEmpty());
+}
+
 TEST(DiseaseTexts, CodesOutsideTheListShowABlank)
 {
     EXPECT_EQ(DiseaseText(71), QStringLiteral("Föreb. mot k. förl"));
