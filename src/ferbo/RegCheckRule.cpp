@@ -91,24 +91,26 @@ bool RegEventDateTests(TRegistreringDlg &dlg, TDateEdit *date)
 
 void RegSupplierTests(TRegistreringDlg &dlg, bool recipient, bool required, bool onlyWhileOk)
 {
-    const QString who = recipient ? QStringLiteral("mottagare") : QStringLiteral("leverantör");
     const QString text = TrimSpaces(dlg.idbesml->currentText());
     if (text.isEmpty()) {
         if (required)
-            RegFailSupplier(dlg, (recipient ? QStringLiteral("Mottagare") : QStringLiteral("Leverantör"))
-                                     + QStringLiteral(" måste anges (1-999999)"),
+            RegFailSupplier(dlg, recipient ? QStringLiteral("Mottagare måste anges (1-999999)")
+                                           : QStringLiteral("Leverantör måste anges (1-999999)"),
                             false);
         return;
     }
     if (onlyWhileOk && !dlg.State().AllOK) return;
     int number = 0;
     if (!TryParseInt(text, number) || number < 1 || number > 999999) {
-        RegFailSupplier(dlg, QStringLiteral("Felaktigt angiven ") + who + QStringLiteral(" (1-999999)"), true);
+        RegFailSupplier(dlg, recipient ? QStringLiteral("Felaktigt angiven mottagare (1-999999)")
+                                       : QStringLiteral("Felaktigt angiven leverantör (1-999999)"),
+                        true);
         return;
     }
-    if (onlyWhileOk && !dlg.State().AllOK) return;
     if (TrimLeadingZeros(text) == TrimLeadingZeros(dlg.MainForm().Globals().Herd))
-        RegFailSupplier(dlg, QStringLiteral("Eget SE-nummer är ej giltigt som ") + who, true);
+        RegFailSupplier(dlg, recipient ? QStringLiteral("Eget SE-nummer är ej giltigt som mottagare")
+                                       : QStringLiteral("Eget SE-nummer är ej giltigt som leverantör"),
+                        true);
 }
 
 TRegLatestRow RegLatestJournalRow(TRegistreringDlg &dlg, const QString &idFor, const QString &idBes,

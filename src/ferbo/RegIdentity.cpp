@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QTableView>
 
 namespace Ferbo {

@@ -25,11 +25,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace FerboTest {
 
@@ -65,10 +69,18 @@ protected:
         SqliteDb::exec(common(), QStringLiteral("INSERT INTO yr_ras (idras, betextl, betextk, kdaktiv) VALUES "
                                                 "(5, 'Svensk röd', 'SRB', 1), (6, 'Svensk låglands', 'SLB', 1), "
                                                 "(99, 'Korsning', 'KRS', 1)"));
-        // The breed lists are read when the data module is made: again, with these breeds.
+        // Departure causes: a sale that needs a recipient, a slaughter and a death that need
+        // sub-causes.
+        SqliteDb::exec(common(), QString::fromUtf8("INSERT INTO yr_utgorsak (idkod, betextl, betextk, kdaktiv, kdregbiors, "
+                                                   "kdregmott) VALUES (1, 'Såld till livdjur', 'LIV', 1, 0, 1), "
+                                                   "(2, 'Slakt', 'SLA', 1, 1, 0), (3, 'Död', 'DÖD', 1, 1, 0)"));
+        SqliteDb::exec(common(), QString::fromUtf8("INSERT INTO yr_utgbiorsak (idkod, betextl, betextk, kdaktiv) VALUES "
+                                                   "(11, 'Juver', 'JUV', 1), (12, 'Fruktsamhet', 'FRU', 1)"));
+        // The code lists are read when the data module is made: again, with these rows.
         Ferbo::TDataModule1 &dm = *form->DataModule();
         dm.Ras = std::make_unique<TRas>(common());
         SetDataModuleRas(dm.Ras.get());
+        dm.UtgOrsak = std::make_unique<TUtgOrsak>(common());
         boxes.clear();
     }
     void TearDown() override
