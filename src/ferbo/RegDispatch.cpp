@@ -1,6 +1,8 @@
 #include "RegDispatch.h"
 
 #include "JournalTables.h"
+#include "RegBirth.h"
+#include "RegDlg.h"
 
 #include <array>
 
@@ -11,7 +13,12 @@ namespace {
 // Ingående balans, Tillfälligt inne, Åter från tillfälligt inne.
 const std::array<TCategoryHandlers, JournalCategoryCount> &handlerTable()
 {
-    static const std::array<TCategoryHandlers, JournalCategoryCount> table{};
+    static const std::array<TCategoryHandlers, JournalCategoryCount> table = [] {
+        std::array<TCategoryHandlers, JournalCategoryCount> t{};
+        // A birth's check also writes it.
+        t[jcFoed].Check = CheckFoed;
+        return t;
+    }();
     return table;
 }
 } // namespace
@@ -25,7 +32,15 @@ const TCategoryHandlers &CategoryHandlers(int index)
 
 const TRegistrationHooks &RegistrationHooks()
 {
-    static const TRegistrationHooks hooks{};
+    static const TRegistrationHooks hooks = [] {
+        TRegistrationHooks h{};
+        h.FixFadMod = FixFadMod;
+        h.FodAnvandningChange = fod_anvandningChange;
+        h.FodKoenChange = fod_kdkoenChange;
+        h.FatherPanelClick = FatherPanelClick;
+        h.MotherPanelClick = MotherPanelClick;
+        return h;
+    }();
     return hooks;
 }
 

@@ -1,6 +1,8 @@
 // The registration window: its controls and layout per journal category.
 #include "RegDlg.h"
 
+#include "RegBirth.h"
+
 #include "Dateedit.h"
 #include "FerboData.h"
 #include "FerboGlobals.h"
@@ -74,6 +76,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // Every key of the window passes the window first: the key that acts as Tab and the
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    InstallBirthHandlers(*this);
     // Scaling only when the settings ask for it, to their percentage.
     Scaler1 = new TScaler(this);
     Scaler1->OnScale = ScalerSettingsHandler(TScalerSettings{mainForm.Globals().ScalerActive, mainForm.Globals().ScalerPercent});
