@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class QLabel;

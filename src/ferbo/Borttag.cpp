@@ -8,6 +8,8 @@
 #include "JournalViewRules.h"
 #include "LumoHtmlHelp.h"
 #include "ProgramMessageBox.h"
+#include "Scaler.h"
+#include "FerboGlobals.h"
 #include "RegistrationRemoval.h"
 
 #include <QApplication>
@@ -35,6 +37,9 @@ TBorttagDlg::TBorttagDlg(TMainForm &mainForm, TAndraRegDlg &view)
     setWindowTitle(QStringLiteral("Ta bort registrering"));
     setProperty("helpContext", HelpContext);
     Help::BindF1(this, HelpContext);
+    // Scaled only when the settings ask for it, to their percentage.
+    auto *scaler = new TScaler(this);
+    scaler->OnScale = ScalerSettingsHandler(TScalerSettings{mainForm.Globals().ScalerActive, mainForm.Globals().ScalerPercent});
 
     lblHandelse = new QLabel(this);
     lblHandelse->setObjectName(QStringLiteral("lblHandelse"));

@@ -35,7 +35,7 @@ namespace {
 const QString kExportSection = QStringLiteral("Export");
 const QString kMethodKey = QStringLiteral("Metod");
 
-QLabel *linkLabel(const QString &caption, QWidget *parent)
+QLabel *sendLinkLabel(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()), parent);
     label->setTextFormat(Qt::RichText);
@@ -149,9 +149,9 @@ void TSandGrDlg::buildControls()
     left->addWidget(grpPersNr);
 
     auto *links = new QHBoxLayout;
-    lblWebsite = linkLabel(QStringLiteral("Öppna websida"), this);
+    lblWebsite = sendLinkLabel(QStringLiteral("Öppna websida"), this);
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
-    lblEmail = linkLabel(QStringLiteral("Skicka e-post"), this);
+    lblEmail = sendLinkLabel(QStringLiteral("Skicka e-post"), this);
     lblEmail->setObjectName(QStringLiteral("lblEmail"));
     links->addWidget(lblWebsite);
     links->addWidget(lblEmail);

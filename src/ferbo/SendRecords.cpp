@@ -69,19 +69,19 @@ namespace SendRecord {
 
 namespace {
 
-QString changeCode(const TRow &queue)
+QString sendChangeCode(const TRow &queue)
 {
     return queue.Int(QStringLiteral("KDAENDR")) == 1 ? B(1) : T(queue[QStringLiteral("KDAENDR")]);
 }
 
 // The identity part shared by most records: association, herd, number.
-QString identity(const TRow &row)
+QString sendIdentity(const TRow &row)
 {
     return Assoc(row.Str(QStringLiteral("IDFOR"))) + Z(row[QStringLiteral("IDBES")], 6) +
            Z(row[QStringLiteral("IDONR")], 4);
 }
 
-QString motherIdentity(const TRow &row)
+QString sendMotherIdentity(const TRow &row)
 {
     return Assoc(row.Str(QStringLiteral("IDFORM"))) + Z(row[QStringLiteral("IDBESM")], 6) +
            Z(row[QStringLiteral("IDONRM")], 4);
@@ -89,7 +89,7 @@ QString motherIdentity(const TRow &row)
 
 // The check digit of the mother's national identity; a blank for another association or
 // a number that is no number.
-QString motherCheckDigit(const TRow &calving)
+QString sendMotherCheckDigit(const TRow &calving)
 {
     if (calving.Str(QStringLiteral("IDFORM")).trimmed().compare(QLatin1String("SE"), Qt::CaseInsensitive) != 0)
         return B(1);
@@ -103,18 +103,18 @@ QString motherCheckDigit(const TRow &calving)
 }
 
 // Value × factor rounded to a whole number, as text.
-QString scaled(double value, double factor) { return QString::number(std::llround(value * factor)); }
+QString sendScaled(double value, double factor) { return QString::number(std::llround(value * factor)); }
 
-QString timeField(const TRow &row, const QString &name)
+QString sendTimeField(const TRow &row, const QString &name)
 {
     return row.IsNull(name) ? Zeros(6) : Z(row[name], 6);
 }
 
-QString yesNo(bool yes) { return yes ? QStringLiteral("J") : QStringLiteral("N"); }
+QString sendYesNo(bool yes) { return yes ? QStringLiteral("J") : QStringLiteral("N"); }
 
-QString chars(const QString &text, int from, int to) { return text.mid(from - 1, to - from + 1); }
+QString sendChars(const QString &text, int from, int to) { return text.mid(from - 1, to - from + 1); }
 
-QString technicianOf(const TSendContext &context, const TRow &service)
+QString sendTechnicianOf(const TSendContext &context, const TRow &service)
 {
     const int own = service.Int(QStringLiteral("IDTJM"));
     return own != 0 ? Z(QString::number(own), 4) : Z(context.Technician, 4);
@@ -163,7 +163,7 @@ QString MapCauseCode(int code, int sex)
 
 namespace {
 // The fixed cause of a temporary movement or return; 0 for the other categories.
-int temporaryCause(const QString &category)
+int sendTemporaryCause(const QString &category)
 {
     if (category == QLatin1String("T-I")) return 24;
     if (category == QLatin1String("RTI")) return 25;
@@ -175,13 +175,13 @@ int temporaryCause(const QString &category)
 
 QString Causes883(const QString &category, int main, int second, int third, int sex)
 {
-    if (const int fixed = temporaryCause(category)) return L(QString::number(fixed), 6);
+    if (const int fixed = sendTemporaryCause(category)) return L(QString::number(fixed), 6);
     return MapCauseCode(main, sex) + MapCauseCode(second, sex) + MapCauseCode(third, sex);
 }
 
 TCauses814 Causes814(const QString &category, int main, int second, int third, int sex)
 {
-    if (const int fixed = temporaryCause(category)) return {fixed, 0, 0};
+    if (const int fixed = sendTemporaryCause(category)) return {fixed, 0, 0};
     if (sex == 2 && main == 42) {
         if (second != 0) return {second, third, 0};
         return {50, second, third};
@@ -193,15 +193,15 @@ TMaleIdentity DecodeMaleIdentity(const QString &bullId)
 {
     const QString t = Z(bullId.left(18), 18);
     TMaleIdentity male;
-    if (chars(t, 4, 5) == QLatin1String("00"))
+    if (sendChars(t, 4, 5) == QLatin1String("00"))
         male.Association = QStringLiteral("SE");
     else if (t.at(3) == u'0')
         male.Association = t.mid(4, 1);
     else
-        male.Association = chars(t, 4, 5);
-    male.Herd = chars(t, 6, 11);
-    male.Number = chars(t, 13, 16);
-    const QString year = chars(bullId, 17, 18);
+        male.Association = sendChars(t, 4, 5);
+    male.Herd = sendChars(t, 6, 11);
+    male.Number = sendChars(t, 13, 16);
+    const QString year = sendChars(bullId, 17, 18);
     male.BirthYear = (year < QLatin1String("50") ? QStringLiteral("20") : QStringLiteral("19")) + year;
     return male;
 }
@@ -220,10 +220,10 @@ QString MaleBreedText(const QString &kind, const QString &bullId, const MaleBree
         if (lookup && lookup(DecodeMaleIdentity(bullId), part1, part2)) return BreedTextOf(part1, part2);
         return Zeros(4);
     }
-    if (kind == QLatin1String("S")) return Z(chars(bullId, 1, 2), 2);
+    if (kind == QLatin1String("S")) return Z(sendChars(bullId, 1, 2), 2);
     if (kind == QLatin1String("O")) {
-        QString text = Z(chars(bullId, 1, 2), 2);
-        if (chars(bullId, 3, 4) != QLatin1String("00")) text += Z(chars(bullId, 3, 4), 2);
+        QString text = Z(sendChars(bullId, 1, 2), 2);
+        if (sendChars(bullId, 3, 4) != QLatin1String("00")) text += Z(sendChars(bullId, 3, 4), 2);
         return text;
     }
     return Zeros(4);
@@ -251,7 +251,7 @@ QString InMovement883(const TRow &queue, const TRow &journal, const TRow &animal
         categoryCode = QStringLiteral("24");
     else if (category == QLatin1String("RET"))
         categoryCode = QStringLiteral("44");
-    return QStringLiteral("B1") + changeCode(queue) + QStringLiteral("1") + identity(animal) +
+    return QStringLiteral("B1") + sendChangeCode(queue) + QStringLiteral("1") + sendIdentity(animal) +
            T(animal[QStringLiteral("KDKOEN")]) + D6(journal.Date(QStringLiteral("DAHAND"))) +
            Z(journal[QStringLiteral("IDBESML")], 6) + L(categoryCode, 6) + Z(animal[QStringLiteral("IDBONR")], 4) +
            T(journal[QStringLiteral("IDKONTSIFF")]);
@@ -263,16 +263,16 @@ QString ImportedIn883(const TRow &queue, const TRow &journal, const TRow &animal
     const QString breed = breed1 != 0 ? Z(QString::number(breed1), 2)
                           : breed2 != 0 ? Z(QString::number(breed2), 2)
                                         : B(2);
-    return QStringLiteral("C1") + changeCode(queue) + identity(animal) + T(animal[QStringLiteral("KDKOEN")]) + breed +
+    return QStringLiteral("C1") + sendChangeCode(queue) + sendIdentity(animal) + T(animal[QStringLiteral("KDKOEN")]) + breed +
            D6(animal.Date(QStringLiteral("DAFOED"))) + D6(animal.Date(QStringLiteral("DAINGANG"))) +
-           QStringLiteral("10") + motherIdentity(animal) + B(4) + T(journal[QStringLiteral("IDKONTSIFF")]);
+           QStringLiteral("10") + sendMotherIdentity(animal) + B(4) + T(journal[QStringLiteral("IDKONTSIFF")]);
 }
 
 QString OutMovement883(const TRow &queue, const TRow &journal, const TRow &animal, const QVariant &barnNumber,
                        int main, int second, int third)
 {
     const int sex = animal.Int(QStringLiteral("KDKOEN"));
-    return QStringLiteral("B1") + changeCode(queue) + QStringLiteral("2") + identity(animal) +
+    return QStringLiteral("B1") + sendChangeCode(queue) + QStringLiteral("2") + sendIdentity(animal) +
            T(animal[QStringLiteral("KDKOEN")]) + D6(journal.Date(QStringLiteral("DAHAND"))) +
            Z(journal[QStringLiteral("IDBESML")], 6) +
            Causes883(journal.Str(QStringLiteral("KDKATJ")), main, second, third, sex) + Z(barnNumber, 4) +
@@ -286,10 +286,10 @@ QString Calf883(const TRow &queue, const TRow &journal, const TRow &calving, con
         calfFound && calf.Str(QStringLiteral("KDETAMKO")) == QLatin1String("E") ? QStringLiteral("1") : QStringLiteral("0");
     const QDate born = calfFound ? calf.Date(QStringLiteral("DAFOED")) : QDate();
     const QDate entered = calfFound ? calf.Date(QStringLiteral("DAINGANG")) : QDate();
-    return QStringLiteral("C1") + changeCode(queue) + identity(calf) + T(calf[QStringLiteral("KDKOEN")]) + breed +
-           D6(born) + D6(entered) + QStringLiteral("0") + embryo + motherIdentity(calving) +
+    return QStringLiteral("C1") + sendChangeCode(queue) + sendIdentity(calf) + T(calf[QStringLiteral("KDKOEN")]) + breed +
+           D6(born) + D6(entered) + QStringLiteral("0") + embryo + sendMotherIdentity(calving) +
            Z(calving[QStringLiteral("IDKOERA")], 4) + B(4) + L(journal[QStringLiteral("IDKONTSIFF")], 1) +
-           motherCheckDigit(calving);
+           sendMotherCheckDigit(calving);
 }
 
 QString CalfWithoutId883(const TRow &queue, const TRow &journal, const TRow &calving)
@@ -298,8 +298,8 @@ QString CalfWithoutId883(const TRow &queue, const TRow &journal, const TRow &cal
         queue.Int(QStringLiteral("KDAENDR")) == 1 ? QStringLiteral("0") : T(queue[QStringLiteral("KDAENDR")]);
     const QDate calved = calving.Date(QStringLiteral("DAKALVN"));
     return QStringLiteral("C1") + change + Zeros(13) + Zeros(2) + D6(calved) + D6(calved) + QStringLiteral("00") +
-           motherIdentity(calving) + Z(calving[QStringLiteral("IDKOERA")], 4) + B(4) +
-           L(journal[QStringLiteral("IDKONTSIFF")], 1) + motherCheckDigit(calving);
+           sendMotherIdentity(calving) + Z(calving[QStringLiteral("IDKOERA")], 4) + B(4) +
+           L(journal[QStringLiteral("IDKONTSIFF")], 1) + sendMotherCheckDigit(calving);
 }
 
 QString Header811(const TSendContext &c, const TRow &h)
@@ -307,12 +307,12 @@ QString Header811(const TSendContext &c, const TRow &h)
     const auto sampled = [&h](const QString &name) { return h.IsNull(name) || h.Bool(name); };
     return QStringLiteral("A811") + Z(c.Association, 2) + Z(c.Herd, 6) + D8(h.Date(QStringLiteral("DAPROVN"))) +
            T(h[QStringLiteral("KDSLAG")]) + Z(c.Technician, 4) + QStringLiteral("000") +
-           yesNo(h.Int(QStringLiteral("KDBESUPP")) == 7) +
+           sendYesNo(h.Int(QStringLiteral("KDBESUPP")) == 7) +
            (h.Bool(QStringLiteral("KDPROV3GGR")) ? QStringLiteral("3") : QStringLiteral("2")) +
            Z(h[QStringLiteral("HFBRMAN1")], 2) + Z(h[QStringLiteral("HFBRKG1")], 6) + Z(h[QStringLiteral("HFBRMAN2")], 2) +
-           Z(h[QStringLiteral("HFBRKG2")], 6) + QStringLiteral("01PPS000000") + yesNo(sampled(QStringLiteral("KDANKV"))) +
-           yesNo(sampled(QStringLiteral("KDANMO"))) + timeField(h, QStringLiteral("TIMJKV")) +
-           timeField(h, QStringLiteral("TIMJMO"));
+           Z(h[QStringLiteral("HFBRKG2")], 6) + QStringLiteral("01PPS000000") + sendYesNo(sampled(QStringLiteral("KDANKV"))) +
+           sendYesNo(sampled(QStringLiteral("KDANMO"))) + sendTimeField(h, QStringLiteral("TIMJKV")) +
+           sendTimeField(h, QStringLiteral("TIMJMO"));
 }
 
 QString DefaultHeader811(const TSendContext &c)
@@ -324,7 +324,7 @@ QString DefaultHeader811(const TSendContext &c)
 }
 
 namespace {
-QString cupFields(const TRow &testHead, const QVariant &cup)
+QString sendCupFields(const TRow &testHead, const QVariant &cup)
 {
     if (testHead.Int(QStringLiteral("KDMETOD")) == 2) return Zeros(4) + Z(cup, 15);
     return Z(cup, 4) + Zeros(15);
@@ -337,10 +337,10 @@ QString MilkRow811(const TRow &h, const TRow &m)
     int milkings = 0;
     for (const char *name : {"KGMJKV", "KGMJMI", "KGMJMO"})
         if (m.Num(QLatin1String(name)) > 0) ++milkings;
-    return QStringLiteral("B") + Z(m[QStringLiteral("IDBONR")], 4) + cupFields(h, m[QStringLiteral("IDKOPPNR")]) +
-           Z(scaled(evening, 10), 3) + Z(scaled(m.Num(QStringLiteral("KGMJMO")), 10), 3) +
+    return QStringLiteral("B") + Z(m[QStringLiteral("IDBONR")], 4) + sendCupFields(h, m[QStringLiteral("IDKOPPNR")]) +
+           Z(sendScaled(evening, 10), 3) + Z(sendScaled(m.Num(QStringLiteral("KGMJMO")), 10), 3) +
            Z(m[QStringLiteral("KDDIV1")], 2) + D8(m.Date(QStringLiteral("DASIN"))) + QString::number(milkings) +
-           timeField(m, QStringLiteral("TIMJKV")) + timeField(m, QStringLiteral("TIMJMO"));
+           sendTimeField(m, QStringLiteral("TIMJKV")) + sendTimeField(m, QStringLiteral("TIMJMO"));
 }
 
 QString MilkCodeRow811(const TRow &m)
@@ -356,7 +356,7 @@ QString MilkabilityRow811(const TRow &mb, int sequence)
     const double duration = durationText.toDouble(&numeric);
     const QString durationField = numeric && duration > 9999 ? QStringLiteral("9999") : Z(durationText, 6).right(4);
     const double kg = mb.Num(QStringLiteral("VIKGMJ"));
-    const QString kgField = kg >= 100 ? QStringLiteral("9999") : Z(scaled(kg, 100), 4);
+    const QString kgField = kg >= 100 ? QStringLiteral("9999") : Z(sendScaled(kg, 100), 4);
     return QStringLiteral("C") + Z(mb[QStringLiteral("IDBONR")], 4) + Z(QString::number(sequence), 2) +
            Z(mb[QStringLiteral("TISTART")], 6) + durationField + kgField;
 }
@@ -364,23 +364,23 @@ QString MilkabilityRow811(const TRow &mb, int sequence)
 QString TankRow811(const TRow &h, int tank)
 {
     const QString suffix = QString::number(tank);
-    return QStringLiteral("B") + Zeros(4) + cupFields(h, h[QStringLiteral("IDKOPPNR") + suffix]) + Zeros(6) +
+    return QStringLiteral("B") + Zeros(4) + sendCupFields(h, h[QStringLiteral("IDKOPPNR") + suffix]) + Zeros(6) +
            Z(h[QStringLiteral("KDTANK") + suffix], 2) + Zeros(21);
 }
 
 namespace {
-QString eventRow811(const TRow &queue, const TRow &animal, const QString &code)
+QString sendEventRow811(const TRow &queue, const TRow &animal, const QString &code)
 {
     return QStringLiteral("B") + Z(animal[QStringLiteral("IDBONR")], 4) + Zeros(4) + Zeros(15) + Zeros(6) + code +
            D8s(queue.Date(QStringLiteral("DAHAND"))) + QStringLiteral("0") + Zeros(12);
 }
 } // namespace
 
-QString DryOffRow811(const TRow &queue, const TRow &animal) { return eventRow811(queue, animal, QStringLiteral("02")); }
+QString DryOffRow811(const TRow &queue, const TRow &animal) { return sendEventRow811(queue, animal, QStringLiteral("02")); }
 
 QString DiseaseRow811(const TRow &queue, const TRow &animal, const TRow &disease)
 {
-    return eventRow811(queue, animal, Z(disease[QStringLiteral("SJUKDOM")], 2));
+    return sendEventRow811(queue, animal, Z(disease[QStringLiteral("SJUKDOM")], 2));
 }
 
 QString Header814(const TSendContext &c, const QString &reporter)
@@ -392,7 +392,7 @@ QString Header814(const TSendContext &c, const QString &reporter)
 
 QString InMovement814(const TRow &journal, const TRow &animal, const QVariant &entryDate)
 {
-    return QStringLiteral("D") + identity(animal) + R(journal[QStringLiteral("IDKONTSIFF")], 1) +
+    return QStringLiteral("D") + sendIdentity(animal) + R(journal[QStringLiteral("IDKONTSIFF")], 1) +
            T(animal[QStringLiteral("KDKOEN")]) + D8(DateOf(entryDate)) + Z(journal[QStringLiteral("IDBESML")], 6) +
            Z(animal[QStringLiteral("IDBONR")], 4) + B(43);
 }
@@ -400,7 +400,7 @@ QString InMovement814(const TRow &journal, const TRow &animal, const QVariant &e
 QString OutMovement814(const TRow &journal, const TRow &animal, const TCauses814 &causes)
 {
     const auto further = [](int cause) { return cause > 0 ? Z(QString::number(cause), 2) : B(2); };
-    return QStringLiteral("C") + identity(animal) + R(journal[QStringLiteral("IDKONTSIFF")], 1) +
+    return QStringLiteral("C") + sendIdentity(animal) + R(journal[QStringLiteral("IDKONTSIFF")], 1) +
            T(animal[QStringLiteral("KDKOEN")]) + D8(journal.Date(QStringLiteral("DAHAND"))) +
            Z(journal[QStringLiteral("IDBESML")], 6) + Z(QString::number(causes.Main), 2) + further(causes.Second) +
            further(causes.Third);
@@ -418,7 +418,7 @@ QString Calving814(const TRow &journal, const TRow &calving, const TRow &calf, b
         calfFields = Zeros(4) + B(1) + Zeros(4) + T(calving[QStringLiteral("KDKOEN")]) +
                      R(calving[QStringLiteral("KDKANV")], 1) + Zeros(2);
     }
-    return QStringLiteral("B") + motherIdentity(calving) + motherCheckDigit(calving) +
+    return QStringLiteral("B") + sendMotherIdentity(calving) + sendMotherCheckDigit(calving) +
            D8(calving.Date(QStringLiteral("DAKALVN"))) + Z(calving[QStringLiteral("KDFLOSS")], 2) + calfFields + B(43);
 }
 
@@ -473,21 +473,21 @@ QString Condition818(const TRow &queue, const TRow &animal, const TRow &conditio
 QString Header422(const TSendContext &c, const TRow &service)
 {
     return QStringLiteral("A422") + QStringLiteral("0") + Z(c.Association, 2) + Z(c.Herd, 6) + QStringLiteral("01") +
-           technicianOf(c, service) + QStringLiteral("1") + B(60);
+           sendTechnicianOf(c, service) + QStringLiteral("1") + B(60);
 }
 
 QString Insemination422(const TRow &animal, const TRow &s)
 {
     const QString bull = s.Str(QStringLiteral("BETJURID"));
     return QStringLiteral("B1") + QStringLiteral("0") + D6s(s.Date(QStringLiteral("DAINSBET"))) +
-           Z(animal[QStringLiteral("IDBONR")], 4) + Z(s[QStringLiteral("KDNY")], 1) + Z(chars(bull, 1, 2), 3) +
-           Z(chars(bull, 3, 6), 4) + Z(chars(bull, 7, 12), 6) + Z(s[QStringLiteral("KDBRUNST")], 1) +
+           Z(animal[QStringLiteral("IDBONR")], 4) + Z(s[QStringLiteral("KDNY")], 1) + Z(sendChars(bull, 1, 2), 3) +
+           Z(sendChars(bull, 3, 6), 4) + Z(sendChars(bull, 7, 12), 6) + Z(s[QStringLiteral("KDBRUNST")], 1) +
            Z(s[QStringLiteral("KDUPPLYS")], 2) + Z(s[QStringLiteral("KDREDRHU")], 2);
 }
 
 QString Header806(const TSendContext &c, const TRow &service)
 {
-    return QStringLiteral("A806") + Z(c.Association, 2) + Z(c.Herd, 6) + technicianOf(c, service) +
+    return QStringLiteral("A806") + Z(c.Association, 2) + Z(c.Herd, 6) + sendTechnicianOf(c, service) +
            QStringLiteral("OPS") + B(61);
 }
 
@@ -509,14 +509,14 @@ QString Service806(const QString &kind, const TRow &animal, const TRow &s, const
     const QString maleKind = s.Str(QStringLiteral("KDTYPIDF"));
     QString station = Zeros(6), association = QStringLiteral("00"), herd = Zeros(6), number = Zeros(4);
     if (maleKind == QLatin1String("S")) {
-        station = Z(chars(bull, 6, 11), 6);
+        station = Z(sendChars(bull, 6, 11), 6);
     } else if (maleKind == QLatin1String("F")) {
-        association = Z(chars(bull, 4, 5), 2);
+        association = Z(sendChars(bull, 4, 5), 2);
         if (association == QLatin1String("00")) association = QStringLiteral("52");
-        herd = Z(chars(bull, 6, 11), 6);
-        number = Z(chars(bull, 13, 16), 4);
+        herd = Z(sendChars(bull, 6, 11), 6);
+        number = Z(sendChars(bull, 13, 16), 4);
     } else if (maleKind == QLatin1String("O")) {
-        number = Z(chars(bull, 5, 8), 4);
+        number = Z(sendChars(bull, 5, 8), 4);
     }
     const QDate checked = s.Date(QStringLiteral("DASDATBP"));
     return QStringLiteral("B") + Z(animal[QStringLiteral("IDBONR")], 4) + serviceKind +

@@ -14,24 +14,24 @@ using namespace SendRecord;
 namespace {
 
 // The statements of a build. Values are always bound; the texts are our own.
-enum StatementId : int {
-    stJournal,
-    stAnimal,
-    stCalving,
-    stTestHead,
-    stMilk,
-    stMilkability,
-    stDryOff,
-    stDisease,
-    stCondition,
-    stService,
-    stDiv,
-    stWeighing,
-    stMaleAnimal,
-    stBull,
+enum SendStatementId : int {
+    sendStJournal,
+    sendStAnimal,
+    sendStCalving,
+    sendStTestHead,
+    sendStMilk,
+    sendStMilkability,
+    sendStDryOff,
+    sendStDisease,
+    sendStCondition,
+    sendStService,
+    sendStDiv,
+    sendStWeighing,
+    sendStMaleAnimal,
+    sendStBull,
 };
 
-const char *const kStatementTexts[] = {
+const char *const kSendStatementTexts[] = {
     "SELECT KDKATJ, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND, IDBESML, IDKONTSIFF, IDINRAPP, KDEJSVE, KDID,"
     " KDUTGH, KDUTGB1, KDUTGB2 FROM yr_journal WHERE IDNRHAND = ?",
     "SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDRASD1, KDRASD2, DAFOED, DAINGANG, IDFORM, IDBESM, IDONRM,"
@@ -58,9 +58,9 @@ const char *const kStatementTexts[] = {
 };
 
 // A stored boolean reads true as 1 or as the text "True".
-const QString kUndone = QStringLiteral("COALESCE(KDBORT = 1 OR lower(KDBORT) = 'true', 0)");
+const QString kSendUndone = QStringLiteral("COALESCE(KDBORT = 1 OR lower(KDBORT) = 'true', 0)");
 
-QVariant col(const TRow &row, const char *name) { return row[QLatin1String(name)]; }
+QVariant sendCol(const TRow &row, const char *name) { return row[QLatin1String(name)]; }
 
 } // namespace
 
@@ -119,7 +119,7 @@ TSendingBuilder::~TSendingBuilder() = default;
 TSendingBuilder::Statement &TSendingBuilder::statement(int which)
 {
     auto &slot = m_statements[which];
-    if (!slot) slot = std::make_unique<Statement>(m_herd, QLatin1String(kStatementTexts[which]));
+    if (!slot) slot = std::make_unique<Statement>(m_herd, QLatin1String(kSendStatementTexts[which]));
     return *slot;
 }
 
@@ -156,7 +156,7 @@ TBuildResult TSendingBuilder::Build(int sendingNo, bool currentMaterial)
     QString text = QStringLiteral("SELECT ID, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, KDAENDR, DAHAND, KDTYP, IDJOURNAL"
                                   " FROM yr_sandcdb WHERE IDSANDNR = ?");
     if (currentMaterial) text += QStringLiteral(" AND DASAND IS NULL");
-    text += QStringLiteral(" AND NOT ") + kUndone +
+    text += QStringLiteral(" AND NOT ") + kSendUndone +
             QStringLiteral(" ORDER BY IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND, ID, KDTYP");
     Statement queue(m_herd, text);
     // One read transaction: the whole build sees one state of the herd, and the file
@@ -252,7 +252,7 @@ TRow TSendingBuilder::journalOf(const TRow &queue)
 {
     const QVariant number = queue[QStringLiteral("IDJOURNAL")];
     if (number.isNull()) return {};
-    TRow journal = statement(stJournal).first({number});
+    TRow journal = statement(sendStJournal).first({number});
     if (!journal.isEmpty()) Reporter = journal.Str(QStringLiteral("IDINRAPP"));
     return journal;
 }
@@ -262,7 +262,7 @@ TRow TSendingBuilder::findAnimal(const QVariant &idFor, const QVariant &idBes, c
 {
     const QVariantList key{idFor, idBes, idOnr, kdKoen, idFaar};
     if (key != m_animalKey) {
-        m_animal = statement(stAnimal).first(key);
+        m_animal = statement(sendStAnimal).first(key);
         m_animalKey = key;
     }
     return m_animal;
@@ -276,10 +276,10 @@ TRow TSendingBuilder::animalOf(const TRow &queue)
 
 namespace {
 // The animal and date of a queue row, in the column order of the lookups by animal.
-QVariantList animalDayOf(const TRow &queue)
+QVariantList sendAnimalDayOf(const TRow &queue)
 {
-    return {col(queue, "IDFOR"), col(queue, "IDBES"), col(queue, "IDONR"), col(queue, "IDFAAR"), col(queue, "KDKOEN"),
-            col(queue, "DAHAND")};
+    return {sendCol(queue, "IDFOR"), sendCol(queue, "IDBES"), sendCol(queue, "IDONR"), sendCol(queue, "IDFAAR"), sendCol(queue, "KDKOEN"),
+            sendCol(queue, "DAHAND")};
 }
 } // namespace
 
@@ -352,15 +352,15 @@ void TSendingBuilder::WriteCalvingRecords(const TRow &queue, bool recording)
     const TRow journal = journalOf(queue);
     if (journal.isEmpty()) return;
     const int kdId = journal.Int(QStringLiteral("KDID"));
-    const TRow calving = statement(stCalving).first(
-        {kdId, col(journal, "IDONR"), col(journal, "KDKOEN"), col(journal, "IDFAAR")});
+    const TRow calving = statement(sendStCalving).first(
+        {kdId, sendCol(journal, "IDONR"), sendCol(journal, "KDKOEN"), sendCol(journal, "IDFAAR")});
     if (calving.isEmpty()) return;
     TRow calf;
     bool calfFound = false;
     if (kdId == 0) {
         const QString year = calving.Str(QStringLiteral("DAKALVN")).left(4);
-        calf = findAnimal(QStringLiteral("SE"), m_context.Herd.trimmed().toDouble(), col(calving, "IDKOERA"),
-                          col(calving, "KDKOEN"), year.toInt());
+        calf = findAnimal(QStringLiteral("SE"), m_context.Herd.trimmed().toDouble(), sendCol(calving, "IDKOERA"),
+                          sendCol(calving, "KDKOEN"), year.toInt());
         calfFound = !calf.isEmpty();
         // Without its register row the calf is known by the journal entry's identity.
         if (!calfFound) calf = journal;
@@ -378,15 +378,15 @@ void TSendingBuilder::WriteTestMilkingRecords(const TRow &)
 {
     // The group describes the whole test milking, not the queue row: once per sending.
     if (m_testMilkingWritten) return;
-    const TRow head = statement(stTestHead).first({});
+    const TRow head = statement(sendStTestHead).first({});
     if (head.isEmpty()) return;
     m_testMilkingWritten = true;
     A811Groups << Header811(m_context, head);
-    for (const TRow &milk : statement(stMilk).rows({})) {
+    for (const TRow &milk : statement(sendStMilk).rows({})) {
         A811Groups << MilkRow811(head, milk);
         if (milk.Int(QStringLiteral("KDDIV2")) > 0) A811Groups << MilkCodeRow811(milk);
         int sequence = 0;
-        for (const TRow &milkability : statement(stMilkability).rows({col(milk, "IDBONR")}))
+        for (const TRow &milkability : statement(sendStMilkability).rows({sendCol(milk, "IDBONR")}))
             A811Groups << MilkabilityRow811(milkability, ++sequence);
     }
     for (int tank : {1, 2})
@@ -397,7 +397,7 @@ void TSendingBuilder::WriteDryingOffRecords(const TRow &queue)
 {
     const TRow animal = animalOf(queue);
     if (animal.isEmpty()) return;
-    for (qsizetype i = 0, n = statement(stDryOff).rows(animalDayOf(queue)).size(); i < n; ++i)
+    for (qsizetype i = 0, n = statement(sendStDryOff).rows(sendAnimalDayOf(queue)).size(); i < n; ++i)
         A811Rows << DryOffRow811(queue, animal);
 }
 
@@ -405,7 +405,7 @@ void TSendingBuilder::WriteDiseaseRecords(const TRow &queue)
 {
     const TRow animal = animalOf(queue);
     if (animal.isEmpty()) return;
-    for (const TRow &disease : statement(stDisease).rows(animalDayOf(queue)))
+    for (const TRow &disease : statement(sendStDisease).rows(sendAnimalDayOf(queue)))
         A811Rows << DiseaseRow811(queue, animal, disease);
 }
 
@@ -413,7 +413,7 @@ void TSendingBuilder::WriteConditionRecords(const TRow &queue)
 {
     const TRow animal = animalOf(queue);
     if (animal.isEmpty()) return;
-    for (const TRow &condition : statement(stCondition).rows(animalDayOf(queue))) {
+    for (const TRow &condition : statement(sendStCondition).rows(sendAnimalDayOf(queue))) {
         A818Rows << Condition818(queue, animal, condition);
         m_conditionRows << condition[QStringLiteral("HULL_ROWID")].toLongLong();
     }
@@ -429,8 +429,8 @@ bool TSendingBuilder::maleBreed(const TMaleIdentity &male, int &part1, int &part
     if (!herdOk || !numberOk) return false;
     const QVariantList key{male.Association, herd, number, male.BirthYear.toInt()};
     // The register of the herd's own animals first, then the bull register.
-    TRow found = statement(stMaleAnimal).first(key);
-    if (found.isEmpty()) found = statement(stBull).first(key);
+    TRow found = statement(sendStMaleAnimal).first(key);
+    if (found.isEmpty()) found = statement(sendStBull).first(key);
     if (found.isEmpty()) return false;
     part1 = found.Int(QStringLiteral("KDRASD1"));
     part2 = found.Int(QStringLiteral("KDRASD2"));
@@ -442,8 +442,8 @@ void TSendingBuilder::WriteServiceRecords(const TRow &queue)
     const TRow animal = animalOf(queue);
     if (animal.isEmpty()) return;
     const QString kind = queue.Str(QStringLiteral("KDTYP")).trimmed();
-    const TRow service = statement(stService).first({col(queue, "IDFOR"), col(queue, "IDBES"), col(queue, "IDONR"),
-                                                     col(queue, "IDFAAR"), col(queue, "DAHAND"),
+    const TRow service = statement(sendStService).first({sendCol(queue, "IDFOR"), sendCol(queue, "IDBES"), sendCol(queue, "IDONR"),
+                                                     sendCol(queue, "IDFAAR"), sendCol(queue, "DAHAND"),
                                                      ServiceKindCode(kind)});
     if (service.isEmpty()) return;
     if (kind == QLatin1String("SE")) {
@@ -460,7 +460,7 @@ void TSendingBuilder::WriteDivRecords(const TRow &queue)
 {
     const TRow animal = animalOf(queue);
     if (animal.isEmpty()) return;
-    const TRow div = statement(stDiv).first(animalDayOf(queue));
+    const TRow div = statement(sendStDiv).first(sendAnimalDayOf(queue));
     if (!div.isEmpty()) A815Rows << DivRow815(animal, div);
 }
 
@@ -481,9 +481,9 @@ void TSendingBuilder::WriteWeighingRecords(const TRow &queue)
     const TRow animal = animalOf(queue);
     if (animal.isEmpty()) return;
     const QString kind = queue.Str(QStringLiteral("KDTYP")).trimmed();
-    QVariantList key = animalDayOf(queue);
+    QVariantList key = sendAnimalDayOf(queue);
     key << WeighingKindCode(kind);
-    for (const TRow &weighing : statement(stWeighing).rows(key)) A815Rows << Weighing815(kind, animal, weighing);
+    for (const TRow &weighing : statement(sendStWeighing).rows(key)) A815Rows << Weighing815(kind, animal, weighing);
 }
 
 } // namespace Ferbo

@@ -43,13 +43,13 @@ struct BusyFlag {
     ~BusyFlag() { g_exportBusy = false; }
 };
 
-QString failureText(const QString &step)
+QString sendFailureText(const QString &step)
 {
     return QStringLiteral("Fel har uppstått vid skapande av exportfil. Programläge \"Sandcdb-") + step +
            QStringLiteral("\".\r") + kSupportAdvice;
 }
 
-bool isWebAddress(const QUrl &url)
+bool isPortalAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -90,7 +90,9 @@ QString TSendingExport::SendFile() const { return QDir(SendFolder).filePath(Send
 TSendContext TSendingExport::Context(const QString &personNumber) const
 {
     TSendContext context;
-    context.Association = m_globals.Association;
+    // The register keeps the national scheme "SE" as association number 0.
+    const QString association = m_globals.Association.trimmed();
+    context.Association = association == QLatin1String("0") ? QStringLiteral("SE") : association;
     context.Herd = m_globals.Herd;
     context.Technician = Technician;
     context.ProductName = TGlobals::ProductName();
@@ -113,6 +115,20 @@ bool TSendingExport::HasRemovedRows(int sendingNo) const
                                                 " AND COALESCE(KDBORT = 1 OR lower(KDBORT) = 'true', 0)"),
                                  {sendingNo})
                .toInt() > 0;
+}
+
+void TSendingExport::DeleteRemovedRows(int sendingNo)
+{
+    SqliteDb::exec(m_globals.Db().HerdConnection(),
+                   QStringLiteral("DELETE FROM yr_sandcdb WHERE IDSANDNR = ?"
+                                  " AND COALESCE(KDBORT = 1 OR lower(KDBORT) = 'true', 0)"),
+                   {sendingNo});
+}
+
+void TSendingExport::MarkSendingOk(int sendingNo)
+{
+    SqliteDb::exec(m_globals.Db().HerdConnection(), QStringLiteral("UPDATE yr_sandcdb SET KDSANDOK = 1 WHERE IDSANDNR = ?"),
+                   {sendingNo});
 }
 
 bool TSendingExport::WriteSendFile(const QString &text) const
@@ -146,7 +162,7 @@ bool TSendingExport::Export(const TExportRequest &request)
             pending.PersonNumber = request.PersonNumber;
             if (request.Choice == scCurrent) {
                 Step = QStringLiteral("010");
-                ok = buildSendingFile(CurrentSendingNo(), true, request.Method, request.PersonNumber, pending);
+                ok = BuildSendingFile(CurrentSendingNo(), true, request.Method, request.PersonNumber, pending);
             } else if (request.Alternative == saNew) {
                 Step = QStringLiteral("020");
                 const int sending = request.SelectedSending;
@@ -156,7 +172,7 @@ bool TSendingExport::Export(const TExportRequest &request)
                                         mbYes | mbNo) == mrYes;
                 if (ok) {
                     Step = QStringLiteral("024");
-                    ok = buildSendingFile(sending, false, request.Method, request.PersonNumber, pending);
+                    ok = BuildSendingFile(sending, false, request.Method, request.PersonNumber, pending);
                 }
                 if (ok) {
                     Step = QStringLiteral("025");
@@ -176,7 +192,7 @@ bool TSendingExport::Export(const TExportRequest &request)
         if (ShowExportPanel) ShowExportPanel(-1);
         if (ShowSendPanel) ShowSendPanel(false);
         failed(pending);
-        ShowMessageBox(failureText(Step), mtError, mbOK);
+        ShowMessageBox(sendFailureText(Step), mtError, mbOK);
         pending.FileWritten = false;
     }
     if (!ok) failed(pending);
@@ -194,7 +210,7 @@ void TSendingExport::failed(const Pending &pending)
     if (pending.FileWritten) QFile::remove(SendFile());
 }
 
-bool TSendingExport::buildSendingFile(int sendingNo, bool currentMaterial, int method, const QString &personNumber,
+bool TSendingExport::BuildSendingFile(int sendingNo, bool currentMaterial, int method, const QString &personNumber,
                                       Pending &pending)
 {
     TSendingBuilder builder(m_globals.Db().HerdConnection(), Context(personNumber));
@@ -271,7 +287,7 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
         if (ShowMessageBox(kSendQuestion, mtConfirmation, mbOK | mbCancel) != mrOk)
             return false;
         Step = QStringLiteral("031");
-        if (!sendByWebService(pending.SendingNo, pending)) return false;
+        if (!SendByWebService(pending.SendingNo, pending)) return false;
         Step = QStringLiteral("032");
         pending.MarkOk = true;
         return true;
@@ -280,23 +296,23 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
         if (m_globals.KommProg == 0) {
             // Only a web address goes to the desktop; anything else could start a program.
             const QUrl portal = WebPageUrl(m_globals.WebVorkURL);
-            if (isWebAddress(portal)) OpenWebPage(portal.toString());
+            if (isPortalAddress(portal)) OpenWebPage(portal.toString());
         }
         Step = QStringLiteral("034");
-        return askSendingOk(pending);
+        return AskSendingOk(pending);
     }
     case smPath:
         Step = QStringLiteral("035");
         if (!copyToChosenPath(pending)) return false;
         Step = QStringLiteral("036");
-        return askSendingOk(pending);
+        return AskSendingOk(pending);
     default:
         ShowMessageBox(QStringLiteral("Exportfil har skapats!"), mtInformation, mbOK);
         return true;
     }
 }
 
-bool TSendingExport::askSendingOk(Pending &pending)
+bool TSendingExport::AskSendingOk(Pending &pending)
 {
     // No means that the sending did not reach its receiver: it is not recorded as sent.
     if (ShowMessageBox(QStringLiteral("Lyckades sändningen?"), mtConfirmation, mbYes | mbNo) != mrYes) return false;
@@ -328,7 +344,7 @@ bool TSendingExport::copyToChosenPath(Pending &)
     return true;
 }
 
-bool TSendingExport::sendByWebService(int sendingNo, Pending &pending)
+bool TSendingExport::SendByWebService(int sendingNo, Pending &pending)
 {
     const auto complete = [this] {
         return !IsBlank(m_globals.WebServiceURL) && !IsBlank(m_globals.WebServiceUser) &&
@@ -368,20 +384,22 @@ bool TSendingExport::sendByWebService(int sendingNo, Pending &pending)
 void TSendingExport::record(const Pending &pending)
 {
     QSqlDatabase herd = m_globals.Db().HerdConnection();
-    SqliteDb::beginImmediate(herd);
+    // Inside a caller's transaction the export is a savepoint of it.
+    const bool own = !SqliteDb::inTransaction(herd);
+    if (own)
+        SqliteDb::beginImmediate(herd);
+    else
+        SqliteDb::exec(herd, QStringLiteral("SAVEPOINT sending_export"));
     try {
         if (pending.Store) {
             Step = pending.CurrentMaterial ? QStringLiteral("010") : QStringLiteral("024");
             if (!m_globals.StoreSendingFile(pending.SendingNo, pending.Text))
                 throw DbError(QStringLiteral("Sändningsfilen kunde inte sparas"));
         }
-        if (pending.CurrentMaterial) newSendingNo(pending);
+        if (pending.CurrentMaterial) NewSendingNo(pending);
         if (pending.DeleteRemoved) {
             Step = QStringLiteral("025");
-            SqliteDb::exec(herd,
-                           QStringLiteral("DELETE FROM yr_sandcdb WHERE IDSANDNR = ?"
-                                          " AND COALESCE(KDBORT = 1 OR lower(KDBORT) = 'true', 0)"),
-                           {pending.SendingNo});
+            DeleteRemovedRows(pending.SendingNo);
         }
         if (pending.StoreReply) {
             Step = QStringLiteral("031");
@@ -389,8 +407,7 @@ void TSendingExport::record(const Pending &pending)
         }
         if (pending.MarkOk) {
             Step = QStringLiteral("032");
-            SqliteDb::exec(herd, QStringLiteral("UPDATE yr_sandcdb SET KDSANDOK = 1 WHERE IDSANDNR = ?"),
-                           {pending.SendingNo});
+            MarkSendingOk(pending.SendingNo);
         }
         // Only the body-condition scores that went into this file are done with.
         if (!pending.ConditionRows.isEmpty()) {
@@ -401,11 +418,19 @@ void TSendingExport::record(const Pending &pending)
                 if (!remove.exec()) throw DbError(remove.lastError().text());
             }
         }
-        SqliteDb::commit(herd);
+        if (own)
+            SqliteDb::commit(herd);
+        else
+            SqliteDb::exec(herd, QStringLiteral("RELEASE sending_export"));
     } catch (...) {
         if (SqliteDb::inTransaction(herd)) {
             try {
-                SqliteDb::rollback(herd);
+                if (own) {
+                    SqliteDb::rollback(herd);
+                } else {
+                    SqliteDb::exec(herd, QStringLiteral("ROLLBACK TO sending_export"));
+                    SqliteDb::exec(herd, QStringLiteral("RELEASE sending_export"));
+                }
             } catch (const TavoError &) {
             }
         }
@@ -413,7 +438,7 @@ void TSendingExport::record(const Pending &pending)
     }
 }
 
-void TSendingExport::newSendingNo(const Pending &pending)
+void TSendingExport::NewSendingNo(const Pending &pending)
 {
     QSqlDatabase herd = m_globals.Db().HerdConnection();
     const int n = pending.SendingNo;

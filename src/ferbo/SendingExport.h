@@ -61,6 +61,10 @@ public:
     int CurrentSendingNo() const;
     // The sending has rows that were undone after it was made.
     bool HasRemovedRows(int sendingNo) const;
+    // Deletes those rows; marks every row of the sending as confirmed by the receiver.
+    // Both run inside the transaction that records an export.
+    void DeleteRemovedRows(int sendingNo);
+    void MarkSendingOk(int sendingNo);
     // The full name of the send file and the send folder ([Ovriga] SandSokvag).
     QString SendFile() const;
     QString SendFolder;
@@ -92,15 +96,15 @@ public:
 
 private:
     struct Pending;
-    bool buildSendingFile(int sendingNo, bool currentMaterial, int method, const QString &personNumber,
+    bool BuildSendingFile(int sendingNo, bool currentMaterial, int method, const QString &personNumber,
                           Pending &pending);
     bool useExistingFile(const TExportRequest &request, Pending &pending);
     bool deliver(const TExportRequest &request, Pending &pending);
-    bool sendByWebService(int sendingNo, Pending &pending);
+    bool SendByWebService(int sendingNo, Pending &pending);
     bool copyToChosenPath(Pending &pending);
-    bool askSendingOk(Pending &pending);
+    bool AskSendingOk(Pending &pending);
     void record(const Pending &pending);
-    void newSendingNo(const Pending &pending);
+    void NewSendingNo(const Pending &pending);
     void failed(const Pending &pending);
 
     TGlobals &m_globals;

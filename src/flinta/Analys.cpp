@@ -35,17 +35,34 @@ QDate orZero(const QDate &date) { return date.isValid() ? date : kSnapshotZeroDa
 
 qint64 snapshotNumberOf(const QVariant &value)
 {
-    bool ok = false;
-    const double d = value.toString().trimmed().toDouble(&ok);
-    return ok ? qRound64(d) : 0;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return value.toLongLong();
+    case QMetaType::Double:
+        return qRound64(value.toDouble());
+    default: {
+        bool ok = false;
+        const double d = value.toString().trimmed().toDouble(&ok);
+        return ok ? qRound64(d) : 0;
+    }
+    }
 }
 
 // Animals are matched on their identity by value, whatever the column types (the
-// calving table keeps herd and ear number as text).
-QString snapshotAnimalKey(const QVariant &idFor, const QVariant &idBes, const QVariant &idOnr, const QVariant &idFaar)
+// calving table keeps herd and ear number as text): association and herd in the first
+// half, ear number, birth year and sex in the second.
+using SnapshotKey = std::pair<quint64, quint64>;
+
+SnapshotKey snapshotAnimalKey(const QVariant &idFor, const QVariant &idBes, const QVariant &idOnr, const QVariant &idFaar,
+                              int sex = 0)
 {
-    return idFor.toString().trimmed() + QLatin1Char('|') + QString::number(snapshotNumberOf(idBes)) + QLatin1Char('|')
-           + QString::number(snapshotNumberOf(idOnr)) + QLatin1Char('|') + QString::number(snapshotNumberOf(idFaar));
+    const QString association = idFor.toString().trimmed();
+    const quint64 a = association.size() > 0 ? association.at(0).unicode() : 0;
+    const quint64 b = association.size() > 1 ? association.at(1).unicode() : 0;
+    return {(a << 48) | (b << 32) | quint32(snapshotNumberOf(idBes)),
+            (quint64(quint32(snapshotNumberOf(idOnr))) << 32) | (quint64(quint16(snapshotNumberOf(idFaar))) << 16)
+                | quint16(sex)};
 }
 
 QSqlQuery runSnapshotQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
@@ -67,10 +84,16 @@ struct SnapshotAnimal {
     QVariant calvingNumber; // KVKALV as stored (may be Null)
     QDate departure, birth, purchase, registerLastCalving;
     QVariant breed1, breed2;
+    QString breedText;
 };
 
+// The journal events that open or close a stay; temporary moves and their returns do not.
+enum class StayEvent { None, Opens, Closes, Other };
+
 struct SnapshotJournalRow {
-    QString idFor, category, side;
+    QString idFor;
+    bool departure = false; // KDKATJ "UTG"
+    StayEvent event = StayEvent::None;
     qint64 idBes = 0;
     int idOnr = 0, sex = 0;
     QVariant barnNo, checkDigit;
@@ -162,6 +185,7 @@ private:
             a.registerLastCalving = snapshotDateOf(q.value(11));
             a.breed1 = q.value(12);
             a.breed2 = q.value(13);
+            a.breedText = SnapshotBreedText(a.breed1, a.breed2);
             if (a.birth.isValid())
                 animals.push_back(std::move(a));
         }
@@ -198,19 +222,23 @@ private:
             r.sex = q.value(4).toInt();
             r.barnNo = q.value(5);
             r.checkDigit = q.value(6);
-            r.category = q.value(7).toString().trimmed();
-            r.side = q.value(8).toString().trimmed();
+            const QString category = q.value(7).toString().trimmed();
+            const QString side = q.value(8).toString().trimmed();
+            r.departure = category == QLatin1String("UTG");
+            if (r.departure || category == QLatin1String("INK") || category == QLatin1String("IB")
+                || category == QString::fromUtf8("FÖD"))
+                r.event = side == QLatin1String("+")   ? StayEvent::Opens
+                          : side == QLatin1String("-") ? StayEvent::Closes
+                                                       : StayEvent::Other;
             r.date = snapshotDateOf(q.value(9));
             r.booked = snapshotDateOf(q.value(10));
-            const QString key = snapshotAnimalKey(q.value(0), q.value(1), q.value(2), q.value(3)) + QLatin1Char('|')
-                                + QString::number(r.sex);
-            m_journal[key].push_back(std::move(r));
+            m_journal[snapshotAnimalKey(q.value(0), q.value(1), q.value(2), q.value(3), r.sex)].push_back(std::move(r));
         }
     }
 
     void walkAnimal(const SnapshotAnimal &a)
     {
-        const QString key = snapshotAnimalKey(a.idFor, a.idBes, a.idOnr, a.idFaar);
+        const SnapshotKey key = snapshotAnimalKey(a.idFor, a.idBes, a.idOnr, a.idFaar);
         const auto calvingsIt = m_calvings.constFind(key);
         static const std::vector<QDate> noCalvings;
         const std::vector<QDate> &calvings = calvingsIt == m_calvings.cend() ? noCalvings : calvingsIt.value();
@@ -228,30 +256,28 @@ private:
         if (m_sel.Departed && orZero(a.departure) > low)
             low = a.departure;
 
-        const auto journalIt = m_journal.constFind(key + QLatin1Char('|') + QString::number(a.sex));
+        const auto journalIt = m_journal.constFind(snapshotAnimalKey(a.idFor, a.idBes, a.idOnr, a.idFaar, a.sex));
         if (journalIt == m_journal.cend())
             return;
         const std::vector<SnapshotJournalRow> &rows = journalIt.value();
         QDate entry = kSnapshotZeroDate, exit = kSnapshotZeroDate, departure = kSnapshotZeroDate;
         bool done = true;
         for (const SnapshotJournalRow &row : rows) {
-            // Temporary moves and their returns neither open nor close a stay.
-            if (row.category != QLatin1String("INK") && row.category != QLatin1String("IB")
-                && row.category != QString::fromUtf8("FÖD") && row.category != QLatin1String("UTG"))
+            if (row.event == StayEvent::None)
                 continue;
             done = false;
-            if (row.side == QLatin1String("+")) {
+            if (row.event == StayEvent::Opens) {
                 entry = orZero(row.date);
                 if (entry > exit)
                     exit = kSnapshotZeroDate;
-            } else if (row.side == QLatin1String("-")) {
+            } else if (row.event == StayEvent::Closes) {
                 exit = orZero(row.date);
                 rowStep(a, calvings, low, high, departure, entry, exit, row);
                 done = true;
             }
         }
         const SnapshotJournalRow &last = rows.back();
-        if (last.category == QLatin1String("UTG"))
+        if (last.departure)
             departure = orZero(last.date);
         if (!done)
             rowStep(a, calvings, low, high, departure, entry, exit, last);
@@ -302,7 +328,7 @@ private:
         m_out.setValue(sfKDKOEN, row.sex);
         m_out.setValue(sfKDDJURTYP, a.animalType);
         m_out.setValue(sfBEDJURTYP, AnimalTypeText(a.animalType, a.sex, a.registerLastCalving, number, day));
-        m_out.setValue(sfBERAS, SnapshotBreedText(a.breed1, a.breed2));
+        m_out.setValue(sfBERAS, a.breedText);
         m_out.setValue(sfDAFOED, a.birth);
         m_out.setValue(sfDASENKALVN, dateOrNull(lastCalving));
         m_out.setValue(sfKVKALV, number >= 1 ? QVariant(number) : QVariant());
@@ -324,8 +350,8 @@ private:
     QDate m_start, m_end;
     bool m_range = false;
     TGaugeProgressDlg *m_progress;
-    QHash<QString, std::vector<QDate>> m_calvings;
-    QHash<QString, std::vector<SnapshotJournalRow>> m_journal;
+    QHash<SnapshotKey, std::vector<QDate>> m_calvings;
+    QHash<SnapshotKey, std::vector<SnapshotJournalRow>> m_journal;
 };
 
 } // namespace

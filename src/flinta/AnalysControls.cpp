@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QTableView>
 
@@ -163,6 +164,14 @@ void TGridFooter::paintEvent(QPaintEvent *)
                          m_grid->columnWidth(column), height());
         painter.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
     }
+}
+
+void CloseAnalysisWindow(QWidget *form)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
 }
 
 void SetUpAnalysGrid(QTableView *grid, DataSetModel *model, const TAnalysColumn *columns, int count)

@@ -78,6 +78,9 @@ private:
     QMap<QString, QString> m_texts;
 };
 
+// Closes an analysis window together with its frame in the work area.
+void CloseAnalysisWindow(QWidget *form);
+
 // A grid column: field, display width in characters and title ("~" breaks the line).
 struct TAnalysColumn {
     const char *Field;

@@ -279,7 +279,7 @@ TAntDeklDlg::TAntDeklDlg(TMainForm &mainForm)
     connect(daeStartDate, &QLineEdit::textChanged, this, [this] { ClearData(); });
     connect(bbnCalc, &QPushButton::clicked, this, [this] { bbnCalcClick(); });
     connect(bbnPrint, &QPushButton::clicked, this, [this] { bbnPrintClick(); });
-    connect(bbnClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(bbnClose, &QPushButton::clicked, this, [this] { CloseAnalysisWindow(this); });
     connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
 }
 

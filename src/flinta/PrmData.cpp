@@ -795,16 +795,18 @@ TPrmCheck TPrmData::RegistrationChecks(const TPrmHeader &h, const QDate &today)
     const struct {
         int kind;
         const QString &bottle;
-        const char *number;
-    } tanks[] = {{h.Tank1Kind, h.Tank1Bottle, "1"}, {h.Tank2Kind, h.Tank2Bottle, "2"}};
+        QString noKind, noBottle, kindFocus, bottleFocus;
+    } tanks[] = {{h.Tank1Kind, h.Tank1Bottle, QStringLiteral("Antal mål för tankprov 1 saknas"),
+                  QStringLiteral("Koppnummer för tankprov 1 saknas"), QStringLiteral("Tank1Kind"),
+                  QStringLiteral("Tank1Bottle")},
+                 {h.Tank2Kind, h.Tank2Bottle, QStringLiteral("Antal mål för tankprov 2 saknas"),
+                  QStringLiteral("Koppnummer för tankprov 2 saknas"), QStringLiteral("Tank2Kind"),
+                  QStringLiteral("Tank2Bottle")}};
     for (const auto &tank : tanks) {
-        const QString n = QString::fromLatin1(tank.number);
         if (!tank.bottle.trimmed().isEmpty() && tank.kind == 0)
-            return fail(QStringLiteral("Antal mål för tankprov ") + n + QStringLiteral(" saknas"),
-                        QStringLiteral("Tank") + n + QStringLiteral("Kind"));
+            return fail(tank.noKind, tank.kindFocus);
         if (tank.kind != 0 && tank.bottle.trimmed().isEmpty())
-            return fail(QStringLiteral("Koppnummer för tankprov ") + n + QStringLiteral(" saknas"),
-                        QStringLiteral("Tank") + n + QStringLiteral("Bottle"));
+            return fail(tank.noBottle, tank.bottleFocus);
     }
     TPrmCheck check = CheckDivCodeConflicts();
     if (check.IsFailure())

@@ -1,5 +1,6 @@
 #include "RegDjE.h"
 
+#include "AnalysControls.h"
 #include "AnimalUnits.h"
 #include "Dateedit.h"
 #include "DbDef.h"
@@ -171,7 +172,7 @@ TRegDjeDlg::TRegDjeDlg(TMainForm &mainForm)
     }
     connect(bbnCalc, &QPushButton::clicked, this, &TRegDjeDlg::bbnCalcClick);
     connect(bbnRegister, &QPushButton::clicked, this, &TRegDjeDlg::bbnRegisterClick);
-    connect(bbnClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(bbnClose, &QPushButton::clicked, this, [this] { CloseAnalysisWindow(this); });
     connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
 }
 
@@ -339,7 +340,7 @@ void TRegDjeDlg::bbnRegisterClick()
     pnlCalc->hide();
     QApplication::restoreOverrideCursor();
     m_main.ShowRegistered();
-    close();
+    CloseAnalysisWindow(this);
 }
 
 } // namespace Flinta

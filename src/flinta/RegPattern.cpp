@@ -50,10 +50,11 @@ TRegPattern::TRegPattern(TDataModule1 &data, TDbGlobals &db, TRegDefinition defi
     m_events.setObjectName(QStringLiteral("ute") + m_def.Table.mid(3));
 }
 
-QString TRegPattern::PresentFemalesFilter()
+QString TRegPattern::PresentAnimalsFilter(int sex)
 {
     QString filter = QStringLiteral("KDAKTIV <> 'U'");
-    AppendWithSeparator(filter, QStringLiteral("KDKOEN = 2"), QStringLiteral("AND"));
+    if (sex == 1 || sex == 2)
+        AppendWithSeparator(filter, QStringLiteral("KDKOEN = ") + QString::number(sex), QStringLiteral("AND"));
     return filter;
 }
 
@@ -87,7 +88,7 @@ bool TRegPattern::locateAnimal(const QString &barnNo)
     if (!harst.isActive())
         return false;
     m_db.SetIndex(harst, QStringLiteral("IDBONR"));
-    harst.setFilterText(PresentFemalesFilter());
+    harst.setFilterText(PresentAnimalsFilter(m_def.Sex));
     harst.setFiltered(true);
     bool ok = false;
     const int number = barnNo.trimmed().toInt(&ok);
@@ -131,7 +132,8 @@ TRegResult TRegPattern::Register(const TRegEntry &entry, const QDate &today)
         if (SqliteDb::selectValue(m_db.HerdConnection(), [&] {
                 QString sql = QStringLiteral("SELECT 1 FROM ") + QuoteSqlIdentifier(m_def.Table) +
                               QStringLiteral(" WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ?"
-                                             " AND IDFAAR = ? AND DAHAND = ?");
+                                             " AND IDFAAR = ? AND ") +
+                              QuoteSqlIdentifier(m_def.DateField) + QStringLiteral(" = ?");
                 for (const QString &field : m_def.DuplicateFields)
                     sql += QStringLiteral(" AND ") + QuoteSqlIdentifier(field) + QStringLiteral(" = ?");
                 return sql + QStringLiteral(" LIMIT 1");
@@ -183,7 +185,7 @@ void TRegPattern::writeEvent(const TRegEntry &entry, const QDate &date)
     try {
         for (const QString &field : kRegAnimalKey)
             m_events.setValue(field, harst.value(field));
-        m_events.setValue(QStringLiteral("DAHAND"), date);
+        m_events.setValue(m_def.DateField, date);
         m_events.setValue(QStringLiteral("IDBONR"), entry.BarnNo.trimmed().toInt());
         for (auto it = entry.Details.cbegin(); it != entry.Details.cend(); ++it)
             m_events.setValue(it.key(), it.value());
@@ -195,6 +197,8 @@ void TRegPattern::writeEvent(const TRegEntry &entry, const QDate &date)
     }
 
     // P7: the running number and the queue row.
+    if (m_def.QueueKind.isEmpty())
+        return;
     const QSqlDatabase herd = m_db.HerdConnection();
     QSqlQuery header(herd);
     header.setForwardOnly(true);
@@ -223,17 +227,20 @@ TRegResult TRegPattern::Remove()
     TSqlTransaction transaction;
     try {
         QVariantList values;
-        for (const char *field : {"IDFOR", "IDBES", "IDONR", "IDFAAR"})
+        for (const char *field : {"IDFOR", "IDBES", "IDONR", "IDFAAR", "KDKOEN"})
             values << m_events.value(QString::fromLatin1(field));
-        const QVariant day = m_events.value(QStringLiteral("DAHAND"));
+        if (m_def.Sex == 1 || m_def.Sex == 2)
+            values[4] = m_def.Sex;
+        const QVariant day = m_events.value(m_def.DateField);
         values << (day.isNull() ? QVariant() : QVariant(day.toDate().toString(Qt::ISODate))) << m_def.QueueKind;
         BeginSqlTransaction(m_db.HerdConnection(), transaction);
         // D2: the first unsent queue row of the event; a sent one stays.
-        SqliteDb::exec(m_db.HerdConnection(),
-                       QStringLiteral("DELETE FROM yr_sandcdb WHERE ID = (SELECT ID FROM yr_sandcdb WHERE DASAND IS NULL"
-                                      " AND IDFOR = ? AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND KDKOEN = 2"
-                                      " AND DAHAND = ? AND KDTYP = ? ORDER BY ID LIMIT 1)"),
-                       values);
+        if (!m_def.QueueKind.isEmpty())
+            SqliteDb::exec(m_db.HerdConnection(),
+                           QStringLiteral("DELETE FROM yr_sandcdb WHERE ID = (SELECT ID FROM yr_sandcdb WHERE DASAND IS NULL"
+                                          " AND IDFOR = ? AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ?"
+                                          " AND DAHAND = ? AND KDTYP = ? ORDER BY ID LIMIT 1)"),
+                           values);
         // D3: the event row.
         m_events.remove();
         CommitSqlTransaction(transaction);
@@ -283,7 +290,7 @@ bool TRegPattern::ShowAnimal(const QString &barnNo, const QString &preIndex)
                             QStringLiteral("AND"));
     m_events.setFilterText(filter);
     m_events.setFiltered(true);
-    m_db.SetIndex(m_events, QStringLiteral("DAHAND"));
+    m_events.setIndexFieldNames(m_def.DateField);
     m_events.first();
     return true;
 }

@@ -58,7 +58,11 @@ struct TRegEntry {
 
 struct TRegDefinition {
     QString Table;     // the event table, "yr_sin"
-    QString QueueKind; // KDTYP of the queue row, "SI"
+    QString QueueKind; // KDTYP of the queue row, "SI"; empty: the events are not queued
+    // The sex of the animals the dialog registers (1 male, 2 female, 0 either).
+    int Sex = 2;
+    // The event's date column, also the order of the animal's events.
+    QString DateField = QStringLiteral("DAHAND");
     // Columns of Details that belong to the duplicate key besides the animal and DAHAND.
     QStringList DuplicateFields;
     // The dialog's own checks, run after the barn number's; a failing result or None.
@@ -94,8 +98,10 @@ public:
     // with requireBirthAndActive only rows of KDAKTIV "A" or "T" with a birth date.
     QStringList BarnNumbers(const QString &filter, bool requireBirthAndActive);
 
-    // The filter of the present cows, the one the locate of the registration uses.
-    static QString PresentFemalesFilter();
+    // The filter of the present animals of a sex (0: either), the one the locate of the
+    // registration uses.
+    static QString PresentAnimalsFilter(int sex);
+    static QString PresentFemalesFilter() { return PresentAnimalsFilter(2); }
     // An entered date text: a date, or an invalid one for a text that is none.
     static QDate DateOf(const QString &text);
 

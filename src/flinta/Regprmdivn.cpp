@@ -463,6 +463,10 @@ void TRegPrmDivDlg::buildControls()
     connect(edtHfbrKg2, &QLineEdit::editingFinished, this, [this] { KgExit(edtHfbrKg2); });
     connect(cboTank1, &QComboBox::activated, this, &TRegPrmDivDlg::tankKindChanged);
     connect(cboTank2, &QComboBox::activated, this, &TRegPrmDivDlg::tankKindChanged);
+    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && dbgMjolk->currentIndex().row() != row)
+            dbgMjolk->setCurrentIndex(m_model->index(row, std::max(dbgMjolk->currentIndex().column(), 0)));
+    });
     // With method 0 and "Rapportera" the cursor passes over "Koppnr?" to the yields.
     connect(dbgMjolk->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {

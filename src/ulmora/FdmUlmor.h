@@ -224,6 +224,27 @@ public:
     bool FindPendingTempIn(const QString &identity, const QDate &date, int &checkDigit, int &sex);
     bool HasPendingTempIn(const QString &identity, const QDate &date);
 
+    // ---- Register and journal rows the event checks compare with (FdmUlmorChecks.cpp) -------------
+    // The animal's newest herd-register row (females only, or either sex); false when there
+    // is none. Breed parts that are null stay -1.
+    struct TRegisterRow {
+        QString state; // KDAKTIV
+        int sex = 0;
+        int birthYear = 0;
+        QDate birthDate;
+        int breed1 = -1; // KDRASD1
+        int breed2 = -1; // KDRASD2
+    };
+    bool RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row);
+    // A service row (insemination, covering or pregnancy test, any kind) of the animal on the day.
+    bool HasServiceOnDay(const QString &country, int herd, int ear, int birthYear, const QDate &date);
+    // The animal's newest free-covering period (service kind 3): its first and last day
+    // (an open period has no last day); false when the animal has none.
+    bool LastCoveringPeriod(const QString &country, int herd, int ear, int birthYear, QDate &firstDay,
+                            QDate &lastDay);
+    // A drying-off row of the animal on the day.
+    bool HasDryOffOnDay(const QString &country, int herd, int ear, int sex, int birthYear, const QDate &date);
+
 private:
     TableDataSet *addTable(const QString &name, const QString &table, const QString &index, bool common);
     QueryDataSet *addQuery(const QString &name, const QString &sql, bool common = false);

@@ -387,3 +387,82 @@ bool TDMU::HasPendingTempIn(const QString &identity, const QDate &date)
 }
 
 } // namespace Ulmora
+
+// ---- Rows the event checks compare with ---------------------------------------------------------------
+
+namespace Ulmora {
+
+namespace {
+
+QDate storedDate(const QVariant &value)
+{
+    return value.isNull() ? QDate() : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+int nullableCode(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
+
+// One prepared look-up on the herd connection; raises on a database error.
+QSqlQuery runLookup(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text());
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    return query;
+}
+
+} // namespace
+
+bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)
+{
+    row = TRegisterRow();
+    HarstState(country, herd, ear, femalesOnly, false, row.state, row.sex, row.birthYear);
+    const bool found = !uqyIsAktivHarst->isEmpty();
+    if (found) {
+        row.birthDate = storedDate(uqyIsAktivHarst->value(QStringLiteral("DAFOED")));
+        row.breed1 = nullableCode(uqyIsAktivHarst->value(QStringLiteral("KDRASD1")));
+        row.breed2 = nullableCode(uqyIsAktivHarst->value(QStringLiteral("KDRASD2")));
+    }
+    uqyIsAktivHarst->close();
+    return found;
+}
+
+bool TDMU::HasServiceOnDay(const QString &country, int herd, int ear, int birthYear, const QDate &date)
+{
+    QSqlQuery q = runLookup(herdDb(),
+                            QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                           "AND IDFAAR = ? AND DAINSBET = ? LIMIT 1"),
+                            {country, herd, ear, birthYear, isoDate(date)});
+    return q.next();
+}
+
+bool TDMU::LastCoveringPeriod(const QString &country, int herd, int ear, int birthYear, QDate &firstDay,
+                              QDate &lastDay)
+{
+    firstDay = lastDay = QDate();
+    QSqlQuery q = runLookup(herdDb(),
+                            QStringLiteral("SELECT DAINSBET, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? "
+                                           "AND IDONR = ? AND IDFAAR = ? AND KDINSBET = 3 "
+                                           "ORDER BY DAINSBET DESC LIMIT 1"),
+                            {country, herd, ear, birthYear});
+    if (!q.next())
+        return false;
+    firstDay = storedDate(q.value(0));
+    lastDay = storedDate(q.value(1));
+    return true;
+}
+
+bool TDMU::HasDryOffOnDay(const QString &country, int herd, int ear, int sex, int birthYear, const QDate &date)
+{
+    QSqlQuery q = runLookup(herdDb(),
+                            QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                           "AND KDKOEN = ? AND IDFAAR = ? AND DAHAND = ? LIMIT 1"),
+                            {country, herd, ear, sex, birthYear, isoDate(date)});
+    return q.next();
+}
+
+} // namespace Ulmora

@@ -11,6 +11,7 @@
 #include "SqliteDb.h"
 #include "FerboData.h"
 #include "FerboMainForm.h"
+#include "FixedColumnGrid.h"
 #include "IniFile.h"
 #include "JournalGridModel.h"
 #include "JournalViewRules.h"
@@ -24,6 +25,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -212,6 +217,8 @@ TEST_F(JournalViews, CalculatedFields)
     EXPECT_EQ(animal("ONUMMER"), QString()); // a male has no calving number
     EXPECT_EQ(animal("IDFADER"), QStringLiteral("SLB-4711"));
     EXPECT_EQ(animal("IDMODER"), QString());
+    ASSERT_TRUE(goTo(*view, j.ink401));
+    EXPECT_EQ(animal("IDFADER"), QString()); // nothing known of the father
     // Two title lines in the animal grid.
     EXPECT_EQ(view->HarstModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Födelse-\ndatum"));
 }
@@ -342,6 +349,47 @@ TEST_F(JournalViews, RemovalWindowOutlivesItsView)
     QApplication::processEvents();
     EXPECT_EQ(SqliteDb::selectValue(inst.herd(), QStringLiteral("SELECT KDAKTIV FROM yr_harst WHERE IDONR = 301")).toString(),
               QStringLiteral("A"));
+}
+
+TEST_F(JournalViews, DoubleClickOnAMemoOpensTheWholeText)
+{
+    Ferbo::TVisaRegDlg *view = Ferbo::ShowVisaReg(*form);
+    ASSERT_TRUE(goTo(*view, j.ink201));
+    QApplication::processEvents();
+    QString title, text;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("MemoText"))) text = memo->toPlainText();
+            dialog->reject();
+        }
+    });
+    poll.start();
+    const QModelIndex cell = view->JournalModel()->index(view->uteJournal.recNo() - 1, 11);
+    view->dbgJournal->scrollTo(cell);
+    emit view->dbgJournal->doubleClicked(cell);
+    EXPECT_EQ(title, QStringLiteral("Anteckning"));
+    EXPECT_EQ(text, kNote);
+}
+
+TEST_F(JournalViews, NrColumnStaysWhenTheGridScrollsSideways)
+{
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    auto *grid = qobject_cast<Ferbo::TFixedColumnGrid *>(view->dbgJournal);
+    ASSERT_TRUE(grid);
+    QApplication::processEvents();
+    QScrollBar *sideways = grid->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    QTableView *fixed = grid->FixedColumn();
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_FALSE(fixed->isColumnHidden(0));
+    EXPECT_TRUE(fixed->isColumnHidden(1));
+    EXPECT_EQ(fixed->geometry().x(), grid->verticalHeader()->width() + grid->frameWidth());
+    EXPECT_EQ(fixed->columnWidth(0), grid->columnWidth(0));
+    EXPECT_EQ(fixed->selectionModel(), grid->selectionModel());
 }
 
 } // namespace

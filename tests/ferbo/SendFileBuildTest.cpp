@@ -45,6 +45,7 @@ TEST_F(SendFileBuild, HerdWithoutRecording)
     herd.setRecording(false);
     queueMovements(1);
     herd.queue(1, "IN", "SE", 12345, 808, 1, 2023, "2026-03-11", 9);
+    herd.queue(1, "KA", "SE", 12345, 909, 1, 2026, "2026-03-13", 10); // calf missing from the register
     herd.queue(1, "SI", "SE", 12345, 101, 2, 2020, "2026-03-15");
     herd.queue(1, "HU", "SE", 12345, 101, 2, 2020, "2026-03-15");
     herd.queue(1, "IB", "SE", 12345, 101, 2, 2020, "2026-03-15");
@@ -75,6 +76,7 @@ TEST_F(SendFileBuild, HerdInRecordingScheme)
     herd.queue(2, "NA", "SE", 12345, 101, 2, 2020, "2026-03-16");
     herd.queue(2, "HO", "SE", 12345, 101, 2, 2020, "2026-03-16");
     herd.queue(2, "UT", "SE", 12345, 505, 2, 2019, "2026-03-08", 7, 2); // a change: no A814 row
+    herd.queue(2, "KA", "SE", 12345, 909, 1, 2026, "2026-03-13", 10);   // calf missing from the register
     expectGolden(QStringLiteral("recording.txt"), herd.buildFile(2));
 }
 
@@ -93,7 +95,7 @@ TEST_F(SendFileBuild, TestMilkingGroupThenDryingOff)
 TEST_F(SendFileBuild, AssociationSe)
 {
     herd.insert(QStringLiteral("yr_medreg"), {{"IDFORNR", 0}, {"IDBESNR", 12345}, {"KONTROLL", 1}}, true);
-    herd.globals->Association = QStringLiteral("SE");
+    herd.globals->Association = QStringLiteral("0"); // the register's number of "SE"
     herd.queue(4, "IN", "SE", 54321, 202, 2, 2021, "2026-03-02", 1);
     herd.queue(4, "HU", "SE", 12345, 101, 2, 2020, "2026-03-15");
     herd.queue(4, "SE", "SE", 12345, 101, 2, 2020, "2026-03-03");

@@ -113,7 +113,14 @@ public:
                    {"IDONR", 808}, {"KDKOEN", 1}, {"IDFAAR", 2023}, {"IDBONR", 30}, {"DAHAND", "2026-03-11"},
                    {"IDBESML", 0}, {"IDKONTSIFF", 6}, {"IDINRAPP", "Anna"}, {"KDEJSVE", 1}});
 
+        // The birth of a calf with an identity that the animal register does not hold.
+        insert(j, {{"IDNRHAND", 10}, {"KDKATJ", "FÖD"}, {"IDSIDA", "+"}, {"IDFOR", "SE"}, {"IDBES", 12345},
+                   {"IDONR", 909}, {"KDKOEN", 1}, {"IDFAAR", 2026}, {"IDBONR", 20}, {"DAHAND", "2026-03-13"},
+                   {"IDKONTSIFF", 9}, {"KDID", 0}, {"IDINRAPP", "Anna"}});
+
         const QString k = QStringLiteral("yr_kalvning");
+        insert(k, {{"IDKOERA", 909}, {"KDKOEN", 1}, {"IDFAAR", 2026}, {"KDID", 0}, {"DAKALVN", "2026-03-13"},
+                   {"IDFORM", "SE"}, {"IDBESM", "12345"}, {"IDONRM", "101"}, {"KDFLOSS", 1}, {"KDKANV", 3}});
         insert(k, {{"IDKOERA", 404}, {"KDKOEN", 2}, {"IDFAAR", 2026}, {"KDID", 0}, {"DAKALVN", "2026-03-10"},
                    {"IDFORM", "SE"}, {"IDBESM", "12345"}, {"IDONRM", "101"}, {"KDFLOSS", 1}, {"KDKANV", 2}});
         insert(k, {{"IDKOERA", 1}, {"KDKOEN", 1}, {"IDFAAR", 2026}, {"KDID", 1}, {"DAKALVN", "2026-03-12"},

@@ -138,6 +138,15 @@ TEST_F(SendingDialog, PersonNumberIsRequired)
     exportOnce(*dialog);
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Person-/organisationsnummer måste anges!")}));
     EXPECT_EQ(HerdTest::dump(herd.herd()), before);
+
+    // Typed, it goes with the dash into the stamps.
+    dialog->MaskEditPersNr->setFocus();
+    QTest::keyClick(dialog->MaskEditPersNr, Qt::Key_Home);
+    QTest::keyClicks(dialog->MaskEditPersNr, QStringLiteral("6002021234"));
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil har skapats!")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT DISTINCT IDPNR FROM yr_sandcdb")).toString(), QStringLiteral("600202-1234"));
 }
 
 // Cancel at "Sänd data?" and No to "Lyckades sändningen?" leave the database and the
@@ -200,6 +209,16 @@ TEST_F(SendingDialog, ChosenPath)
     exportOnce(*dialog);
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Filen \"") + target + QStringLiteral("\" finns redan!\r\rVill du skriva över den?"));
     EXPECT_EQ(TestSupport::readFile(target), QByteArray("gammal"));
+
+    // OK replaces it with a copy that keeps the send file's date.
+    boxes.clear();
+    boxes.answer(Host::IdOk);
+    boxes.answer(Host::IdYes);
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("Lyckades sändningen?"));
+    EXPECT_EQ(TestSupport::readFile(target), TestSupport::readFile(sendFile()));
+    EXPECT_EQ(QFileInfo(target).lastModified(), QFileInfo(sendFile()).lastModified());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE KDSANDOK = 1")).toInt(), 4);
 }
 
 // The portal and the support address: opened only as a web address or a mail address.
@@ -267,8 +286,14 @@ TEST_F(SendingDialog, RebuiltPreviousSending)
 
     dialog->rbPrevious->click();
     dialog->rbExisting->click();
-    dialog->cboMetod->setCurrentIndex(smPath);
     ASSERT_EQ(dialog->SelectedSending(), 1);
+    // The existing file is never made again as an export file.
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan och\rkommer inte att skrivas över"),
+                                          QStringLiteral("Inga poster har skapats!")}));
+
+    dialog->cboMetod->setCurrentIndex(smPath);
     boxes.clear();
     exportOnce(*dialog);
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Borttag har gjorts i materialet. \r\r Välj \"Skapa ny "
@@ -288,6 +313,20 @@ TEST_F(SendingDialog, RebuiltPreviousSending)
     EXPECT_FALSE(rebuilt.contains(QStringLiteral("B1 2000123450303"))); // the departure, undone
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE ID = ?"), {departure}).toInt(), 0);
     EXPECT_EQ(sendingNo(), 2); // a previous sending never advances the number
+
+    // Without a stored text there is nothing to use, and nothing to overwrite.
+    herd.exec(herd.herd(), QStringLiteral("DELETE FROM yr_sandfil"));
+    dialog->rbExisting->click();
+    dialog->cboMetod->setCurrentIndex(smPath);
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil saknas!\r\rVälj \"Skapa ny sändningsfil\""),
+                                          QStringLiteral("Inga poster har skapats!")}));
+    dialog->rbNew->click();
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Inga poster har skapats!")}));
+    EXPECT_EQ(sendFiles(), QStringList());
 }
 
 // The body-condition rows that a rebuilt sending wrote go; a later one not yet sent stays.

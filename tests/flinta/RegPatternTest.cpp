@@ -61,6 +61,11 @@ TEST_F(RegPatternTest, ChecksReportTheFirstFailureInTheirOrder)
         EXPECT_EQ(result.Focus, c.focus) << c.message.toStdString();
         EXPECT_FALSE(result.Finished);
     }
+    // A text the date column cannot take is a write error on the barn number.
+    const TRegResult noDate = pattern.Register(TRegEntry{QStringLiteral("2024-13-45"), QStringLiteral("31"), {}, {}}, today);
+    EXPECT_TRUE(noDate.WriteFailed);
+    EXPECT_EQ(noDate.Report, TRegReport::Status);
+    EXPECT_EQ(noDate.Focus, RegFieldBarnNo);
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM yr_sin")).isEmpty());
     EXPECT_EQ(runningNo(), QStringLiteral("41"));
 }
@@ -196,6 +201,24 @@ TEST_F(RegPatternTest, DiseaseReportsKeyTheirDuplicateByDisease)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM yr_sjuk")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(rows(QStringLiteral("SELECT KDTYP, DAHAND FROM yr_sandcdb WHERE DASAND IS NULL")),
               QStringList{QStringLiteral("SJ|") + today.toString(Qt::ISODate)});
+}
+
+TEST_F(RegPatternTest, ADialogOfEitherSexWithoutQueueRows)
+{
+    TRegDefinition definition;
+    definition.Table = QStringLiteral("yr_sin");
+    definition.Sex = 0;
+    definition.Duplicate = TRegResult::FieldError(QStringLiteral("finns"), {RegFieldDate}, RegFieldDate);
+    TRegPattern pattern(*data, *suite.db, definition);
+    ASSERT_TRUE(pattern.Register(entry(today, QStringLiteral("33")), today).Registered); // the male
+    EXPECT_EQ(pattern.Register(entry(today, QStringLiteral("32")), today).Message,
+              QStringLiteral("Löpnummer saknas i listan"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDKOEN FROM yr_sin")), QStringList{QStringLiteral("303|1")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM yr_sandcdb")).isEmpty());
+    EXPECT_EQ(runningNo(), QStringLiteral("41"));
+    ASSERT_TRUE(pattern.ShowAnimal(QStringLiteral("33")));
+    EXPECT_FALSE(pattern.Remove().Failed());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM yr_sin")).isEmpty());
 }
 
 TEST(DiseaseTexts, CodesOutsideTheListShowABlank)

@@ -96,9 +96,10 @@ TEST_F(EventRecordStorage, EveryItemColumnOfEveryUpdatableRecord)
             for (int t = s + 1; t < expected.size(); ++t)
                 if (columns[t] == columns[s])
                     expected[s] = expected[t];
-        ASSERT_TRUE(record.UpdateImportRow(3));
+        // Written without validation, so that every value reaches its column as set.
+        ASSERT_TRUE(record.WriteImportRow(*record.ImportDataSet(), 1, false));
         EXPECT_EQ(rows(QStringLiteral("SELECT KDHANDTYP, DAIMPORT, KDFELSTAT, FELTEXT, IDFODID, IDLOPNR FROM %1").arg(table)),
-                  QStringList{QStringLiteral("99|2020-01-01|3|NULL|SE-012345-0012|321")});
+                  QStringList{QStringLiteral("99|2020-01-01|1|NULL|SE-012345-0012|321")});
         EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), table)), QStringList{expected.join(u'|')});
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QStringList{QStringLiteral("1")});
     }

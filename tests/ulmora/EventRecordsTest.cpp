@@ -165,8 +165,9 @@ TEST(EventRecordLines, ExportedBirthReadsBackThroughThePartnersDefinition)
     ASSERT_TRUE(in.SetDefinitionLine(definition, 4, true, -1));
     EXPECT_EQ(in.DefinitionLineIndex, 4);
     ASSERT_TRUE(in.ParseValueLine(value));
-    // Texts come back as wide as their fields, so the identities differ by their blanks.
-    EXPECT_TRUE(in.Differs(out));
+    // Texts come back as wide as their fields; the validation that reading runs writes the
+    // identities back in their full form.
+    EXPECT_EQ(in.GetAnimalId(), QStringLiteral("SE-012345-0042"));
     out.SetAnimalId(in.GetAnimalId());
     out.SetDamId(in.GetDamId());
     EXPECT_FALSE(in.Differs(out));
@@ -195,7 +196,7 @@ TEST(EventRecordLines, ValueLinesWithoutDefinitionOrWithNothingKnown)
     }
     // A line that ends early reads what is complete.
     EXPECT_TRUE(dry.ParseValueLine(QStringLiteral("VN055034SE-012345-0001      12202402")));
-    EXPECT_EQ(dry.Status, 0);
+    EXPECT_EQ(dry.Status, rsMissing); // read, but the drying-off date is missing
     EXPECT_EQ(dry.GetRunningNumber(), 12);
     EXPECT_EQ(dry.GetEventDate(), -1);
     EXPECT_EQ(dry.GetFailedDefinitionLine().left(8), QStringLiteral("DF055034"));

@@ -1,0 +1,286 @@
+// Ferbo's change view "Ändra journal" on a herd of 20,000 journal rows under the offscreen
+// platform: opened up to its first paint, each of the eight sort orders chosen, and each of
+// the three side choices; beside the floor of the same rows read through SQLite's own
+// statement interface, in the view's order.
+#include "Andrareg.h"
+#include "DataSetSql.h"
+#include "DbDef.h"
+#include "FerboData.h"
+#include "FerboGlobals.h"
+#include "FerboMainForm.h"
+#include "HerdDatabases.h"
+#include "HostServices.h"
+#include "JournalViewRules.h"
+#include "SourceTree.h"
+#include "SqlScript.h"
+#include "SqliteDb.h"
+#include "SysHelpers.h"
+#include "TavoDef.h"
+#include "TavoMsgh.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Association = 7;
+constexpr int Herd = 123456;
+constexpr int JournalRows = 20000;
+constexpr int Animals = 5000;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+}
+
+// Five thousand animals with four registrations each: purchases or births, moves out and
+// back, departures; one in twenty removed.
+void fillJournal(QSqlDatabase &herd)
+{
+    SqliteDb::beginImmediate(herd);
+    QSqlQuery animal(herd);
+    animal.prepare(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, KVKALV, "
+                                  "KDRASD2, DAFOED, BEDJUR) VALUES ('SE', ?, ?, ?, ?, ?, 'A', ?, 1, ?, ?)"));
+    QSqlQuery journal(herd);
+    journal.prepare(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRSIDA, IDNRVISA, DAHAND, DABOKF, KDKATJ, "
+                                   "IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDID, IDBESML, BEMOTTLEV, DAANDR) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 'SE', ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const char *categories[] = {"INK", "T-U", "RET", "UTG"};
+    int hand = 0, plus = 0, minus = 0;
+    const QDate start(2015, 1, 1);
+    for (int a = 1; a <= Animals; ++a) {
+        const int sex = 1 + a % 2;
+        const int year = 2010 + a % 12;
+        animal.addBindValue(Herd);
+        animal.addBindValue(a);
+        animal.addBindValue(sex);
+        animal.addBindValue(year);
+        animal.addBindValue(a % 9999);
+        animal.addBindValue(sex == 2 ? a % 6 : 0);
+        animal.addBindValue(QDate(year, 1 + a % 12, 1 + a % 28).toString(Qt::ISODate));
+        animal.addBindValue(QStringLiteral("Ko %1").arg(a));
+        if (!animal.exec()) qFatal("animal: %s", qPrintable(animal.lastError().text()));
+        for (int r = 0; r < 4; ++r) {
+            ++hand;
+            QString category = QString::fromLatin1(categories[r]);
+            if (r == 0 && a % 3 == 0) category = QString::fromUtf8("FÖD");
+            const bool in = r == 0 || r == 2;
+            const int sideNo = in ? ++plus : ++minus;
+            const bool removed = hand % 20 == 0;
+            const QDate date = start.addDays((a * 7 + r * 90) % 3600);
+            journal.addBindValue(hand);
+            journal.addBindValue(in ? QStringLiteral("+") : QStringLiteral("-"));
+            journal.addBindValue(sideNo);
+            journal.addBindValue(removed ? 0 : sideNo);
+            journal.addBindValue(date.toString(Qt::ISODate));
+            journal.addBindValue(date.toString(Qt::ISODate));
+            journal.addBindValue(category);
+            journal.addBindValue(Herd);
+            journal.addBindValue(a);
+            journal.addBindValue(sex);
+            journal.addBindValue(year);
+            journal.addBindValue(a % 9999);
+            journal.addBindValue(a % 50 == 0 ? 1 : 0);
+            journal.addBindValue(r == 0 ? QVariant(100000 + a % 300) : QVariant());
+            journal.addBindValue(r == 0 ? QVariant(QStringLiteral("Anteckning om registrering %1").arg(hand)) : QVariant());
+            journal.addBindValue(removed ? QVariant(date.addDays(5).toString(Qt::ISODate)) : QVariant());
+            if (!journal.exec()) qFatal("journal: %s", qPrintable(journal.lastError().text()));
+        }
+    }
+    SqliteDb::commit(herd);
+}
+
+struct JournalHerd {
+    QTemporaryDir home, program, data;
+    std::unique_ptr<TZelTaVoMsgHandler> handler;
+    std::unique_ptr<TDbGlobals> db;
+    std::unique_ptr<TTavoGlobals> tavo;
+    std::unique_ptr<Ferbo::TGlobals> globals;
+    std::unique_ptr<Ferbo::TDataModule1> dataModule;
+    std::unique_ptr<Ferbo::TMainForm> main;
+    Host::Services *previousServices = nullptr;
+
+    JournalHerd()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
+            qWarning("message: %s", qPrintable(request.text));
+            return int(Host::IdOk);
+        });
+        TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
+        QStringEncoder encoder("windows-1252");
+        writeFile(program.filePath(QStringLiteral("tavoinst.ini")),
+                  encoder.encode(QStringLiteral("[Sökvägar]\r\nData=")) + data.path().toLocal8Bit() + "\r\n");
+        writeFile(data.filePath(QStringLiteral("tavo.ini")), "[Debug]\r\nDisableMessages=1\r\n");
+        const QDir scripts(SourceTreePath(QStringLiteral("sql")));
+        for (const QFileInfo &script : scripts.entryInfoList({QStringLiteral("*.sql")}))
+            QFile::copy(script.filePath(), program.filePath(script.fileName()));
+
+        handler = std::make_unique<TZelTaVoMsgHandler>();
+        ZelTaVoMsgHandler = handler.get();
+        QDir().mkpath(handler->GetDatabaseFolder());
+        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
+        DbGlobals = db.get();
+        QSqlDatabase common = db->OpenCommonConnection(true);
+        SqliteDb::beginImmediate(common);
+        RunSqlScript(common, ReadSqlScriptFile(scripts.filePath(QStringLiteral("CreateCommonDbDefaultItems.sql"))));
+        SqliteDb::exec(common, QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK) VALUES (1, 'Svensk röd och vit boskap', 'SRB')"));
+        SqliteDb::commit(common);
+        tavo = std::make_unique<TTavoGlobals>(apFerbo, handler.get());
+        TavoGlobals = tavo.get();
+        globals = std::make_unique<Ferbo::TGlobals>(*db, *tavo);
+        previousServices = Host::SetServices(globals.get());
+        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
+            || !globals->SelectHerd(QString::number(Herd), false))
+            qFatal("the herd could not be made");
+        QSqlDatabase herd = db->HerdConnection();
+        fillJournal(herd);
+        dataModule = std::make_unique<Ferbo::TDataModule1>(*db, *globals);
+        dataModule->OpenTables(1);
+        main = std::make_unique<Ferbo::TMainForm>(*globals, *db);
+        main->SetDataModule(dataModule.get());
+        main->resize(1280, 900);
+        main->show();
+        QApplication::processEvents();
+    }
+    ~JournalHerd()
+    {
+        main.reset();
+        dataModule.reset();
+        Host::SetServices(previousServices);
+        globals.reset();
+        TavoGlobals = nullptr;
+        tavo.reset();
+        DbGlobals = nullptr;
+        db.reset();
+        ZelTaVoMsgHandler = nullptr;
+        handler.reset();
+        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
+    }
+};
+
+std::unique_ptr<JournalHerd> theHerd;
+JournalHerd &journalHerd()
+{
+    if (!theHerd) theHerd = std::make_unique<JournalHerd>();
+    return *theHerd;
+}
+
+Ferbo::TAndraRegDlg &openView(JournalHerd &herd)
+{
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*herd.main);
+    if (!view) qFatal("the change view did not open");
+    return *view;
+}
+
+void closeView(JournalHerd &herd, Ferbo::TAndraRegDlg &view)
+{
+    QPointer<Ferbo::TAndraRegDlg> guard(&view);
+    herd.main->ChildClosing(view.SubWindow());
+    while (guard) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+// The menu command up to the first paint of the journal grid.
+void BM_OpenChangeView(benchmark::State &state)
+{
+    JournalHerd &herd = journalHerd();
+    for (auto _ : state) {
+        Ferbo::TAndraRegDlg &view = openView(herd);
+        view.dbgJournal->viewport()->repaint();
+        state.PauseTiming();
+        if (view.uteJournal.recordCount() != JournalRows - JournalRows / 20)
+            qFatal("the view shows %d rows", view.uteJournal.recordCount());
+        closeView(herd, view);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenChangeView)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// One sort choice clicked, up to the repaint of the grid.
+void BM_SortOrder(benchmark::State &state)
+{
+    JournalHerd &herd = journalHerd();
+    Ferbo::TAndraRegDlg &view = openView(herd);
+    const int item = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.rgpSort->button((item + 1) % Ferbo::JournalSortCount)->click();
+        state.ResumeTiming();
+        view.rgpSort->button(item)->click();
+        view.dbgJournal->viewport()->repaint();
+    }
+    state.SetLabel(QString::fromUtf8(Ferbo::JournalSort(item).Text).toStdString());
+    closeView(herd, view);
+}
+BENCHMARK(BM_SortOrder)->DenseRange(0, Ferbo::JournalSortCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One side choice clicked (the filter, then the sort again), up to the repaint.
+void BM_SideChoice(benchmark::State &state)
+{
+    JournalHerd &herd = journalHerd();
+    Ferbo::TAndraRegDlg &view = openView(herd);
+    const int item = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.rgpSida->button((item + 1) % 3)->click();
+        state.ResumeTiming();
+        view.rgpSida->button(item)->click();
+        view.dbgJournal->viewport()->repaint();
+    }
+    const char *labels[] = {"+ sida", "- sida", "+ / -"};
+    state.SetLabel(labels[item]);
+    closeView(herd, view);
+}
+BENCHMARK(BM_SideChoice)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: the same rows of the view read through SQLite's statement interface, every
+// column of every row, filtered and sorted by SQLite in the view's default order.
+void BM_ReadRowsFloor(benchmark::State &state)
+{
+    JournalHerd &herd = journalHerd();
+    for (auto _ : state) {
+        SqliteStatement statement(herd.db->HerdConnection(),
+                                  QStringLiteral("SELECT * FROM yr_view_journal WHERE IDNRVISA <> 0 "
+                                                 "ORDER BY DAHAND DESC, IDNRHAND DESC"));
+        int rows = 0;
+        const int columns = statement.columnCount();
+        while (statement.step()) {
+            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(statement.value(c, FieldType::Text));
+            ++rows;
+        }
+        if (rows != JournalRows - JournalRows / 20) qFatal("the floor read %d rows", rows);
+    }
+}
+BENCHMARK(BM_ReadRowsFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    KeepFreedMemoryForReuse();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theHerd.reset();
+    return 0;
+}
