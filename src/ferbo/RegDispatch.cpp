@@ -2,7 +2,10 @@
 
 #include "JournalTables.h"
 #include "RegBirth.h"
+#include "RegChecks.h"
 #include "RegDlg.h"
+#include "RegIdentity.h"
+#include "RegWriters.h"
 
 #include <array>
 
@@ -13,12 +16,17 @@ namespace {
 // Ingående balans, Tillfälligt inne, Åter från tillfälligt inne.
 const std::array<TCategoryHandlers, JournalCategoryCount> &handlerTable()
 {
-    static const std::array<TCategoryHandlers, JournalCategoryCount> table = [] {
-        std::array<TCategoryHandlers, JournalCategoryCount> t{};
+    static const std::array<TCategoryHandlers, JournalCategoryCount> table{
         // A birth's check also writes it.
-        t[jcFoed].Check = CheckFoed;
-        return t;
-    }();
+        TCategoryHandlers{CheckFoed, {}},
+        TCategoryHandlers{CheckUtg, UpdateUtg},
+        TCategoryHandlers{CheckInk, [](TRegistreringDlg &dlg) { UpdateInk(dlg, dlg.State().RePurchase); }},
+        TCategoryHandlers{CheckTU, UpdateTU},
+        TCategoryHandlers{CheckRet, UpdateRet},
+        TCategoryHandlers{CheckInk, [](TRegistreringDlg &dlg) { UpdateInk(dlg, dlg.State().RePurchase); }},
+        TCategoryHandlers{CheckTI, UpdateTI},
+        TCategoryHandlers{CheckRTI, UpdateRTI},
+    };
     return table;
 }
 } // namespace
@@ -33,7 +41,8 @@ const TCategoryHandlers &CategoryHandlers(int index)
 const TRegistrationHooks &RegistrationHooks()
 {
     static const TRegistrationHooks hooks = [] {
-        TRegistrationHooks h{};
+        TRegistrationHooks h;
+        h.InkKoenChange = cboInkKoenChange;
         h.FixFadMod = FixFadMod;
         h.FodAnvandningChange = fod_anvandningChange;
         h.FodKoenChange = fod_kdkoenChange;

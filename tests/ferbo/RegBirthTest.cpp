@@ -1,7 +1,7 @@
 // Births in the registration window, offscreen: the check's tests and their messages,
 // the write into the animal register, the calvings, the foster-mother link, the weighings
 // and the send queue, and the parents chosen and proposed in the father and mother boxes.
-#include "RegWindowFixture.h"
+#include "RegBirthFixture.h"
 
 #include "CodeListCombos.h"
 #include "Dateedit.h"
@@ -39,11 +39,11 @@ std::string str(const QString &v) { return v.toStdString(); }
 
 QString isoDay(int daysFromToday) { return QDate::currentDate().addDays(daysFromToday).toString(Qt::ISODate); }
 
-class RegBirth : public RegWindowFixture {
+class RegBirth : public RegBirthFixture {
 protected:
     void SetUp() override
     {
-        RegWindowFixture::SetUp();
+        RegBirthFixture::SetUp();
         setIni(QStringLiteral("Registrera"), QStringLiteral("VisaFaderSaknasDlg"), false);
         mother(7, 7, QStringLiteral("2019-03-01"), QStringLiteral("2023-03-01"), 2);
     }
