@@ -1,6 +1,11 @@
 #include "RegDispatch.h"
 
 #include "JournalTables.h"
+#include "RegBirth.h"
+#include "RegChecks.h"
+#include "RegDlg.h"
+#include "RegIdentity.h"
+#include "RegWriters.h"
 
 #include <array>
 
@@ -11,7 +16,17 @@ namespace {
 // Ingående balans, Tillfälligt inne, Åter från tillfälligt inne.
 const std::array<TCategoryHandlers, JournalCategoryCount> &handlerTable()
 {
-    static const std::array<TCategoryHandlers, JournalCategoryCount> table{};
+    static const std::array<TCategoryHandlers, JournalCategoryCount> table{
+        // A birth's check also writes it.
+        TCategoryHandlers{CheckFoed, {}},
+        TCategoryHandlers{CheckUtg, UpdateUtg},
+        TCategoryHandlers{CheckInk, [](TRegistreringDlg &dlg) { UpdateInk(dlg, dlg.State().RePurchase); }},
+        TCategoryHandlers{CheckTU, UpdateTU},
+        TCategoryHandlers{CheckRet, UpdateRet},
+        TCategoryHandlers{CheckInk, [](TRegistreringDlg &dlg) { UpdateInk(dlg, dlg.State().RePurchase); }},
+        TCategoryHandlers{CheckTI, UpdateTI},
+        TCategoryHandlers{CheckRTI, UpdateRTI},
+    };
     return table;
 }
 } // namespace
@@ -25,7 +40,16 @@ const TCategoryHandlers &CategoryHandlers(int index)
 
 const TRegistrationHooks &RegistrationHooks()
 {
-    static const TRegistrationHooks hooks{};
+    static const TRegistrationHooks hooks = [] {
+        TRegistrationHooks h;
+        h.InkKoenChange = cboInkKoenChange;
+        h.FixFadMod = FixFadMod;
+        h.FodAnvandningChange = fod_anvandningChange;
+        h.FodKoenChange = fod_kdkoenChange;
+        h.FatherPanelClick = FatherPanelClick;
+        h.MotherPanelClick = MotherPanelClick;
+        return h;
+    }();
     return hooks;
 }
 

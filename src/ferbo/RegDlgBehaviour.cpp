@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,26 +412,7 @@ void TRegistreringDlg::rbnIndividGruppClick()
     date->setText(State().LastDate);
 }
 
-void TRegistreringDlg::cboUtgIndGrpClick(QObject *)
-{
-    const bool group = rbnGrupp->isChecked();
-    regSetShown(utg_grupp, CaptionOf(utg_grupp), group);
-    GroupBoxGrupp->setVisible(group);
-}
-
-void TRegistreringDlg::cboTuIndGrpClick(QObject *)
-{
-    const bool group = rbnGrupp->isChecked() && (KatJIndex() == jcTu || KatJIndex() == jcRet);
-    regSetShown(tu_grupp, CaptionOf(tu_grupp), group);
-    GroupBoxGrupp->setVisible(group);
-}
-
-void TRegistreringDlg::cboInkIndGrpClick(QObject *)
-{
-    const bool group = rbnGrupp->isChecked() && KatJIndex() == jcInk;
-    regSetShown(ink_grupp, CaptionOf(ink_grupp), group);
-    GroupBoxGrupp->setVisible(group);
-}
+// The layout handlers of single animal and group are in RegIdentity.cpp.
 
 // ---- Clearing -----------------------------------------------------------------------------
 
@@ -443,6 +425,7 @@ void TRegistreringDlg::ClearValues(bool keep)
         if (w != biomorruta && !biomorruta->isAncestorOf(w)) w->setVisible(true);
     fod_et_kalvnbox->setChecked(false);
     biomorruta->hide();
+    Birth.CalfNameTyped = false;
     ink_ejsve->setChecked(false);
 
     const auto keepFlag = [&s](const char *key) { return s.KeepFlag(QLatin1String(key)); };
@@ -835,7 +818,10 @@ bool TRegistreringDlg::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
     QWidget *control = widget && qobject_cast<QComboBox *>(widget->parentWidget()) ? widget->parentWidget() : widget;
-    if (event->type() == QEvent::FocusOut && (control == utg_idonr || control == tu_idonr) && control == watched)
+    // A drop-down list that opens takes the focus for a moment: the combo is not left.
+    if (event->type() == QEvent::FocusOut && (control == utg_idonr || control == tu_idonr) && control == watched
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
         ComboBoxFreeObjects(static_cast<QComboBox *>(control));
     if (event->type() == QEvent::FocusIn && control) {
         // Entering a breed combo fills it with the active breeds, the main breed first.

@@ -140,9 +140,13 @@ public:
     void RegGrpItemClick();
     // The registration windows (MainRegister.cpp).
     void RegRegSinItemClick();
+    void RegRegVmhItemClick();
+    void RegRegOvrUppgItemClick();
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();
+    // The breeding-bull register, opened from the bull buttons of the service windows.
+    void OpenRegAvTjGr();
     void InstProgramItemClick();
     void InstOvrItemClick();
     void FilePrintSetupItemClick();

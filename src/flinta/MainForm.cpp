@@ -249,7 +249,8 @@ void TMainForm::buildMenus()
 
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"));
     QMenu *regReg = addMenu(reg, QStringLiteral("RegRegItem"), QStringLiteral("&Registrera"));
-    addItem(regReg, QStringLiteral("RegRegVmhItem"), QStringLiteral("&Vägning/mätning, hornstatus"));
+    addItem(regReg, QStringLiteral("RegRegVmhItem"), QStringLiteral("&Vägning/mätning, hornstatus"), K(),
+            &TMainForm::RegRegVmhItemClick);
     addItem(regReg, QStringLiteral("RegRegSjukItem"), QStringLiteral("&Sjukrapport"), K(),
             &TMainForm::RegRegSjukItemClick);
     addItem(regReg, QStringLiteral("RegRegSinItem"), QStringLiteral("Sin&läggning"), K(),
@@ -260,7 +261,8 @@ void TMainForm::buildMenus()
             &TMainForm::RegRegMjkLevHemmaForbrItemClick);
     addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"));
     addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"));
-    addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"));
+    addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"), K(),
+            &TMainForm::RegRegOvrUppgItemClick);
     addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"));
     addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"));
     addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"));
