@@ -3,24 +3,13 @@
 // against the floor of the same rows inserted by one prepared statement; and the
 // registration of the test, against the floor of its start times written by one update and
 // the rows read once.
-#include "Data.h"
-#include "DbDef.h"
-#include "Globals.h"
-#include "HerdDatabases.h"
-#include "HostServices.h"
+#include "FlintaBenchInstallation.h"
 #include "PrmData.h"
-#include "SourceTree.h"
-#include "SqlScript.h"
 #include "SqliteDb.h"
 #include "SysHelpers.h"
-#include "TavoDef.h"
-#include "TavoMsgh.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -29,54 +18,11 @@ namespace {
 
 constexpr int CowCount = 2000;
 
-void writeBenchText(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-struct BenchHerd {
-    QTemporaryDir home, program, data;
-    std::unique_ptr<TZelTaVoMsgHandler> handler;
-    std::unique_ptr<TDbGlobals> db;
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Flinta::TGlobals> globals;
-    std::unique_ptr<Flinta::TDataModule1> module;
+struct BenchHerd : FlintaBenchInstallation {
     std::unique_ptr<Flinta::TPrmData> prm;
-    int messages = 0;
 
     BenchHerd()
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
-        writeBenchText(program.filePath(QStringLiteral("tavoinst.ini")),
-                       "[S\xF6kv\xE4gar]\r\nData=" + data.path().toLocal8Bit() + "\r\n");
-        writeBenchText(data.filePath(QStringLiteral("tavo.ini")),
-                       "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), program.filePath(script.fileName()));
-        Host::SetMessageBoxHandler([this](const Host::MessageBoxRequest &) {
-            ++messages;
-            return 1;
-        });
-        handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = handler.get();
-        QDir().mkpath(handler->GetDatabaseFolder());
-        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
-        QSqlDatabase common = db->OpenCommonConnection(true);
-        SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
-        SqliteDb::commit(common);
-        tavo = std::make_unique<TTavoGlobals>(apFlinta, handler.get());
-        globals = std::make_unique<Flinta::TGlobals>(*db, *tavo);
-        Flinta::Globals = globals.get();
-        if (!AddBesSQLDatabase(*db, 7, 123456, true, false, false, false, false, false, QString(), true) ||
-            !globals->SelectHerd(QStringLiteral("123456"), false))
-            qFatal("the herd could not be made");
-        module = std::make_unique<Flinta::TDataModule1>(*db, *globals);
-        module->OpenTables(0);
-
         QSqlDatabase herd = db->HerdConnection();
         SqliteDb::beginImmediate(herd);
         QSqlQuery cow(herd), sin(herd);
