@@ -471,14 +471,25 @@ void TDDHandelsItems::SetItemText(int item, const QString &text)
             m_slots[static_cast<size_t>(i)].text = text;
 }
 
+// Most herd items travel as "SE" and six digits; a few (the test-milking herd, item 37)
+// are plain numbers.
 int TDDHandelsItems::ItemHerdNumber(int item) const
 {
+    const int i = SlotOf(item);
+    if (i >= 0 && m_slots[static_cast<size_t>(i)].kind != fkHerd) {
+        const double value = m_slots[static_cast<size_t>(i)].value;
+        return value > 0 ? static_cast<int>(std::lround(value)) : -1;
+    }
     return TDDItems::SeTextToNumber(ItemText(item));
 }
 
 void TDDHandelsItems::SetItemHerdNumber(int item, int herd)
 {
-    SetItemText(item, TDDItems::NumberToSeText(herd));
+    const int i = SlotOf(item);
+    if (i >= 0 && m_slots[static_cast<size_t>(i)].kind != fkHerd)
+        SetItemValue(item, herd > 0 ? herd : -1);
+    else
+        SetItemText(item, TDDItems::NumberToSeText(herd));
 }
 
 double TDDHandelsItems::NowNumber()

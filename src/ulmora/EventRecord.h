@@ -8,10 +8,12 @@
 #include <QDate>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class DataSet;
 
@@ -162,6 +164,26 @@ public:
     // the message) and every item column. False, with the change cancelled, on any failure.
     bool WriteImportRow(DataSet &table, int mode, bool adding);
 
+    // ---- Storing imported events (EventRecordImport.cpp) ----------------------------------------
+    // The table a stored row of the record goes to: its import table, or the table that
+    // keeps current animal data, identity updates or test-milking results; nullptr for the
+    // header or without a data module.
+    DataSet *StoreDataSet() const;
+    // Validates (mode above 1), then stores the record as a new row unless it was rejected
+    // or describes an event already stored; keeps the stored and duplicate counts. False
+    // only when a row could not be written: that row is not counted.
+    bool StoreImport(int mode);
+    // Clears the values, reads the current row of the record's table and validates; true
+    // when a row was read. The header and identity updates only validate.
+    bool LoadFromImportTable();
+    // The current row of the table into the record; false at the end of the table or when
+    // reading fails.
+    bool ReadImportRow(DataSet &table);
+    // The record type's line of the import summary, when it stored or refused anything.
+    void AddImportSummary(QStringList &lines) const;
+    // Frees the statement the duplicate test keeps prepared between lines.
+    void ReleaseImportStatements();
+
     // ---- Items every record may hold ----------------------------------------------------------
     QString GetAnimalId() const { return ItemText(30); }
     void SetAnimalId(const QString &identity) { SetItemText(30, identity); }
@@ -226,6 +248,10 @@ protected:
 
 private:
     void setSlots(const TSlotDef *table, int count);
+    // True when a row of the table describes the same event (a row it replaces is deleted).
+    bool isDuplicate(DataSet &table);
+    std::unique_ptr<QSqlQuery> m_duplicateQuery;
+    QString m_duplicateSql;
     bool passes(const TItemSlot &slot, int checkKind) const;
 
     std::array<TItemSlot, MaxItemSlots> m_slots;

@@ -31,6 +31,21 @@ QVariant importColumnValue(const TItemSlot &slot)
     }
 }
 
+// A herd item goes into a numeric column as its number (a text column keeps "SE" and
+// the digits as sent).
+QVariant importColumnValueFor(const DataSet &table, const TItemSlot &slot)
+{
+    if (slot.kind == fkHerd && !slot.importColumn.isEmpty()) {
+        const int index = table.fieldIndex(slot.importColumn);
+        const FieldType type = index >= 0 ? table.fieldDef(index).type : FieldType::Text;
+        if (type == FieldType::Integer || type == FieldType::SmallInt || type == FieldType::Float) {
+            const int herd = TDDItems::SeTextToNumber(slot.text);
+            return herd > 0 ? QVariant(herd) : QVariant();
+        }
+    }
+    return importColumnValue(slot);
+}
+
 // Born calves and calvings get their type when they are paired; the current-animal and
 // test-milking tables have no type column.
 bool rowGetsEventType(int eventType)
@@ -83,7 +98,7 @@ bool TDDHandelsItems::WriteImportRow(DataSet &table, int mode, bool adding)
         }
         if (m_entity == 55503) {
             // The herd's test-milking result is keyed by herd number and test-milking date.
-            table.setValue(QStringLiteral("IDBBES"), importColumnValue(m_slots[static_cast<size_t>(SlotOf(37))]));
+            table.setValue(QStringLiteral("IDBBES"), importColumnValueFor(table, m_slots[static_cast<size_t>(SlotOf(37))]));
             table.setValue(QStringLiteral("DAPROVN"), importColumnValue(m_slots[static_cast<size_t>(SlotOf(13))]));
         } else {
             QString identity = GetAnimalId();
@@ -103,7 +118,7 @@ bool TDDHandelsItems::WriteImportRow(DataSet &table, int mode, bool adding)
         for (int i = 2; i < m_slotCount; ++i) {
             const TItemSlot &slot = m_slots[static_cast<size_t>(i)];
             if (!slot.importColumn.isEmpty())
-                table.setValue(slot.importColumn, importColumnValue(slot));
+                table.setValue(slot.importColumn, importColumnValueFor(table, slot));
         }
         table.post();
         return true;

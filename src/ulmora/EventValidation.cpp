@@ -729,9 +729,7 @@ int TDDIndPrMjUpp::Validate()
 int TDDBesMjUpp::Validate()
 {
     ValidationRun run(*this);
-    // The herd number is kept as its "SE" text: it is checked as a number.
-    if (GetHerdNumber() <= 0)
-        SetItemState(37, rsMissing);
+    run.check(37, ckAboveZero, rsMissing);
     run.check(13, ckAboveZero, rsMissing);
     run.check(71, ckAboveZero, rsMissing);
     return run.finish(false);

@@ -1,0 +1,357 @@
+// An imported event stored as a new row of its import table (unless a row already
+// describes it), read back from a row, and counted for the import summary.
+#include "EventRecord.h"
+
+#include "AdisLines.h"
+#include "DataSet.h"
+#include "DataSetSql.h"
+#include "Errors.h"
+#include "ExchangeItems.h"
+#include "ExtUtils.h"
+#include "FdmUlmor.h"
+#include "SqliteDb.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <cmath>
+
+namespace Ulmora {
+
+namespace {
+
+QVariant isoDay(double value)
+{
+    return value <= -1 ? QVariant() : QVariant(Adis::NumberToDate(value).toString(Qt::ISODate));
+}
+
+// Where the column holds a date as text, the day number it stands for.
+double dayNumberOf(const QVariant &value)
+{
+    const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                          : QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return date.isValid() ? Adis::DateNumber(date) : -1;
+}
+
+struct TSummaryNouns {
+    int eventType;
+    const char *singular;
+    const char *plural;
+};
+
+// The nouns of the summary lines, by event type. Born calves are counted with the calvings.
+constexpr TSummaryNouns kSummaryNouns[] = {
+    {11, "född kalv", "födda kalvar"},
+    {2, "inköp", "inköp"},
+    {3, "utgång", "utgångar"},
+    {4, "tillfälligt ute", "tillfälligt ute"},
+    {5, "åter från tillfälligt ute", "åter från tillfälligt ute"},
+    {20, "tillfälligt inne", "tillfälligt inne"},
+    {21, "åter från tillfälligt inne", "åter från tillfälligt inne"},
+    {6, "insemination", "inseminationer"},
+    {7, "betäckning", "betäckningar"},
+    {8, "dräktighetsundersökning", "dräktighetsundersökningar"},
+    {9, "sinläggning", "sinläggningar"},
+    {10, "sjukdom", "sjukdomar"},
+    {22, "hullbedömning", "hullbedömningar"},
+    {12, "mjölkat djur", "mjölkande djur"},
+    {13, "mjölkning", "mjölkningar"},
+    {14, "aktuell djuruppgift", "aktuella djuruppgifter"},
+    {15, "provmjölkningsresultat ", "provmjölkningsresultat "},
+    {16, "provmjölkningsresultat besättning", "provmjölkningsresultat besättning"},
+};
+
+bool importValueKnown(double value) { return value > -1; }
+
+// A herd number kept in a numeric column reads back as its "SE" text.
+QString herdText(const TItemSlot &slot, const QVariant &value)
+{
+    if (slot.kind == fkHerd && value.typeId() != QMetaType::QString)
+        return TDDItems::NumberToSeText(value.toInt());
+    return value.toString();
+}
+
+} // namespace
+
+DataSet *TDDHandelsItems::StoreDataSet() const
+{
+    if (!DMU)
+        return nullptr;
+    switch (m_eventType) {
+    case 14: case 17: return DMU->uteAktDvUpp;
+    case 15: return DMU->uteIndPmRes;
+    case 16: return DMU->uteBesPmRes;
+    default: return ImportDataSet();
+    }
+}
+
+void TDDHandelsItems::ReleaseImportStatements()
+{
+    m_duplicateQuery.reset();
+    m_duplicateSql.clear();
+}
+
+bool TDDHandelsItems::isDuplicate(DataSet &table)
+{
+    auto *sqlTable = dynamic_cast<SqlDataSet *>(&table);
+    auto *named = dynamic_cast<TableDataSet *>(&table);
+    if (!sqlTable || !named)
+        throw DbError(QStringLiteral("Importtabellen saknar databaskoppling."));
+    QString identity = GetAnimalId();
+    const QVariant id = IsValidAnimalId(identity) ? QVariant(identity) : QVariant();
+    const int running = GetRunningNumber();
+    const QVariant eventDay = isoDay(GetEventDateOf(m_eventType));
+
+    // Every value is bound; only the shape of the condition depends on the record.
+    QStringList where;
+    QVariantList values;
+    auto add = [&](const char *condition, const QVariant &value) {
+        where << QString::fromLatin1(condition);
+        values << value;
+    };
+    switch (m_eventType) {
+    case 1: case 2:
+        add("IDLOPNR = ?", running < 0 ? QVariant() : QVariant(running));
+        add("IDFODID = ?", id);
+        add("DAHAND = ?", eventDay);
+        break;
+    case 11: {
+        add("IDFODID = ?", id);
+        add("DAHAND = ?", eventDay);
+        if (running >= 0)
+            add("IDLOPNR = ?", running);
+        const int ear = ItemInt(40);
+        if (ear >= 0)
+            add("IDONRKALV = ?", ear);
+        else
+            where << QStringLiteral("IDLOPNRKLV IS NULL");
+        break;
+    }
+    case 13:
+        add("KDHANDTYP = ?", m_eventType);
+        add("IDFODID = ?", id);
+        add("DAMJLKN = ?", isoDay(ItemValue(22)));
+        add("TIMJLKN = ?", ItemText(29));
+        if (running >= 0)
+            add("IDLOPNR = ?", running);
+        break;
+    case 12:
+        add("KDHANDTYP = ?", m_eventType);
+        add("IDFODID = ?", id);
+        if (running >= 0)
+            add("IDLOPNR = ?", running);
+        break;
+    default:
+        add("KDHANDTYP = ?", m_eventType);
+        add("IDFODID = ?", id);
+        add("DAHAND = ?", eventDay);
+        if (running >= 0)
+            add("IDLOPNR = ?", running);
+        break;
+    }
+    where << QStringLiteral("KDFELSTAT <> 1");
+    const QString sql = QStringLiteral("SELECT * FROM ") + named->tableName() + QStringLiteral(" WHERE ")
+                        + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY IDNUMMER LIMIT 2");
+    const QSqlDatabase db = sqlTable->connection();
+    const QString key = db.connectionName() + QLatin1Char('|') + sql;
+    if (!m_duplicateQuery || m_duplicateSql != key) {
+        m_duplicateQuery = std::make_unique<QSqlQuery>(db);
+        m_duplicateQuery->setForwardOnly(true);
+        if (!m_duplicateQuery->prepare(sql)) {
+            const QString error = m_duplicateQuery->lastError().text();
+            ReleaseImportStatements();
+            throw DbError(error);
+        }
+        m_duplicateSql = key;
+    }
+    QSqlQuery &q = *m_duplicateQuery;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    if (!q.next()) {
+        q.finish();
+        return false;
+    }
+    const qlonglong rowId = q.value(QStringLiteral("IDNUMMER")).toLongLong();
+    auto column = [&](const char *name) { return q.value(QString::fromLatin1(name)); };
+    bool duplicate = true;
+    bool replace = false;
+    switch (m_eventType) {
+    case 11:
+        if (ItemInt(40) < 0 && ItemInt(69) == 6) {
+            const bool onlyOne = !q.next();
+            // A stillborn calf without ear number repeats only as the newest row.
+            duplicate = !(onlyOne && DMU && rowId + 1 == DMU->NextIdNummer(QStringLiteral("um_impkalvn")));
+        }
+        break;
+    case 7: {
+        const double last = ItemValue(64);
+        duplicate = !(importValueKnown(last) && dayNumberOf(column("DABETPSL")) != last);
+        break;
+    }
+    case 8: {
+        const QVariant stored = column("KDDRSTAT");
+        duplicate = !stored.isNull() && stored.toInt() == ItemInt(67);
+        break;
+    }
+    case 10: {
+        const QVariant stored = column("KDDIAGN");
+        duplicate = !stored.isNull() && stored.toInt() == ItemInt(61);
+        break;
+    }
+    case 22: {
+        const QVariant stored = column("KDHULL");
+        replace = stored.isNull() || stored.toDouble() != ItemValue(125);
+        break;
+    }
+    case 12:
+        replace = ItemValue(22) >= dayNumberOf(column("DAMJLKN"));
+        break;
+    default:
+        break;
+    }
+    q.finish();
+    if (replace) {
+        // The newer line replaces the row: gone from the table and from the data set.
+        if (table.isActive() && table.locate(QStringLiteral("IDNUMMER"), rowId))
+            table.remove();
+        else
+            SqliteDb::exec(db, QStringLiteral("DELETE FROM ") + named->tableName() + QStringLiteral(" WHERE IDNUMMER = ?"),
+                           {rowId});
+        duplicate = false;
+    }
+    return duplicate;
+}
+
+bool TDDHandelsItems::StoreImport(int mode)
+{
+    if (mode > 1)
+        Validate();
+    if (Status == rsRejected || m_eventType == 0)
+        return true;
+    DataSet *table = StoreDataSet();
+    if (!table)
+        return false;
+    if (!table->isActive())
+        table->open();
+
+    switch (m_eventType) {
+    case 14: case 15: case 16: case 17:
+        if (!WriteImportRow(*table, mode, true))
+            return false;
+        ++StoredCount;
+        return true;
+    default:
+        break;
+    }
+    if (mode != 1) {
+        if (isDuplicate(*table)) {
+            ++DuplicateCount;
+            return true;
+        }
+        ++StoredCount;
+        // Pregnancy statuses 51-53 are not kept.
+        if (m_eventType == 8) {
+            const int status = ItemInt(67);
+            if (status >= 51 && status <= 53) {
+                --StoredCount;
+                return true;
+            }
+        }
+    }
+    if (WriteImportRow(*table, mode, true))
+        return true;
+    if (mode != 1)
+        --StoredCount;
+    return false;
+}
+
+bool TDDHandelsItems::ReadImportRow(DataSet &table)
+{
+    try {
+        if (!table.isActive() || table.isEmpty() || table.eof())
+            return false;
+        table.refresh();
+        if (table.isEmpty())
+            return false;
+        const bool herdResult = m_entity == 55503;
+        if (herdResult) {
+            for (int i = 0; i < 2 && i < m_slotCount; ++i) {
+                TItemSlot &slot = m_slots[static_cast<size_t>(i)];
+                const QVariant value = table.value(slot.importColumn);
+                if (value.isNull())
+                    continue;
+                if (slot.kind == fkDate)
+                    slot.value = dayNumberOf(value);
+                else
+                    slot.text = herdText(slot, value);
+            }
+        } else {
+            const QVariant running = table.value(QStringLiteral("IDLOPNR"));
+            SetItemValue(24, running.isNull() ? -1 : running.toInt());
+            SetAnimalId(table.value(QStringLiteral("IDFODID")).toString());
+        }
+        if (table.value(QStringLiteral("KDFELSTAT")).toInt() == isErroneous)
+            FelText = table.value(QStringLiteral("FELTEXT")).toString();
+        for (int i = 2; i < m_slotCount; ++i) {
+            TItemSlot &slot = m_slots[static_cast<size_t>(i)];
+            if (slot.importColumn.isEmpty())
+                continue;
+            const QVariant value = table.value(slot.importColumn);
+            if (value.isNull())
+                continue;
+            if (slot.kind == fkText || slot.kind == fkHerd || slot.kind == fkIdentity)
+                slot.text = herdText(slot, value);
+            else if (slot.kind == fkDate)
+                slot.value = dayNumberOf(value);
+            else if (slot.kind == fkDecimal || slot.kind == fkDecimalNz)
+                slot.value = value.toDouble();
+            else
+                slot.value = static_cast<double>(value.toLongLong());
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TDDHandelsItems::LoadFromImportTable()
+{
+    if (m_eventType == 0 || m_eventType == 17) {
+        Validate();
+        return true;
+    }
+    ClearValues();
+    FelText.clear();
+    DataSet *table = StoreDataSet();
+    const bool read = table && ReadImportRow(*table);
+    // The checks decide anew, also on what a failed read left.
+    Validate();
+    return read;
+}
+
+void TDDHandelsItems::AddImportSummary(QStringList &lines) const
+{
+    if (StoredCount <= 0 && DuplicateCount <= 0)
+        return;
+    const TSummaryNouns *nouns = nullptr;
+    for (const TSummaryNouns &n : kSummaryNouns)
+        if (n.eventType == m_eventType)
+            nouns = &n;
+    if (!nouns)
+        return;
+    const int n = StoredCount;
+    QString text = n == 1   ? QStringLiteral("1 %? inläst ")
+                   : n <= 0 ? QStringLiteral("Inga %? inlästa ")
+                            : QString::number(n) + QStringLiteral(" %? inlästa ");
+    if (DuplicateCount == 1)
+        text += QStringLiteral("1 dubblett avvisad");
+    else if (DuplicateCount > 1)
+        text += QString::number(DuplicateCount) + QStringLiteral(" dubbletter avvisade");
+    text.replace(QStringLiteral("%?"), QString::fromUtf8(n == 1 ? nouns->singular : nouns->plural));
+    lines << text;
+}
+
+} // namespace Ulmora
