@@ -1146,6 +1146,18 @@ void DataSet::insert()
 
 void DataSet::append() { insert(); }
 
+void DataSet::setAppendOnly(bool on)
+{
+    if (m_appendOnly == on) return;
+    m_appendOnly = on;
+    if (on || !isActive()) return;
+    checkBrowseMode();
+    rebuildView(m_rows.empty() ? -1 : int(m_rows.size()) - 1);
+    m_bof = m_eof = m_view.empty();
+    ++m_viewVersion;
+    notifyLayout();
+}
+
 void DataSet::post()
 {
     checkActive();
@@ -1161,8 +1173,13 @@ void DataSet::post()
         const int rowIndex = int(m_rows.size()) - 1;
         calculateRow(m_rows.back());
         m_state = DataSetState::Browse;
-        if (passes(m_rows.back())) m_cur = insertIntoView(rowIndex);
-        else if (m_cur >= int(m_view.size())) m_cur = int(m_view.size()) - 1;
+        if (m_appendOnly) {
+            // placed by setAppendOnly(false)
+        } else if (passes(m_rows.back())) {
+            m_cur = insertIntoView(rowIndex);
+        } else if (m_cur >= int(m_view.size())) {
+            m_cur = int(m_view.size()) - 1;
+        }
     } else {
         const DataSetRow &old = m_rows[size_t(m_editRow)];
         if (m_modified) writeUpdate(old, m_buffer, m_changed);

@@ -175,6 +175,11 @@ public:
     void append();
     // Writes the edit buffer (TableDataSet: to the database first) and returns to browse.
     void post();
+    // While on, a posted new row is written and kept but not placed in the index order:
+    // for a data set that only appends many rows and is not browsed meanwhile (a file
+    // read into its table). Browsing and locating see the rows as they stood when it was
+    // switched on; switching it off puts the new rows in their places.
+    void setAppendOnly(bool on);
     void cancel();
     // Deletes the current row; the next row becomes current.
     void remove();
@@ -293,6 +298,7 @@ private:
     QHash<QString, int> m_fieldIndexExact; // name as declared -> position
     std::vector<DataSetRow> m_rows;
     std::vector<int> m_view; // visible rows (indexes into m_rows) in index order
+    bool m_appendOnly = false; // new rows are not placed in m_view (setAppendOnly)
     int m_cur = -1;          // position in m_view
     bool m_eof = true;
     bool m_bof = true;

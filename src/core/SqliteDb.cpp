@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "SwedishCollation.h"
+#include "YnkBer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 namespace SqliteDb {
@@ -40,6 +42,19 @@ int collateSvCi(void *, int la, const void *a, int lb, const void *b)
 {
     return Swedish::compare(QStringView(static_cast<const char16_t *>(a), la / 2),
                             QStringView(static_cast<const char16_t *>(b), lb / 2), true);
+}
+
+// ECMKG(milk, fat, protein): the energy-corrected milk of the suite's own formula, so that
+// a statement over many rows computes it exactly as the code does row by row. NULL when
+// the formula cannot take the values.
+void ecmKgFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    try {
+        sqlite3_result_int(context, EcmKg(sqlite3_value_double(args[0]), sqlite3_value_double(args[1]),
+                                          sqlite3_value_double(args[2])));
+    } catch (const std::exception &) {
+        sqlite3_result_null(context);
+    }
 }
 
 QString errorText(const QSqlError &e)
@@ -88,6 +103,8 @@ void configure(QSqlDatabase &db)
     sqlite3_busy_handler(h, waitForLock, nullptr);
     sqlite3_create_collation_v2(h, "SV", SQLITE_UTF16_ALIGNED, nullptr, collateSv, nullptr);
     sqlite3_create_collation_v2(h, "SV_CI", SQLITE_UTF16_ALIGNED, nullptr, collateSvCi, nullptr);
+    sqlite3_create_function_v2(h, "ECMKG", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ecmKgFunction, nullptr,
+                               nullptr, nullptr);
     QSqlQuery q(db);
     // WAL lets a reader in one program go on while another program writes.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));

@@ -6,6 +6,7 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
+#include "SqliteDb.h"
 #include "StagingIds.h"
 #include "YnkBer.h"
 
@@ -13,6 +14,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
+#include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace Dravell {
@@ -37,17 +42,103 @@ int DaysApart(const QDate &a, const QDate &b)
     return a.isValid() && b.isValid() ? DaysBetweenDates(a, b) : INT_MAX;
 }
 
-// A column of a read row whose value differs from the one read. Only those are written:
+// A column's value that differs from the one read. Only those columns are written:
 // the animal table carries many indexes, and SQLite rewrites those of every column named.
-bool Changed(const TAnimalRow &animal, const QString &column)
+bool Differs(const QVariant &now, const QVariant &was)
 {
-    const auto was = animal.old.constFind(column);
-    if (was == animal.old.cend())
+    if (now.isNull() || was.isNull())
+        return now.isNull() != was.isNull();
+    return now.typeId() != was.typeId() || now != was;
+}
+
+// How SQLite stores a value in a column of a declared type (its affinity).
+enum class TAffinity { Integer, Text, Blob, Real, Numeric };
+
+TAffinity AffinityOf(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return TAffinity::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return TAffinity::Text;
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+        return TAffinity::Blob;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return TAffinity::Real;
+    return TAffinity::Numeric;
+}
+
+// The value a read of the column gives back after the value was written to it, as
+// GlobalsSql binds and reads values; false where that is not plain to see (a number
+// into a text column, a text that may read as a number), and the row is read again.
+bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
+{
+    const QVariant null(QMetaType::fromType<QString>());
+    if (written.isNull()) {
+        read = null;
         return true;
-    const QVariant &now = animal.values.value(column);
-    if (now.isNull() || was->isNull())
-        return now.isNull() != was->isNull();
-    return now != *was || now.typeId() != was->typeId();
+    }
+    switch (written.typeId()) {
+    case QMetaType::QString:
+        if (static_cast<const QString *>(written.constData())->isNull()) {
+            read = null;
+            return true;
+        }
+        break;
+    case QMetaType::QDate:
+        if (static_cast<const QDate *>(written.constData())->isNull()) {
+            read = null;
+            return true;
+        }
+        break;
+    default: break;
+    }
+    const auto number = [&](double d) {
+        if (affinity == TAffinity::Real) {
+            read = d;
+            return true;
+        }
+        if (affinity == TAffinity::Text)
+            return false;
+        // An integer and numeric column keeps a whole number as an integer.
+        if (affinity != TAffinity::Blob && std::trunc(d) == d && std::fabs(d) < 9.0e15) {
+            read = qlonglong(d);
+            return true;
+        }
+        read = d;
+        return true;
+    };
+    switch (written.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        const qlonglong i = written.toLongLong();
+        if (affinity == TAffinity::Real) {
+            read = double(i);
+            return true;
+        }
+        if (affinity == TAffinity::Text)
+            return false;
+        read = i;
+        return true;
+    }
+    case QMetaType::Double: return number(written.toDouble());
+    case QMetaType::QDate:
+    case QMetaType::QString: {
+        const QString text = written.toString();
+        if (affinity != TAffinity::Text && affinity != TAffinity::Blob) {
+            // A text that SQLite may take for a number is left to a read.
+            bool numeric = false;
+            text.toDouble(&numeric);
+            if (numeric || text.trimmed() != text || text.isEmpty())
+                return false;
+        }
+        read = text;
+        return true;
+    }
+    default: return false;
+    }
 }
 
 QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QVariant() : QVariant(v.toInt()); }
@@ -67,16 +158,58 @@ bool TStagingRow::isEmpty(const QString &column) const
 
 QString TStagingRow::animalId() const { return StagingIds::StagingFodId(QStringLiteral("dv_b86010"), values); }
 
+// The animal rows a run keeps, by identity, and the affinity of each column.
+struct TAnimalUpdate::TKeptRows {
+    sqlite3 *handle = nullptr;
+    std::unordered_map<QString, TAnimalRow> rows;
+    std::unordered_map<QString, TAffinity> affinity;
+    bool posting = false;
+
+    static void onChange(void *self, int, const char *, const char *table, sqlite3_int64)
+    {
+        auto *kept = static_cast<TKeptRows *>(self);
+        if (!kept->posting && sqlite3_stricmp(table, "dv_indakt") == 0)
+            kept->rows.clear();
+    }
+};
+
 TAnimalUpdate::TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey)
     : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
 {
 }
 
-TAnimalUpdate::~TAnimalUpdate() = default;
+TAnimalUpdate::~TAnimalUpdate() { KeepRows(false); }
+
+void TAnimalUpdate::KeepRows(bool on)
+{
+    if (!on) {
+        // Only while the connection is still the one hooked.
+        if (m_kept && m_kept->handle && SqliteDb::handle(m_herd) == m_kept->handle)
+            sqlite3_update_hook(m_kept->handle, nullptr, nullptr);
+        m_kept.reset();
+        return;
+    }
+    if (m_kept)
+        return;
+    auto kept = std::make_unique<TKeptRows>();
+    kept->handle = SqliteDb::handle(m_herd);
+    if (!kept->handle)
+        return;
+    auto info = Select(m_herd, QStringLiteral("SELECT name, type FROM pragma_table_info('dv_indakt')"));
+    while (info.next())
+        kept->affinity.emplace(info.value(0).toString().toUpper(), AffinityOf(info.value(1).toString()));
+    sqlite3_update_hook(kept->handle, &TKeptRows::onChange, kept.get());
+    m_kept = std::move(kept);
+}
 TAnimalUpdate::TAnimalUpdate(TAnimalUpdate &&) noexcept = default;
 
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
+    if (m_kept) {
+        const auto it = m_kept->rows.find(animalId);
+        if (it != m_kept->rows.end())
+            return it->second;
+    }
     // The passes read every animal several times: the statement is the run's kept one and
     // the columns' order is resolved at the first read.
     auto row = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?"), {animalId});
@@ -90,6 +223,8 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
     // Lets go of the statement, so that it holds no read open between the passes.
     row.finish();
     animal.old = animal.values;
+    if (m_kept && !animal.isNew)
+        m_kept->rows.insert_or_assign(animalId, animal);
     return animal;
 }
 
@@ -101,29 +236,81 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     const QString idColumn = QStringLiteral("IDFODID");
     QStringList names;
     QVariantList values;
+    // Both maps hold their columns in name order: a column's old value is found by
+    // walking along beside it rather than looked up.
+    auto was = animal.old.cbegin();
+    const auto wasEnd = animal.old.cend();
     for (auto it = animal.values.cbegin(); it != animal.values.cend(); ++it) {
-        if (!animal.isNew && (it.key() == idColumn || !Changed(animal, it.key())))
-            continue;
+        if (!animal.isNew) {
+            while (was != wasEnd && was.key() < it.key())
+                ++was;
+            if (it.key() == idColumn)
+                continue;
+            if (was != wasEnd && was.key() == it.key() && !Differs(it.value(), was.value()))
+                continue;
+        }
         names << it.key();
         values << it.value();
     }
     if (names.isEmpty())
         return;
-    if (animal.isNew) {
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        Exec(m_herd, QStringLiteral("INSERT INTO dv_indakt (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
-             values);
-    } else {
-        for (QString &name : names)
-            name += QStringLiteral(" = ?");
-        values << animal.old.value(idColumn);
-        Exec(m_herd, QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(names.join(QStringLiteral(", "))),
-             values);
+    const bool inserted = animal.isNew;
+    const QString id = (inserted ? animal.values : animal.old).value(idColumn).toString();
+    if (m_kept)
+        m_kept->posting = true;
+    try {
+        if (inserted) {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            Exec(m_herd,
+                 QStringLiteral("INSERT INTO dv_indakt (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+                 values);
+        } else {
+            for (QString &name : names)
+                name += QStringLiteral(" = ?");
+            values << animal.old.value(idColumn);
+            Exec(m_herd,
+                 QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(names.join(QStringLiteral(", "))),
+                 values);
+        }
+    } catch (...) {
+        if (m_kept) {
+            m_kept->posting = false;
+            m_kept->rows.erase(id);
+        }
+        throw;
     }
     animal.isNew = false;
     animal.old = animal.values;
+    if (m_kept) {
+        m_kept->posting = false;
+        keepPosted(id, animal, inserted, names);
+    }
+}
+
+void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const QStringList &written) const
+{
+    const auto it = m_kept->rows.find(id);
+    // A new row takes its columns' defaults: the next read gives them.
+    if (inserted || it == m_kept->rows.end()) {
+        m_kept->rows.erase(id);
+        return;
+    }
+    TAnimalRow kept = it->second;
+    for (const QString &setName : written) {
+        const QString column = setName.left(setName.indexOf(u' '));
+        const auto affinity = m_kept->affinity.find(column);
+        QVariant read;
+        if (affinity == m_kept->affinity.end() || !StoredForm(affinity->second, animal.values.value(column), read)) {
+            m_kept->rows.erase(it);
+            return;
+        }
+        kept.values.insert(column, read);
+    }
+    kept.old = kept.values;
+    kept.isNew = false;
+    it->second = kept;
 }
 
 QVariant TAnimalUpdate::LiveWeight(const TAnimalRow &animal, const TStagingRow &row) const

@@ -67,6 +67,12 @@ public:
 
     // Reads the animal's row; isNew when the herd has none.
     TAnimalRow ReadAnimal(const QString &animalId) const;
+    // While on, the rows read and posted are kept, so that the passes of a run read each
+    // animal once: a later read gives the kept row, as the table would give it. A write
+    // of the animal table by anything but Post lets go of every kept row; so does
+    // switching off. The caller switches it off before anything could undo a write
+    // without a statement (a rollback to a savepoint).
+    void KeepRows(bool on);
     // Writes the row: appended when new, else the columns that changed.
     void Post(TAnimalRow &row) const;
 
@@ -97,6 +103,10 @@ private:
     int m_forBesKey = 0;
     // The columns of the animal table in the order a read row takes them.
     mutable std::unique_ptr<GlobalsSql::TColumnOrder> m_readColumns;
+    struct TKeptRows;
+    // The kept row of a posted animal as the table now has it; posted rows are not kept.
+    void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const QStringList &written) const;
+    std::unique_ptr<TKeptRows> m_kept;
 };
 
 } // namespace Dravell

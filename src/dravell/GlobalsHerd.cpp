@@ -165,11 +165,13 @@ void TGlobals::UpdateYoungStockFlags()
         // An animal leaves the young stock at its first calving, service or lactation
         // number; one that just left without a lactation number is marked as a heifer to
         // be fed as such. The mark is set before KDUD changes, while the old value is known.
+        // Only the rows whose value changes are written: a herd's animal rows are wide.
         Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDFKTILL = 1 "
                                       "WHERE KDUD = 1 AND COALESCE(ANLAKT, 0) = 0 "
-                                      "AND NOT (DAKALV IS NULL AND DAINSBET IS NULL)"));
-        Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDUD = CASE WHEN DAKALV IS NULL AND DAINSBET IS NULL "
-                                      "AND COALESCE(ANLAKT, 0) = 0 THEN 1 ELSE 0 END"));
+                                      "AND NOT (DAKALV IS NULL AND DAINSBET IS NULL) AND KDFKTILL IS NOT 1"));
+        const QString youngStock = QStringLiteral("CASE WHEN DAKALV IS NULL AND DAINSBET IS NULL "
+                                                  "AND COALESCE(ANLAKT, 0) = 0 THEN 1 ELSE 0 END");
+        Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDUD = %1 WHERE KDUD IS NOT %1").arg(youngStock));
     });
 }
 

@@ -133,6 +133,22 @@ QString TimeStampedCopyName(const QString &fileName, const QDateTime &time)
     return base + QLatin1Char(' ') + time.toString(QStringLiteral("yyyyMMdd hhmmss")) + extension;
 }
 
+namespace {
+
+// A 002 record's herd key, cow number and test as one text: numbers by value, as a
+// locate compares them, and an empty value apart from every number.
+QString TestResultKey(const QVariant &herd, const QVariant &number, const QVariant &test)
+{
+    QString key;
+    for (const QVariant *v : {&herd, &number, &test}) {
+        key += v->isNull() ? QStringLiteral("-") : QString::number(v->toDouble(), 'g', 17);
+        key += u'|';
+    }
+    return key;
+}
+
+} // namespace
+
 TDravMellRead::TDravMellRead(ResultReadContext &context) : m_context(context) {}
 
 TDravMellRead::~TDravMellRead() = default;
@@ -146,15 +162,17 @@ void TDravMellRead::OpenTables()
         table->setObjectName(QStringLiteral("uteB86") + number);
         m_context.dbGlobals().SetIndex(*table, QStringLiteral("PRIMARY"));
         // The tables live only while the file is read: their insert statements are kept
-        // from row to row.
+        // from row to row, and the rows read are not sorted in while they are appended.
         table->setKeepStatements(true);
         table->open();
+        table->setAppendOnly(true);
         m_tables.push_back({number, std::move(table)});
     }
 }
 
 void TDravMellRead::CloseTables()
 {
+    m_testResults.clear();
     m_writers.clear();
     m_tables.clear();
 }
@@ -201,10 +219,14 @@ void TDravMellRead::ReadB86002(const QString &line, bool testResult)
     if (!testResult) {
         // A repeated result is kept only for a test the file gave no result of.
         const QVariantList key{HerdKeyOf(line), qlonglong(ToInt(Field(line, 13, 4))), ToTest(Field(line, 34, 4))};
-        if (Table(QStringLiteral("002")).locate(QStringLiteral("IDBFORBES;IDBONR;IDPNR"), key)) return;
+        if (m_testResults.contains(TestResultKey(key[0], key[1], key[2])) ||
+            Table(QStringLiteral("002")).locate(QStringLiteral("IDBFORBES;IDBONR;IDPNR"), key))
+            return;
     }
-    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [testResult](TableDataSet &table) {
+    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [this, testResult](TableDataSet &table) {
         if (!testResult) table.setValue(QStringLiteral("KDANBES"), true);
+        m_testResults.insert(TestResultKey(table.value(QStringLiteral("IDBFORBES")), table.value(QStringLiteral("IDBONR")),
+                                           table.value(QStringLiteral("IDPNR"))));
     });
 }
 
@@ -237,6 +259,8 @@ void TDravMellRead::ReadB86503(const QString &line) { readRecord(QStringLiteral(
 
 bool TDravMellRead::PurgeHerdStaging(int herdKey)
 {
+    // The tables are read again after the delete: the rows read before hold every row.
+    m_testResults.clear();
     bool purged = true;
     for (StagingTable &t : m_tables)
         if (!DeleteTableRecords(*t.table, QStringLiteral("IDBFORBES=") + QString::number(herdKey))) purged = false;

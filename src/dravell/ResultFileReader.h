@@ -11,6 +11,7 @@
 #include "ResultFileRecord.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -130,6 +131,10 @@ private:
     std::map<int, QDate> m_testDates;
     std::vector<int> m_herdKeys; // in the order the file holds them
     QString m_readFile;
+    // Herd key, cow number and test of the 002 records appended since the tables were
+    // last read: the staging tables only append while the file is read, so a repeated
+    // result is looked up here and in the rows read before.
+    QSet<QString> m_testResults;
 };
 
 } // namespace Dravell

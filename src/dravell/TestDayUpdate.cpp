@@ -4,12 +4,13 @@
 #include "AnimalUpdate.h"
 
 #include "Errors.h"
+#include "DbDef.h"
 #include "ExtUtils.h"
+#include "StagingIds.h"
 #include "GlobalsSql.h"
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -73,12 +74,18 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
                                          double proteinPercent, double cellCount, double correctedCellCount,
                                          const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
 {
+    // The same columns for every test day, so both statements are prepared once.
+    static const QString update = QStringLiteral(
+        "UPDATE dv_indpmfod SET KDAVKAST = ?, KDDIVMAS = ?, VIKGMJK = ?, VIKGECM = ?, PCFETT = ?, PCPROT = ?, "
+        "ANCELL = ?, ANCELLKORR = ?, KDJUVKLASS = ?, UREA = ?, KDANBES = ? WHERE IDFODID = ? AND IDPNR = ?");
+    static const QString insert = QStringLiteral(
+        "INSERT INTO dv_indpmfod (IDFODID, IDPNR, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, PCPROT, ANCELL, "
+        "ANCELLKORR, KDJUVKLASS, UREA, KDANBES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QVariant none;
-    Columns columns{{QStringLiteral("KDAVKAST"), yieldCodeEmpty ? none : QVariant(yieldCode)},
-                    {QStringLiteral("KDDIVMAS"), miscCode}};
+    QVariantList values{yieldCodeEmpty ? none : QVariant(yieldCode), miscCode};
     if (yieldCodeEmpty || yieldCode == 5 || yieldCode == 8) {
-        for (const char *name : {"VIKGMJK", "VIKGECM", "PCFETT", "PCPROT", "ANCELL", "ANCELLKORR", "KDJUVKLASS", "UREA"})
-            columns.emplace_back(QLatin1String(name), none);
+        for (int i = 0; i < 8; ++i) // VIKGMJK to UREA
+            values << none;
     } else {
         QVariant ecm;
         if (milkKg > 0) {
@@ -88,12 +95,9 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
                 ecm = none; // a yield the formula cannot take leaves the ECM empty
             }
         }
-        columns.emplace_back(QStringLiteral("VIKGMJK"), milkKg > 0 ? QVariant(milkKg) : none);
-        columns.emplace_back(QStringLiteral("VIKGECM"), ecm);
-        columns.emplace_back(QStringLiteral("PCFETT"), fatPercent > 0 ? QVariant(fatPercent) : none);
-        columns.emplace_back(QStringLiteral("PCPROT"), proteinPercent > 0 ? QVariant(proteinPercent) : none);
-        columns.emplace_back(QStringLiteral("ANCELL"), cellCount >= 1 ? QVariant(cellCount) : none);
-        columns.emplace_back(QStringLiteral("ANCELLKORR"), correctedCellCount >= 1 ? QVariant(correctedCellCount) : none);
+        values << (milkKg > 0 ? QVariant(milkKg) : none) << ecm << (fatPercent > 0 ? QVariant(fatPercent) : none)
+               << (proteinPercent > 0 ? QVariant(proteinPercent) : none) << (cellCount >= 1 ? QVariant(cellCount) : none)
+               << (correctedCellCount >= 1 ? QVariant(correctedCellCount) : none);
         QVariant udder;
         const QString trimmed = udderClass.trimmed();
         if (!trimmed.isEmpty()) {
@@ -103,11 +107,13 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
                 throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
             udder = value;
         }
-        columns.emplace_back(QStringLiteral("KDJUVKLASS"), udder);
-        columns.emplace_back(QStringLiteral("UREA"), urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
+        values << udder << (urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
     }
-    columns.emplace_back(QStringLiteral("KDANBES"), otherHerd ? QVariant(1) : none);
-    WriteRow(*m_statements, TestDays, TestDayKey, {m_openId, m_openTestNo}, columns);
+    values << (otherHerd ? QVariant(1) : none);
+    const QVariantList key{m_openId, m_openTestNo};
+    // The open row is there, unless something took it away since it was opened.
+    if (m_statements->Exec(update, values + key) == 0)
+        m_statements->Exec(insert, key + values);
 }
 
 namespace {
@@ -166,46 +172,148 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
     WriteRow(*m_statements, TestDays, TestDayKey, {id, fileTestNo}, columns);
 }
 
+namespace {
+
+// Blanks as QString::trimmed takes them.
+const QLatin1String TestDayBlanks("' ' || char(9, 10, 11, 12, 13)");
+
+// The staging columns of a test-day record as UpdateTestDayRecords takes them: the yield
+// code (NULL when empty), the numbers (0 when empty) and the udder class (NULL when
+// blank). The values are stored as numbers by the reader; the text forms are for a value
+// that is not.
+QString TestDayCode()
+{
+    return QStringLiteral("CASE WHEN typeof(KDAVKAST) = 'integer' THEN KDAVKAST "
+                          "WHEN TRIM(CAST(KDAVKAST AS TEXT), %1) <> '' THEN CAST(KDAVKAST AS INTEGER) END")
+        .arg(TestDayBlanks);
+}
+
+QString TestDayUdder()
+{
+    return QStringLiteral("CASE WHEN KDJUVKL GLOB '[0-9]' THEN KDJUVKL "
+                          "ELSE NULLIF(TRIM(CAST(KDJUVKL AS TEXT), %1), '') END")
+        .arg(TestDayBlanks);
+}
+
+const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
+
+// The test-day records of the herd in the file in the order they are applied (animal,
+// test descending, then as stored), each with the values UpdateTestDayValues gives one
+// record: without a yield (no code, 5 or 8) only the code, the misc code and the
+// other-herd mark. Test 0 opens no test day. The per-record columns are computed once
+// (materialized), not again for every value that uses them. One bound value: the herd
+// key. Built with replace, not arg: the identity's printf format holds marks arg takes.
+QString TestDayRecordsSql()
+{
+    QString sql = QStringLiteral(
+        "WITH record AS MATERIALIZED (SELECT *, NOT (code IS NULL OR code IN (5, 8)) AS yields FROM ("
+        "  SELECT <id> AS id, <testNo> AS testNo, <code> AS code,"
+        "   KDDIVMAS AS misc, CAST(COALESCE(VIKGMJ, 0) AS REAL) AS milk,"
+        "   CAST(COALESCE(PCFETT, 0) AS REAL) AS fat, CAST(COALESCE(PCPROT, 0) AS REAL) AS protein,"
+        "   CAST(COALESCE(ANCELL, 0) AS REAL) AS cells, CAST(COALESCE(ANCELLK, 0) AS REAL) AS correctedCells,"
+        "   <udder> AS udder,"
+        "   CASE WHEN UREA IS NULL THEN -1 ELSE CAST(UREA AS REAL) END AS urea,"
+        "   CASE WHEN CAST(COALESCE(KDANBES, 0) AS INTEGER) <> 0 THEN 1 END AS otherHerd,"
+        "   IDBONR AS byNumber, IDPNR AS byTest, rowid AS byRow"
+        "  FROM <common>.dv_b86002 WHERE IDBFORBES = ?)"
+        " WHERE testNo <> 0) "
+        "SELECT id, testNo, code AS vCode, misc AS vMisc,"
+        " CASE WHEN yields AND milk > 0 THEN milk END AS vMilk,"
+        " CASE WHEN yields AND milk > 0 THEN ECMKG(milk, fat, protein) END AS vEcm,"
+        " CASE WHEN yields AND fat > 0 THEN fat END AS vFat,"
+        " CASE WHEN yields AND protein > 0 THEN protein END AS vProtein,"
+        " CASE WHEN yields AND cells >= 1 THEN cells END AS vCells,"
+        " CASE WHEN yields AND correctedCells >= 1 THEN correctedCells END AS vCorrected,"
+        " CASE WHEN yields THEN CAST(udder AS INTEGER) END AS vUdder,"
+        " CASE WHEN yields AND urea >= 0 AND milk > 0 THEN urea END AS vUrea,"
+        " otherHerd AS vOther"
+        " FROM record WHERE true ORDER BY byNumber, byTest DESC, byRow");
+    return sql.replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
+        .replace(QLatin1String("<testNo>"), TestDayNumber)
+        .replace(QLatin1String("<code>"), TestDayCode())
+        .replace(QLatin1String("<udder>"), TestDayUdder())
+        .replace(QLatin1String("<common>"), TDbGlobals::CommonSchema);
+}
+
+} // namespace
+
 void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 {
-    auto query = Select(m_common,
-                             QStringLiteral("SELECT * FROM dv_b86002 WHERE IDBFORBES = ? ORDER BY IDBONR, IDPNR DESC"),
-                             {m_forBesKey});
-    QSet<int> herdTests; // test numbers known to be in BESPM
-    const TColumnOrder columns(query.upperColumnNames());
-    while (query.next()) {
+    // The current yield of the animals tested at the file's test: the one part of the
+    // pass that decides per animal, over the run's animal rows.
+    int walked = 0;
+    {
+        auto row = Select(m_common,
+                          QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, KDAVKAST, PCPROT, PCFETT, VIKGMJ, "
+                                         "KDDIVMAS FROM dv_b86002 WHERE IDBFORBES = ? AND %1 = ? "
+                                         "ORDER BY IDBONR, IDPNR DESC")
+                              .arg(TestDayNumber),
+                          {m_forBesKey, animals.FileTestNo});
+        while (row.next()) {
+            if (Step)
+                Step();
+            ++walked;
+            const QString id = FormatFodId(row.value(0).toInt(), qRound(row.value(1).toDouble()), row.value(2).toInt(),
+                                           row.value(3).toInt(), row.value(4).toInt());
+            TAnimalRow animal = animals.ReadAnimal(id);
+            if (animal.isNew)
+                continue;
+            const QVariant code = row.value(5);
+            const bool codeEmpty = code.isNull() || code.toString().trimmed().isEmpty();
+            animals.UpdateYieldTargets(animal, codeEmpty ? QVariant() : QVariant(code.toInt()), 1,
+                                       row.value(6).toDouble(), row.value(7).toDouble(), row.value(8).toDouble(),
+                                       row.value(9));
+            animals.Post(animal);
+        }
+    }
+    auto count = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM dv_b86002 WHERE IDBFORBES = ?"), {m_forBesKey});
+    const int total = count.next() ? count.value(0).toInt() : 0;
+    count.finish();
+    for (; walked < total; ++walked)
         if (Step)
             Step();
-        TStagingRow row;
-        row.values = query.rowByName(columns);
-        const QString id = FormatFodId(row.intValue(QStringLiteral("IDFOR")), qRound(row.number(QStringLiteral("IDBES"))),
-                                       row.intValue(QStringLiteral("IDONR")), row.intValue(QStringLiteral("IDFAAR")),
-                                       row.intValue(QStringLiteral("KDKOEN")));
-        const int testNo = qRound(row.number(QStringLiteral("IDPNR")));
-        const QVariant code = row.isEmpty(QStringLiteral("KDAVKAST")) ? QVariant()
-                                                                       : QVariant(row.intValue(QStringLiteral("KDAVKAST")));
-        if (testNo == animals.FileTestNo) {
-            TAnimalRow animal = animals.ReadAnimal(id);
-            if (!animal.isNew) {
-                animals.UpdateYieldTargets(animal, code, 1, row.number(QStringLiteral("PCPROT")),
-                                           row.number(QStringLiteral("PCFETT")), row.number(QStringLiteral("VIKGMJ")),
-                                           row.value(QStringLiteral("KDDIVMAS")));
-                animals.Post(animal);
-            }
+
+    // An udder class that is no number stops the run, as it stops the record that has it.
+    {
+        auto udder = Select(m_common,
+                            QStringLiteral("SELECT udder FROM (SELECT %1 AS code, %2 AS udder FROM dv_b86002 "
+                                           "WHERE IDBFORBES = ? AND %3 <> 0 AND KDJUVKL IS NOT NULL "
+                                           "AND NOT KDJUVKL GLOB '[0-9]' ORDER BY IDBONR, IDPNR DESC) "
+                                           "WHERE udder IS NOT NULL AND code IS NOT NULL AND code NOT IN (5, 8)")
+                                .arg(TestDayCode(), TestDayUdder(), TestDayNumber),
+                            {m_forBesKey});
+        while (udder.next()) {
+            bool ok = false;
+            const QString trimmed = udder.value(0).toString().trimmed();
+            trimmed.toInt(&ok);
+            if (!ok)
+                throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
         }
-        if (!herdTests.contains(testNo)) {
-            if (!Select(m_herd, QStringLiteral("SELECT 1 FROM dv_bespm WHERE IDPNR = ?"), {testNo}).next())
-                Exec(m_herd, QStringLiteral("INSERT INTO dv_bespm (IDPNR) VALUES (?)"), {testNo});
-            herdTests.insert(testNo);
-        }
-        if (OpenTestDay(id, testNo))
-            UpdateTestDayValues(code.toInt(), row.value(QStringLiteral("KDDIVMAS")), row.number(QStringLiteral("VIKGMJ")),
-                                row.number(QStringLiteral("PCFETT")), row.number(QStringLiteral("PCPROT")),
-                                row.number(QStringLiteral("ANCELL")), row.number(QStringLiteral("ANCELLK")),
-                                row.value(QStringLiteral("KDJUVKL")).toString(),
-                                UreaOrNone(row.value(QStringLiteral("UREA"))),
-                                row.value(QStringLiteral("KDANBES")).toBool(), code.isNull());
     }
+
+    // Every test of the file is a test of the herd.
+    Exec(m_herd,
+         QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT DISTINCT %2 "
+                        "FROM %1.dv_b86002 WHERE IDBFORBES = ? AND NOT EXISTS (SELECT 1 FROM dv_bespm b "
+                        "WHERE b.IDPNR = %2)")
+             .arg(TDbGlobals::CommonSchema, TestDayNumber),
+         {m_forBesKey});
+
+    // One statement for every record in order: a test day the herd lacks is appended
+    // (animal group 0), one it has takes the values, and of two records of the same test
+    // the later one's stay.
+    Exec(m_herd,
+         QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, "
+                        "PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
+                        "SELECT id, testNo, 0, vCode, vMisc, vMilk, vEcm, vFat, vProtein, vCells, vCorrected, vUdder, "
+                        "vUrea, vOther FROM (%1) WHERE true "
+                        "ON CONFLICT (IDFODID, IDPNR) DO UPDATE SET KDAVKAST = excluded.KDAVKAST, "
+                        "KDDIVMAS = excluded.KDDIVMAS, VIKGMJK = excluded.VIKGMJK, VIKGECM = excluded.VIKGECM, "
+                        "PCFETT = excluded.PCFETT, PCPROT = excluded.PCPROT, ANCELL = excluded.ANCELL, "
+                        "ANCELLKORR = excluded.ANCELLKORR, KDJUVKLASS = excluded.KDJUVKLASS, UREA = excluded.UREA, "
+                        "KDANBES = excluded.KDANBES")
+             .arg(TestDayRecordsSql()),
+         {m_forBesKey});
 }
 
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)

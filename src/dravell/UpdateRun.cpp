@@ -195,9 +195,13 @@ void TUpdateRun::runValidFileSteps()
     m_animals->ServiceStatusWins = BesvarFlag(m_herd, "KDDVUPPD");
 
     // 8-11: the animals, their test days, the register and the exits
+    // The animal passes read each animal once; the passes after them undo rows on
+    // savepoints of their own, so they read the table again.
+    m_animals->KeepRows(true);
     UpdateSummaryRows();
     UpdateTestDayRows();
     UpdateRegisterRows();
+    m_animals->KeepRows(false);
     m_deviations->UpdateExitDates([this] { step(); });
 
     // 12: calvings, events, herd figures, yields, the event history, body condition

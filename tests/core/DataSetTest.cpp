@@ -526,3 +526,32 @@ TEST_F(DataSetTable, TablesOfTheAttachedCommonDatabaseAndTempViews)
     EXPECT_EQ(view.recordCount(), 7);
     EXPECT_TRUE(view.hasField(QStringLiteral("BEBESNAMN")));
 }
+
+namespace {
+
+TEST_F(DataSetTable, AppendOnlyRowsAreWrittenAndTakeTheirPlacesInTheOrderWhenItEnds)
+{
+    TableDataSet t(db, QStringLiteral("yr_harst"));
+    t.setIndexFieldNames(QStringLiteral("IDONR DESC"));
+    t.open();
+    t.setAppendOnly(true);
+    for (const int onr : {9, 0, 8}) {
+        t.append();
+        t.setValue(QStringLiteral("IDFOR"), 1);
+        t.setValue(QStringLiteral("IDBES"), 123456);
+        t.setValue(QStringLiteral("IDONR"), onr);
+        t.post();
+    }
+    EXPECT_EQ(select("SELECT count(*) FROM yr_harst").toInt(), 10);
+    // Meanwhile the order holds the rows it had.
+    EXPECT_EQ(t.recordCount(), 7);
+    t.setAppendOnly(false);
+    EXPECT_EQ(t.recordCount(), 10);
+    EXPECT_EQ(t.value(QStringLiteral("IDONR")).toInt(), 8); // the last one appended is current
+    QStringList order;
+    for (t.first(); !t.eof(); t.next())
+        order << t.value(QStringLiteral("IDONR")).toString();
+    EXPECT_EQ(order.join(u','), QStringLiteral("9,8,7,6,5,4,3,2,1,0"));
+}
+
+} // namespace

@@ -222,3 +222,42 @@ TEST_F(UpdateAnimalTest, RegisterRowsAddOnlyBornAnimalsAndCarryThePedigree)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UpdateAnimalTest, KeptRowsReadAsTheTableGivesThemAndGoWhenAnotherStatementWritesTheTable)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR, VIKGMJK, DAKALV) VALUES (?, 12, 25.5, '2025-01-10')", {Cow});
+    TAnimalUpdate kept = update();
+    kept.KeepRows(true);
+    TAnimalRow a = kept.ReadAnimal(Cow);
+    // Values of other types than the columns': each reads back in the column's own form.
+    a.set("VIKGMJK", 30);                // integer into a FLOAT column
+    a.set("VIKGECM", 28.0);              // whole real into a SMALLINT column
+    a.set("PCFETT", 4.25);               // real into a FLOAT column
+    a.set("DAKALV", D("2025-10-01"));    // date into a DATE column
+    a.set("KDAMKO", true);               // Boolean into a BOOLEAN column
+    a.set("ANLAKT", QVariant());         // empty
+    kept.Post(a);
+    const TAnimalRow again = kept.ReadAnimal(Cow);
+    const TAnimalRow fresh = update().ReadAnimal(Cow);
+    ASSERT_FALSE(fresh.isNew);
+    ASSERT_EQ(again.values.keys(), fresh.values.keys());
+    for (auto it = fresh.values.cbegin(); it != fresh.values.cend(); ++it) {
+        const QVariant &v = again.values.value(it.key());
+        EXPECT_EQ(v.isNull(), it->isNull()) << it.key().toStdString();
+        if (!it->isNull()) {
+            EXPECT_EQ(v, *it) << it.key().toStdString();
+            EXPECT_EQ(v.typeId(), it->typeId()) << it.key().toStdString();
+        }
+    }
+
+    // A write of another statement is seen at the next read.
+    exec("UPDATE dv_indakt SET IDBONR = 99 WHERE IDFODID = ?", {Cow});
+    EXPECT_EQ(kept.ReadAnimal(Cow).intValue("IDBONR"), 99);
+    kept.KeepRows(false);
+    exec("UPDATE dv_indakt SET IDBONR = 98 WHERE IDFODID = ?", {Cow});
+    EXPECT_EQ(kept.ReadAnimal(Cow).intValue("IDBONR"), 98);
+}
+
+} // namespace

@@ -198,3 +198,52 @@ TEST_F(UpdateTestDayTest, TestDayRecordsWriteEveryTestAndTheCurrentYield)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UpdateTestDayTest, TestDayRecordsOfOneTestTwiceAndWithoutYieldAndTestZero)
+{
+    // A test day the herd has keeps its animal group and takes the record's values.
+    exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, VIKGMJK, ANCELL) VALUES (?, 202501, 4, 31, 200)", {Cow});
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, PCFETT, "
+                                        "PCPROT, ANCELL, KDJUVKL, UREA, KDANBES");
+    // Cow 12: test 202501 reported by two records; the later one (as stored) wins.
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202501, 1, 30.0, 4.0, 3.4, 120, "2", 25, 0});
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202501, 1, 22.0, 4.0, 3.4, 90, " 3 ", QVariant(), 1});
+    // A dry cow's record leaves the yields empty; a blank code too.
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202502, 5, 30.0, 4.0, 3.4, 120, "2", 25, 0});
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202503, QVariant(), 30.0, 4.0, 3.4, 120, "2", 25, 0});
+    // Test 0 opens no test day but is a test of the herd.
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 0, 1, 30.0, 4.0, 3.4, 120, "2", 25, 0});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202509;
+    int steps = 0;
+    TTestDayUpdate u = update();
+    u.Step = [&steps] { ++steps; };
+    u.UpdateTestDayRecords(animals);
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(rows("SELECT IDPNR, IDDJGRP, KDAVKAST, VIKGMJK, VIKGECM, ANCELL, KDJUVKLASS, UREA, KDANBES "
+                   "FROM dv_indpmfod ORDER BY IDPNR"),
+              (QStringList{QStringLiteral("202501|4|1|22|%1|90|3|NULL|1").arg(EcmKg(22, 4, 3.4)),
+                           "202502|0|5|NULL|NULL|NULL|NULL|NULL|NULL", "202503|0|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
+    EXPECT_EQ(rows("SELECT IDPNR FROM dv_bespm ORDER BY IDPNR"), (QStringList{"0", "202501", "202502", "202503"}));
+}
+
+TEST_F(UpdateTestDayTest, AnUdderClassThatIsNoNumberStopsTheTestDayRecordsUnlessTheRecordHasNoYield)
+{
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, KDJUVKL");
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202502, 8, 30.0, "x"});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    update().UpdateTestDayRecords(animals);
+    EXPECT_EQ(testDay(Cow, 202502, "KDAVKAST").toInt(), 8);
+
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202503, 1, 30.0, "x"});
+    try {
+        update().UpdateTestDayRecords(animals);
+        ADD_FAILURE() << "no ConvertError";
+    } catch (const ConvertError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("'x' is not a valid integer value"));
+    }
+}
+
+} // namespace
