@@ -135,14 +135,15 @@ QString TimeStampedCopyName(const QString &fileName, const QDateTime &time)
 
 namespace {
 
-// A 002 record's herd key, cow number and test as one text: numbers by value, as a
-// locate compares them, and an empty value apart from every number.
-QString TestResultKey(const QVariant &herd, const QVariant &number, const QVariant &test)
+// A 002 record's herd key, cow number and test: numbers by value, as a locate compares
+// them, and an empty value apart from every number.
+TDravMellRead::TTestResultKey TestResultKey(const QVariant &herd, const QVariant &number, const QVariant &test)
 {
-    QString key;
-    for (const QVariant *v : {&herd, &number, &test}) {
-        key += v->isNull() ? QStringLiteral("-") : QString::number(v->toDouble(), 'g', 17);
-        key += u'|';
+    TDravMellRead::TTestResultKey key;
+    const QVariant *parts[] = {&herd, &number, &test};
+    for (int i = 0; i < 3; ++i) {
+        key.empty[i] = parts[i]->isNull();
+        key.value[i] = key.empty[i] ? 0 : parts[i]->toDouble();
     }
     return key;
 }

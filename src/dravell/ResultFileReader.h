@@ -11,13 +11,13 @@
 #include "ResultFileRecord.h"
 
 #include <QDate>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TDbGlobals;
@@ -111,6 +111,22 @@ public:
     // Newest test date (DAPROVNSEN) of each herd key's 012 and 015 records read so far.
     const std::map<int, QDate> &TestDates() const { return m_testDates; }
 
+    // Herd key, cow number and test of a 002 record.
+    struct TTestResultKey {
+        double value[3] = {0, 0, 0};
+        bool empty[3] = {false, false, false};
+        bool operator<(const TTestResultKey &other) const
+        {
+            for (int i = 0; i < 3; ++i) {
+                if (empty[i] != other.empty[i])
+                    return empty[i];
+                if (value[i] != other.value[i])
+                    return value[i] < other.value[i];
+            }
+            return false;
+        }
+    };
+
 private:
     struct StagingTable {
         QString number;
@@ -134,7 +150,7 @@ private:
     // Herd key, cow number and test of the 002 records appended since the tables were
     // last read: the staging tables only append while the file is read, so a repeated
     // result is looked up here and in the rows read before.
-    QSet<QString> m_testResults;
+    std::set<TTestResultKey> m_testResults;
 };
 
 } // namespace Dravell

@@ -1,0 +1,191 @@
+#include "RegvmhHistory.h"
+
+#include "DataSetRoutines.h"
+#include "Errors.h"
+#include "SqliteDb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Flinta {
+
+namespace {
+
+const char *const kHistKinds[] = {"V", "BO", "TM", "KH", "HO"};
+const int kHistKdHand[] = {15, 16, 21, 20, 0};
+
+QString histIso(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    return TRegPattern::DateOf(value.toString()).toString(Qt::ISODate);
+}
+
+const QString kHistKeyWhere =
+    QStringLiteral("IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ?");
+
+QVariantList histKey(const QVariantMap &row)
+{
+    QVariantList key;
+    for (const char *field : {"IDFOR", "IDBES", "IDONR", "KDKOEN", "IDFAAR"})
+        key << row.value(QString::fromLatin1(field));
+    return key;
+}
+
+} // namespace
+
+QStringList HistoryTabTitles()
+{
+    return {QStringLiteral("Vikt"), QStringLiteral("Bröstomfång"), QStringLiteral("Testikelomfång"),
+            QStringLiteral("Korshöjd"), QStringLiteral("Hornstatus")};
+}
+
+QString HistoryQueueKind(TVmhTab tab) { return QString::fromLatin1(kHistKinds[int(tab)]); }
+int HistoryKdHand(TVmhTab tab) { return kHistKdHand[int(tab)]; }
+
+QString QueueKindOfKdHand(int kdhand)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kHistKdHand[i] == kdhand)
+            return QString::fromLatin1(kHistKinds[i]);
+    return QString();
+}
+
+QVector<THistoryColumn> HistoryColumns(TVmhTab tab)
+{
+    const THistoryColumn id{QStringLiteral("IDDJUR"), 15, QStringLiteral("Identitet~ ")};
+    const THistoryColumn barn{QStringLiteral("IDBONR"), 4, QStringLiteral("Löpnr~ ")};
+    const THistoryColumn sex{QStringLiteral("BEKOEN"), 7, QStringLiteral("Kön~ ")};
+    const THistoryColumn reported{QStringLiteral("DAUPPDAT"), 9, QStringLiteral("Rapport-~datum")};
+    const THistoryColumn measured{QStringLiteral("DAHAND"), 9, QStringLiteral("Mätnings-~datum")};
+    const THistoryColumn occasion{QStringLiteral("BETILLF"), 20, QStringLiteral("Tillfälle~ ")};
+    switch (tab) {
+    case TVmhTab::Weight:
+        return {id, barn, sex, reported, {QStringLiteral("DAHAND"), 9, QStringLiteral("Vägnings-~datum")}, occasion,
+                {QStringLiteral("VIVAGN"), 4, QStringLiteral("Vikt~kg")}};
+    case TVmhTab::Girth:
+        return {id, barn, sex, reported, measured, occasion,
+                {QStringLiteral("KDMATT"), 8, QStringLiteral("Bröstomfång~cm")}};
+    case TVmhTab::Testicle:
+        return {id, barn, reported, measured, {QStringLiteral("KDMATT"), 8, QStringLiteral("Testikelmått~cm")}};
+    case TVmhTab::Cross:
+        return {id, barn, reported, measured, {QStringLiteral("KDMATT"), 8, QStringLiteral("Korshöjd~cm")}};
+    case TVmhTab::Horn:
+        return {id, barn, {QStringLiteral("DAHORNST"), 9, QStringLiteral("Datum~ ")},
+                {QStringLiteral("BEHORNST"), 26, QStringLiteral("Hornstatus~ ")}};
+    }
+    return {};
+}
+
+QVector<QVariantMap> HistoryRows(const QSqlDatabase &herd, TVmhTab tab, const QVariantList &currentKey,
+                                 bool onlyUnsent)
+{
+    const bool horn = tab == TVmhTab::Horn;
+    const QString table = horn ? QStringLiteral("yr_harst") : QStringLiteral("yr_vagning");
+    const QString day = horn ? QStringLiteral("DAHORNST") : QStringLiteral("DAHAND");
+    QString sql = QStringLiteral("SELECT t.* FROM ") + table + QStringLiteral(" t WHERE ");
+    QVariantList values;
+    if (horn) {
+        sql += QStringLiteral("t.DAHORNST IS NOT NULL");
+    } else {
+        sql += QStringLiteral("t.KDHAND = ?");
+        values << HistoryKdHand(tab);
+    }
+    if (currentKey.size() == 5) {
+        sql += QStringLiteral(" AND t.IDFOR = ? AND t.IDBES = ? AND t.IDONR = ? AND t.KDKOEN = ? AND t.IDFAAR = ?");
+        values << currentKey;
+    }
+    if (onlyUnsent) {
+        // Only the row's own animal counts: another animal's unsent row of the same day
+        // says nothing about this one.
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM yr_sandcdb s WHERE s.DASAND IS NULL AND s.KDTYP = ?"
+                              " AND s.DAHAND = t.") +
+               day +
+               QStringLiteral(" AND s.IDFOR = t.IDFOR AND s.IDBES = t.IDBES AND s.IDONR = t.IDONR"
+                              " AND s.KDKOEN = t.KDKOEN AND s.IDFAAR = t.IDFAAR)");
+        values << HistoryQueueKind(tab);
+    }
+    sql += QStringLiteral(" ORDER BY t.") + day + QStringLiteral(" DESC, t.IDBONR, t.KDKOEN, t.rowid");
+    QSqlQuery query(herd);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    QVector<QVariantMap> rows;
+    while (query.next()) {
+        QVariantMap row;
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i).toUpper(), query.value(i));
+        row.insert(QStringLiteral("IDDJUR"),
+                   AnimalIdText(row.value(QStringLiteral("IDFOR")), row.value(QStringLiteral("IDBES")),
+                                row.value(QStringLiteral("IDONR"))));
+        if (horn) {
+            row.insert(QStringLiteral("BEHORNST"), HornStatusText(row.value(QStringLiteral("KDHORNST")).toString()));
+        } else {
+            row.insert(QStringLiteral("BEKOEN"), SexText(row.value(QStringLiteral("KDKOEN"))));
+            row.insert(QStringLiteral("BETILLF"), OccasionText(row.value(QStringLiteral("KDTILLF")).toString()));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool RemoveHistoryRow(const QSqlDatabase &herd, TVmhTab tab, const QVariantMap &row)
+{
+    const QVariantList key = histKey(row);
+    const bool horn = tab == TVmhTab::Horn;
+    const QString dayText = histIso(row.value(horn ? QStringLiteral("DAHORNST") : QStringLiteral("DAHAND")));
+    try {
+        RunInSqlTransaction(herd, [&] {
+            bool othersRemain = false;
+            if (horn) {
+                SqliteDb::exec(herd,
+                               QStringLiteral("UPDATE yr_harst SET DAHORNST = NULL, KDHORNST = NULL WHERE ") +
+                                   kHistKeyWhere,
+                               key);
+            } else {
+                QVariantList values = key;
+                // A row written without an occasion may hold NULL or an empty text.
+                const QString tillf = row.value(QStringLiteral("KDTILLF")).toString();
+                values << dayText << row.value(QStringLiteral("KDHAND")) << (tillf.isNull() ? QStringLiteral("") : tillf);
+                SqliteDb::exec(herd,
+                               QStringLiteral("DELETE FROM yr_vagning WHERE ") + kHistKeyWhere +
+                                   QStringLiteral(" AND DAHAND = ? AND KDHAND = ? AND COALESCE(KDTILLF, '') = ?"),
+                               values);
+                values.removeLast();
+                othersRemain = SqliteDb::selectValue(herd,
+                                                     QStringLiteral("SELECT 1 FROM yr_vagning WHERE ") +
+                                                         kHistKeyWhere +
+                                                         QStringLiteral(" AND DAHAND = ? AND KDHAND = ? LIMIT 1"),
+                                                     values)
+                                   .isValid();
+            }
+            // A value of the same kind that stays on that day still needs the shared row.
+            if (!othersRemain)
+                TRegVMH(herd).UppdatSand(HistoryQueueKind(tab), true, key, TRegPattern::DateOf(dayText));
+        });
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+TVmhEntry HornRowToEntry(const QVariantMap &row, const TVmhEntry &current)
+{
+    TVmhEntry entry = current;
+    entry.EarNo = row.value(QStringLiteral("IDONR")).toString();
+    entry.BarnNo = row.value(QStringLiteral("IDBONR")).toString();
+    entry.Sex = row.value(QStringLiteral("KDKOEN")).toInt() == 1 ? 1 : 2;
+    entry.Kind = TVmhKind::Other;
+    entry.HasOccasion = false;
+    entry.Occasion.clear();
+    entry.AlsoWeaning = entry.Also200 = false;
+    entry.DateText = histIso(row.value(QStringLiteral("DAHORNST")));
+    entry.Horn = row.value(QStringLiteral("KDHORNST")).toString().trimmed();
+    return entry;
+}
+
+} // namespace Flinta
