@@ -4,6 +4,7 @@
 #include "DbDef.h"
 #include "FerboData.h"
 #include "FerboMainForm.h"
+#include "FixedColumnGrid.h"
 #include "JournalGridModel.h"
 #include "JournalViewRules.h"
 #include "LumoHtmlHelp.h"
@@ -61,9 +62,9 @@ const QList<TGridColumn> kHarstColumns{
 };
 const QString kAnimalKeyFields = QStringLiteral("IDFOR;IDBES;IDONR;KDKOEN;IDFAAR");
 
-QTableView *makeGrid(QWidget *parent, const char *name, TJournalGridModel *model)
+QTableView *makeGrid(QWidget *parent, const char *name, TJournalGridModel *model, bool fixedFirstColumn)
 {
-    auto *grid = new QTableView(parent);
+    QTableView *grid = fixedFirstColumn ? new TFixedColumnGrid(parent) : new QTableView(parent);
     grid->setObjectName(QLatin1String(name));
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -160,8 +161,9 @@ TJournalView::TJournalView(TMainForm &mainForm, TDbGlobals &db, const QString &c
     });
     m_harstModel = std::make_unique<TJournalGridModel>(&uteHarst, kHarstColumns);
     m_harstModel->setTitleAlignment(true);
-    dbgJournal = makeGrid(this, "dbgJournal", m_journalModel.get());
-    dbgHarst = makeGrid(this, "dbgHarst", m_harstModel.get());
+    // The journal grid keeps its first column ("Nr") in place when it scrolls sideways.
+    dbgJournal = makeGrid(this, "dbgJournal", m_journalModel.get(), true);
+    dbgHarst = makeGrid(this, "dbgHarst", m_harstModel.get(), false);
     dbgHarst->horizontalHeader()->setMinimumHeight(2 * dbgHarst->fontMetrics().height() + 8);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);

@@ -11,6 +11,7 @@
 #include "SqliteDb.h"
 #include "FerboData.h"
 #include "FerboMainForm.h"
+#include "FixedColumnGrid.h"
 #include "IniFile.h"
 #include "JournalGridModel.h"
 #include "JournalViewRules.h"
@@ -24,7 +25,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QPushButton>
 #include <QTableView>
@@ -369,6 +372,24 @@ TEST_F(JournalViews, DoubleClickOnAMemoOpensTheWholeText)
     emit view->dbgJournal->doubleClicked(cell);
     EXPECT_EQ(title, QStringLiteral("Anteckning"));
     EXPECT_EQ(text, kNote);
+}
+
+TEST_F(JournalViews, NrColumnStaysWhenTheGridScrollsSideways)
+{
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    auto *grid = qobject_cast<Ferbo::TFixedColumnGrid *>(view->dbgJournal);
+    ASSERT_TRUE(grid);
+    QApplication::processEvents();
+    QScrollBar *sideways = grid->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    QTableView *fixed = grid->FixedColumn();
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_FALSE(fixed->isColumnHidden(0));
+    EXPECT_TRUE(fixed->isColumnHidden(1));
+    EXPECT_EQ(fixed->geometry().x(), grid->verticalHeader()->width() + grid->frameWidth());
+    EXPECT_EQ(fixed->columnWidth(0), grid->columnWidth(0));
+    EXPECT_EQ(fixed->selectionModel(), grid->selectionModel());
 }
 
 } // namespace
