@@ -1,6 +1,10 @@
 #include "RegDispatch.h"
 
 #include "JournalTables.h"
+#include "RegChecks.h"
+#include "RegDlg.h"
+#include "RegIdentity.h"
+#include "RegWriters.h"
 
 #include <array>
 
@@ -11,7 +15,16 @@ namespace {
 // Ingående balans, Tillfälligt inne, Åter från tillfälligt inne.
 const std::array<TCategoryHandlers, JournalCategoryCount> &handlerTable()
 {
-    static const std::array<TCategoryHandlers, JournalCategoryCount> table{};
+    static const std::array<TCategoryHandlers, JournalCategoryCount> table{
+        TCategoryHandlers{},
+        TCategoryHandlers{CheckUtg, UpdateUtg},
+        TCategoryHandlers{CheckInk, [](TRegistreringDlg &dlg) { UpdateInk(dlg, dlg.State().RePurchase); }},
+        TCategoryHandlers{CheckTU, UpdateTU},
+        TCategoryHandlers{CheckRet, UpdateRet},
+        TCategoryHandlers{CheckInk, [](TRegistreringDlg &dlg) { UpdateInk(dlg, dlg.State().RePurchase); }},
+        TCategoryHandlers{CheckTI, UpdateTI},
+        TCategoryHandlers{CheckRTI, UpdateRTI},
+    };
     return table;
 }
 } // namespace
@@ -25,7 +38,11 @@ const TCategoryHandlers &CategoryHandlers(int index)
 
 const TRegistrationHooks &RegistrationHooks()
 {
-    static const TRegistrationHooks hooks{};
+    static const TRegistrationHooks hooks = [] {
+        TRegistrationHooks h;
+        h.InkKoenChange = cboInkKoenChange;
+        return h;
+    }();
     return hooks;
 }
 

@@ -2,10 +2,12 @@
 #include "RegDlg.h"
 
 #include "Dateedit.h"
+#include "DbDef.h"
 #include "FerboData.h"
 #include "FerboGlobals.h"
 #include "FlintaObject.h"
 #include "LumoHtmlHelp.h"
+#include "RegIdentity.h"
 #include "Scaler.h"
 
 #include <QButtonGroup>
@@ -74,6 +76,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // Every key of the window passes the window first: the key that acts as Tab and the
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    InstallIdentityHandlers(*this);
     // Scaling only when the settings ask for it, to their percentage.
     Scaler1 = new TScaler(this);
     Scaler1->OnScale = ScalerSettingsHandler(TScalerSettings{mainForm.Globals().ScalerActive, mainForm.Globals().ScalerPercent});

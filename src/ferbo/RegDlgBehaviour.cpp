@@ -411,26 +411,7 @@ void TRegistreringDlg::rbnIndividGruppClick()
     date->setText(State().LastDate);
 }
 
-void TRegistreringDlg::cboUtgIndGrpClick(QObject *)
-{
-    const bool group = rbnGrupp->isChecked();
-    regSetShown(utg_grupp, CaptionOf(utg_grupp), group);
-    GroupBoxGrupp->setVisible(group);
-}
-
-void TRegistreringDlg::cboTuIndGrpClick(QObject *)
-{
-    const bool group = rbnGrupp->isChecked() && (KatJIndex() == jcTu || KatJIndex() == jcRet);
-    regSetShown(tu_grupp, CaptionOf(tu_grupp), group);
-    GroupBoxGrupp->setVisible(group);
-}
-
-void TRegistreringDlg::cboInkIndGrpClick(QObject *)
-{
-    const bool group = rbnGrupp->isChecked() && KatJIndex() == jcInk;
-    regSetShown(ink_grupp, CaptionOf(ink_grupp), group);
-    GroupBoxGrupp->setVisible(group);
-}
+// The layout handlers of single animal and group are in RegIdentity.cpp.
 
 // ---- Clearing -----------------------------------------------------------------------------
 

@@ -102,6 +102,7 @@ void TRegistration::Press(const TCategorySteps &steps)
 {
     TRegTrace trace;
     trace.Start(Now());
+    State.TraceList = &trace.Lines;
     const int categoryIndex = m_view.CategoryIndex();
     try {
         SetFilterText(m_data.uteHarst, QString());
@@ -161,6 +162,7 @@ void TRegistration::Press(const TCategorySteps &steps)
         trace.Add(QStringLiteral("Fel har uppstått vid uppdatering"));
     }
     trace.Add(QStringLiteral("End: RegDlg.bbnRegisterClick"));
+    State.TraceList = nullptr;
     trace.AppendTo(m_globals.HerdPath());
 
     m_view.RefreshTables();

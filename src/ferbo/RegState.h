@@ -21,6 +21,12 @@ struct TRegState {
     QStringList GroupMsg;      // messages of a group registration
     bool NoIdentity = false;   // a calf registered without an ear number
     bool RePurchase = false;   // set by the purchase check for its writer
+    // The breeding bull chosen as father (stud-book number, station code, code number),
+    // written with a purchased animal.
+    QString FatherStamNo, FatherTjc, FatherKodNr;
+    // The trace lines of the press that runs (null between presses): the departure's check
+    // and writer add their steps to it.
+    QStringList *TraceList = nullptr;
 };
 
 class TRegistrationView {

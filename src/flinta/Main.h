@@ -140,6 +140,7 @@ public:
     void RegGrpItemClick();
     // The registration windows (MainRegister.cpp).
     void RegRegSinItemClick();
+    void RegRegVmhItemClick();
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();

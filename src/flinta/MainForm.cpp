@@ -249,7 +249,8 @@ void TMainForm::buildMenus()
 
     QMenu *reg = addMenu(nullptr, QStringLiteral("RegMenu"), QStringLiteral("R&egister"));
     QMenu *regReg = addMenu(reg, QStringLiteral("RegRegItem"), QStringLiteral("&Registrera"));
-    addItem(regReg, QStringLiteral("RegRegVmhItem"), QStringLiteral("&Vägning/mätning, hornstatus"));
+    addItem(regReg, QStringLiteral("RegRegVmhItem"), QStringLiteral("&Vägning/mätning, hornstatus"), K(),
+            &TMainForm::RegRegVmhItemClick);
     addItem(regReg, QStringLiteral("RegRegSjukItem"), QStringLiteral("&Sjukrapport"), K(),
             &TMainForm::RegRegSjukItemClick);
     addItem(regReg, QStringLiteral("RegRegSinItem"), QStringLiteral("Sin&läggning"), K(),

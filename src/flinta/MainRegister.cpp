@@ -4,6 +4,7 @@
 #include "Regprmdivn.h"
 #include "Regsin.h"
 #include "Regsjuk.h"
+#include "Regvmh.h"
 
 namespace Flinta {
 
@@ -22,6 +23,7 @@ void openRegistrationWindow(Open &&open)
 } // namespace
 
 void TMainForm::RegRegSinItemClick() { openRegistrationWindow([this] { TRegSinDlg::Open(*this); }); }
+void TMainForm::RegRegVmhItemClick() { openRegistrationWindow([this] { TRegVMHDlg::Open(*this); }); }
 void TMainForm::RegRegSjukItemClick() { openRegistrationWindow([this] { TRegSjukDlg::Open(*this); }); }
 void TMainForm::RegRegProvMjkDivKodItemClick() { openRegistrationWindow([this] { TRegPrmDivDlg::Open(*this); }); }
 void TMainForm::RegRegMjkLevHemmaForbrItemClick() { openRegistrationWindow([this] { TMjolkRedDlg::Open(*this); }); }

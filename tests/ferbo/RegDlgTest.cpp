@@ -218,7 +218,8 @@ TEST_F(RegDlgTest, TheKeyThatActsAsTab)
     EXPECT_TRUE(dlg->bbnRegister->isDefault());
     dlg->ink_bes->setFocus();
     QTest::keyClick(dlg->ink_bes, Qt::Key_Return);
-    EXPECT_EQ(boxes.texts(), QStringList{Ferbo::TRegistration::NotYetMessage(Ferbo::jcInk)});
+    // The press ran the purchase check on the empty fields.
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Djurtyp (kön) måste anges"))) << boxes.texts().join(u'|').toStdString();
 
     // The first empty field after a control.
     dlg->ClearValues(false);

@@ -48,7 +48,7 @@ TEST_F(FlintaMainFormTest, ToolButtonsFollowTheirItemsAndTheHerdPanelOffersTheCh
     ASSERT_NE(button("GrpBtn"), nullptr);
     EXPECT_TRUE(button("GrpBtn")->isEnabled());
     EXPECT_FALSE(button("CloseBtn")->isEnabled()); // no window open
-    EXPECT_FALSE(button("VmhBtn")->isEnabled());   // its window comes later
+    EXPECT_TRUE(button("VmhBtn")->isEnabled());    // shares its item, enabled with a herd open
     EXPECT_FALSE(button("FindBtn")->isEnabled());
     EXPECT_TRUE(form.Item(QStringLiteral("FileBackupCurrentItem"))->isEnabled());
     EXPECT_EQ(form.StatusPanel(1)->text().left(9), QStringLiteral("SE-123456"));

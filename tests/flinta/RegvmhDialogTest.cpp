@@ -1,0 +1,140 @@
+// The weighing window driven as a user does: a group walked with weights typed in, the
+// history below it, and a horn status loaded back from the history.
+#include "FlintaProgramTestSupport.h"
+
+#include "Dateedit.h"
+#include "FlintaStartup.h"
+#include "HerdDatabases.h"
+#include "Main.h"
+#include "Regvmh.h"
+#include "SqliteDb.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTableWidget>
+
+using namespace Flinta;
+
+namespace {
+
+class RegvmhDialogTest : public FlintaProgramFixture {
+protected:
+    TRegVMHDlg *open()
+    {
+        startup = std::make_unique<TFlintaStartup>(QStringList());
+        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
+        TMainForm &form = startup->CreateMainWindow();
+        startup->CreateDataModule();
+        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
+        form.FirstActivation = false;
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        for (const char *animal : {"(301, 2, 31)", "(303, 1, 33)", "(304, 2, 34)", "(305, 2, 35)"})
+            exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDBONR, IDFAAR, KDAKTIV, DAFOED)"
+                                " VALUES ('SE', 123456, %1, 20, 'A', '2020-01-01')")
+                     .arg(QString::fromLatin1(animal).mid(1).chopped(1)));
+        exec(QStringLiteral("INSERT INTO yr_grp (IDGRPNR, BEGRP) VALUES (4, 'Vägas')"));
+        for (int ear : {301, 303, 304})
+            exec(QStringLiteral("INSERT INTO yr_grpdjur (IDGRPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR)"
+                                " SELECT 4, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_harst WHERE IDONR = ?"),
+                 {ear});
+        QAction *action = form.Item(QStringLiteral("RegRegVmhItem"));
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        QApplication::processEvents();
+        auto *dialog = qobject_cast<TRegVMHDlg *>(form.ActiveChild());
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
+    }
+    QStringList rows(const QString &sql)
+    {
+        QSqlQuery q(startup->Db()->HerdConnection());
+        EXPECT_TRUE(q.exec(sql));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    void weigh(TRegVMHDlg &dialog, const QString &kg)
+    {
+        dialog.edtViVagn->setFocus();
+        QTest::keyClicks(dialog.edtViVagn, kg);
+        QTest::mouseClick(dialog.bbnRegister, Qt::LeftButton);
+    }
+    std::unique_ptr<TFlintaStartup> startup;
+};
+
+TEST_F(RegvmhDialogTest, GroupWalkMovesOnAndStopsAtTheLast)
+{
+    TRegVMHDlg *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->bbnExport->isEnabled());
+    dialog->daeDaHand->SetDate(QDate::currentDate());
+    dialog->dbcIdGrpNr->setCurrentIndex(1);
+    dialog->dbcIdGrpNrChange();
+    EXPECT_EQ(dialog->lblGroup->text(), QStringLiteral("Vägas (3 djur)"));
+    EXPECT_TRUE(dialog->chbRemFrGrp->isVisible());
+    EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("31"));
+
+    // The first animal leaves the group; the walk goes on with the one that followed it.
+    dialog->chbRemFrGrp->setChecked(true);
+    weigh(*dialog, QStringLiteral("410"));
+    EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("33"));
+    EXPECT_TRUE(dialog->rbnHandjur->isChecked());
+    EXPECT_TRUE(dialog->edtViVagn->text().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR FROM yr_grpdjur ORDER BY IDONR")),
+              (QStringList{QStringLiteral("303"), QStringLiteral("304")}));
+
+    dialog->chbRemFrGrp->setChecked(false);
+    weigh(*dialog, QStringLiteral("420"));
+    EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("34"));
+    weigh(*dialog, QStringLiteral("430"));
+    EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("34"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR || ':' || VIVAGN FROM yr_vagning ORDER BY IDONR")),
+              (QStringList{QStringLiteral("301:410"), QStringLiteral("303:420"), QStringLiteral("304:430")}));
+
+    // The same weighing again is a duplicate: nothing written, the animal stays.
+    weigh(*dialog, QStringLiteral("440"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM yr_vagning")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("34"));
+    EXPECT_EQ(dialog->dbgHand->rowCount(), 3);
+}
+
+TEST_F(RegvmhDialogTest, AHornStatusRowLoadsIntoTheEntryFields)
+{
+    TRegVMHDlg *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    exec(QStringLiteral("UPDATE yr_harst SET DAHORNST = '2024-04-02', KDHORNST = 'S' WHERE IDONR = 303"));
+    dialog->tbcHand->setCurrentIndex(4);
+    ASSERT_EQ(dialog->dbgHand->rowCount(), 1);
+    dialog->dbgHand->setCurrentCell(0, 0);
+    dialog->dbgHandDblClick();
+    EXPECT_EQ(dialog->cboIdOnr->currentText(), QStringLiteral("303"));
+    EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("33"));
+    EXPECT_EQ(dialog->edtIdFAar->text(), QStringLiteral("20"));
+    EXPECT_TRUE(dialog->rbnHandjur->isChecked());
+    EXPECT_TRUE(dialog->rbnOvr->isChecked());
+    EXPECT_FALSE(dialog->cboKdTillf->isEnabled());
+    EXPECT_EQ(dialog->daeDaHand->GetDate(), QDate(2024, 4, 2));
+    EXPECT_EQ(dialog->cboKdHornSt->currentText(), QStringLiteral("S Scured"));
+
+    // Removing it empties the horn status and the row leaves the tab.
+    QTest::mouseClick(dialog->bbnDelete, Qt::LeftButton);
+    EXPECT_EQ(dialog->dbgHand->rowCount(), 0);
+    EXPECT_FALSE(dialog->bbnDelete->isEnabled());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(KDHORNST, 'NULL') FROM yr_harst WHERE IDONR = 303")),
+              QStringList{QStringLiteral("NULL")});
+}
+
+} // namespace
