@@ -70,7 +70,9 @@ public:
     }
     bool laterThanNow(int item, const QString &message)
     {
-        return laterThan(item, TDDHandelsItems::NowNumber(), message);
+        if (m_now < 0)
+            m_now = TDDHandelsItems::NowNumber();
+        return laterThan(item, m_now, message);
     }
     void identity(const QString &message = QStringLiteral("Identitet saknas"))
     {
@@ -167,6 +169,7 @@ private:
         noteStatus(rsMissing);
     }
     TDDHandelsItems &r;
+    double m_now = -1; // read once per run
 };
 
 // The animal must stand active in the herd register; its register row comes back.

@@ -264,6 +264,11 @@ private:
     bool scanImport(const QString &table, const QString &condition, const QVariantList &values,
                     const std::function<void(const QSqlQuery &)> &take);
 
+    // The look-ups the event checks run for every imported line, kept prepared on the herd
+    // connection; raises DbError when one cannot run.
+    QSqlQuery &runCheckLookup(const QString &sql, const QVariantList &values);
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_checkLookups;
+
     TDbGlobals &m_db;
     TGlobals &m_globals;
     std::vector<TTableInfo> m_tables;

@@ -247,15 +247,12 @@ int TDMU::CalvingNoOnDate(const QString &country, int herd, int ear, int birthYe
 
 bool TDMU::NoInsBetOnDay(const QString &country, int herd, int ear, int kindCode, const QDate &date)
 {
-    uqySeminDubblett->close();
-    uqySeminDubblett->setParam(QStringLiteral("IDFOR"), country);
-    uqySeminDubblett->setParam(QStringLiteral("IDBES"), herd);
-    uqySeminDubblett->setParam(QStringLiteral("IDONR"), ear);
-    uqySeminDubblett->setParam(QStringLiteral("KDINSBET"), kindCode);
-    uqySeminDubblett->setParam(QStringLiteral("DAINSBET"), isoDate(date));
-    uqySeminDubblett->open();
-    const bool none = uqySeminDubblett->isEmpty();
-    uqySeminDubblett->close();
+    // Runs for every imported service: kept prepared rather than opened as a data set.
+    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                                 "AND KDINSBET = ? AND DAINSBET = ? LIMIT 1"),
+                                  {country, herd, ear, kindCode, isoDate(date)});
+    const bool none = !q.next();
+    q.finish();
     return none;
 }
 
@@ -401,68 +398,96 @@ QDate storedDate(const QVariant &value)
 
 int nullableCode(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
-// One prepared look-up on the herd connection; raises on a database error.
-QSqlQuery runLookup(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-    return query;
-}
-
 } // namespace
+
+QSqlQuery &TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
+{
+    const QSqlDatabase db = herdDb();
+    const QString key = db.connectionName() + QLatin1Char('|') + sql;
+    // A statement kept from before the connection was reopened fails once and is prepared anew.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<QSqlQuery> &query = m_checkLookups[key];
+        if (!query) {
+            query = std::make_unique<QSqlQuery>(db);
+            query->setForwardOnly(true);
+            if (!query->prepare(sql)) {
+                const QString error = query->lastError().text();
+                m_checkLookups.erase(key);
+                throw DbError(error);
+            }
+        }
+        for (int i = 0; i < values.size(); ++i)
+            query->bindValue(i, values[i]);
+        if (query->exec())
+            return *query;
+        const QString error = query->lastError().text();
+        m_checkLookups.erase(key);
+        if (attempt == 1)
+            throw DbError(error);
+    }
+    throw DbError(QStringLiteral("lookup"));
+}
 
 bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)
 {
+    // The same row as HarstState: the newest birth year of the animal (females, or either sex).
     row = TRegisterRow();
-    HarstState(country, herd, ear, femalesOnly, false, row.state, row.sex, row.birthYear);
-    const bool found = !uqyIsAktivHarst->isEmpty();
+    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT KDAKTIV, KDKOEN, IDFAAR, DAFOED, KDRASD1, KDRASD2 FROM yr_harst "
+                                                 "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN IN (?, 2) "
+                                                 "ORDER BY IDFAAR DESC LIMIT 1"),
+                                  {country, herd, ear, femalesOnly ? 2 : 1});
+    const bool found = q.next();
     if (found) {
-        row.birthDate = storedDate(uqyIsAktivHarst->value(QStringLiteral("DAFOED")));
-        row.breed1 = nullableCode(uqyIsAktivHarst->value(QStringLiteral("KDRASD1")));
-        row.breed2 = nullableCode(uqyIsAktivHarst->value(QStringLiteral("KDRASD2")));
+        row.state = q.value(0).toString();
+        row.sex = q.value(1).toInt();
+        row.birthYear = q.value(2).toInt();
+        row.birthDate = storedDate(q.value(3));
+        row.breed1 = nullableCode(q.value(4));
+        row.breed2 = nullableCode(q.value(5));
     }
-    uqyIsAktivHarst->close();
+    q.finish();
     return found;
 }
 
 bool TDMU::HasServiceOnDay(const QString &country, int herd, int ear, int birthYear, const QDate &date)
 {
-    QSqlQuery q = runLookup(herdDb(),
+    QSqlQuery &q = runCheckLookup(
                             QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                            "AND IDFAAR = ? AND DAINSBET = ? LIMIT 1"),
                             {country, herd, ear, birthYear, isoDate(date)});
-    return q.next();
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 bool TDMU::LastCoveringPeriod(const QString &country, int herd, int ear, int birthYear, QDate &firstDay,
                               QDate &lastDay)
 {
     firstDay = lastDay = QDate();
-    QSqlQuery q = runLookup(herdDb(),
+    QSqlQuery &q = runCheckLookup(
                             QStringLiteral("SELECT DAINSBET, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? "
                                            "AND IDONR = ? AND IDFAAR = ? AND KDINSBET = 3 "
                                            "ORDER BY DAINSBET DESC LIMIT 1"),
                             {country, herd, ear, birthYear});
-    if (!q.next())
+    if (!q.next()) {
+        q.finish();
         return false;
+    }
     firstDay = storedDate(q.value(0));
     lastDay = storedDate(q.value(1));
+    q.finish();
     return true;
 }
 
 bool TDMU::HasDryOffOnDay(const QString &country, int herd, int ear, int sex, int birthYear, const QDate &date)
 {
-    QSqlQuery q = runLookup(herdDb(),
+    QSqlQuery &q = runCheckLookup(
                             QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                            "AND KDKOEN = ? AND IDFAAR = ? AND DAHAND = ? LIMIT 1"),
                             {country, herd, ear, sex, birthYear, isoDate(date)});
-    return q.next();
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 } // namespace Ulmora
