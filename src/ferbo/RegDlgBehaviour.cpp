@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -816,7 +817,10 @@ bool TRegistreringDlg::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
     QWidget *control = widget && qobject_cast<QComboBox *>(widget->parentWidget()) ? widget->parentWidget() : widget;
-    if (event->type() == QEvent::FocusOut && (control == utg_idonr || control == tu_idonr) && control == watched)
+    // A drop-down list that opens takes the focus for a moment: the combo is not left.
+    if (event->type() == QEvent::FocusOut && (control == utg_idonr || control == tu_idonr) && control == watched
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
         ComboBoxFreeObjects(static_cast<QComboBox *>(control));
     if (event->type() == QEvent::FocusIn && control) {
         // Entering a breed combo fills it with the active breeds, the main breed first.

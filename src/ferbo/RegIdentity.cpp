@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +194,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         TRegistreringDlg &d = m_dlg;
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+        // A drop-down list, a message box or another window taking the focus for a while
+        // neither enters nor leaves a control: a question asked on leaving would else be
+        // asked again while it is shown.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
         if (event->type() == QEvent::FocusIn) {
             if (watched == d.utg_idbonr) utg_idbonrEnter(d);
             else if (watched == d.utg_idonr) utg_idonrEnter(d);
@@ -576,7 +583,13 @@ void SE_Fraga(TRegistreringDlg &dlg, QComboBox *combo)
 {
     int association = 0;
     if (!TryParseInt(TrimSpaces(combo->currentText()), association) || association == 0) return;
-    if (ShowMessageBox(QStringLiteral("Har individen SE-nummer?"), mtConfirmation, mbYes | mbNo) == mrYes) {
+    // Leaving the combo while the question is shown does not ask again.
+    static bool asking = false;
+    if (asking) return;
+    asking = true;
+    const int answer = ShowMessageBox(QStringLiteral("Har individen SE-nummer?"), mtConfirmation, mbYes | mbNo);
+    asking = false;
+    if (answer == mrYes) {
         combo->setEditText(QStringLiteral("SE"));
         if (combo->isVisibleTo(&dlg) && combo->isEnabled()) combo->setFocus();
         return;

@@ -10,6 +10,7 @@
 #include "YnkBer.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -60,6 +61,9 @@ TEST_F(RegIdentity, AnimalsSharingAnEarNumber)
     for (int i = 0; i < dlg->utg_idonr->count(); ++i) items << dlg->utg_idonr->itemText(i);
     EXPECT_EQ(items, (QStringList{QStringLiteral("55"), QStringLiteral("123"), QStringLiteral("123")}));
     EXPECT_EQ(Ferbo::TRegistreringDlg::AnimalKeyOfItem(dlg->utg_idonr, 2), FormatFodId(0, 2, 123, 2021, 1));
+    // The drop-down list opening takes the focus for a moment: the keys stay.
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(dlg->utg_idonr, &popup);
     dlg->utg_idonr->setCurrentIndex(2);
     EXPECT_EQ(dlg->utg_bes->text(), QStringLiteral("2"));
     EXPECT_EQ(dlg->utg_idbonr->currentText(), QStringLiteral("12"));
