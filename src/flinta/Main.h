@@ -141,6 +141,7 @@ public:
     // The registration windows (MainRegister.cpp).
     void RegRegSinItemClick();
     void RegRegVmhItemClick();
+    void RegRegOvrUppgItemClick();
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();

@@ -261,7 +261,8 @@ void TMainForm::buildMenus()
             &TMainForm::RegRegMjkLevHemmaForbrItemClick);
     addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"));
     addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"));
-    addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"));
+    addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"), K(),
+            &TMainForm::RegRegOvrUppgItemClick);
     addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"));
     addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"));
     addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"));

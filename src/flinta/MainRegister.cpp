@@ -4,6 +4,7 @@
 #include "Regprmdivn.h"
 #include "Regsin.h"
 #include "Regsjuk.h"
+#include "Regovr.h"
 #include "Regvmh.h"
 
 namespace Flinta {
@@ -24,6 +25,7 @@ void openRegistrationWindow(Open &&open)
 
 void TMainForm::RegRegSinItemClick() { openRegistrationWindow([this] { TRegSinDlg::Open(*this); }); }
 void TMainForm::RegRegVmhItemClick() { openRegistrationWindow([this] { TRegVMHDlg::Open(*this); }); }
+void TMainForm::RegRegOvrUppgItemClick() { openRegistrationWindow([this] { TRegOvrDlg::Open(*this); }); }
 void TMainForm::RegRegSjukItemClick() { openRegistrationWindow([this] { TRegSjukDlg::Open(*this); }); }
 void TMainForm::RegRegProvMjkDivKodItemClick() { openRegistrationWindow([this] { TRegPrmDivDlg::Open(*this); }); }
 void TMainForm::RegRegMjkLevHemmaForbrItemClick() { openRegistrationWindow([this] { TMjolkRedDlg::Open(*this); }); }

@@ -6,7 +6,7 @@
 #include "Main.h"
 #include "RegDialog.h"
 #include "SqliteDb.h"
-#include "DbRoutines.h"
+#include "DbDef.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
