@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QHash>
 #include <QSqlRecord>
 
 namespace Flinta {
@@ -114,14 +115,24 @@ QVector<QVariantMap> HistoryRows(const QSqlDatabase &herd, TVmhTab tab, const QV
     if (!query.exec())
         throw DbError(query.lastError().text());
     QVector<QVariantMap> rows;
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toUpper();
+    // An animal has many rows: its identity text is worked out once.
+    QHash<QString, QString> idTexts;
     while (query.next()) {
         QVariantMap row;
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toUpper(), query.value(i));
-        row.insert(QStringLiteral("IDDJUR"),
-                   AnimalIdText(row.value(QStringLiteral("IDFOR")), row.value(QStringLiteral("IDBES")),
-                                row.value(QStringLiteral("IDONR"))));
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names.at(i), query.value(i));
+        const QString idKey = row.value(QStringLiteral("IDFOR")).toString() + u'|' +
+                              row.value(QStringLiteral("IDBES")).toString() + u'|' +
+                              row.value(QStringLiteral("IDONR")).toString();
+        auto id = idTexts.find(idKey);
+        if (id == idTexts.end())
+            id = idTexts.insert(idKey, AnimalIdText(row.value(QStringLiteral("IDFOR")), row.value(QStringLiteral("IDBES")),
+                                                    row.value(QStringLiteral("IDONR"))));
+        row.insert(QStringLiteral("IDDJUR"), *id);
         if (horn) {
             row.insert(QStringLiteral("BEHORNST"), HornStatusText(row.value(QStringLiteral("KDHORNST")).toString()));
         } else {
