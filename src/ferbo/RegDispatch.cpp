@@ -1,6 +1,7 @@
 #include "RegDispatch.h"
 
 #include "JournalTables.h"
+#include "RegBirth.h"
 #include "RegChecks.h"
 #include "RegDlg.h"
 #include "RegIdentity.h"
@@ -16,7 +17,8 @@ namespace {
 const std::array<TCategoryHandlers, JournalCategoryCount> &handlerTable()
 {
     static const std::array<TCategoryHandlers, JournalCategoryCount> table{
-        TCategoryHandlers{},
+        // A birth's check also writes it.
+        TCategoryHandlers{CheckFoed, {}},
         TCategoryHandlers{CheckUtg, UpdateUtg},
         TCategoryHandlers{CheckInk, [](TRegistreringDlg &dlg) { UpdateInk(dlg, dlg.State().RePurchase); }},
         TCategoryHandlers{CheckTU, UpdateTU},
@@ -41,6 +43,11 @@ const TRegistrationHooks &RegistrationHooks()
     static const TRegistrationHooks hooks = [] {
         TRegistrationHooks h;
         h.InkKoenChange = cboInkKoenChange;
+        h.FixFadMod = FixFadMod;
+        h.FodAnvandningChange = fod_anvandningChange;
+        h.FodKoenChange = fod_kdkoenChange;
+        h.FatherPanelClick = FatherPanelClick;
+        h.MotherPanelClick = MotherPanelClick;
         return h;
     }();
     return hooks;

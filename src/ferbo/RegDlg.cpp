@@ -1,6 +1,8 @@
 // The registration window: its controls and layout per journal category.
 #include "RegDlg.h"
 
+#include "RegBirth.h"
+
 #include "Dateedit.h"
 #include "DbDef.h"
 #include "FerboData.h"
@@ -77,6 +79,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     InstallIdentityHandlers(*this);
+    InstallBirthHandlers(*this);
     // Scaling only when the settings ask for it, to their percentage.
     Scaler1 = new TScaler(this);
     Scaler1->OnScale = ScalerSettingsHandler(TScalerSettings{mainForm.Globals().ScalerActive, mainForm.Globals().ScalerPercent});

@@ -11,6 +11,7 @@
 #include "FerboMainForm.h"
 #include "JournalTables.h"
 #include "MainChildForm.h"
+#include "RegBirth.h"
 #include "RegPress.h"
 
 #include <QHash>
@@ -96,6 +97,9 @@ public:
 
     std::unique_ptr<TRegistration> Registration;
     TRegState &State() const { return Registration->State; }
+
+    // What the birth fields keep between the user's changes and the press.
+    TBirthState Birth;
 
     bool FirstActivation = true;
     int PrevKatJIndex = -1;

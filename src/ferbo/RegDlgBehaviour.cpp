@@ -425,6 +425,7 @@ void TRegistreringDlg::ClearValues(bool keep)
         if (w != biomorruta && !biomorruta->isAncestorOf(w)) w->setVisible(true);
     fod_et_kalvnbox->setChecked(false);
     biomorruta->hide();
+    Birth.CalfNameTyped = false;
     ink_ejsve->setChecked(false);
 
     const auto keepFlag = [&s](const char *key) { return s.KeepFlag(QLatin1String(key)); };
