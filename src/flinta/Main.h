@@ -145,6 +145,8 @@ public:
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();
+    // The breeding-bull register, opened from the bull buttons of the service windows.
+    void OpenRegAvTjGr();
     void InstProgramItemClick();
     void InstOvrItemClick();
     void FilePrintSetupItemClick();
