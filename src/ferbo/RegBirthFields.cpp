@@ -110,13 +110,11 @@ void fieldsShow(TRegistreringDlg &dlg, QWidget *w, bool shown)
     if (QLabel *caption = dlg.CaptionOf(w)) caption->setVisible(shown);
 }
 
-// The status line of the main window.
+// The status line of the main window; a warning on yellow.
 void fieldsStatus(TRegistreringDlg &dlg, const QString &text, bool warn)
 {
-    QLabel *panel = dlg.MainForm().StatusPanel(0);
-    if (!panel) return;
-    panel->setText(text);
-    panel->setStyleSheet(warn ? QStringLiteral("background-color: yellow;") : QString());
+    dlg.MainForm().SetStatusText(text, warn ? QColor(0xFF, 0xFF, 0x00) : QApplication::palette().color(QPalette::Button),
+                                 Qt::black);
 }
 
 const char *const kFemaleFilter = "kdkoen = 2 AND kdaktiv IN ('A', 'T')";

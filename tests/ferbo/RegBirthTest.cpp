@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QRadioButton>
 
 using namespace FerboTest;
 
@@ -546,7 +547,8 @@ TEST_F(RegBirthParents, TwoFemalesWithOneEarNumber)
     // FULLSTID order puts the birth year 2018 after 2017.
     EXPECT_EQ(dlg->moder_faar->text(), QStringLiteral("2018"));
     EXPECT_EQ(dlg->moder_idbonr->currentText(), QStringLiteral("30"));
-    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("2 hondjur med samma individnr."));
+    EXPECT_EQ(str(form->StatusInfoText()->text()), "2 hondjur med samma individnr.");
+    EXPECT_EQ(form->StatusInfoText()->palette().color(QPalette::Window), QColor(Qt::yellow));
 }
 
 TEST_F(RegBirthParents, DepartedMotherOfferedInABirth)
@@ -559,6 +561,28 @@ TEST_F(RegBirthParents, DepartedMotherOfferedInABirth)
     EXPECT_TRUE(dlg->lblUtgFoed->isVisibleTo(dlg));
     Ferbo::moder_idbonrEnter(*dlg);
     EXPECT_LT(dlg->moder_idbonr->findText(QStringLiteral("40")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A meat-recording herd is asked for the birth weight; Yes goes back to the weight field.
+TEST_F(RegBirth, MeatRecordingAsksForTheBirthWeight)
+{
+    SqliteDb::exec(common(), QStringLiteral("UPDATE yr_medreg SET kottkon = 1 WHERE idbesnr = 12345"));
+    const QString question = QStringLiteral("Ska födelsevikt anges?");
+    answers[question] = Host::IdYes;
+    fill(Calf{});
+    dlg->rbnKott->setChecked(true);
+    press();
+    EXPECT_TRUE(shown(question)) << fail("").toStdString();
+    EXPECT_EQ(count(QStringLiteral("yr_kalvning")), 0);
+
+    answers[question] = Host::IdNo;
+    press();
+    EXPECT_EQ(value(QStringLiteral("SELECT kdkottpr || '/' || IFNULL(kdmjolkpr, '-') FROM yr_harst WHERE idonr = 101")).toString(),
+              QStringLiteral("1/-"));
 }
 
 } // namespace
