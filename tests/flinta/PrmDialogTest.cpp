@@ -121,6 +121,17 @@ TEST_F(PrmDialogTest, ANewTestIsFilledInAndRegistered)
     EXPECT_TRUE(model.setData(model.index(0, morning), 54.5));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("För hög total mjölkmängd!")});
     EXPECT_EQ(value(QStringLiteral("SELECT KGMJKV + KGMJMO FROM yr_mjolk WHERE IDBONR = 1")), QStringLiteral("100"));
+    // Typed into the grid: the cell takes the keys and the row is written.
+    dialog->dbgMjolk->setFocus();
+    dialog->dbgMjolk->setCurrentIndex(model.index(1, evening));
+    QTest::keyClick(dialog->dbgMjolk, Qt::Key_1);
+    QWidget *editor = dialog->dbgMjolk->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_2);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(value(QStringLiteral("SELECT KGMJKV FROM yr_mjolk WHERE IDBONR = 2")), QStringLiteral("12"));
+    model.setData(model.index(1, evening), QVariant());
     model.setData(model.index(0, morning), 14.5);
     EXPECT_EQ(model.index(0, model.ColumnOf(QStringLiteral("KGMJDY"))).data().toDouble(), 60.0);
     EXPECT_EQ(dialog->lblAvkastning->text(), QStringLiteral("Djur med mjölkavkastning: 1"));
@@ -133,6 +144,8 @@ TEST_F(PrmDialogTest, ANewTestIsFilledInAndRegistered)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->itemText(2), QStringLiteral("3 Provtagningsfel"));
     EXPECT_EQ(list->count(), list->maxVisibleItems());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QApplication::processEvents();
     boxes.clear();
     EXPECT_FALSE(model.setData(code, QStringLiteral("4 Amko")));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Felaktig diversekod angiven")});
