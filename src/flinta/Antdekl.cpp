@@ -10,6 +10,7 @@
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "PRepDlg.h"
+#include "Scaler.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -267,6 +268,12 @@ TAntDeklDlg::TAntDeklDlg(TMainForm &mainForm)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(pclResult, 1);
+
+    // Scaling only when the settings ask for it, to their percentage.
+    auto *scaler = new TScaler(this);
+    scaler->OnScale = ScalerSettingsHandler(
+        TScalerSettings{mainForm.Settings().ScalerActive, mainForm.Settings().ScalerPercent});
+    scaler->Loaded();
 
     connect(cboUrval, &QComboBox::activated, this, [this] { cboUrvalClick(); });
     for (QCheckBox *box : {chbMjolkkor, chbAmDikor, chbKvigor, chbHandjur})

@@ -10,6 +10,7 @@
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "PRepDlg.h"
+#include "Scaler.h"
 #include "SqlConnectionRoutines.h"
 
 #include <QApplication>
@@ -185,6 +186,12 @@ TDjurkatDlg::TDjurkatDlg(TMainForm &mainForm)
     layout->addLayout(top);
     layout->addWidget(dbgDjur, 1);
     layout->addWidget(Footer);
+
+    // Scaling only when the settings ask for it, to their percentage.
+    auto *scaler = new TScaler(this);
+    scaler->OnScale = ScalerSettingsHandler(
+        TScalerSettings{mainForm.Settings().ScalerActive, mainForm.Settings().ScalerPercent});
+    scaler->Loaded();
 
     connect(cboUrval, &QComboBox::activated, this, [this] { cboUrvalClick(); });
     for (QRadioButton *radio : {rbnMjolkkor, rbnAmDikor, rbnOvr, rbnUtg})

@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "LumoHtmlHelp.h"
 #include "Main.h"
+#include "Scaler.h"
 #include "SqliteDb.h"
 
 #include <QApplication>
@@ -170,6 +171,12 @@ TRegDjeDlg::TRegDjeDlg(TMainForm &mainForm)
         field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this, [this, field] { EndastFloat(field); });
     }
+    // Scaling only when the settings ask for it, to their percentage.
+    auto *scaler = new TScaler(this);
+    scaler->OnScale = ScalerSettingsHandler(
+        TScalerSettings{mainForm.Settings().ScalerActive, mainForm.Settings().ScalerPercent});
+    scaler->Loaded();
+
     connect(bbnCalc, &QPushButton::clicked, this, &TRegDjeDlg::bbnCalcClick);
     connect(bbnRegister, &QPushButton::clicked, this, &TRegDjeDlg::bbnRegisterClick);
     connect(bbnClose, &QPushButton::clicked, this, [this] { CloseAnalysisWindow(this); });
