@@ -15,6 +15,7 @@
 #include "SqliteDb.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
+#include "OwnProgramFolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,23 +26,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace FerboTest {
 
 class RegBirthFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_oldHome = qgetenv("HOME");
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
-        TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
-                               "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
-        TestSupport::writeFile(m_data.filePath(QStringLiteral("tavo.ini")),
-                               "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
+        m_folders.emplace();
         m_previous = Host::SetMessageBoxHandler([this](const Host::MessageBoxRequest &r) {
             boxes << r.text;
             if (answers.contains(r.text)) return answers.value(r.text);
@@ -79,10 +72,7 @@ protected:
         dlg = nullptr;
         program.reset();
         Host::SetMessageBoxHandler(std::move(m_previous));
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
-        qputenv("HOME", m_oldHome);
-        if (m_oldRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        m_folders.reset();
     }
     void open()
     {
@@ -130,8 +120,7 @@ protected:
     std::unique_ptr<Ferbo::TFerboProgram> program;
     Ferbo::TMainForm *form = nullptr;
     Ferbo::TRegistreringDlg *dlg = nullptr;
-    QTemporaryDir m_home, m_runtime, m_program, m_data;
-    QByteArray m_oldHome, m_oldRuntime;
+    std::optional<FerboTest::OwnProgramFolders> m_folders;
     Host::MessageBoxHandler m_previous;
 };
 

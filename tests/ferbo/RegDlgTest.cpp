@@ -17,6 +17,7 @@
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
+#include "OwnProgramFolders.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,25 +35,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class RegDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A home and a runtime folder of the test's own: the program's single-instance lock
-        // lies there, so tests running side by side do not take each other for a copy.
-        m_oldHome = qgetenv("HOME");
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
-        TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
-                               "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
-        TestSupport::writeFile(m_data.filePath(QStringLiteral("tavo.ini")),
-                               "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
+        m_folders.emplace();
         program = std::make_unique<Ferbo::TFerboProgram>(QStringList());
         ASSERT_TRUE(program->Start()) << boxes.texts().join(u'|').toStdString();
         form = program->MainForm();
@@ -71,10 +62,7 @@ protected:
     {
         dlg = nullptr;
         program.reset();
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
-        qputenv("HOME", m_oldHome);
-        if (m_oldRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        m_folders.reset();
     }
     void open()
     {
@@ -102,8 +90,7 @@ protected:
     std::unique_ptr<Ferbo::TFerboProgram> program;
     Ferbo::TMainForm *form = nullptr;
     Ferbo::TRegistreringDlg *dlg = nullptr;
-    QTemporaryDir m_home, m_runtime, m_program, m_data;
-    QByteArray m_oldHome, m_oldRuntime;
+    std::optional<FerboTest::OwnProgramFolders> m_folders;
 };
 
 TEST_F(RegDlgTest, OpensOnTheBirthCategoryMaximized)

@@ -17,6 +17,7 @@
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 #include "TestSupport.h"
+#include "OwnProgramFolders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // Texts in failure messages as text.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -41,17 +44,7 @@ class RegWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_oldHome = qgetenv("HOME");
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
-        TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
-                               "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
-        TestSupport::writeFile(m_data.filePath(QStringLiteral("tavo.ini")),
-                               "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
+        m_folders.emplace();
         program = std::make_unique<Ferbo::TFerboProgram>(QStringList());
         ASSERT_TRUE(program->Start()) << boxes.texts().join(u'|').toStdString();
         form = program->MainForm();
@@ -87,10 +80,7 @@ protected:
     {
         dlg = nullptr;
         program.reset();
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
-        qputenv("HOME", m_oldHome);
-        if (m_oldRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        m_folders.reset();
     }
     // Opens the window on a category (clicked as the user does).
     void open(int category = Ferbo::jcFoed)
@@ -183,8 +173,7 @@ protected:
     std::unique_ptr<Ferbo::TFerboProgram> program;
     Ferbo::TMainForm *form = nullptr;
     Ferbo::TRegistreringDlg *dlg = nullptr;
-    QTemporaryDir m_home, m_runtime, m_program, m_data;
-    QByteArray m_oldHome, m_oldRuntime;
+    std::optional<FerboTest::OwnProgramFolders> m_folders;
 };
 
 } // namespace FerboTest
