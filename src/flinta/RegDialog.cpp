@@ -406,4 +406,24 @@ void TRegDialog::closeEvent(QCloseEvent *event)
     TMainChildForm::closeEvent(event);
 }
 
+QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool digits)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(maxLength);
+    if (digits)
+        edit->installEventFilter(new TDigitKeyFilter(edit));
+    return edit;
+}
+
+QComboBox *NamedComboBox(QWidget *parent, const char *name, bool editable)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(editable);
+    if (editable)
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
 } // namespace Flinta

@@ -20,6 +20,7 @@ class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -44,6 +45,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// Named fields of the registration windows, so that tests and the tab order find them by
+// name: an edit of a given length, digits only when asked; a combo box that takes typing
+// without adding what is typed to its list when editable.
+QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool digits);
+QComboBox *NamedComboBox(QWidget *parent, const char *name, bool editable);
+template <typename W>
+W *NamedWidget(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
 
 // A grid model whose column titles take the alignment of their fields (numbers right).
 class TRegGridModel : public DataSetModel {

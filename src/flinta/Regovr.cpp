@@ -29,33 +29,6 @@ namespace Flinta {
 
 namespace {
 
-QLineEdit *ovrEdit(QWidget *parent, const char *name, int maxLength, bool digits)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    if (digits)
-        edit->installEventFilter(new TDigitKeyFilter(edit));
-    return edit;
-}
-
-QComboBox *ovrCombo(QWidget *parent, const char *name, bool editable)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-template <typename W>
-W *ovrNamed(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 void ovrSetCombo(QComboBox *combo, const QString &text)
 {
     const int at = combo->findText(text, Qt::MatchFixedString);
@@ -78,52 +51,52 @@ TRegOvrDlg::TRegOvrDlg(TMainForm &main, TDbGlobals &db)
     auto *grid = new QGridLayout(top);
     layout->addWidget(top);
 
-    cboIdOnr = ovrCombo(top, "cboIdOnr", true);
-    cboIdBOnr = ovrCombo(top, "cboIdBOnr", true);
+    cboIdOnr = NamedComboBox(top, "cboIdOnr", true);
+    cboIdBOnr = NamedComboBox(top, "cboIdBOnr", true);
     for (QComboBox *combo : {cboIdOnr, cboIdBOnr}) {
         combo->lineEdit()->setMaxLength(4);
         combo->lineEdit()->installEventFilter(new TDigitKeyFilter(combo));
     }
-    edtIdFor = ovrEdit(top, "edtIdFor", 2, false);
-    edtIdBes = ovrEdit(top, "edtIdBes", 6, false);
-    edtIdFAar = ovrEdit(top, "edtIdFAar", 4, false);
+    edtIdFor = NamedLineEdit(top, "edtIdFor", 2, false);
+    edtIdBes = NamedLineEdit(top, "edtIdBes", 6, false);
+    edtIdFAar = NamedLineEdit(top, "edtIdFAar", 4, false);
     for (QLineEdit *edit : {edtIdFor, edtIdBes, edtIdFAar})
         edit->setReadOnly(true);
-    auto *sexBox = ovrNamed(new QGroupBox(top), "rgpKdKoen");
+    auto *sexBox = NamedWidget(new QGroupBox(top), "rgpKdKoen");
     auto *sexLayout = new QHBoxLayout(sexBox);
-    rbnHondjur = ovrNamed(new QRadioButton(QStringLiteral("Hondjur "), sexBox), "rbnHondjur");
-    rbnHandjur = ovrNamed(new QRadioButton(QStringLiteral("Handjur"), sexBox), "rbnHandjur");
+    rbnHondjur = NamedWidget(new QRadioButton(QStringLiteral("Hondjur "), sexBox), "rbnHondjur");
+    rbnHandjur = NamedWidget(new QRadioButton(QStringLiteral("Handjur"), sexBox), "rbnHandjur");
     sexLayout->addWidget(rbnHondjur);
     sexLayout->addWidget(rbnHandjur);
-    chbUtg = ovrNamed(new QCheckBox(QStringLiteral("Utgångna"), top), "chbUtg");
-    edtKvKalv = ovrEdit(top, "edtKvKalv", 2, true);
-    edtNyttIdBOnr = ovrEdit(top, "edtNyttIdBOnr", 4, true);
-    edtIdStam = ovrEdit(top, "edtIdStam", 6, true);
-    edtBeDjur = ovrEdit(top, "edtBeDjur", 8, false);
-    edtBeDjurL = ovrEdit(top, "edtBeDjurL", 40, false);
-    cboKdDiv = ovrCombo(top, "cboKdDiv", false);
+    chbUtg = NamedWidget(new QCheckBox(QStringLiteral("Utgångna"), top), "chbUtg");
+    edtKvKalv = NamedLineEdit(top, "edtKvKalv", 2, true);
+    edtNyttIdBOnr = NamedLineEdit(top, "edtNyttIdBOnr", 4, true);
+    edtIdStam = NamedLineEdit(top, "edtIdStam", 6, true);
+    edtBeDjur = NamedLineEdit(top, "edtBeDjur", 8, false);
+    edtBeDjurL = NamedLineEdit(top, "edtBeDjurL", 40, false);
+    cboKdDiv = NamedComboBox(top, "cboKdDiv", false);
     cboKdDiv->setToolTip(QStringLiteral("Br"));
-    auto *typeBox = ovrNamed(new QGroupBox(top), "rgpMjolkKott");
+    auto *typeBox = NamedWidget(new QGroupBox(top), "rgpMjolkKott");
     auto *typeLayout = new QHBoxLayout(typeBox);
-    rbnMjolk = ovrNamed(new QRadioButton(QStringLiteral("Mjölkdjur"), typeBox), "rbnMjolk");
-    rbnKott = ovrNamed(new QRadioButton(QStringLiteral("Köttdjur"), typeBox), "rbnKott");
+    rbnMjolk = NamedWidget(new QRadioButton(QStringLiteral("Mjölkdjur"), typeBox), "rbnMjolk");
+    rbnKott = NamedWidget(new QRadioButton(QStringLiteral("Köttdjur"), typeBox), "rbnKott");
     typeLayout->addWidget(rbnMjolk);
     typeLayout->addWidget(rbnKott);
-    cboDjurTyp = ovrCombo(top, "cboDjurTyp", false);
+    cboDjurTyp = NamedComboBox(top, "cboDjurTyp", false);
 
-    auto *father = ovrNamed(new QGroupBox(QStringLiteral("Djurets fader"), top), "gbxFader");
+    auto *father = NamedWidget(new QGroupBox(QStringLiteral("Djurets fader"), top), "gbxFader");
     auto *fatherGrid = new QGridLayout(father);
-    cboIdForF = ovrCombo(father, "cboIdForF", true);
+    cboIdForF = NamedComboBox(father, "cboIdForF", true);
     cboIdForF->addItems(FatherAssociations());
     cboIdForF->lineEdit()->setMaxLength(2);
-    edtIdBesF = ovrEdit(father, "edtIdBesF", 6, true);
-    edtIdOnrF = ovrEdit(father, "edtIdOnrF", 4, true);
-    edtIdFAarF = ovrEdit(father, "edtIdFAarF", 4, true);
-    cboKdRasD1F = ovrCombo(father, "cboKdRasD1F", true);
-    cboKdRasD2F = ovrCombo(father, "cboKdRasD2F", true);
-    edtTjcKodNrF = ovrEdit(father, "edtTjcKodNrF", 7, false);
-    edtBeNamnF = ovrEdit(father, "edtBeNamnF", 40, false);
-    edtIdStamF = ovrEdit(father, "edtIdStamF", 6, true);
+    edtIdBesF = NamedLineEdit(father, "edtIdBesF", 6, true);
+    edtIdOnrF = NamedLineEdit(father, "edtIdOnrF", 4, true);
+    edtIdFAarF = NamedLineEdit(father, "edtIdFAarF", 4, true);
+    cboKdRasD1F = NamedComboBox(father, "cboKdRasD1F", true);
+    cboKdRasD2F = NamedComboBox(father, "cboKdRasD2F", true);
+    edtTjcKodNrF = NamedLineEdit(father, "edtTjcKodNrF", 7, false);
+    edtBeNamnF = NamedLineEdit(father, "edtBeNamnF", 40, false);
+    edtIdStamF = NamedLineEdit(father, "edtIdStamF", 6, true);
     int fr = 0;
     for (const auto &[caption, control] :
          {std::pair<QString, QWidget *>{QStringLiteral("SE/För"), cboIdForF}, {QStringLiteral("Prodplats"), edtIdBesF},
@@ -138,13 +111,13 @@ TRegOvrDlg::TRegOvrDlg(TMainForm &main, TDbGlobals &db)
     }
 
     // The foster mother's group belongs to the window but is not shown.
-    gbxAmko = ovrNamed(new QGroupBox(QStringLiteral("Amko"), top), "gbxAmko");
+    gbxAmko = NamedWidget(new QGroupBox(QStringLiteral("Amko"), top), "gbxAmko");
     auto *amko = new QHBoxLayout(gbxAmko);
-    edtAmkoIdFor = ovrEdit(gbxAmko, "edtAmkoIdFor", 2, false);
-    edtAmkoIdBes = ovrEdit(gbxAmko, "edtAmkoIdBes", 6, true);
-    edtAmkoIdOnr = ovrEdit(gbxAmko, "edtAmkoIdOnr", 4, true);
-    edtAmkoIdFAar = ovrEdit(gbxAmko, "edtAmkoIdFAar", 4, true);
-    cboAmkoIdBOnr = ovrCombo(gbxAmko, "cboAmkoIdBOnr", true);
+    edtAmkoIdFor = NamedLineEdit(gbxAmko, "edtAmkoIdFor", 2, false);
+    edtAmkoIdBes = NamedLineEdit(gbxAmko, "edtAmkoIdBes", 6, true);
+    edtAmkoIdOnr = NamedLineEdit(gbxAmko, "edtAmkoIdOnr", 4, true);
+    edtAmkoIdFAar = NamedLineEdit(gbxAmko, "edtAmkoIdFAar", 4, true);
+    cboAmkoIdBOnr = NamedComboBox(gbxAmko, "cboAmkoIdBOnr", true);
     cboAmkoIdBOnr->lineEdit()->setMaxLength(4);
     for (const auto &[caption, control] :
          {std::pair<QString, QWidget *>{QStringLiteral("Förening/SE"), edtAmkoIdFor},
@@ -185,18 +158,18 @@ TRegOvrDlg::TRegOvrDlg(TMainForm &main, TDbGlobals &db)
     grid->addWidget(gbxAmko, row++, 0, 1, 6);
 
     auto *buttons = new QHBoxLayout;
-    bbnRegister = ovrNamed(new QPushButton(QStringLiteral("&Registrera"), this), "bbnRegister");
+    bbnRegister = NamedWidget(new QPushButton(QStringLiteral("&Registrera"), this), "bbnRegister");
     bbnRegister->setDefault(true);
-    bbnDelete = ovrNamed(new QPushButton(QStringLiteral("&Ta bort"), this), "bbnDelete");
+    bbnDelete = NamedWidget(new QPushButton(QStringLiteral("&Ta bort"), this), "bbnDelete");
     bbnDelete->setToolTip(QStringLiteral("Tar bort händelse"));
-    bbnClose = ovrNamed(new QPushButton(QStringLiteral("Stäng"), this), "bbnClose");
+    bbnClose = NamedWidget(new QPushButton(QStringLiteral("Stäng"), this), "bbnClose");
     bbnClose->setToolTip(QStringLiteral("Stäng"));
-    bbnHelp = ovrNamed(new QPushButton(QStringLiteral("&Hjälp"), this), "bbnHelp");
+    bbnHelp = NamedWidget(new QPushButton(QStringLiteral("&Hjälp"), this), "bbnHelp");
     for (QPushButton *b : {bbnRegister, bbnDelete, bbnClose, bbnHelp})
         buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    dbgBFB = ovrNamed(new QTableWidget(this), "dbgBFB");
+    dbgBFB = NamedWidget(new QTableWidget(this), "dbgBFB");
     dbgBFB->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgBFB->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgBFB->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -31,33 +31,6 @@ namespace Flinta {
 
 namespace {
 
-QLineEdit *vmhEdit(QWidget *parent, const char *name, int maxLength, bool digits)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    if (digits)
-        edit->installEventFilter(new TDigitKeyFilter(edit));
-    return edit;
-}
-
-QComboBox *vmhCombo(QWidget *parent, const char *name, bool editable)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-template <typename W>
-W *vmhNamed(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 void vmhFillGrid(QTableWidget *grid, const QVector<QVariantMap> &rows, const QVector<THistoryColumn> &columns)
 {
     grid->clear();
@@ -94,52 +67,52 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     auto *grid = new QGridLayout(top);
     layout->addWidget(top);
 
-    cboIdOnr = vmhCombo(top, "cboIdOnr", true);
-    cboIdBOnr = vmhCombo(top, "cboIdBOnr", true);
+    cboIdOnr = NamedComboBox(top, "cboIdOnr", true);
+    cboIdBOnr = NamedComboBox(top, "cboIdBOnr", true);
     for (QComboBox *combo : {cboIdOnr, cboIdBOnr}) {
         combo->lineEdit()->setMaxLength(4);
         combo->lineEdit()->installEventFilter(new TDigitKeyFilter(combo));
     }
-    edtIdFor = vmhEdit(top, "edtIdFor", 2, false);
-    edtIdBes = vmhEdit(top, "edtIdBes", 6, false);
-    edtIdFAar = vmhEdit(top, "edtIdFAar", 4, false);
+    edtIdFor = NamedLineEdit(top, "edtIdFor", 2, false);
+    edtIdBes = NamedLineEdit(top, "edtIdBes", 6, false);
+    edtIdFAar = NamedLineEdit(top, "edtIdFAar", 4, false);
     for (QLineEdit *edit : {edtIdFor, edtIdBes, edtIdFAar})
         edit->setReadOnly(true);
-    edtViVagn = vmhEdit(top, "edtViVagn", 4, true);
-    edtKdMattBromf = vmhEdit(top, "edtKdMattBromf", 3, true);
-    edtKdMattTest = vmhEdit(top, "edtKdMattTest", 2, true);
-    edtKdMattKors = vmhEdit(top, "edtKdMattKors", 3, true);
-    cboKdHornSt = vmhCombo(top, "cboKdHornSt", false);
+    edtViVagn = NamedLineEdit(top, "edtViVagn", 4, true);
+    edtKdMattBromf = NamedLineEdit(top, "edtKdMattBromf", 3, true);
+    edtKdMattTest = NamedLineEdit(top, "edtKdMattTest", 2, true);
+    edtKdMattKors = NamedLineEdit(top, "edtKdMattKors", 3, true);
+    cboKdHornSt = NamedComboBox(top, "cboKdHornSt", false);
     cboKdHornSt->addItems(HornStatusList());
-    cboKdTillf = vmhCombo(top, "cboKdTillf", true);
-    daeDaHand = vmhNamed(new TDateEdit(top), "daeDaHand");
+    cboKdTillf = NamedComboBox(top, "cboKdTillf", true);
+    daeDaHand = NamedWidget(new TDateEdit(top), "daeDaHand");
     daeDaHand->setToolTip(QStringLiteral("Undersökningsdatum"));
 
-    auto *sexBox = vmhNamed(new QGroupBox(top), "rgpKdKoen");
+    auto *sexBox = NamedWidget(new QGroupBox(top), "rgpKdKoen");
     auto *sexLayout = new QHBoxLayout(sexBox);
-    rbnHondjur = vmhNamed(new QRadioButton(QStringLiteral("Hondjur"), sexBox), "rbnHondjur");
-    rbnHandjur = vmhNamed(new QRadioButton(QStringLiteral("Handjur"), sexBox), "rbnHandjur");
+    rbnHondjur = NamedWidget(new QRadioButton(QStringLiteral("Hondjur"), sexBox), "rbnHondjur");
+    rbnHandjur = NamedWidget(new QRadioButton(QStringLiteral("Handjur"), sexBox), "rbnHandjur");
     sexLayout->addWidget(rbnHondjur);
     sexLayout->addWidget(rbnHandjur);
-    chbUtg = vmhNamed(new QCheckBox(QStringLiteral("Utgångna"), top), "chbUtg");
-    auto *kindBox = vmhNamed(new QGroupBox(QStringLiteral("Typ av registrering"), top), "gbxRegTyp");
+    chbUtg = NamedWidget(new QCheckBox(QStringLiteral("Utgångna"), top), "chbUtg");
+    auto *kindBox = NamedWidget(new QGroupBox(QStringLiteral("Typ av registrering"), top), "gbxRegTyp");
     auto *kindLayout = new QHBoxLayout(kindBox);
-    rbnVikt = vmhNamed(new QRadioButton(QStringLiteral("Vikt"), kindBox), "rbnVikt");
-    rbnBromf = vmhNamed(new QRadioButton(QStringLiteral("Bröstomfång"), kindBox), "rbnBromf");
-    rbnOvr = vmhNamed(new QRadioButton(QStringLiteral("Enbart övriga uppgifter"), kindBox), "rbnOvr");
+    rbnVikt = NamedWidget(new QRadioButton(QStringLiteral("Vikt"), kindBox), "rbnVikt");
+    rbnBromf = NamedWidget(new QRadioButton(QStringLiteral("Bröstomfång"), kindBox), "rbnBromf");
+    rbnOvr = NamedWidget(new QRadioButton(QStringLiteral("Enbart övriga uppgifter"), kindBox), "rbnOvr");
     for (QRadioButton *b : {rbnVikt, rbnBromf, rbnOvr})
         kindLayout->addWidget(b);
-    chb200Avv = vmhNamed(new QCheckBox(QStringLiteral("Även Avvänjningsvikt"), top), "chb200Avv");
-    chbAvv200 = vmhNamed(new QCheckBox(QStringLiteral("Även 200-dagars vikt"), top), "chbAvv200");
-    dbcIdGrpNr = vmhCombo(top, "dbcIdGrpNr", false);
+    chb200Avv = NamedWidget(new QCheckBox(QStringLiteral("Även Avvänjningsvikt"), top), "chb200Avv");
+    chbAvv200 = NamedWidget(new QCheckBox(QStringLiteral("Även 200-dagars vikt"), top), "chbAvv200");
+    dbcIdGrpNr = NamedComboBox(top, "dbcIdGrpNr", false);
     dbcIdGrpNr->setToolTip(QStringLiteral("Gruppnummer"));
-    dbcAddToGroup = vmhCombo(top, "dbcAddToGroup", false);
-    chbRemFrGrp = vmhNamed(new QCheckBox(QStringLiteral("Ta bort ur grupp"), top), "chbRemFrGrp");
-    auto *sortBox = vmhNamed(new QGroupBox(QStringLiteral("Sortering"), top), "gbxSort");
+    dbcAddToGroup = NamedComboBox(top, "dbcAddToGroup", false);
+    chbRemFrGrp = NamedWidget(new QCheckBox(QStringLiteral("Ta bort ur grupp"), top), "chbRemFrGrp");
+    auto *sortBox = NamedWidget(new QGroupBox(QStringLiteral("Sortering"), top), "gbxSort");
     auto *sortLayout = new QHBoxLayout(sortBox);
-    rbnSeId = vmhNamed(new QRadioButton(QStringLiteral("Identitet"), sortBox), "rbnSeId");
-    rbnIdOnr = vmhNamed(new QRadioButton(QStringLiteral("Individnr"), sortBox), "rbnIdOnr");
-    rbnIdBOnr = vmhNamed(new QRadioButton(QStringLiteral("Löpnr"), sortBox), "rbnIdBOnr");
+    rbnSeId = NamedWidget(new QRadioButton(QStringLiteral("Identitet"), sortBox), "rbnSeId");
+    rbnIdOnr = NamedWidget(new QRadioButton(QStringLiteral("Individnr"), sortBox), "rbnIdOnr");
+    rbnIdBOnr = NamedWidget(new QRadioButton(QStringLiteral("Löpnr"), sortBox), "rbnIdBOnr");
     for (QRadioButton *b : {rbnSeId, rbnIdOnr, rbnIdBOnr})
         sortLayout->addWidget(b);
 
@@ -176,39 +149,39 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     grid->addWidget(chbRemFrGrp, row++, 4);
 
     auto *buttons = new QHBoxLayout;
-    bbnRegister = vmhNamed(new QPushButton(QStringLiteral("&Registrera"), this), "bbnRegister");
+    bbnRegister = NamedWidget(new QPushButton(QStringLiteral("&Registrera"), this), "bbnRegister");
     bbnRegister->setDefault(true);
-    bbnDelete = vmhNamed(new QPushButton(QStringLiteral("&Ta bort"), this), "bbnDelete");
+    bbnDelete = NamedWidget(new QPushButton(QStringLiteral("&Ta bort"), this), "bbnDelete");
     bbnDelete->setToolTip(QStringLiteral("Tar bort händelse"));
     bbnDelete->setEnabled(false);
-    bbnExport = vmhNamed(new QPushButton(QStringLiteral("S&änd..."), this), "bbnExport");
-    bbnImport = vmhNamed(new QPushButton(QStringLiteral("Hä&mta..."), this), "bbnImport");
+    bbnExport = NamedWidget(new QPushButton(QStringLiteral("S&änd..."), this), "bbnExport");
+    bbnImport = NamedWidget(new QPushButton(QStringLiteral("Hä&mta..."), this), "bbnImport");
     // The exchange with the weighing indicator comes with its own window.
     bbnExport->setEnabled(false);
     bbnImport->setEnabled(false);
-    bbnClose = vmhNamed(new QPushButton(QStringLiteral("Stäng"), this), "bbnClose");
-    bbnHelp = vmhNamed(new QPushButton(QStringLiteral("&Hjälp"), this), "bbnHelp");
+    bbnClose = NamedWidget(new QPushButton(QStringLiteral("Stäng"), this), "bbnClose");
+    bbnHelp = NamedWidget(new QPushButton(QStringLiteral("&Hjälp"), this), "bbnHelp");
     for (QPushButton *b : {bbnRegister, bbnDelete, bbnExport, bbnImport, bbnClose, bbnHelp})
         buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
     auto *lists = new QHBoxLayout;
-    auto *groupPanel = vmhNamed(new QWidget(this), "pnlGroup");
+    auto *groupPanel = NamedWidget(new QWidget(this), "pnlGroup");
     auto *groupLayout = new QVBoxLayout(groupPanel);
-    lblGroup = vmhNamed(new QLabel(groupPanel), "lblGroup");
-    dbgGrpDjur = vmhNamed(new QTableWidget(groupPanel), "dbgGrpDjur");
+    lblGroup = NamedWidget(new QLabel(groupPanel), "lblGroup");
+    dbgGrpDjur = NamedWidget(new QTableWidget(groupPanel), "dbgGrpDjur");
     groupLayout->addWidget(lblGroup);
     groupLayout->addWidget(dbgGrpDjur);
     auto *historyPanel = new QWidget(this);
     auto *historyLayout = new QVBoxLayout(historyPanel);
-    tbcHand = vmhNamed(new QTabBar(historyPanel), "tbcHand");
+    tbcHand = NamedWidget(new QTabBar(historyPanel), "tbcHand");
     for (const QString &title : HistoryTabTitles())
         tbcHand->addTab(title);
-    chbShowOnlyNew = vmhNamed(new QCheckBox(QStringLiteral("Endast ej sända"), historyPanel), "chbShowOnlyNew");
-    chbAktDjur = vmhNamed(new QCheckBox(QStringLiteral("Aktuellt djur"), historyPanel), "chbAktDjur");
+    chbShowOnlyNew = NamedWidget(new QCheckBox(QStringLiteral("Endast ej sända"), historyPanel), "chbShowOnlyNew");
+    chbAktDjur = NamedWidget(new QCheckBox(QStringLiteral("Aktuellt djur"), historyPanel), "chbAktDjur");
     chbAktDjur->setEnabled(false);
-    dbgHand = vmhNamed(new QTableWidget(historyPanel), "dbgHand");
+    dbgHand = NamedWidget(new QTableWidget(historyPanel), "dbgHand");
     for (QTableWidget *table : {dbgGrpDjur, dbgHand}) {
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
