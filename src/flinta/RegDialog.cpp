@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,8 +23,12 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Flinta {
 
@@ -102,6 +107,21 @@ QWidget *BringChildOfKind(TMainForm &main, int kind)
         }
     }
     return nullptr;
+}
+
+void ShowInWorkArea(TMainForm &main, TMainChildForm *form)
+{
+    QMdiSubWindow *sub = main.AddChildWindow(form);
+    sub->showMaximized();
+    main.MdiArea()->setActiveSubWindow(sub);
+}
+
+void ReportToMain(TMainForm &main, QWidget *form, const TRegResult &result)
+{
+    main.ShowErrors();
+    main.MarkError(nullptr, nullptr, result.Message);
+    if (QWidget *focus = form->findChild<QWidget *>(result.Focus))
+        focus->setFocus();
 }
 
 void CloseChildWindow(QWidget *form)
@@ -424,6 +444,63 @@ QComboBox *NamedComboBox(QWidget *parent, const char *name, bool editable)
     if (editable)
         combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
+}
+
+void NamedIdentityFields(QWidget *parent, QComboBox *&earNo, QComboBox *&barnNo, QLineEdit *&idFor,
+                         QLineEdit *&idBes, QLineEdit *&idFAar)
+{
+    earNo = NamedComboBox(parent, "cboIdOnr", true);
+    barnNo = NamedComboBox(parent, "cboIdBOnr", true);
+    for (QComboBox *combo : {earNo, barnNo}) {
+        combo->lineEdit()->setMaxLength(4);
+        combo->lineEdit()->installEventFilter(new TDigitKeyFilter(combo));
+    }
+    idFor = NamedLineEdit(parent, "edtIdFor", 2, false);
+    idBes = NamedLineEdit(parent, "edtIdBes", 6, false);
+    idFAar = NamedLineEdit(parent, "edtIdFAar", 4, false);
+    for (QLineEdit *edit : {idFor, idBes, idFAar})
+        edit->setReadOnly(true);
+}
+
+QGroupBox *NamedSexBox(QWidget *parent, const QString &femaleCaption, QRadioButton *&female, QRadioButton *&male)
+{
+    auto *box = NamedWidget(new QGroupBox(parent), "rgpKdKoen");
+    auto *layout = new QHBoxLayout(box);
+    female = NamedWidget(new QRadioButton(femaleCaption, box), "rbnHondjur");
+    male = NamedWidget(new QRadioButton(QStringLiteral("Handjur"), box), "rbnHandjur");
+    layout->addWidget(female);
+    layout->addWidget(male);
+    return box;
+}
+
+void ReadIdentityLists(QSqlQuery &query, QStringList &earNos, QStringList &barnNos)
+{
+    if (query.exec())
+        while (query.next()) {
+            earNos << query.value(0).toString();
+            if (query.value(1).toInt() > 0)
+                barnNos << query.value(1).toString();
+        }
+    std::sort(barnNos.begin(), barnNos.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+}
+
+void RefillKeepingText(QComboBox *combo, const QStringList &items)
+{
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(items.indexOf(text));
+    combo->setEditText(text);
+}
+
+bool ExecToOccurrence(QSqlQuery &query, int occurrence)
+{
+    if (!query.exec())
+        return false;
+    while (query.next())
+        if (--occurrence <= 0)
+            return true;
+    return false;
 }
 
 } // namespace Flinta

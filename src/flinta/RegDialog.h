@@ -18,11 +18,14 @@
 
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
+class QSqlQuery;
 class QTableView;
 class QVBoxLayout;
 class TDateEdit;
@@ -58,6 +61,21 @@ W *NamedWidget(W *widget, const char *name)
     return widget;
 }
 
+// The identity fields the animal windows open with: ear number and barn number as typed
+// combo boxes of four digits, association, production place and birth year read-only.
+void NamedIdentityFields(QWidget *parent, QComboBox *&earNo, QComboBox *&barnNo, QLineEdit *&idFor,
+                         QLineEdit *&idBes, QLineEdit *&idFAar);
+// The sex group "rgpKdKoen" with its female and male buttons side by side.
+QGroupBox *NamedSexBox(QWidget *parent, const QString &femaleCaption, QRadioButton *&female, QRadioButton *&male);
+// Runs a query of ear number and barn number per animal: every ear number in query order,
+// the barn numbers above zero in numeric order. A failing query leaves both lists empty.
+void ReadIdentityLists(QSqlQuery &query, QStringList &earNos, QStringList &barnNos);
+// Gives a typed combo box new items and keeps what stands typed in it.
+void RefillKeepingText(QComboBox *combo, const QStringList &items);
+// Runs the query and stops on the n-th row, the animal the n-th of equal ear numbers in a
+// list stands for. False when the query fails or has fewer rows.
+bool ExecToOccurrence(QSqlQuery &query, int occurrence);
+
 // A grid model whose column titles take the alignment of their fields (numbers right).
 class TRegGridModel : public DataSetModel {
 public:
@@ -72,6 +90,9 @@ void ReportRegResult(TMainForm &main, const TRegResult &result, const std::map<Q
 void ResetLabelColours(const QList<QLabel *> &labels);
 // Whether a label shows red.
 bool LabelIsRed(const QLabel *label);
+// Shows a failed registration of a window without marked labels: the message in the main
+// window's way, the focus to the window's control the result names.
+void ReportToMain(TMainForm &main, QWidget *form, const TRegResult &result);
 
 class TRegDialog : public TMainChildForm {
     Q_OBJECT
@@ -149,6 +170,8 @@ protected:
 // The rule of the work area: the active window of the kind stays as it is; an open one of
 // the kind comes to the front maximised. Nullptr when none is open (the caller makes one).
 QWidget *BringChildOfKind(TMainForm &main, int kind);
+// Adds a new window to the work area, maximised and active.
+void ShowInWorkArea(TMainForm &main, TMainChildForm *form);
 // Closes a window of the work area with its frame.
 void CloseChildWindow(QWidget *form);
 

@@ -16,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -51,23 +49,8 @@ TRegOvrDlg::TRegOvrDlg(TMainForm &main, TDbGlobals &db)
     auto *grid = new QGridLayout(top);
     layout->addWidget(top);
 
-    cboIdOnr = NamedComboBox(top, "cboIdOnr", true);
-    cboIdBOnr = NamedComboBox(top, "cboIdBOnr", true);
-    for (QComboBox *combo : {cboIdOnr, cboIdBOnr}) {
-        combo->lineEdit()->setMaxLength(4);
-        combo->lineEdit()->installEventFilter(new TDigitKeyFilter(combo));
-    }
-    edtIdFor = NamedLineEdit(top, "edtIdFor", 2, false);
-    edtIdBes = NamedLineEdit(top, "edtIdBes", 6, false);
-    edtIdFAar = NamedLineEdit(top, "edtIdFAar", 4, false);
-    for (QLineEdit *edit : {edtIdFor, edtIdBes, edtIdFAar})
-        edit->setReadOnly(true);
-    auto *sexBox = NamedWidget(new QGroupBox(top), "rgpKdKoen");
-    auto *sexLayout = new QHBoxLayout(sexBox);
-    rbnHondjur = NamedWidget(new QRadioButton(QStringLiteral("Hondjur "), sexBox), "rbnHondjur");
-    rbnHandjur = NamedWidget(new QRadioButton(QStringLiteral("Handjur"), sexBox), "rbnHandjur");
-    sexLayout->addWidget(rbnHondjur);
-    sexLayout->addWidget(rbnHandjur);
+    NamedIdentityFields(top, cboIdOnr, cboIdBOnr, edtIdFor, edtIdBes, edtIdFAar);
+    QGroupBox *sexBox = NamedSexBox(top, QStringLiteral("Hondjur "), rbnHondjur, rbnHandjur);
     chbUtg = NamedWidget(new QCheckBox(QStringLiteral("Utgångna"), top), "chbUtg");
     edtKvKalv = NamedLineEdit(top, "edtKvKalv", 2, true);
     edtNyttIdBOnr = NamedLineEdit(top, "edtNyttIdBOnr", 4, true);
@@ -208,9 +191,7 @@ TRegOvrDlg::TRegOvrDlg(TMainForm &main, TDbGlobals &db)
     fillIdentityLists();
     ShowDiverseCodes();
 
-    QMdiSubWindow *sub = m_mainForm.AddChildWindow(this);
-    sub->showMaximized();
-    m_mainForm.MdiArea()->setActiveSubWindow(sub);
+    ShowInWorkArea(m_mainForm, this);
 }
 
 int TRegOvrDlg::Kind() const { return ckRegOvrDlg; }
@@ -244,21 +225,10 @@ void TRegOvrDlg::fillIdentityLists()
                   QStringLiteral(" ORDER BY IDONR, IDFOR, IDBES, KDKOEN, IDFAAR"));
     query.addBindValue(SelectedSex());
     QStringList ears, barns;
-    if (query.exec())
-        while (query.next()) {
-            ears << query.value(0).toString();
-            if (query.value(1).toInt() > 0)
-                barns << query.value(1).toString();
-        }
-    std::sort(barns.begin(), barns.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    ReadIdentityLists(query, ears, barns);
     m_looking = true;
-    for (auto [combo, items] : {std::pair{cboIdOnr, ears}, std::pair{cboIdBOnr, barns}}) {
-        const QString text = combo->currentText();
-        combo->clear();
-        combo->addItems(items);
-        combo->setCurrentIndex(items.indexOf(text));
-        combo->setEditText(text);
-    }
+    RefillKeepingText(cboIdOnr, ears);
+    RefillKeepingText(cboIdBOnr, barns);
     m_looking = false;
 }
 
@@ -269,22 +239,19 @@ void TRegOvrDlg::cboIdOnrChange()
     std::optional<QVariantMap> found;
     const QString ear = cboIdOnr->currentText().trimmed();
     if (!ear.isEmpty()) {
-        int occurrence = ComboItemOccurrence(cboIdOnr);
+        const int occurrence = ComboItemOccurrence(cboIdOnr);
         QSqlQuery query(m_db.HerdConnection());
         query.prepare(QStringLiteral("SELECT * FROM yr_harst WHERE IDONR = ? AND KDKOEN = ? AND ") +
                       (chbUtg->isChecked() ? QStringLiteral("KDAKTIV = 'U'") : QStringLiteral("KDAKTIV <> 'U'")) +
                       QStringLiteral(" ORDER BY IDONR, IDFOR, IDBES, KDKOEN, IDFAAR"));
         query.addBindValue(ear.toInt());
         query.addBindValue(SelectedSex());
-        if (query.exec())
-            while (query.next())
-                if (--occurrence <= 0) {
-                    QVariantMap row;
-                    for (int i = 0; i < query.record().count(); ++i)
-                        row.insert(query.record().fieldName(i).toUpper(), query.value(i));
-                    found = row;
-                    break;
-                }
+        if (ExecToOccurrence(query, occurrence)) {
+            QVariantMap row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row.insert(query.record().fieldName(i).toUpper(), query.value(i));
+            found = row;
+        }
     }
     lookUp(found);
 }
@@ -452,10 +419,7 @@ TOvrEntry TRegOvrDlg::entry() const
 
 void TRegOvrDlg::report(const TRegResult &result)
 {
-    m_mainForm.ShowErrors();
-    m_mainForm.MarkError(nullptr, nullptr, result.Message);
-    if (QWidget *focus = findChild<QWidget *>(result.Focus))
-        focus->setFocus();
+    ReportToMain(m_mainForm, this, result);
 }
 
 void TRegOvrDlg::bbnRegisterClick()

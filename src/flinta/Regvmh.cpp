@@ -17,8 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QPushButton>
@@ -67,17 +65,7 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     auto *grid = new QGridLayout(top);
     layout->addWidget(top);
 
-    cboIdOnr = NamedComboBox(top, "cboIdOnr", true);
-    cboIdBOnr = NamedComboBox(top, "cboIdBOnr", true);
-    for (QComboBox *combo : {cboIdOnr, cboIdBOnr}) {
-        combo->lineEdit()->setMaxLength(4);
-        combo->lineEdit()->installEventFilter(new TDigitKeyFilter(combo));
-    }
-    edtIdFor = NamedLineEdit(top, "edtIdFor", 2, false);
-    edtIdBes = NamedLineEdit(top, "edtIdBes", 6, false);
-    edtIdFAar = NamedLineEdit(top, "edtIdFAar", 4, false);
-    for (QLineEdit *edit : {edtIdFor, edtIdBes, edtIdFAar})
-        edit->setReadOnly(true);
+    NamedIdentityFields(top, cboIdOnr, cboIdBOnr, edtIdFor, edtIdBes, edtIdFAar);
     edtViVagn = NamedLineEdit(top, "edtViVagn", 4, true);
     edtKdMattBromf = NamedLineEdit(top, "edtKdMattBromf", 3, true);
     edtKdMattTest = NamedLineEdit(top, "edtKdMattTest", 2, true);
@@ -88,12 +76,7 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     daeDaHand = NamedWidget(new TDateEdit(top), "daeDaHand");
     daeDaHand->setToolTip(QStringLiteral("Undersökningsdatum"));
 
-    auto *sexBox = NamedWidget(new QGroupBox(top), "rgpKdKoen");
-    auto *sexLayout = new QHBoxLayout(sexBox);
-    rbnHondjur = NamedWidget(new QRadioButton(QStringLiteral("Hondjur"), sexBox), "rbnHondjur");
-    rbnHandjur = NamedWidget(new QRadioButton(QStringLiteral("Handjur"), sexBox), "rbnHandjur");
-    sexLayout->addWidget(rbnHondjur);
-    sexLayout->addWidget(rbnHandjur);
+    QGroupBox *sexBox = NamedSexBox(top, QStringLiteral("Hondjur"), rbnHondjur, rbnHandjur);
     chbUtg = NamedWidget(new QCheckBox(QStringLiteral("Utgångna"), top), "chbUtg");
     auto *kindBox = NamedWidget(new QGroupBox(QStringLiteral("Typ av registrering"), top), "gbxRegTyp");
     auto *kindLayout = new QHBoxLayout(kindBox);
@@ -232,9 +215,7 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     fillIdentityLists();
     ShowHistory();
 
-    QMdiSubWindow *sub = m_mainForm.AddChildWindow(this);
-    sub->showMaximized();
-    m_mainForm.MdiArea()->setActiveSubWindow(sub);
+    ShowInWorkArea(m_mainForm, this);
 }
 
 TRegVMHDlg::~TRegVMHDlg() = default;
@@ -426,23 +407,10 @@ void TRegVMHDlg::fillIdentityLists()
     query.prepare(sql + QStringLiteral(" ORDER BY IDONR, IDFOR, IDBES, KDKOEN, IDFAAR"));
     for (const QVariant &v : values)
         query.addBindValue(v);
-    if (query.exec())
-        while (query.next()) {
-            ears << query.value(0).toString();
-            if (query.value(1).toInt() > 0)
-                barns << query.value(1).toString();
-        }
-    std::sort(barns.begin(), barns.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    ReadIdentityLists(query, ears, barns);
     m_looking = true;
-    const QString ear = cboIdOnr->currentText(), barn = cboIdBOnr->currentText();
-    cboIdOnr->clear();
-    cboIdOnr->addItems(ears);
-    cboIdBOnr->clear();
-    cboIdBOnr->addItems(barns);
-    cboIdOnr->setCurrentIndex(ears.indexOf(ear));
-    cboIdOnr->setEditText(ear);
-    cboIdBOnr->setCurrentIndex(barns.indexOf(barn));
-    cboIdBOnr->setEditText(barn);
+    RefillKeepingText(cboIdOnr, ears);
+    RefillKeepingText(cboIdBOnr, barns);
     m_looking = false;
 }
 
@@ -499,7 +467,7 @@ void TRegVMHDlg::cboIdOnrChange()
     const QString ear = cboIdOnr->currentText().trimmed();
     std::optional<TVmhAnimal> found;
     if (!ear.isEmpty()) {
-        int occurrence = ComboItemOccurrence(cboIdOnr);
+        const int occurrence = ComboItemOccurrence(cboIdOnr);
         QSqlQuery query(m_db.HerdConnection());
         query.prepare(QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR FROM yr_harst WHERE IDONR = ?"
                                      " AND KDKOEN = ? AND ") +
@@ -508,13 +476,9 @@ void TRegVMHDlg::cboIdOnrChange()
                       QStringLiteral(" ORDER BY IDONR, IDFOR, IDBES, KDKOEN, IDFAAR"));
         query.addBindValue(ear.toInt());
         query.addBindValue(SelectedSex());
-        if (query.exec())
-            while (query.next())
-                if (--occurrence <= 0) {
-                    found = AnimalByKey(m_db.HerdConnection(), {query.value(0), query.value(1), query.value(2),
-                                                                query.value(3), query.value(4)});
-                    break;
-                }
+        if (ExecToOccurrence(query, occurrence))
+            found = AnimalByKey(m_db.HerdConnection(),
+                                {query.value(0), query.value(1), query.value(2), query.value(3), query.value(4)});
     }
     fillAnimal(found, true);
 }
@@ -608,10 +572,7 @@ TVmhEntry TRegVMHDlg::entry() const
 
 void TRegVMHDlg::report(const TRegResult &result)
 {
-    m_mainForm.ShowErrors();
-    m_mainForm.MarkError(nullptr, nullptr, result.Message);
-    if (QWidget *focus = findChild<QWidget *>(result.Focus))
-        focus->setFocus();
+    ReportToMain(m_mainForm, this, result);
 }
 
 void TRegVMHDlg::bbnRegisterClick()
