@@ -44,33 +44,13 @@ TFodIdEditDlg::TFodIdEditDlg(const QSqlDatabase &herd, QWidget *parent) : TIdDia
     NextBtn->hide();
     lblUtg->hide();
 
-    auto *identity = new QGroupBox(QStringLiteral("Födelseidentitet"), this);
-    auto *form = new QFormLayout(identity);
-    cbFFor = IdDialog::NewAssociationCombo(identity);
-    cbFFor->setObjectName(QStringLiteral("cbFFor"));
-    edtFBes = IdDialog::NewNumberBox(identity, 6);
-    edtFBes->setObjectName(QStringLiteral("EditFBes"));
-    edtFOnr = IdDialog::NewNumberBox(identity, 4);
-    edtFOnr->setObjectName(QStringLiteral("EditFOnr"));
+    QGroupBox *identity = nullptr;
+    QFormLayout *form = IdDialog::NewBirthIdentityRows(this, identity, cbFFor, edtFBes, edtFOnr);
     edtFAar = IdDialog::NewNumberBox(identity, 4);
     edtFAar->setObjectName(QStringLiteral("EditFAar"));
-    form->addRow(QStringLiteral("SE/Förening:"), cbFFor);
-    form->addRow(QStringLiteral("&Besättning:"), edtFBes);
-    form->addRow(QStringLiteral("Ö&ronnummer:"), edtFOnr);
     form->addRow(QStringLiteral("&Födelseår:"), edtFAar);
 
-    auto *buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    CancelBtn = buttons->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);
-    DeleteBtn = buttons->addButton(QStringLiteral("&Radera"), QDialogButtonBox::ActionRole);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    OKBtn->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFodIdEditDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFodIdEditDlg::reject);
-    connect(DeleteBtn, &QPushButton::clicked, this, [this] {
-        Deleted = true;
-        QDialog::accept();
-    });
+    QDialogButtonBox *buttons = NewEditButtons(DeleteBtn, Deleted);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(search);

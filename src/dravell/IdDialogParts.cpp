@@ -6,7 +6,10 @@
 #include "HerdDialogControls.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -137,7 +140,41 @@ QString FieldName(const QString &caption)
     return name.trimmed();
 }
 
+QFormLayout *NewBirthIdentityRows(QWidget *parent, QGroupBox *&group, QComboBox *&fFor, QLineEdit *&fBes,
+                                  QLineEdit *&fOnr)
+{
+    group = new QGroupBox(QStringLiteral("Födelseidentitet"), parent);
+    auto *form = new QFormLayout(group);
+    fFor = NewAssociationCombo(group);
+    fFor->setObjectName(QStringLiteral("cbFFor"));
+    fBes = NewNumberBox(group, 6);
+    fBes->setObjectName(QStringLiteral("EditFBes"));
+    fOnr = NewNumberBox(group, 4);
+    fOnr->setObjectName(QStringLiteral("EditFOnr"));
+    form->addRow(QStringLiteral("SE/Förening:"), fFor);
+    form->addRow(QStringLiteral("&Besättning:"), fBes);
+    form->addRow(QStringLiteral("Ö&ronnummer:"), fOnr);
+    return form;
+}
+
 } // namespace IdDialog
+
+QDialogButtonBox *TIdDialog::NewEditButtons(QPushButton *&deleteButton, bool &deleted)
+{
+    auto *buttons = new QDialogButtonBox(this);
+    OKBtn = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    CancelBtn = buttons->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);
+    deleteButton = buttons->addButton(QStringLiteral("&Radera"), QDialogButtonBox::ActionRole);
+    deleteButton->setObjectName(QStringLiteral("DeleteBtn"));
+    OKBtn->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TIdDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TIdDialog::reject);
+    connect(deleteButton, &QPushButton::clicked, this, [this, &deleted] {
+        deleted = true;
+        QDialog::accept();
+    });
+    return buttons;
+}
 
 TIdDialog::TIdDialog(QWidget *parent) : QDialog(parent)
 {

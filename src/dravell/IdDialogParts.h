@@ -11,6 +11,9 @@
 #include <map>
 
 class QComboBox;
+class QDialogButtonBox;
+class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -48,6 +51,11 @@ bool RunningNumberInUse(const QSqlDatabase &herd, int number);
 // Whether an animal of the herd has the birth identity.
 bool BirthIdentityExists(const QSqlDatabase &herd, const QString &fodId);
 
+// The "Födelseidentitet" group: association, herd and ear number, one labelled row each;
+// a dialog adds further rows to the returned form.
+QFormLayout *NewBirthIdentityRows(QWidget *parent, QGroupBox *&group, QComboBox *&fFor, QLineEdit *&fBes,
+                                  QLineEdit *&fOnr);
+
 // The field name of a label: its caption without '&' and the trailing ':'.
 QString FieldName(const QString &caption);
 
@@ -68,6 +76,9 @@ public:
     QPushButton *CancelBtn = nullptr;
 
 protected:
+    // The buttons of a dialog that edits a stored identity: OK, "Avbryt" and "&Radera";
+    // "&Radera" sets deleted and closes the dialog as accepted without the checks.
+    QDialogButtonBox *NewEditButtons(QPushButton *&deleteButton, bool &deleted);
     // Registers the check run when the box loses the focus.
     void OnLeave(QWidget *box, std::function<bool()> check);
     // Runs the leave check of the box (true when it has none).

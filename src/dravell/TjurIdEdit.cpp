@@ -48,30 +48,10 @@ TTjurIdEditDlg::TTjurIdEditDlg(QWidget *parent) : TIdDialog(parent)
     stationForm->addRow(QStringLiteral("&Tjurcentral:"), edtTjc);
     stationForm->addRow(QStringLiteral("&Kodnr:"), edtKodNr);
 
-    auto *identity = new QGroupBox(QStringLiteral("Födelseidentitet"), this);
-    auto *idForm = new QFormLayout(identity);
-    cbFFor = IdDialog::NewAssociationCombo(identity);
-    cbFFor->setObjectName(QStringLiteral("cbFFor"));
-    edtFBes = IdDialog::NewNumberBox(identity, 6);
-    edtFBes->setObjectName(QStringLiteral("EditFBes"));
-    edtFOnr = IdDialog::NewNumberBox(identity, 4);
-    edtFOnr->setObjectName(QStringLiteral("EditFOnr"));
-    idForm->addRow(QStringLiteral("SE/Förening:"), cbFFor);
-    idForm->addRow(QStringLiteral("&Besättning:"), edtFBes);
-    idForm->addRow(QStringLiteral("Ö&ronnummer:"), edtFOnr);
+    QGroupBox *identity = nullptr;
+    IdDialog::NewBirthIdentityRows(this, identity, cbFFor, edtFBes, edtFOnr);
 
-    auto *buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    CancelBtn = buttons->addButton(QStringLiteral("Avbryt"), QDialogButtonBox::RejectRole);
-    DeleteBtn = buttons->addButton(QStringLiteral("&Radera"), QDialogButtonBox::ActionRole);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    OKBtn->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TTjurIdEditDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TTjurIdEditDlg::reject);
-    connect(DeleteBtn, &QPushButton::clicked, this, [this] {
-        Deleted = true;
-        QDialog::accept();
-    });
+    QDialogButtonBox *buttons = NewEditButtons(DeleteBtn, Deleted);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(stam);
