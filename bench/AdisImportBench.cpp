@@ -4,6 +4,7 @@
 // floor of the same rows inserted by prepared statements with bound values.
 #include "AdisLines.h"
 #include "DataSetTable.h"
+#include "BenchSuiteInstallation.h"
 #include "DbDef.h"
 #include "EventRecords.h"
 #include "FdmUlmor.h"
@@ -37,19 +38,9 @@ constexpr int LinesPerKind = 1000;
 constexpr int LineCount = 5 * LinesPerKind;
 const char *const kImportTables[] = {"um_impinsbet", "um_impsinsj", "um_imphull", "um_impmlk"};
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QString cowId(int cow) { return QStringLiteral("SE-123456-%1").arg(cow, 4, 10, QLatin1Char('0')); }
 
-struct ImportBenchHerd {
-    QTemporaryDir home, program, data;
-    std::unique_ptr<TZelTaVoMsgHandler> handler;
-    std::unique_ptr<TDbGlobals> db;
+struct ImportBenchHerd : BenchSuiteInstallation {
     std::unique_ptr<TTavoGlobals> tavo;
     std::unique_ptr<Ulmora::TGlobals> globals;
     std::unique_ptr<Ulmora::TDMU> dmu;
@@ -57,28 +48,10 @@ struct ImportBenchHerd {
 
     ImportBenchHerd()
     {
-        qputenv("HOME", home.path().toLocal8Bit());
         Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
             qWarning("message: %s", qPrintable(request.text));
             return int(Host::IdOk);
         });
-        TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
-        QStringEncoder encoder("windows-1252");
-        writeFile(program.filePath(QStringLiteral("tavoinst.ini")),
-                  encoder.encode(QStringLiteral("[Sökvägar]\r\nData=")) + data.path().toLocal8Bit() + "\r\n");
-        writeFile(data.filePath(QStringLiteral("tavo.ini")), "[Debug]\r\nDisableMessages=1\r\n");
-        const QDir scripts(SourceTreePath(QStringLiteral("sql")));
-        for (const QFileInfo &script : scripts.entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), program.filePath(script.fileName()));
-        handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = handler.get();
-        QDir().mkpath(handler->GetDatabaseFolder());
-        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
-        DbGlobals = db.get();
-        QSqlDatabase common = db->OpenCommonConnection(true);
-        SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(scripts.filePath(QStringLiteral("CreateCommonDbDefaultItems.sql"))));
-        SqliteDb::commit(common);
         tavo = std::make_unique<TTavoGlobals>(apUlmorat, handler.get());
         globals = std::make_unique<Ulmora::TGlobals>(*db, *tavo);
         Ulmora::Globals = globals.get();
@@ -98,10 +71,6 @@ struct ImportBenchHerd {
         Ulmora::Globals = nullptr;
         globals.reset();
         tavo.reset();
-        DbGlobals = nullptr;
-        db.reset();
-        ZelTaVoMsgHandler = nullptr;
-        handler.reset();
     }
 
     QSqlDatabase herd() const { return db->HerdConnection(); }

@@ -4,6 +4,7 @@
 // statement interface, in the view's order.
 #include "Andrareg.h"
 #include "DataSetSql.h"
+#include "BenchSuiteInstallation.h"
 #include "DbDef.h"
 #include "FerboData.h"
 #include "FerboGlobals.h"
@@ -41,12 +42,6 @@ constexpr int Association = 7;
 constexpr int Herd = 123456;
 constexpr int JournalRows = 20000;
 constexpr int Animals = 5000;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
-}
 
 // Five thousand animals with four registrations each: purchases or births, moves out and
 // back, departures; one in twenty removed.
@@ -105,10 +100,7 @@ void fillJournal(QSqlDatabase &herd)
     SqliteDb::commit(herd);
 }
 
-struct JournalHerd {
-    QTemporaryDir home, program, data;
-    std::unique_ptr<TZelTaVoMsgHandler> handler;
-    std::unique_ptr<TDbGlobals> db;
+struct JournalHerd : BenchSuiteInstallation {
     std::unique_ptr<TTavoGlobals> tavo;
     std::unique_ptr<Ferbo::TGlobals> globals;
     std::unique_ptr<Ferbo::TDataModule1> dataModule;
@@ -117,28 +109,12 @@ struct JournalHerd {
 
     JournalHerd()
     {
-        qputenv("HOME", home.path().toLocal8Bit());
         Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
             qWarning("message: %s", qPrintable(request.text));
             return int(Host::IdOk);
         });
-        TZelTaVoMsgHandler::SetProgramFolderOverride(program.path());
-        QStringEncoder encoder("windows-1252");
-        writeFile(program.filePath(QStringLiteral("tavoinst.ini")),
-                  encoder.encode(QStringLiteral("[Sökvägar]\r\nData=")) + data.path().toLocal8Bit() + "\r\n");
-        writeFile(data.filePath(QStringLiteral("tavo.ini")), "[Debug]\r\nDisableMessages=1\r\n");
-        const QDir scripts(SourceTreePath(QStringLiteral("sql")));
-        for (const QFileInfo &script : scripts.entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), program.filePath(script.fileName()));
-
-        handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = handler.get();
-        QDir().mkpath(handler->GetDatabaseFolder());
-        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
-        DbGlobals = db.get();
-        QSqlDatabase common = db->OpenCommonConnection(true);
+        QSqlDatabase common = db->CommonConnection();
         SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(scripts.filePath(QStringLiteral("CreateCommonDbDefaultItems.sql"))));
         SqliteDb::exec(common, QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK) VALUES (1, 'Svensk röd och vit boskap', 'SRB')"));
         SqliteDb::commit(common);
         tavo = std::make_unique<TTavoGlobals>(apFerbo, handler.get());
@@ -166,11 +142,6 @@ struct JournalHerd {
         globals.reset();
         TavoGlobals = nullptr;
         tavo.reset();
-        DbGlobals = nullptr;
-        db.reset();
-        ZelTaVoMsgHandler = nullptr;
-        handler.reset();
-        TZelTaVoMsgHandler::SetProgramFolderOverride(QString());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "Analys.h"
 #include "Data.h"
 #include "DataSetMem.h"
+#include "BenchSuiteInstallation.h"
 #include "DbDef.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
@@ -41,13 +42,6 @@ constexpr int Herd = 123456;
 constexpr int AnimalCount = 2000;
 constexpr int JournalRowsPerAnimal = 10;
 const QDate EndDate(2011, 3, 31);
-
-void writeBenchFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 void execOrDie(QSqlQuery &q)
 {
@@ -124,59 +118,35 @@ void fillHerd(QSqlDatabase herd)
 }
 
 // A suite installation in temporary folders with the herd open in Flinta's objects.
-class BenchHerd {
+class BenchHerd : public BenchSuiteInstallation {
 public:
     BenchHerd()
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        TZelTaVoMsgHandler::SetProgramFolderOverride(m_program.path());
-        writeBenchFile(m_program.filePath(QStringLiteral("tavoinst.ini")),
-                       "[S\xF6kv\xE4gar]\r\nData=" + m_data.path().toLocal8Bit() + "\r\n");
-        writeBenchFile(m_data.filePath(QStringLiteral("tavo.ini")),
-                       "[Debug]\r\nDisableMessages=1\r\n[Settings]\r\nBackupService=0\r\n");
-        for (const QFileInfo &script : QDir(SourceTreePath(QStringLiteral("sql"))).entryInfoList({QStringLiteral("*.sql")}))
-            QFile::copy(script.filePath(), m_program.filePath(script.fileName()));
         Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) -> int {
             qFatal("message: %s", qPrintable(request.text));
         });
-        handler = std::make_unique<TZelTaVoMsgHandler>();
-        ZelTaVoMsgHandler = handler.get();
-        QDir().mkpath(handler->GetDatabaseFolder());
-        db = std::make_unique<TDbGlobals>(handler->GetDatabaseFolder());
-        QSqlDatabase common = db->OpenCommonConnection(true);
-        SqliteDb::beginImmediate(common);
-        RunSqlScript(common, ReadSqlScriptFile(SourceTreePath(QStringLiteral("sql/CreateCommonDbDefaultItems.sql"))));
-        SqliteDb::commit(common);
         tavo = std::make_unique<TTavoGlobals>(apFlinta, handler.get());
         globals = std::make_unique<TGlobals>(*db, *tavo);
         Globals = globals.get();
         if (!AddBesSQLDatabase(*db, Association, Herd, true, false, false, false, false, false, QString(), true)
             || !globals->SelectHerd(QString::number(Herd), false))
             qFatal("the herd could not be made");
-        data = std::make_unique<TDataModule1>(*db, *globals);
+        module = std::make_unique<TDataModule1>(*db, *globals);
         fillHerd(db->HerdConnection());
     }
     ~BenchHerd()
     {
-        data.reset();
+        module.reset();
         Globals = nullptr;
         globals.reset();
         tavo.reset();
-        db.reset();
-        ZelTaVoMsgHandler = nullptr;
-        handler.reset();
     }
-    QString pdf() const { return m_data.filePath(QStringLiteral("rapport.pdf")); }
+    QString pdf() const { return data.filePath(QStringLiteral("rapport.pdf")); }
 
-    std::unique_ptr<TZelTaVoMsgHandler> handler;
-    std::unique_ptr<TDbGlobals> db;
     std::unique_ptr<TTavoGlobals> tavo;
     std::unique_ptr<TGlobals> globals;
-    std::unique_ptr<TDataModule1> data;
+    std::unique_ptr<TDataModule1> module;
     MemDataSet snapshot;
-
-private:
-    QTemporaryDir m_home, m_program, m_data;
 };
 
 std::unique_ptr<BenchHerd> theHerd;

@@ -1,18 +1,16 @@
 #include "Antdekl.h"
 
 #include "AnalysRapp.h"
+#include "AnalysWindow.h"
 #include "DataSetMem.h"
 #include "DataSetModel.h"
 #include "Dateedit.h"
 #include "DbDef.h"
-#include "GaugeDlg.h"
 #include "Globals.h"
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "PRepDlg.h"
-#include "Scaler.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -184,12 +182,7 @@ TAntDeklDlg::TAntDeklDlg(TMainForm &mainForm)
     for (QCheckBox *box : {chbMjolkkor, chbAmDikor, chbKvigor, chbHandjur})
         djurLayout->addWidget(box);
 
-    auto *gbxAlder = new QGroupBox(QStringLiteral(" Ålder "), this);
-    auto *alderLayout = new QGridLayout(gbxAlder);
-    AgeL = new TAgeBoundControls(true, gbxAlder);
-    AgeH = new TAgeBoundControls(false, gbxAlder);
-    AgeL->AddTo(alderLayout, 0);
-    AgeH->AddTo(alderLayout, 1);
+    QGroupBox *gbxAlder = CreateAgeBox(this, AgeL, AgeH);
 
     lblDatum = new QLabel(QStringLiteral("Datum:"), this);
     daeStartDate = new TDateEdit(this);
@@ -207,15 +200,11 @@ TAntDeklDlg::TAntDeklDlg(TMainForm &mainForm)
     periodLayout->addWidget(rbnEnskildDag);
     periodLayout->addWidget(rbn12man);
 
-    bbnCalc = new QPushButton(QStringLiteral("&Beräkna"), this);
-    bbnPrint = new QPushButton(QStringLiteral("Skriv &ut "), this);
-    bbnClose = new QPushButton(QStringLiteral("&Stäng"), this);
-    bbnHelp = new QPushButton(QStringLiteral("&Hjälp"), this);
-    bbnCalc->setObjectName(QStringLiteral("bbnCalc"));
-    bbnPrint->setObjectName(QStringLiteral("bbnPrint"));
-    bbnClose->setObjectName(QStringLiteral("bbnClose"));
-    bbnHelp->setObjectName(QStringLiteral("bbnHelp"));
-    bbnPrint->setEnabled(false);
+    const TAnalysButtons buttons = CreateAnalysButtons(this);
+    bbnCalc = buttons.Calc;
+    bbnPrint = buttons.Print;
+    bbnClose = buttons.Close;
+    bbnHelp = buttons.Help;
 
     cdsAntal = new MemDataSet(this);
     cdsAntal->setObjectName(QStringLiteral("cdsAntal"));
@@ -257,37 +246,22 @@ TAntDeklDlg::TAntDeklDlg(TMainForm &mainForm)
     dates->addWidget(daeStartDate);
     dates->addStretch();
     selection->addLayout(dates, 2, 0, 1, 4);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {bbnCalc, bbnPrint, bbnClose, bbnHelp})
-        buttons->addWidget(b);
-    buttons->addStretch();
     auto *top = new QHBoxLayout;
     top->addLayout(selection);
     top->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(buttons.Column);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(pclResult, 1);
 
-    // Scaling only when the settings ask for it, to their percentage.
-    auto *scaler = new TScaler(this);
-    scaler->OnScale = ScalerSettingsHandler(
-        TScalerSettings{mainForm.Settings().ScalerActive, mainForm.Settings().ScalerPercent});
-    scaler->Loaded();
+    ScaleAnalysWindow(this, mainForm);
 
     connect(cboUrval, &QComboBox::activated, this, [this] { cboUrvalClick(); });
     for (QCheckBox *box : {chbMjolkkor, chbAmDikor, chbKvigor, chbHandjur})
         connect(box, &QCheckBox::toggled, this, [this] { ClearData(); });
-    for (TAgeBoundControls *age : {AgeL, AgeH}) {
-        connect(age->Offset, &QComboBox::currentIndexChanged, this, [this] { ClearData(); });
-        connect(age->Amount, &QLineEdit::textChanged, this, [this] { ClearData(); });
-        connect(age->Unit, &QComboBox::currentIndexChanged, this, [this] { ClearData(); });
-    }
+    ConnectAgeBounds(this, AgeL, AgeH, [this] { ClearData(); });
     connect(daeStartDate, &QLineEdit::textChanged, this, [this] { ClearData(); });
-    connect(bbnCalc, &QPushButton::clicked, this, [this] { bbnCalcClick(); });
-    connect(bbnPrint, &QPushButton::clicked, this, [this] { bbnPrintClick(); });
-    connect(bbnClose, &QPushButton::clicked, this, [this] { CloseAnalysisWindow(this); });
-    connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
+    ConnectAnalysButtons(this, buttons, HelpContext, [this] { bbnCalcClick(); }, [this] { bbnPrintClick(); });
 }
 
 TAntDeklDlg::~TAntDeklDlg()
@@ -301,8 +275,7 @@ int TAntDeklDlg::Kind() const { return ckAntDeklDlg; }
 void TAntDeklDlg::ChildActivate(QObject *sender)
 {
     TMainChildForm::ChildActivate(sender);
-    m_main.FindEnabled = true;
-    m_main.UpdateMenuItems();
+    AnalysWindowActivated(m_main);
     if (!m_activated) {
         cboUrval->setCurrentIndex(0);
         ApplyPreset(0);
@@ -312,8 +285,7 @@ void TAntDeklDlg::ChildActivate(QObject *sender)
 
 void TAntDeklDlg::closeEvent(QCloseEvent *event)
 {
-    m_main.SetNavigatorSource(nullptr);
-    m_main.FindIncremental = false;
+    AnalysWindowClosing(m_main);
     TMainChildForm::closeEvent(event);
 }
 
@@ -388,40 +360,30 @@ void TAntDeklDlg::bbnCalcClick()
         ShowMessageBox(QStringLiteral("Djur måste väljas!"), mtInformation, mbOK, HelpContext);
         return;
     }
-    if (daeStartDate->text().trimmed().isEmpty() || !daeStartDate->GetDate().isValid()) {
+    if (AnalysDateMissing(daeStartDate)) {
         ShowMessageBox(QStringLiteral("Datum måste anges!"), mtInformation, mbOK, HelpContext);
         daeStartDate->setFocus();
         return;
     }
-    m_busy = true;
-    QApplication::processEvents();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QDate day = daeStartDate->GetDate();
     const int periods = rbn12man->isChecked() ? 12 : 1;
-    {
-        TGaugeProgressDlg progress(this);
-        progress.setWindowTitle(QStringLiteral("Antalsdeklaration"));
-        progress.LabelInfo->clear();
-        progress.LabelGauge->setText(QStringLiteral("Beräknar..."));
-        if (BuildAnimalSnapshot(m_main.Settings().Db().HerdConnection(), periods, Selection(), *cdsDjur, day, day,
-                                &progress)) {
-            FillDeclarationCounts(*cdsAntal, *cdsDjur, day, periods);
-            ShowCountColumns();
-            FooterAntal->SetText(QStringLiteral("DAAKT"), QStringLiteral("Medel"));
-            const int rows = cdsAntal->recordCount();
-            for (const char *field : kCountFields) {
-                const int f = cdsAntal->fieldIndex(QString::fromLatin1(field));
-                double total = 0;
-                for (int r = 0; r < rows; ++r)
-                    total += cdsAntal->valueAt(r, f).toDouble();
-                FooterAntal->SetText(QString::fromLatin1(field), QLocale().toString(AverageText(total, rows).toDouble(), 'f', 2));
-            }
-            cdsDjur->first();
-            bbnPrint->setEnabled(true);
-        }
-    }
-    QApplication::restoreOverrideCursor();
-    m_busy = false;
+    RunAnalysSnapshot(this, m_main, m_busy, QStringLiteral("Antalsdeklaration"), periods, Selection(), *cdsDjur, day,
+                      day, [this, day, periods] {
+                          FillDeclarationCounts(*cdsAntal, *cdsDjur, day, periods);
+                          ShowCountColumns();
+                          FooterAntal->SetText(QStringLiteral("DAAKT"), QStringLiteral("Medel"));
+                          const int rows = cdsAntal->recordCount();
+                          for (const char *field : kCountFields) {
+                              const int f = cdsAntal->fieldIndex(QString::fromLatin1(field));
+                              double total = 0;
+                              for (int r = 0; r < rows; ++r)
+                                  total += cdsAntal->valueAt(r, f).toDouble();
+                              FooterAntal->SetText(QString::fromLatin1(field),
+                                                   QLocale().toString(AverageText(total, rows).toDouble(), 'f', 2));
+                          }
+                          cdsDjur->first();
+                          bbnPrint->setEnabled(true);
+                      });
 }
 
 QString TAntDeklDlg::SelectionLine() const

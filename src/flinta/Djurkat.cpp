@@ -1,19 +1,19 @@
 #include "Djurkat.h"
 
 #include "Analys.h"
+#include "AnalysRapp.h"
+#include "AnalysWindow.h"
+#include "Antdekl.h"
 #include "DataSetMem.h"
 #include "DataSetModel.h"
 #include "Dateedit.h"
 #include "DbDef.h"
-#include "GaugeDlg.h"
 #include "Globals.h"
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "PRepDlg.h"
-#include "Scaler.h"
 #include "SqlConnectionRoutines.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -60,8 +60,6 @@ constexpr TAnalysColumn kDjurkatColumns[] = {
     {"DAFPLUS", 9, "Första +~ "},   {"DASPLUS", 9, "Sista +~ "},    {"DAFDJUR", 9, "Första dag"},
     {"DASDJUR", 9, "Sista dag"},    {"DASTART", 9, "Startdag"},     {"DAEND", 9, "Slutdag"},
 };
-
-bool djurkatDateMissing(const TDateEdit *edit) { return edit->text().trimmed().isEmpty() || !edit->GetDate().isValid(); }
 
 } // namespace
 
@@ -112,12 +110,8 @@ TDjurkatDlg::TDjurkatDlg(TMainForm &mainForm)
     djurLayout->addWidget(chbHandjur, 3, 1);
     djurLayout->addWidget(rbnUtg, 4, 0);
 
-    auto *gbxAlder = new QGroupBox(QStringLiteral(" Ålder "), this);
-    auto *alderLayout = new QGridLayout(gbxAlder);
-    AgeL = new TAgeBoundControls(true, gbxAlder);
-    AgeH = new TAgeBoundControls(false, gbxAlder);
-    AgeL->AddTo(alderLayout, 0);
-    AgeH->AddTo(alderLayout, 1);
+    QGridLayout *alderLayout = nullptr;
+    QGroupBox *gbxAlder = CreateAgeBox(this, AgeL, AgeH, &alderLayout);
     lblHt = new QLabel(QStringLiteral("Hållandetid:"), gbxAlder);
     lblHt->setObjectName(QStringLiteral("lblHt"));
     edtHtMan = new QLineEdit(gbxAlder);
@@ -141,15 +135,11 @@ TDjurkatDlg::TDjurkatDlg(TMainForm &mainForm)
     daeEndDate->setObjectName(QStringLiteral("daeEndDate"));
     daeStartDate->SetDate(QDate::currentDate());
 
-    bbnCalc = new QPushButton(QStringLiteral("&Beräkna"), this);
-    bbnPrint = new QPushButton(QStringLiteral("Skriv &ut "), this);
-    bbnClose = new QPushButton(QStringLiteral("&Stäng"), this);
-    bbnHelp = new QPushButton(QStringLiteral("&Hjälp"), this);
-    bbnCalc->setObjectName(QStringLiteral("bbnCalc"));
-    bbnPrint->setObjectName(QStringLiteral("bbnPrint"));
-    bbnClose->setObjectName(QStringLiteral("bbnClose"));
-    bbnHelp->setObjectName(QStringLiteral("bbnHelp"));
-    bbnPrint->setEnabled(false);
+    const TAnalysButtons buttons = CreateAnalysButtons(this);
+    bbnCalc = buttons.Calc;
+    bbnPrint = buttons.Print;
+    bbnClose = buttons.Close;
+    bbnHelp = buttons.Help;
 
     cdsDjur = new MemDataSet(this);
     cdsDjur->setObjectName(QStringLiteral("cdsDjur"));
@@ -174,42 +164,27 @@ TDjurkatDlg::TDjurkatDlg(TMainForm &mainForm)
     dates->addWidget(daeEndDate);
     dates->addStretch();
     selection->addLayout(dates, 2, 0, 1, 4);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {bbnCalc, bbnPrint, bbnClose, bbnHelp})
-        buttons->addWidget(b);
-    buttons->addStretch();
     auto *top = new QHBoxLayout;
     top->addWidget(gbxUrval);
     top->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(buttons.Column);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(dbgDjur, 1);
     layout->addWidget(Footer);
 
-    // Scaling only when the settings ask for it, to their percentage.
-    auto *scaler = new TScaler(this);
-    scaler->OnScale = ScalerSettingsHandler(
-        TScalerSettings{mainForm.Settings().ScalerActive, mainForm.Settings().ScalerPercent});
-    scaler->Loaded();
+    ScaleAnalysWindow(this, mainForm);
 
     connect(cboUrval, &QComboBox::activated, this, [this] { cboUrvalClick(); });
     for (QRadioButton *radio : {rbnMjolkkor, rbnAmDikor, rbnOvr, rbnUtg})
         connect(radio, &QRadioButton::clicked, this, [this] { rbnClick(); });
     connect(chbKvigor, &QCheckBox::clicked, this, [this] { chbKvigorClick(); });
     connect(chbHandjur, &QCheckBox::clicked, this, [this] { chbHandjurClick(); });
-    for (TAgeBoundControls *age : {AgeL, AgeH}) {
-        connect(age->Offset, &QComboBox::currentIndexChanged, this, [this] { ClearData(); });
-        connect(age->Amount, &QLineEdit::textChanged, this, [this] { ClearData(); });
-        connect(age->Unit, &QComboBox::currentIndexChanged, this, [this] { ClearData(); });
-    }
+    ConnectAgeBounds(this, AgeL, AgeH, [this] { ClearData(); });
     connect(edtHtMan, &QLineEdit::textChanged, this, [this] { ClearData(); });
     connect(daeStartDate, &QLineEdit::textChanged, this, [this] { ClearData(); });
     connect(daeEndDate, &QLineEdit::textChanged, this, [this] { ClearData(); });
-    connect(bbnCalc, &QPushButton::clicked, this, [this] { bbnCalcClick(); });
-    connect(bbnPrint, &QPushButton::clicked, this, [this] { bbnPrintClick(); });
-    connect(bbnClose, &QPushButton::clicked, this, [this] { CloseAnalysisWindow(this); });
-    connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
+    ConnectAnalysButtons(this, buttons, HelpContext, [this] { bbnCalcClick(); }, [this] { bbnPrintClick(); });
 }
 
 TDjurkatDlg::~TDjurkatDlg()
@@ -222,8 +197,7 @@ int TDjurkatDlg::Kind() const { return ckDjurkatDlg; }
 void TDjurkatDlg::ChildActivate(QObject *sender)
 {
     TMainChildForm::ChildActivate(sender);
-    m_main.FindEnabled = true;
-    m_main.UpdateMenuItems();
+    AnalysWindowActivated(m_main);
     if (!m_activated) {
         SyncDates();
         cboUrval->setCurrentIndex(0);
@@ -235,8 +209,7 @@ void TDjurkatDlg::ChildActivate(QObject *sender)
 
 void TDjurkatDlg::closeEvent(QCloseEvent *event)
 {
-    m_main.SetNavigatorSource(nullptr);
-    m_main.FindIncremental = false;
+    AnalysWindowClosing(m_main);
     TMainChildForm::closeEvent(event);
 }
 
@@ -343,25 +316,17 @@ void TDjurkatDlg::ClearData()
 
 TAnimalSelection TDjurkatDlg::Selection() const
 {
+    // A group is a set of the declaration's boxes (the box rules keep one of heifers and
+    // males checked); departed animals are taken whatever their kind.
     TAnimalSelection s;
-    s.SucklerFilter = true;
-    s.SucklerMode = 1;
-    if (rbnMjolkkor->isChecked()) {
-        s.SexMode = 2;
-        s.CalvingMode = 2;
-    } else if (rbnAmDikor->isChecked()) {
-        s.SucklerMode = 0;
-        s.SexMode = 2;
-        s.CalvingMode = 2;
-    } else if (rbnOvr->isChecked()) {
-        const bool heifers = chbKvigor->isChecked(), males = chbHandjur->isChecked();
-        s.SexMode = heifers && males ? 0 : heifers ? 2 : 1;
-        s.CalvingMode = males && !heifers ? 0 : 1;
-    } else {
-        s.SucklerFilter = false;
-        s.SucklerMode = 0;
+    if (rbnMjolkkor->isChecked())
+        s = DeclarationSelection(dgMjolkkor);
+    else if (rbnAmDikor->isChecked())
+        s = DeclarationSelection(dgAmDikor);
+    else if (rbnOvr->isChecked())
+        s = DeclarationSelection((chbKvigor->isChecked() ? dgKvigor : 0) | (chbHandjur->isChecked() ? dgHandjur : 0));
+    else
         s.Departed = true;
-    }
     s.LowerAge = AgeL->Bound();
     s.UpperAge = AgeH->Bound();
     s.HoldingMonths = edtHtMan->text().trimmed().toInt();
@@ -372,14 +337,14 @@ void TDjurkatDlg::bbnCalcClick()
 {
     if (m_busy)
         return;
-    if (djurkatDateMissing(daeStartDate)) {
+    if (AnalysDateMissing(daeStartDate)) {
         ShowMessageBox(QStringLiteral("Datum måste anges!"), mtInformation, mbOK, HelpContext);
         daeStartDate->setFocus();
         return;
     }
     const bool departed = rbnUtg->isChecked();
     if (departed) {
-        if (djurkatDateMissing(daeEndDate)) {
+        if (AnalysDateMissing(daeEndDate)) {
             ShowMessageBox(QStringLiteral("T.o.m. datum måste anges!"), mtInformation, mbOK, HelpContext);
             daeEndDate->setFocus();
             return;
@@ -391,28 +356,17 @@ void TDjurkatDlg::bbnCalcClick()
             return;
         }
     }
-    m_busy = true;
-    QApplication::processEvents();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QDate start = daeStartDate->GetDate();
     const QDate end = departed ? daeEndDate->GetDate() : start;
-    {
-        TGaugeProgressDlg progress(this);
-        progress.setWindowTitle(QStringLiteral("Djurkategiorier"));
-        progress.LabelInfo->clear();
-        progress.LabelGauge->setText(QStringLiteral("Beräknar..."));
-        if (BuildAnimalSnapshot(m_main.Settings().Db().HerdConnection(), 0, Selection(), *cdsDjur, start, end,
-                                &progress)) {
-            Footer->SetText(QStringLiteral("IDFOR"), QStringLiteral("Antal"));
-            Footer->SetText(QStringLiteral("IDBES"),
-                            cdsDjur->isEmpty() ? QString() : QString::number(cdsDjur->recordCount()));
-            cdsDjur->setIndexFieldNames(QStringLiteral("IDBONR;IDFOR;IDBES;IDONR"));
-            cdsDjur->first();
-            bbnPrint->setEnabled(true);
-        }
-    }
-    QApplication::restoreOverrideCursor();
-    m_busy = false;
+    RunAnalysSnapshot(this, m_main, m_busy, QStringLiteral("Djurkategiorier"), 0, Selection(), *cdsDjur, start, end,
+                      [this] {
+                          Footer->SetText(QStringLiteral("IDFOR"), QStringLiteral("Antal"));
+                          Footer->SetText(QStringLiteral("IDBES"),
+                                          cdsDjur->isEmpty() ? QString() : QString::number(cdsDjur->recordCount()));
+                          cdsDjur->setIndexFieldNames(QStringLiteral("IDBONR;IDFOR;IDBES;IDONR"));
+                          cdsDjur->first();
+                          bbnPrint->setEnabled(true);
+                      });
 }
 
 QString TDjurkatDlg::DateLine() const

@@ -74,6 +74,12 @@ public:
             m_now = TDDHandelsItems::NowNumber();
         return laterThan(item, m_now, message);
     }
+    // The event's date: given, and not later than today.
+    void eventDate(int item, const QString &missing, const QString &tooLate)
+    {
+        check(item, ckAboveZero, rsMissing, missing);
+        laterThanNow(item, tooLate);
+    }
     void identity(const QString &message = QStringLiteral("Identitet saknas"))
     {
         check(30, ckAnimalId, rsRejected, message);
@@ -95,6 +101,16 @@ public:
             r.SetItemState(item, rsCodeMismatch);
             say(own);
         }
+    }
+    void seller(int item)
+    {
+        otherHerd(item, QStringLiteral("Leverantör måste anges"),
+                  QStringLiteral("Eget SE-nummer är ej giltigt som leverantör"));
+    }
+    void recipient(int item)
+    {
+        otherHerd(item, QStringLiteral("Mottagare måste anges"),
+                  QStringLiteral("Eget SE-nummer är ej giltigt som mottagare"));
     }
     // The check digit of a Swedish identity: one that was not given is computed and stored
     // (and then counts as given, so the item stays unflagged); a wrong one is reported.
@@ -119,6 +135,14 @@ public:
         }
     }
     bool split(QString &country, int &herd, int &number) const { return r.SplitAnimalId(country, herd, number); }
+    // As split, and an identity that does not split is reported.
+    bool splitOrSay(QString &country, int &herd, int &number)
+    {
+        if (split(country, herd, number))
+            return true;
+        say(kBadSeId);
+        return false;
+    }
     // Runs a look-up in the barn journal or the animal register. One that cannot be made
     // fails the check: status 2 and a message, never a silent pass.
     template <typename F> void journal(F &&lookup)
@@ -257,8 +281,7 @@ int TDDInkop::Validate()
         SetDamSideBreed(GetBreed());
         SetBreed(-1);
     }
-    run.otherHerd(51, QStringLiteral("Leverantör måste anges"),
-                  QStringLiteral("Eget SE-nummer är ej giltigt som leverantör"));
+    run.seller(51);
     return run.finish();
 }
 
@@ -269,7 +292,7 @@ int TDDUtgang::Validate()
     int sex = 0;
     QString country;
     int herd = 0, number = 0;
-    if (run.split(country, herd, number)) {
+    if (run.splitOrSay(country, herd, number)) {
         run.journal([&](TDMU &dm) {
             if (!dm.InHerdOrTempOut(country, herd, number, true)) {
                 run.say(kNotActive);
@@ -284,12 +307,10 @@ int TDDUtgang::Validate()
                     run.say(kNotActive);
             }
         });
-    } else {
-        run.say(kBadSeId);
     }
     run.runningNumber();
-    run.check(16, ckAboveZero, rsMissing, QStringLiteral("Utgångsdatum saknas"));
-    run.laterThanNow(16, QStringLiteral("Ogiltigt utgångsdatum, större än dagens datum"));
+    run.eventDate(16, QStringLiteral("Utgångsdatum saknas"),
+                  QStringLiteral("Ogiltigt utgångsdatum, större än dagens datum"));
 
     SetItemState(55, 0);
     if (!run.check(55, ckAboveZero, rsMissing, QStringLiteral("Utgångsorsak saknas")))
@@ -308,8 +329,7 @@ int TDDUtgang::Validate()
         }
     }
     if (TDDCodeLists::CauseNeedsRecipient(Database(), cause))
-        run.otherHerd(52, QStringLiteral("Mottagare måste anges"),
-                      QStringLiteral("Eget SE-nummer är ej giltigt som mottagare"));
+        run.recipient(52);
     else
         SetBuyerHerd(QString());
     return run.finish();
@@ -321,7 +341,7 @@ int TDDTillfUte::Validate()
     run.identity();
     QString country;
     int herd = 0, number = 0;
-    if (run.split(country, herd, number)) {
+    if (run.splitOrSay(country, herd, number)) {
         run.journal([&](TDMU &dm) {
             const QString code = dm.HarstActiveCode(country, herd, number, false, true);
             bool ok = dm.InHerdForTempOut(country, herd, number, true) && isActiveCode(code);
@@ -330,14 +350,11 @@ int TDDTillfUte::Validate()
             if (!ok)
                 run.say(QStringLiteral("Djuret ej aktivt eller tillfälligt ute i ferbon"));
         });
-    } else {
-        run.say(kBadSeId);
     }
     run.runningNumber();
-    run.check(59, ckAboveZero, rsMissing, QStringLiteral("Datum saknas"));
-    run.laterThanNow(59, QStringLiteral("Ogiltigt datum för tillfälligt ute, större än dagens datum"));
-    run.otherHerd(54, QStringLiteral("Mottagare måste anges"),
-                  QStringLiteral("Eget SE-nummer är ej giltigt som mottagare"));
+    run.eventDate(59, QStringLiteral("Datum saknas"),
+                  QStringLiteral("Ogiltigt datum för tillfälligt ute, större än dagens datum"));
+    run.recipient(54);
     return run.finish();
 }
 
@@ -346,13 +363,12 @@ int TDDReturTUte::Validate()
     ValidationRun run(*this);
     run.identity();
     run.runningNumber();
-    run.check(58, ckAboveZero, rsMissing, QStringLiteral("Datum saknas"));
-    run.laterThanNow(58, QStringLiteral("Ogiltigt datum för åter tillfälligt ute, större än dagens datum"));
-    run.otherHerd(53, QStringLiteral("Leverantör måste anges"),
-                  QStringLiteral("Eget SE-nummer är ej giltigt som leverantör"));
+    run.eventDate(58, QStringLiteral("Datum saknas"),
+                  QStringLiteral("Ogiltigt datum för åter tillfälligt ute, större än dagens datum"));
+    run.seller(53);
     QString country;
     int herd = 0, number = 0;
-    if (run.split(country, herd, number)) {
+    if (run.splitOrSay(country, herd, number)) {
         run.journal([&](TDMU &dm) {
             const QDate date = dayOf(GetEventDate());
             QString text;
@@ -364,8 +380,6 @@ int TDDReturTUte::Validate()
                 && !dm.HasPendingTempOut(GetAnimalId(), date))
                 run.say(QStringLiteral("Djuret ej tillfälligt ute i ferbon"));
         });
-    } else {
-        run.say(kBadSeId);
     }
     return run.finish();
 }
@@ -375,20 +389,17 @@ int TDDTillfInne::Validate()
     ValidationRun run(*this);
     run.identity();
     run.check(20, ckCalfSex, rsMissing, QStringLiteral("Kön saknas"));
-    run.check(120, ckAboveZero, rsMissing, QStringLiteral("Datum saknas"));
-    run.laterThanNow(120, QStringLiteral("Ogiltigt datum för tillfälligt inne, större än dagens datum"));
-    run.otherHerd(53, QStringLiteral("Leverantör måste anges"),
-                  QStringLiteral("Eget SE-nummer är ej giltigt som leverantör"));
+    run.eventDate(120, QStringLiteral("Datum saknas"),
+                  QStringLiteral("Ogiltigt datum för tillfälligt inne, större än dagens datum"));
+    run.seller(53);
     QString country;
     int herd = 0, number = 0;
-    if (run.split(country, herd, number)) {
+    if (run.splitOrSay(country, herd, number)) {
         run.checkDigit(country, herd, number);
         run.journal([&](TDMU &dm) {
             if (!dm.NotInHerd(country, herd, number, true))
                 run.say(kInHerdAlready);
         });
-    } else {
-        run.say(kBadSeId);
     }
     return run.finish();
 }
@@ -397,13 +408,12 @@ int TDDReturTInne::Validate()
 {
     ValidationRun run(*this);
     run.identity();
-    run.check(121, ckAboveZero, rsMissing, QStringLiteral("Datum saknas"));
-    run.laterThanNow(121, QStringLiteral("Ogiltigt datum för åter tillfälligt inne, större än dagens datum"));
-    run.otherHerd(54, QStringLiteral("Mottagare måste anges"),
-                  QStringLiteral("Eget SE-nummer är ej giltigt som mottagare"));
+    run.eventDate(121, QStringLiteral("Datum saknas"),
+                  QStringLiteral("Ogiltigt datum för åter tillfälligt inne, större än dagens datum"));
+    run.recipient(54);
     QString country;
     int herd = 0, number = 0;
-    if (run.split(country, herd, number)) {
+    if (run.splitOrSay(country, herd, number)) {
         run.journal([&](TDMU &dm) {
             const QDate date = dayOf(GetEventDate());
             QString text;
@@ -413,8 +423,6 @@ int TDDReturTInne::Validate()
                 return;
             run.say(text);
         });
-    } else {
-        run.say(kBadSeId);
     }
     return run.finish();
 }
@@ -561,8 +569,8 @@ int TDDSinlaggning::Validate()
     if (splits)
         requireActive(run, country, herd, number, true, &animal);
     run.runningNumber();
-    run.check(18, ckAboveZero, rsMissing, QStringLiteral("Sinläggningsdatum saknas"));
-    run.laterThanNow(18, QStringLiteral("Ogiltigt sinläggningsdatum, större än dagens datum"));
+    run.eventDate(18, QStringLiteral("Sinläggningsdatum saknas"),
+                  QStringLiteral("Ogiltigt sinläggningsdatum, större än dagens datum"));
     if (splits && run.clean()) {
         run.journal([&](TDMU &dm) {
             if (dm.HasDryOffOnDay(country, herd, number, animal.sex, animal.birthYear, dayOf(GetEventDate())))
@@ -679,8 +687,8 @@ int TDDMjk7Dygn::Validate()
     ValidationRun run(*this);
     run.identity();
     run.runningNumber();
-    run.check(22, ckAboveZero, rsMissing, QStringLiteral("Datum saknas"));
-    run.laterThanNow(22, QStringLiteral("Ogiltigt datum, större än dagens datum"));
+    run.eventDate(22, QStringLiteral("Datum saknas"),
+                  QStringLiteral("Ogiltigt datum, större än dagens datum"));
     return run.finish();
 }
 
@@ -689,8 +697,8 @@ int TDDMjkInd::Validate()
     ValidationRun run(*this);
     run.identity();
     run.runningNumber();
-    run.check(22, ckAboveZero, rsMissing, QStringLiteral("Datum saknas"));
-    run.laterThanNow(22, QStringLiteral("Ogiltigt datum, större än dagens datum"));
+    run.eventDate(22, QStringLiteral("Datum saknas"),
+                  QStringLiteral("Ogiltigt datum, större än dagens datum"));
     run.check(29, ckNotBlank, rsMissing, QStringLiteral("Tid saknas"));
     return run.finish(false);
 }
