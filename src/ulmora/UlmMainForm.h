@@ -107,6 +107,8 @@ public:
     bool InstallAppMessageHook();
 
     // ---- Other commands ---------------------------------------------------------------------
+    // "&Uppdatera Ferbo/Flinta...": the milk choice, the reporter and the posting.
+    void FuncUpdateClick();
     void NavigatorAction(int button);
     void SetupOvrInstClick();
     void PrintSetupClick();

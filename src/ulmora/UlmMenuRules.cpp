@@ -34,7 +34,7 @@ const QSet<QString> kWaiting{
     QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowTransfered"),  QStringLiteral("tbnError"),
     QStringLiteral("tbnOkNotTransfered"),   QStringLiteral("tbnTransfered"),        QStringLiteral("mimShowStatistics"),
     QStringLiteral("tbnStatistics"),        QStringLiteral("mimShowHamtDvUppg"),    QStringLiteral("mimFuncImport"),
-    QStringLiteral("tbnImport"),            QStringLiteral("mimFuncUpdate"),        QStringLiteral("tbnUpdate"),
+    QStringLiteral("tbnImport"),
     QStringLiteral("mimFuncExport"),        QStringLiteral("tbnExport"),            QStringLiteral("mimFuncUppdManSysFodId"),
     QStringLiteral("mimFuncManSysInstImport"), QStringLiteral("mimRegVardCleanup"), QStringLiteral("mimSetupProf"),
     QStringLiteral("mimSetupOverlDag"),     QStringLiteral("mimSetupKomm"),         QStringLiteral("mimSetupTjmNr"),
