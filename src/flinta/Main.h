@@ -145,6 +145,9 @@ public:
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();
+    // The health and medicine journal (MainSjukJour.cpp) and the animal calendar.
+    void RegRegSjukjournalItemClick();
+    void RegDjurKalenderItemClick();
     // The breeding-bull register, opened from the bull buttons of the service windows.
     void OpenRegAvTjGr();
     void InstProgramItemClick();
