@@ -145,15 +145,12 @@ public:
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();
-<<<<<<< HEAD
     // The health and medicine journal (MainSjukJour.cpp) and the animal calendar.
     void RegRegSjukjournalItemClick();
     void RegDjurKalenderItemClick();
-=======
     // The lists of active and departed animals (VisaDjur.cpp).
     void RegVisaAktDjurItemClick();
     void RegVisaUtgDjurItemClick();
->>>>>>> main
     // The breeding-bull register, opened from the bull buttons of the service windows.
     void OpenRegAvTjGr();
     void InstProgramItemClick();

@@ -266,18 +266,12 @@ void TMainForm::buildMenus()
     addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"));
     addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"), K(),
             &TMainForm::RegRegOvrUppgItemClick);
-<<<<<<< HEAD
-    addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"));
-    addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"));
-    addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"), K(),
-            &TMainForm::RegDjurKalenderItemClick);
-=======
     addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"), K(),
             &TMainForm::RegVisaAktDjurItemClick);
     addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"), K(),
             &TMainForm::RegVisaUtgDjurItemClick);
-    addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"));
->>>>>>> main
+    addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"), K(),
+            &TMainForm::RegDjurKalenderItemClick);
     reg->addSeparator();
     addItem(reg, QStringLiteral("RegGrpItem"), QStringLiteral("G&rupper..."), K(), &TMainForm::RegGrpItemClick);
 
