@@ -89,6 +89,8 @@ TFindSetup FindSetupFor(int childKind, bool sortedByEarNumber)
     case ckVisaAktDjurDlg:
     case ckVisaUtgDjurDlg:
         setup.Captions = {ear, barn};
+        // The lists search by index and key: the view's indexes of the two key fields.
+        setup.IndexNames = {QStringLiteral("IDONR"), QStringLiteral("IDBONR")};
         setup.FieldNames = {QStringLiteral("IDONR"), QStringLiteral("IDBONR")};
         setup.MaxLengths = {QStringLiteral("4"), QStringLiteral("4")};
         setup.StartKey = sortedByEarNumber ? 0 : 1;
@@ -259,13 +261,17 @@ void TMainForm::buildMenus()
             &TMainForm::RegRegProvMjkDivKodItemClick);
     addItem(regReg, QStringLiteral("RegRegMjkLevHemmaForbrItem"), QStringLiteral("&Hemmaförbrukning"), K(),
             &TMainForm::RegRegMjkLevHemmaForbrItemClick);
-    addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"));
+    addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"), K(),
+            &TMainForm::RegRegSjukjournalItemClick);
     addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"));
     addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"), K(),
             &TMainForm::RegRegOvrUppgItemClick);
-    addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"));
-    addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"));
-    addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"));
+    addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"), K(),
+            &TMainForm::RegVisaAktDjurItemClick);
+    addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"), K(),
+            &TMainForm::RegVisaUtgDjurItemClick);
+    addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"), K(),
+            &TMainForm::RegDjurKalenderItemClick);
     reg->addSeparator();
     addItem(reg, QStringLiteral("RegGrpItem"), QStringLiteral("G&rupper..."), K(), &TMainForm::RegGrpItemClick);
 
@@ -500,7 +506,7 @@ void TMainForm::EditFindItemClick()
         return;
     TFindDlg dialog(m_globals.Db(), this);
     dialog.Captions = setup.Captions;
-    dialog.IndexNames = setup.Captions;
+    dialog.IndexNames = setup.IndexNames.isEmpty() ? setup.Captions : setup.IndexNames;
     dialog.FieldNames = setup.FieldNames;
     dialog.MaxLengths = setup.MaxLengths;
     dialog.UseLocate = setup.UseLocate;
