@@ -37,7 +37,7 @@ const QSet<QString> kWaiting{
     QStringLiteral("tbnImport"),            QStringLiteral("mimFuncUpdate"),        QStringLiteral("tbnUpdate"),
     QStringLiteral("mimFuncExport"),        QStringLiteral("tbnExport"),            QStringLiteral("mimFuncUppdManSysFodId"),
     QStringLiteral("mimFuncManSysInstImport"), QStringLiteral("mimRegVardCleanup"), QStringLiteral("mimSetupProf"),
-    QStringLiteral("mimSetupOverlDag"),     QStringLiteral("mimSetupKomm"),         QStringLiteral("mimSetupTjmNr"),
+    QStringLiteral("mimSetupOverlDag"),     QStringLiteral("mimSetupTjmNr"),
     QStringLiteral("tbnKorrHand"),          QStringLiteral("mimEditEdit"),          QStringLiteral("mimEditCancel"),
     QStringLiteral("mimEditSave"),          QStringLiteral("mimEditClear"),         QStringLiteral("mimEditRefresh")};
 
