@@ -52,7 +52,8 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     form.UpdateMenuState();
     // An open herd on a current common database: everything this version has.
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"), QStringLiteral("mimFileBesVal"),
-                               QStringLiteral("mimFileNyBes"), QStringLiteral("mimFileTabortBes")};
+                               QStringLiteral("mimFileNyBes"), QStringLiteral("mimFileTabortBes"),
+                               QStringLiteral("mimSetupKomm")};
     EXPECT_EQ(enabledItems(form), openHerd);
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
     EXPECT_FALSE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled()); // a later window
