@@ -115,6 +115,9 @@ public:
     void FuncUpdateClick();
     void NavigatorAction(int button);
     void SetupOvrInstClick();
+    // The exchange commands: import, export, profiles, technician numbers, overlap days,
+    // birth identities and communication (UlmMainExchange.cpp).
+    void ConnectExchangeCommands();
     void PrintSetupClick();
     void ModuleClick(int module);
     void HelpContentsClick();

@@ -54,10 +54,10 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileTabortBes"),
                                QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimRegVardCleanup"),
-                               QStringLiteral("mimShowError"),     QStringLiteral("mimShowOkNotTransfered"),
-                               QStringLiteral("mimShowStatistics"), QStringLiteral("mimShowTransfered"),
-                               QStringLiteral("tbnKorrHand"),      QStringLiteral("tbnStatistics"),
-                               QStringLiteral("tbnUpdate")};
+                               QStringLiteral("mimSetupKomm"),     QStringLiteral("mimShowError"),
+                               QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowStatistics"),
+                               QStringLiteral("mimShowTransfered"), QStringLiteral("tbnKorrHand"),
+                               QStringLiteral("tbnStatistics"),    QStringLiteral("tbnUpdate")};
     EXPECT_EQ(enabledItems(form), openHerd);
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
     EXPECT_FALSE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled()); // a later window
