@@ -122,4 +122,9 @@ quintptr DeviceWindowHandle()
     return MainForm ? quintptr(MainForm->effectiveWinId()) : 0;
 }
 
+int ShowDeviceMessage(QString text, TMsgDlgType kind, int buttons)
+{
+    return ShowMessageBox(text.replace(QLatin1Char('\r'), QLatin1Char('\n')), kind, buttons);
+}
+
 } // namespace Flinta

@@ -9,6 +9,8 @@
 // send copies the send file there, a fetch copies the device's result file from there.
 // The program therefore starts and runs without any device; a missing folder is a device
 // that cannot be found. Tests install a link of their own.
+#include "Globals.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -60,5 +62,8 @@ std::unique_ptr<TDeviceLink> InstallDeviceLink(std::unique_ptr<TDeviceLink> link
 
 // The handle passed to the device calls: the main window's, 0 without one.
 quintptr DeviceWindowHandle();
+
+// A message box of the device exchanges; a "\r" of the text breaks the line.
+int ShowDeviceMessage(QString text, TMsgDlgType kind, int buttons);
 
 } // namespace Flinta

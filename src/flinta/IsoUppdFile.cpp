@@ -1,6 +1,7 @@
 #include "IsoUppdFile.h"
 
 #include "DataSetRoutines.h"
+#include "DeviceLink.h"
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "Globals.h"
@@ -24,11 +25,7 @@ namespace {
 constexpr int kHandheldLineLength = 72;
 constexpr int kEquipmentLineLength = 46;
 
-// A message of the update; the "\r" of a text becomes a line break.
-void adisMessage(QString text, TMsgDlgType kind)
-{
-    ShowMessageBox(text.replace(QLatin1Char('\r'), QLatin1Char('\n')), kind, mbOK);
-}
+void adisMessage(const QString &text, TMsgDlgType kind) { ShowDeviceMessage(text, kind, mbOK); }
 
 void adisExec(QSqlQuery &query, const QVariantList &values)
 {

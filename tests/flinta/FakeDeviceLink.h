@@ -28,30 +28,40 @@ public:
     quint8 TransmitToDH(quintptr, const QByteArray &inFile, const QByteArray &profile, const char *third,
                         const QByteArray &herd, quint8 option) override
     {
-        Call call{QStringLiteral("TransmitToDH"), QFile::decodeName(inFile), QFile::decodeName(profile),
-                  QString::fromLatin1(herd), third == nullptr, option};
+        Call call = named("TransmitToDH", inFile);
+        call.Profile = QFile::decodeName(profile);
+        call.Herd = QString::fromLatin1(herd);
+        call.ThirdIsNull = third == nullptr;
+        call.Option = option;
         return answer(call, false);
     }
     quint8 ReceiveFromDH(quintptr, const QByteArray &outFile, int number) override
     {
-        Call call{QStringLiteral("ReceiveFromDH"), QFile::decodeName(outFile)};
+        Call call = named("ReceiveFromDH", outFile);
         call.Number = number;
         return answer(call, true);
     }
     quint8 TransmitToIndicator(quintptr, const QByteArray &file, quint8 option) override
     {
-        Call call{QStringLiteral("TransmitToIndicator"), QFile::decodeName(file)};
+        Call call = named("TransmitToIndicator", file);
         call.Option = option;
         return answer(call, false);
     }
     quint8 ReceiveFromIndicator(quintptr, const QByteArray &file, quint8 option) override
     {
-        Call call{QStringLiteral("ReceiveFromIndicator"), QFile::decodeName(file)};
+        Call call = named("ReceiveFromIndicator", file);
         call.Option = option;
         return answer(call, true);
     }
 
 private:
+    static Call named(const char *name, const QByteArray &file)
+    {
+        Call call;
+        call.Name = QString::fromLatin1(name);
+        call.File = QFile::decodeName(file);
+        return call;
+    }
     quint8 answer(Call call, bool receive)
     {
         if (!receive && QFile::exists(call.File))
