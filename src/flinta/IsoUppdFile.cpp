@@ -35,7 +35,7 @@ void adisExec(QSqlQuery &query, const QVariantList &values)
         throw DbError(query.lastError().text());
 }
 
-QVariant positiveOrNull(double value) { return value > 0 ? QVariant(value) : QVariant(); }
+QVariant adisPositiveOrNull(double value) { return value > 0 ? QVariant(value) : QVariant(); }
 
 // A test-milking row of a female, as the update needs it.
 struct TAdisCowRow {
@@ -242,9 +242,9 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
             const double bottle = v.BottleC > 0 ? v.BottleC : v.BottleB > 0 ? v.BottleB : v.BottleA;
             const bool setBottle = fill && options.Handheld && bottle > 0;
             const bool comment = !activeFemale.contains(barnNo);
-            adisExec(update, {yields, fill ? positiveOrNull(v.Morning) : QVariant(),
-                              yields, fill ? positiveOrNull(v.Midday) : QVariant(),
-                              yields, fill ? positiveOrNull(v.Evening) : QVariant(),
+            adisExec(update, {yields, fill ? adisPositiveOrNull(v.Morning) : QVariant(),
+                              yields, fill ? adisPositiveOrNull(v.Midday) : QVariant(),
+                              yields, fill ? adisPositiveOrNull(v.Evening) : QVariant(),
                               setBottle, setBottle ? QVariant(bottle) : QVariant(),
                               comment, comment ? QVariant(missing) : QVariant(),
                               row->RowId});
