@@ -1,6 +1,8 @@
 // The registration window: its controls and layout per journal category.
 #include "RegDlg.h"
 
+#include "RegGroup.h"
+
 #include "RegBirth.h"
 
 #include "Dateedit.h"
@@ -79,6 +81,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     InstallIdentityHandlers(*this);
+    InstallGroupHandlers(*this);
     InstallBirthHandlers(*this);
     // Scaling only when the settings ask for it, to their percentage.
     Scaler1 = new TScaler(this);
@@ -413,6 +416,7 @@ QWidget *TRegistreringDlg::buildSupplierBoxes()
     lblMottReg = add(g, 0, 4, QString(), "lblMottReg", new QLabel(QStringLiteral("Reg+")));
     pnlMottRegBtn = add(g, 0, 5, QString(), "pnlMottRegBtn", new QPushButton(QStringLiteral("Av")));
     connect(idbesml, &QComboBox::currentTextChanged, this, &TRegistreringDlg::idbesmlChange);
+    connect(pnlMottRegBtn, &QPushButton::clicked, this, &TRegistreringDlg::pnlMottRegBtnClick);
     v->addWidget(mlregGB1);
     mlregGB2 = new QGroupBox(QStringLiteral("Anteckning"));
     mlregGB2->setObjectName(QStringLiteral("mlregGB2"));

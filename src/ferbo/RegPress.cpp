@@ -12,10 +12,12 @@
 #include "JournalTables.h"
 #include "ProgramMessageBox.h"
 #include "RegFailure.h"
+#include "RegMott.h"
 #include "SeIdentity.h"
 #include "SqliteDb.h"
 #include "UpplaggKontroll.h"
 
+#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -45,6 +47,14 @@ QVariant pressBreedCode(const QString &breedText)
     if (breedText.isEmpty()) return QVariant();
     return pressNumber(RasCodeOfText(breedText));
 }
+
+// The hourglass while the members of a group are written.
+struct PressWaitCursor {
+    PressWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PressWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    PressWaitCursor(const PressWaitCursor &) = delete;
+    PressWaitCursor &operator=(const PressWaitCursor &) = delete;
+};
 
 void pressExec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
@@ -98,7 +108,7 @@ void TRegistration::commit(QStringList *trace)
     }
 }
 
-void TRegistration::Press(const TCategorySteps &steps)
+void TRegistration::Press(const TCategorySteps &steps, const TGroupSteps *group)
 {
     TRegTrace trace;
     trace.Start(Now());
@@ -139,6 +149,8 @@ void TRegistration::Press(const TCategorySteps &steps)
                 rollback(trace.Lines);
                 m_view.ClearStatus();
                 ShowMessageBox(NotYetMessage(categoryIndex), mtInformation, mbOK);
+            } else if (group) {
+                pressGroup(steps, *group, trace);
             } else {
                 steps.Check();
                 if (categoryIndex == jcUtg && !State.AllOK) trace.Add(QStringLiteral("CheckUtg: AllOK = False"));
@@ -171,6 +183,49 @@ void TRegistration::Press(const TCategorySteps &steps)
     SetFilterActive(m_data.uteHarst, true);
 
     if (State.AllOK && State.WriteJournal) m_view.AfterRegistration();
+}
+
+void TRegistration::pressGroup(const TCategorySteps &steps, const TGroupSteps &group, TRegTrace &trace)
+{
+    const bool departure = m_view.CategoryIndex() == jcUtg;
+    State.LastAnimal = false;
+    int count = group.OpenGroup();
+    if (count < 0) {
+        group.GroupError(QStringLiteral("Grupp måste väljas"));
+        State.AllOK = false;
+        count = 0;
+    } else if (count == 0) {
+        State.LastAnimal = true;
+        group.GroupError(QStringLiteral("Gruppen saknar giltiga djur"));
+        State.AllOK = false;
+    }
+    if (departure && State.AllOK) trace.Add(QStringLiteral("rbnGrupp.Checked"));
+
+    // Every member is checked before any is written: a member that fails leaves its
+    // values in the fields, and nothing of the group is registered.
+    for (int member = 0; State.AllOK && !State.LastAnimal;) {
+        group.PutMember(member, false);
+        steps.Check();
+        if (departure && !State.AllOK) trace.Add(QStringLiteral("CheckUtg: AllOK = False"));
+        if (++member >= count) State.LastAnimal = true;
+    }
+    if (!State.AllOK) return;
+
+    PressWaitCursor wait;
+    State.LastAnimal = false;
+    for (int member = 0; member < count; ++member) {
+        if (member + 1 == count) State.LastAnimal = true;
+        group.PutMember(member, true);
+        if (steps.Write) steps.Write();
+        UpdateGemensam(State.LastDate, departure ? &trace.Lines : nullptr);
+        if (!State.AllOK || State.LastAnimal) break;
+        // Each member is a transaction of its own; one left open by the member before
+        // holds nothing that may stand, so it goes.
+        QSqlDatabase db = herd();
+        if (SqliteDb::inTransaction(db)) SqliteDb::rollback(db);
+        SqliteDb::beginImmediate(db);
+        if (departure) trace.Add(QStringLiteral("Transaction started"));
+    }
 }
 
 void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
@@ -219,6 +274,7 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
         const int sideNo = side == QLatin1String("-") ? m_data.NextMinusSideNo() : m_data.NextPlusSideNo();
         const QStringList note = m_view.NoteLines(), transport = m_view.TransportLines();
         const bool noIdentityBirth = categoryIndex == jcFoed && State.NoIdentity;
+        const bool bornAbroad = m_view.BornAbroad();
         pressExec(db,
                   QStringLiteral("INSERT INTO yr_journal (idnrhand, idsida, idnrsida, idkontsiff, lopnrsida, idnrvisa, "
                                  "dahand, idfor, idbes, kdkoen, idfaar, idonr, idbonr, kdid, kdkatj, idbesml, bemottlev, "
@@ -229,7 +285,7 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
                    pressNumber(record.IdFaar), pressNumber(record.IdOnr), pressNumber(record.IdBonr),
                    noIdentityBirth ? 1 : 0, code, pressNumber(m_view.SupplierHerdText()),
                    pressText(note.join(QStringLiteral("\r\n"))), pressText(transport.join(QStringLiteral("\r\n"))),
-                   QDate::currentDate().toString(Qt::ISODate), m_view.BornAbroad(),
+                   QDate::currentDate().toString(Qt::ISODate), bornAbroad,
                    pressText(m_view.Reporter().left(10)), pressNumber(record.DepartureCause),
                    pressNumber(record.DepartureCause1), pressNumber(record.DepartureCause2)});
         m_view.ClearBornAbroad();
@@ -246,8 +302,23 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
         if (category && category->Controlled)
             UpplaggKontroll(db, State, record, State.JournalNo, sideNo, dateText, QStringLiteral("N"));
 
+        // What the receiving herd gets is read here, inside the transaction that wrote it.
+        const std::function<bool(const TMottMovement &)> *receiving = receivingHerdOperation();
+        TMottMovement movement;
+        if (receiving) {
+            movement.Date = pressDate(dateText).toString();
+            movement.Journal = {pressText(record.IdFor), pressNumber(record.IdBes), pressNumber(record.IdOnr),
+                                record.Sex < 0 ? QVariant() : QVariant(record.Sex), pressNumber(record.IdFaar)};
+            movement.JournalBarnNo = pressNumber(record.IdBonr);
+            movement.KdEjSve = bornAbroad;
+            if (code == QLatin1String("UTG")) {
+                movement.Animal = ReadMottAnimal(db, movement.Journal);
+                movement.Weighings = ReadMottWeighings(db, movement.Journal);
+            }
+        }
+
         commit(trace);
-        registerInReceivingHerd(dateText);
+        if (receiving) registerInReceivingHerd(*receiving, movement);
 
         if (State.LastAnimal) {
             if (!State.GroupMsg.isEmpty()) {
@@ -267,15 +338,27 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
     m_view.FillSupplierList();
 }
 
-void TRegistration::registerInReceivingHerd(const QString &dateText)
+const std::function<bool(const TMottMovement &)> *TRegistration::receivingHerdOperation() const
 {
-    if (!m_view.RecipientPanelShown() || !m_globals.GetMottReg()) return;
     const QString code = State.KatJCode.trimmed();
-    const std::function<bool(const QString &)> *insert = code == QLatin1String("UTG") ? &InsertMottInk
-        : code == QLatin1String("T-U")                                                  ? &InsertMottTI
-        : code == QLatin1String("RTI")                                                  ? &InsertMottRet
-                                                                                        : nullptr;
-    if (!insert || !*insert || !(*insert)(dateText)) return;
+    const std::function<bool(const TMottMovement &)> *operation = code == QLatin1String("UTG") ? &InsertMottInk
+        : code == QLatin1String("T-U")                                                         ? &InsertMottTI
+        : code == QLatin1String("RTI")                                                         ? &InsertMottRet
+                                                                                               : nullptr;
+    if (!operation || !*operation || !m_view.RecipientPanelShown()) return nullptr;
+    try {
+        if (!m_globals.GetMottReg()) return nullptr;
+    } catch (const TavoError &) {
+        // Without the setting the movement stays in this herd; its registration is not at stake.
+        return nullptr;
+    }
+    return operation;
+}
+
+void TRegistration::registerInReceivingHerd(const std::function<bool(const TMottMovement &)> &operation,
+                                            const TMottMovement &movement)
+{
+    if (!operation(movement)) return;
     const QString herdText = m_view.SupplierHerdText().trimmed();
     const QString herdNumber = TrimLeadingZeros(herdText);
     if (State.AnnouncedHerd.isEmpty() || State.AnnouncedHerd != herdNumber)

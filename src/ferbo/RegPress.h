@@ -25,12 +25,23 @@ class TDataModule1;
 class TFlintaObject;
 class TGlobals;
 struct TOtherSettings;
+struct TMottMovement;
 
 // A category's check and writer as the press calls them. An empty check means the
 // category cannot be registered yet: the press then says so and writes nothing.
 struct TCategorySteps {
     std::function<void()> Check;
     std::function<void()> Write;
+};
+
+// What a group press needs besides the category's check and writer: opens the members
+// the category takes and gives their number (-1 when no group is chosen); puts one member
+// into the fields and the record (the write pass puts a few more fields); marks an error
+// of the group itself.
+struct TGroupSteps {
+    std::function<int()> OpenGroup;
+    std::function<void(int member, bool writePass)> PutMember;
+    std::function<void(const QString &message)> GroupError;
 };
 
 class TRegistration {
@@ -44,10 +55,11 @@ public:
     // The registration in a receiving herd kept on this computer, by category (UTG, T-U,
     // RTI); true when the movement was registered there. Unset: nothing is registered in
     // another herd.
-    std::function<bool(const QString &date)> InsertMottInk, InsertMottTI, InsertMottRet;
+    std::function<bool(const TMottMovement &)> InsertMottInk, InsertMottTI, InsertMottRet;
 
-    // The whole press for the category the view shows.
-    void Press(const TCategorySteps &steps);
+    // The whole press for the category the view shows; with group steps, for the members
+    // of the chosen group.
+    void Press(const TCategorySteps &steps, const TGroupSteps *group = nullptr);
     // The common journal part, once per registered animal; trace lines go to the list
     // when one is given.
     void UpdateGemensam(const QString &dateText, QStringList *trace);
@@ -66,8 +78,13 @@ public:
 private:
     QSqlDatabase herd() const;
     void rollback(QStringList &trace);
+    // The group loop: every member checked first, then each written in a transaction of its own.
+    void pressGroup(const TCategorySteps &steps, const TGroupSteps &group, TRegTrace &trace);
     void commit(QStringList *trace);
-    void registerInReceivingHerd(const QString &dateText);
+    // The receiving-herd operation of the registered category, when one runs.
+    const std::function<bool(const TMottMovement &)> *receivingHerdOperation() const;
+    void registerInReceivingHerd(const std::function<bool(const TMottMovement &)> &operation,
+                                 const TMottMovement &movement);
 
     TDbGlobals &m_db;
     TGlobals &m_globals;
