@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 #include "EmmCom.h"
+#include "Errors.h"
 #include "ExtUtils.h"
 #include "Globals.h"
 

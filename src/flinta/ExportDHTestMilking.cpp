@@ -1,6 +1,7 @@
 // The test-milking window's exchange with the handheld recorder: "S&änd..." sends the cow
 // list with its bottle numbers, "Hä&mta..." fetches the results and reads them into the
 // test (ExportDH.h, IsoImport.h).
+#include "DbDef.h"
 #include "DeviceLink.h"
 #include "ExportDH.h"
 #include "Globals.h"

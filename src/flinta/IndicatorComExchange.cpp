@@ -6,10 +6,11 @@
 #include "Globals.h"
 #include "HerdCodes.h"
 #include "IniFile.h"
-#include "RegvmhData.h"
+#include "SqliteDb.h"
 #include "Unicode.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -116,20 +117,54 @@ int ReadIndicatorWeighings(const QSqlDatabase &herd, const QString &fileName, co
     if (!QFileInfo(fileName).isFile() || !ReadTextFileLines(fileName, lines))
         throw TavoError(QStringLiteral("Hittar inte filen: \n") + fileName);
     int count = 0;
-    TRegVMH queue(herd);
     RunInSqlTransaction(herd, [&] {
-        QSqlQuery state(herd), animal(herd), existing(herd), update(herd), insert(herd);
-        prepareAnimalState(state);
-        indicatorPrepare(animal, QStringLiteral("SELECT IDBONR FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ?"
-                                                " AND IDFAAR = ? AND KDKOEN = ?"));
-        indicatorPrepare(existing, QStringLiteral("SELECT rowid FROM yr_vagning WHERE IDFOR = ? AND IDBES = ? AND"
-                                                  " IDONR = ? AND KDKOEN = ? AND IDFAAR = ? AND DAHAND = ? AND"
-                                                  " KDHAND = 15 AND KDTILLF = '0'"));
-        indicatorPrepare(update, QStringLiteral("UPDATE yr_vagning SET KDURSPR = ' ', DAUPPDAT = ?, VIVAGN = ?"
-                                                " WHERE rowid = ?"));
-        indicatorPrepare(insert, QStringLiteral("INSERT INTO yr_vagning (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR,"
-                                                " KDURSPR, DAUPPDAT, DAHAND, KDHAND, KDTILLF, VIVAGN)"
-                                                " VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, 15, '0', ?)"));
+        QSqlQuery weighing(herd), queue(herd);
+        // Each animal of the register read once: per identity the row with the highest
+        // birth year, as the weighing window's state query gives it.
+        struct TWmAnimal {
+            QString KdAktiv;
+            int KdKoen = 0, IdFaar = 0;
+            QVariant IdBonr;
+        };
+        QHash<QString, TWmAnimal> animals;
+        {
+            QSqlQuery all(herd);
+            all.setForwardOnly(true);
+            indicatorPrepare(all, QStringLiteral("SELECT idfor, idbes, idonr, kdkoen, idfaar, kdaktiv, idbonr FROM yr_harst"
+                                                 " ORDER BY idfor, idbes, idonr, idfaar DESC"));
+            indicatorExec(all, {});
+            while (all.next()) {
+                const QString key = all.value(0).toString() + u'|' + QString::number(all.value(1).toLongLong()) + u'|' +
+                                    QString::number(all.value(2).toInt());
+                if (!animals.contains(key))
+                    animals.insert(key, {all.value(5).toString(), all.value(3).toInt(), all.value(4).toInt(), all.value(6)});
+            }
+        }
+        // The "V" rows as the weighing window queues them: one unsent row per animal, day
+        // and sending number, numbered on from the journal header's running number, which
+        // is written back once at the end.
+        QSqlQuery header(herd);
+        indicatorPrepare(header, QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn ORDER BY rowid LIMIT 1"));
+        indicatorExec(header, {});
+        if (!header.next())
+            throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
+        const QVariant headerRow = header.value(0), sendNo = header.value(1);
+        const double firstRunningNo = header.value(2).toDouble();
+        double runningNo = firstRunningNo;
+        header.finish();
+        // Only a row that is not queued yet is added.
+        indicatorPrepare(queue, QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR,"
+                                               " KDAENDR, IDSANDNR, DAHAND, KDTYP) SELECT ?, ?, ?, ?, ?, ?, 1, ?, ?, 'V'"
+                                               " WHERE NOT EXISTS (SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND"
+                                               " IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ? AND"
+                                               " DAHAND = ? AND IDSANDNR IS ? AND KDTYP = 'V')"));
+        // The weight of occasion "0" that day: a row that exists gets the new weight.
+        indicatorPrepare(weighing, QStringLiteral("INSERT INTO yr_vagning (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR,"
+                                                  " KDURSPR, DAUPPDAT, DAHAND, KDHAND, KDTILLF, VIVAGN)"
+                                                  " VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, 15, '0', ?)"
+                                                  " ON CONFLICT (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND, KDHAND,"
+                                                  " KDTILLF) DO UPDATE SET KDURSPR = ' ', DAUPPDAT = excluded.DAUPPDAT,"
+                                                  " VIVAGN = excluded.VIVAGN"));
         const QString todayText = today.toString(Qt::ISODate);
         for (const QString &line : lines) {
             const QString number = GetDelimitedPart(line, QLatin1Char(','), 1).trimmed();
@@ -139,34 +174,29 @@ int ReadIndicatorWeighings(const QSqlDatabase &herd, const QString &fileName, co
             const QString association = identity.left(2);
             const qlonglong herdNo = wmIdentityPart(identity, 3, 6);
             const int earNo = int(wmIdentityPart(identity, 10, 4));
-            QString kdaktiv;
-            int kdkoen = 0, idfaar = 0;
-            lookupAnimalState(state, association, herdNo, earNo, kdaktiv, kdkoen, idfaar);
-            if (kdaktiv != QLatin1String("A") && kdaktiv != QLatin1String("T"))
+            const auto found = animals.constFind(association + u'|' + QString::number(herdNo) + u'|' +
+                                                 QString::number(earNo));
+            if (found == animals.constEnd() ||
+                (found->KdAktiv != QLatin1String("A") && found->KdAktiv != QLatin1String("T")))
                 continue;
-            indicatorExec(animal, {association, herdNo, earNo, idfaar, kdkoen});
-            if (!animal.next())
-                continue;
-            const QVariant barnNo = animal.value(0);
-            animal.finish();
+            const int kdkoen = found->KdKoen, idfaar = found->IdFaar;
+            const QVariant barnNo = found->IdBonr;
             const QDate date = TextToDate(dateField.left(4) + u'-' + dateField.mid(4, 2) + u'-' + dateField.mid(6));
             int weight = 0;
             if (!TryParseInt(weightField, weight))
                 throw ConvertError(QStringLiteral("'%1' är inte en giltig vikt").arg(weightField));
             const QString dateText = date.toString(Qt::ISODate);
+            indicatorExec(weighing, {association, herdNo, earNo, idfaar, kdkoen, barnNo, todayText, dateText, weight});
             const QVariantList key{association, herdNo, earNo, kdkoen, idfaar};
-            indicatorExec(existing, key + QVariantList{dateText});
-            if (existing.next()) {
-                const QVariant row = existing.value(0);
-                existing.finish();
-                indicatorExec(update, {todayText, weight, row});
-            } else {
-                existing.finish();
-                indicatorExec(insert, {association, herdNo, earNo, idfaar, kdkoen, barnNo, todayText, dateText, weight});
-            }
-            queue.UppdatSand(QStringLiteral("V"), false, key, date);
+            indicatorExec(queue, QVariantList{runningNo + 1} + key + QVariantList{sendNo, dateText} + key +
+                                     QVariantList{dateText, sendNo});
+            if (queue.numRowsAffected() > 0)
+                ++runningNo;
             ++count;
         }
+        if (runningNo != firstRunningNo)
+            SqliteDb::exec(herd, QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = ? WHERE rowid = ?"),
+                           {runningNo, headerRow});
     });
     return count;
 }

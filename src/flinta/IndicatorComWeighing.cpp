@@ -1,6 +1,7 @@
 // The weighing window's exchange with the weighing indicator: "S&änd..." sends the
 // present animals (wmin.txt), "Hä&mta..." fetches the weighings (wmout.txt) and stores
 // them with their queue rows (IndicatorComExchange.h).
+#include "DbDef.h"
 #include "DeviceLink.h"
 #include "ExportWM.h"
 #include "IndicatorCom.h"
