@@ -53,7 +53,7 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     // An open herd on a current common database: everything this version has.
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileTabortBes"),
-                               QStringLiteral("mimRegVardCleanup"), QStringLiteral("mimSetupKomm"),
+                               QStringLiteral("mimRegVardCleanup"), QStringLiteral("mimSetupKomm"), QStringLiteral("mimSetupProf"),
                                QStringLiteral("mimShowError"), QStringLiteral("mimShowOkNotTransfered"),
                                QStringLiteral("mimShowStatistics"), QStringLiteral("mimShowTransfered"),
                                QStringLiteral("tbnKorrHand"), QStringLiteral("tbnStatistics")};
