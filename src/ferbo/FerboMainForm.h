@@ -26,6 +26,7 @@ class TZelTaVoMsgHandler;
 namespace Ferbo {
 
 class TDataModule1;
+class TDataModule2;
 class TGlobals;
 
 // The kinds of Ferbo's journal windows (TMainChildForm::Kind).
@@ -54,6 +55,9 @@ public:
     // The data module, made by the program body right after the window.
     void SetDataModule(TDataModule1 *dataModule) { m_data = dataModule; }
     TDataModule1 *DataModule() const { return m_data; }
+    // The receiving-herd data module, made by the program body after the data module.
+    void SetDataModule2(TDataModule2 *dataModule) { m_data2 = dataModule; }
+    TDataModule2 *DataModule2() const { return m_data2; }
 
     // ---- Windows of later parts --------------------------------------------------------
     // Makes the registration window (a TMainChildForm that is an IRegistreringDlg); while
@@ -173,6 +177,7 @@ private:
     TGlobals &m_globals;
     TDbGlobals &m_db;
     TDataModule1 *m_data = nullptr;
+    TDataModule2 *m_data2 = nullptr;
     QTimer *m_okTimer = nullptr;
     QTimer *m_felTimer = nullptr;
     QTimer *m_closeAppTimer = nullptr;

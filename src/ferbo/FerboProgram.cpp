@@ -1,5 +1,6 @@
 #include "FerboProgram.h"
 
+#include "Data2.h"
 #include "FerboData.h"
 #include "FerboGlobals.h"
 #include "FerboMainForm.h"
@@ -32,6 +33,7 @@ TFerboProgram::~TFerboProgram()
     if (MessageBoxOwner == m_mainForm.get()) MessageBoxOwner = nullptr;
     // The window goes before the data module whose tables its windows show.
     m_mainForm.reset();
+    m_data2.reset();
     m_data.reset();
 }
 
@@ -47,6 +49,9 @@ bool TFerboProgram::Start()
     m_data = std::make_unique<TDataModule1>(*m_startup->Db(), globals);
     TMainForm *form = m_mainForm.get();
     form->SetDataModule(m_data.get());
+    // The receiving herd's module, for movements to another herd of this computer.
+    m_data2 = std::make_unique<TDataModule2>(*m_startup->Db());
+    form->SetDataModule2(m_data2.get());
     // A herd in a recording scheme always numbers its barn places.
     m_data->OnRecording = [form] { form->Settings.BnrGen = true; };
     form->CreateRegistreringDlg = [](TMainForm &main) -> TMainChildForm * { return new TRegistreringDlg(main); };

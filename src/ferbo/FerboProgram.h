@@ -11,6 +11,7 @@ class TProgramStartup;
 namespace Ferbo {
 
 class TDataModule1;
+class TDataModule2;
 class TGlobals;
 class TMainForm;
 
@@ -34,11 +35,13 @@ public:
     TGlobals *Globals() const;
     TMainForm *MainForm() const { return m_mainForm.get(); }
     TDataModule1 *DataModule() const { return m_data.get(); }
+    TDataModule2 *DataModule2() const { return m_data2.get(); }
 
 private:
     std::unique_ptr<TProgramStartup> m_startup;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TDataModule1> m_data;
+    std::unique_ptr<TDataModule2> m_data2;
 };
 
 // The whole program: start, main window, message loop. The exit code.

@@ -5,6 +5,7 @@
 #include "RegChecks.h"
 #include "RegDlg.h"
 #include "RegIdentity.h"
+#include "RegMottDlg.h"
 #include "RegWriters.h"
 
 #include <array>
@@ -48,6 +49,9 @@ const TRegistrationHooks &RegistrationHooks()
         h.FodKoenChange = fod_kdkoenChange;
         h.FatherPanelClick = FatherPanelClick;
         h.MotherPanelClick = MotherPanelClick;
+        h.InsertMottInk = RegInsertMottInk;
+        h.InsertMottTI = RegInsertMottTI;
+        h.InsertMottRet = RegInsertMottRet;
         return h;
     }();
     return hooks;

@@ -12,6 +12,7 @@ class QWidget;
 namespace Ferbo {
 
 class TRegistreringDlg;
+struct TMottMovement;
 
 struct TCategoryHandlers {
     // Fills the registration record from the fields, sets KatJCode and marks what is
@@ -39,7 +40,7 @@ struct TRegistrationHooks {
     std::function<void(TRegistreringDlg &, QWidget *panel)> FatherPanelClick, MotherPanelClick;
     // The registration in a receiving herd kept on this computer (departure, temporarily
     // out, back from temporarily in); true when the movement was registered there.
-    std::function<bool(TRegistreringDlg &, const QString &date)> InsertMottInk, InsertMottTI, InsertMottRet;
+    std::function<bool(TRegistreringDlg &, const TMottMovement &)> InsertMottInk, InsertMottTI, InsertMottRet;
 };
 const TRegistrationHooks &RegistrationHooks();
 

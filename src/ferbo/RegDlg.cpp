@@ -413,6 +413,7 @@ QWidget *TRegistreringDlg::buildSupplierBoxes()
     lblMottReg = add(g, 0, 4, QString(), "lblMottReg", new QLabel(QStringLiteral("Reg+")));
     pnlMottRegBtn = add(g, 0, 5, QString(), "pnlMottRegBtn", new QPushButton(QStringLiteral("Av")));
     connect(idbesml, &QComboBox::currentTextChanged, this, &TRegistreringDlg::idbesmlChange);
+    connect(pnlMottRegBtn, &QPushButton::clicked, this, &TRegistreringDlg::pnlMottRegBtnClick);
     v->addWidget(mlregGB1);
     mlregGB2 = new QGroupBox(QStringLiteral("Anteckning"));
     mlregGB2->setObjectName(QStringLiteral("mlregGB2"));

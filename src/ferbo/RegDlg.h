@@ -67,6 +67,8 @@ public:
     // The transport note of the previous registration, in a window of its own.
     void SpeedButton1Click();
     void idbesmlChange();
+    // Switches the current herd's registration in the receiving herd on or off.
+    void pnlMottRegBtnClick();
     void bbnRegisterClick();
     void dolevppn();
     void doutgfill();

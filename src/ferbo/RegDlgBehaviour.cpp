@@ -885,9 +885,12 @@ void TRegistreringDlg::bbnRegisterClick()
     if (handlers.Check) steps.Check = [this, &handlers] { handlers.Check(*this); };
     if (handlers.Write) steps.Write = [this, &handlers] { handlers.Write(*this); };
     const TRegistrationHooks &hooks = RegistrationHooks();
-    if (hooks.InsertMottInk) Registration->InsertMottInk = [this, &hooks](const QString &d) { return hooks.InsertMottInk(*this, d); };
-    if (hooks.InsertMottTI) Registration->InsertMottTI = [this, &hooks](const QString &d) { return hooks.InsertMottTI(*this, d); };
-    if (hooks.InsertMottRet) Registration->InsertMottRet = [this, &hooks](const QString &d) { return hooks.InsertMottRet(*this, d); };
+    if (hooks.InsertMottInk)
+        Registration->InsertMottInk = [this, &hooks](const TMottMovement &m) { return hooks.InsertMottInk(*this, m); };
+    if (hooks.InsertMottTI)
+        Registration->InsertMottTI = [this, &hooks](const TMottMovement &m) { return hooks.InsertMottTI(*this, m); };
+    if (hooks.InsertMottRet)
+        Registration->InsertMottRet = [this, &hooks](const TMottMovement &m) { return hooks.InsertMottRet(*this, m); };
     Registration->Press(steps);
 }
 

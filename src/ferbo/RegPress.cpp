@@ -12,6 +12,7 @@
 #include "JournalTables.h"
 #include "ProgramMessageBox.h"
 #include "RegFailure.h"
+#include "RegMott.h"
 #include "SeIdentity.h"
 #include "SqliteDb.h"
 #include "UpplaggKontroll.h"
@@ -219,6 +220,7 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
         const int sideNo = side == QLatin1String("-") ? m_data.NextMinusSideNo() : m_data.NextPlusSideNo();
         const QStringList note = m_view.NoteLines(), transport = m_view.TransportLines();
         const bool noIdentityBirth = categoryIndex == jcFoed && State.NoIdentity;
+        const bool bornAbroad = m_view.BornAbroad();
         pressExec(db,
                   QStringLiteral("INSERT INTO yr_journal (idnrhand, idsida, idnrsida, idkontsiff, lopnrsida, idnrvisa, "
                                  "dahand, idfor, idbes, kdkoen, idfaar, idonr, idbonr, kdid, kdkatj, idbesml, bemottlev, "
@@ -229,7 +231,7 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
                    pressNumber(record.IdFaar), pressNumber(record.IdOnr), pressNumber(record.IdBonr),
                    noIdentityBirth ? 1 : 0, code, pressNumber(m_view.SupplierHerdText()),
                    pressText(note.join(QStringLiteral("\r\n"))), pressText(transport.join(QStringLiteral("\r\n"))),
-                   QDate::currentDate().toString(Qt::ISODate), m_view.BornAbroad(),
+                   QDate::currentDate().toString(Qt::ISODate), bornAbroad,
                    pressText(m_view.Reporter().left(10)), pressNumber(record.DepartureCause),
                    pressNumber(record.DepartureCause1), pressNumber(record.DepartureCause2)});
         m_view.ClearBornAbroad();
@@ -246,8 +248,23 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
         if (category && category->Controlled)
             UpplaggKontroll(db, State, record, State.JournalNo, sideNo, dateText, QStringLiteral("N"));
 
+        // What the receiving herd gets is read here, inside the transaction that wrote it.
+        const std::function<bool(const TMottMovement &)> *receiving = receivingHerdOperation();
+        TMottMovement movement;
+        if (receiving) {
+            movement.Date = pressDate(dateText).toString();
+            movement.Journal = {pressText(record.IdFor), pressNumber(record.IdBes), pressNumber(record.IdOnr),
+                                record.Sex < 0 ? QVariant() : QVariant(record.Sex), pressNumber(record.IdFaar)};
+            movement.JournalBarnNo = pressNumber(record.IdBonr);
+            movement.KdEjSve = bornAbroad;
+            if (code == QLatin1String("UTG")) {
+                movement.Animal = ReadMottAnimal(db, movement.Journal);
+                movement.Weighings = ReadMottWeighings(db, movement.Journal);
+            }
+        }
+
         commit(trace);
-        registerInReceivingHerd(dateText);
+        if (receiving) registerInReceivingHerd(*receiving, movement);
 
         if (State.LastAnimal) {
             if (!State.GroupMsg.isEmpty()) {
@@ -267,15 +284,27 @@ void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)
     m_view.FillSupplierList();
 }
 
-void TRegistration::registerInReceivingHerd(const QString &dateText)
+const std::function<bool(const TMottMovement &)> *TRegistration::receivingHerdOperation() const
 {
-    if (!m_view.RecipientPanelShown() || !m_globals.GetMottReg()) return;
     const QString code = State.KatJCode.trimmed();
-    const std::function<bool(const QString &)> *insert = code == QLatin1String("UTG") ? &InsertMottInk
-        : code == QLatin1String("T-U")                                                  ? &InsertMottTI
-        : code == QLatin1String("RTI")                                                  ? &InsertMottRet
-                                                                                        : nullptr;
-    if (!insert || !*insert || !(*insert)(dateText)) return;
+    const std::function<bool(const TMottMovement &)> *operation = code == QLatin1String("UTG") ? &InsertMottInk
+        : code == QLatin1String("T-U")                                                         ? &InsertMottTI
+        : code == QLatin1String("RTI")                                                         ? &InsertMottRet
+                                                                                               : nullptr;
+    if (!operation || !*operation || !m_view.RecipientPanelShown()) return nullptr;
+    try {
+        if (!m_globals.GetMottReg()) return nullptr;
+    } catch (const TavoError &) {
+        // Without the setting the movement stays in this herd; its registration is not at stake.
+        return nullptr;
+    }
+    return operation;
+}
+
+void TRegistration::registerInReceivingHerd(const std::function<bool(const TMottMovement &)> &operation,
+                                            const TMottMovement &movement)
+{
+    if (!operation(movement)) return;
     const QString herdText = m_view.SupplierHerdText().trimmed();
     const QString herdNumber = TrimLeadingZeros(herdText);
     if (State.AnnouncedHerd.isEmpty() || State.AnnouncedHerd != herdNumber)

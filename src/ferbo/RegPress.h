@@ -25,6 +25,7 @@ class TDataModule1;
 class TFlintaObject;
 class TGlobals;
 struct TOtherSettings;
+struct TMottMovement;
 
 // A category's check and writer as the press calls them. An empty check means the
 // category cannot be registered yet: the press then says so and writes nothing.
@@ -44,7 +45,7 @@ public:
     // The registration in a receiving herd kept on this computer, by category (UTG, T-U,
     // RTI); true when the movement was registered there. Unset: nothing is registered in
     // another herd.
-    std::function<bool(const QString &date)> InsertMottInk, InsertMottTI, InsertMottRet;
+    std::function<bool(const TMottMovement &)> InsertMottInk, InsertMottTI, InsertMottRet;
 
     // The whole press for the category the view shows.
     void Press(const TCategorySteps &steps);
@@ -67,7 +68,10 @@ private:
     QSqlDatabase herd() const;
     void rollback(QStringList &trace);
     void commit(QStringList *trace);
-    void registerInReceivingHerd(const QString &dateText);
+    // The receiving-herd operation of the registered category, when one runs.
+    const std::function<bool(const TMottMovement &)> *receivingHerdOperation() const;
+    void registerInReceivingHerd(const std::function<bool(const TMottMovement &)> &operation,
+                                 const TMottMovement &movement);
 
     TDbGlobals &m_db;
     TGlobals &m_globals;

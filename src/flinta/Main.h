@@ -56,7 +56,7 @@ TFirstHerdStep FirstActivationHerdStep(int herdCount, bool selected, int otherMo
 // How "Sök..." searches in the active window: captions, key fields, input lengths, by
 // locate or by index, and the key it starts with. Empty captions: no search there.
 struct TFindSetup {
-    QStringList Captions, FieldNames, MaxLengths;
+    QStringList Captions, IndexNames, FieldNames, MaxLengths;
     bool UseLocate = false;
     int StartKey = 0;
 };
@@ -145,6 +145,9 @@ public:
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();
+    // The lists of active and departed animals (VisaDjur.cpp).
+    void RegVisaAktDjurItemClick();
+    void RegVisaUtgDjurItemClick();
     // The breeding-bull register, opened from the bull buttons of the service windows.
     void OpenRegAvTjGr();
     // The mating window (MainRegBet.cpp), and the insemination window of the menu.

@@ -89,6 +89,8 @@ TFindSetup FindSetupFor(int childKind, bool sortedByEarNumber)
     case ckVisaAktDjurDlg:
     case ckVisaUtgDjurDlg:
         setup.Captions = {ear, barn};
+        // The lists search by index and key: the view's indexes of the two key fields.
+        setup.IndexNames = {QStringLiteral("IDONR"), QStringLiteral("IDBONR")};
         setup.FieldNames = {QStringLiteral("IDONR"), QStringLiteral("IDBONR")};
         setup.MaxLengths = {QStringLiteral("4"), QStringLiteral("4")};
         setup.StartKey = sortedByEarNumber ? 0 : 1;
@@ -264,8 +266,10 @@ void TMainForm::buildMenus()
             &TMainForm::RegRegInsBetAvelstjurItemClick);
     addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"), K(),
             &TMainForm::RegRegOvrUppgItemClick);
-    addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"));
-    addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"));
+    addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"), K(),
+            &TMainForm::RegVisaAktDjurItemClick);
+    addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"), K(),
+            &TMainForm::RegVisaUtgDjurItemClick);
     addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"));
     reg->addSeparator();
     addItem(reg, QStringLiteral("RegGrpItem"), QStringLiteral("G&rupper..."), K(), &TMainForm::RegGrpItemClick);
@@ -501,7 +505,7 @@ void TMainForm::EditFindItemClick()
         return;
     TFindDlg dialog(m_globals.Db(), this);
     dialog.Captions = setup.Captions;
-    dialog.IndexNames = setup.Captions;
+    dialog.IndexNames = setup.IndexNames.isEmpty() ? setup.Captions : setup.IndexNames;
     dialog.FieldNames = setup.FieldNames;
     dialog.MaxLengths = setup.MaxLengths;
     dialog.UseLocate = setup.UseLocate;

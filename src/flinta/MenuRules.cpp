@@ -61,7 +61,6 @@ bool IsCommandAvailable(const QString &itemName)
     // to later versions of the program. The group dialog is the shared one and exists.
     static const QStringList later{
         QStringLiteral("RegRegSjukjournalItem"),
-        QStringLiteral("RegVisaAktDjurItem"),      QStringLiteral("RegVisaUtgDjurItem"),
         QStringLiteral("RegDjurKalenderItem"),     QStringLiteral("FilePrintItem"),
     };
     return !later.contains(itemName);

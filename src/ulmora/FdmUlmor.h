@@ -30,6 +30,10 @@ class TDbGlobals;
 namespace Ulmora {
 
 class TGlobals;
+class TManSys;
+class TDDAktDjUppDV;
+class TDDIndPrMjUpp;
+class TDDBesMjUpp;
 
 // Raised where an action is abandoned without a message (a delete the user did not
 // confirm); whoever started the action catches it and says nothing.
@@ -244,6 +248,34 @@ public:
                             QDate &lastDay);
     // A drying-off row of the animal on the day.
     bool HasDryOffOnDay(const QString &country, int herd, int ear, int sex, int birthYear, const QDate &date);
+
+    // ---- Export selections (FdmUlmorSelections.cpp) ------------------------------------------------
+    // Each range operation adds at most one statement line to the query: the column above
+    // the lower bound and below the upper bound (both strict), for the bounds that count
+    // (numbers and day numbers above zero, texts not blank). The line opens with "where"
+    // while the statement has fewer than 3 lines, else with "and". Bounds are parameters
+    // named "min"/"max" and the column (dots as "_", lower case): DAHAND gives :mindahand.
+    static void AddIntRange(QueryDataSet &query, double lower, double upper, const QString &column);
+    static void AddFloatRange(QueryDataSet &query, const QString &column, double lower, double upper);
+    static void AddTextRange(QueryDataSet &query, const QString &lower, const QString &upper, const QString &column);
+    // Date bounds are day numbers of the exchange.
+    static void AddDateRange(QueryDataSet &query, const QString &column, double lower, double upper);
+    // " and idbesml <op> :param" for a herd text ("SE" and a number) above zero, else empty;
+    // the number is handed back for the caller to bind under the parameter the line names.
+    static QString HerdNumberCondition(const QString &text, const QString &op, int *number = nullptr);
+
+    // The builders rewrite their query (closed, ready to open) from selection bounds.
+    void BuildInsBetQuery(int kind, double barnLower, double barnUpper, const QString &bullLower,
+                          const QString &bullUpper, double heatLower, double heatUpper, double dateLower,
+                          double dateUpper);
+    void BuildJournalQuery(int kind, double barnLower, double barnUpper, double dateLower, double dateUpper, int sex,
+                           const QString &herdLower, const QString &herdUpper, double causeLower, double causeUpper,
+                           double calvingLower, double calvingUpper);
+    void BuildSinQuery(const TManSys &driver);
+    void BuildSjukQuery(const TManSys &driver);
+    void BuildAktIndQuery(const TDDAktDjUppDV &record);
+    void BuildPmIndQuery(const TDDIndPrMjUpp &record);
+    void BuildPmBesQuery(const TDDBesMjUpp &record);
 
 private:
     TableDataSet *addTable(const QString &name, const QString &table, const QString &index, bool common);

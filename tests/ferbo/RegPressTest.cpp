@@ -11,6 +11,7 @@
 #include "JournalTables.h"
 #include "RegFailure.h"
 #include "RegPress.h"
+#include "RegMott.h"
 #include "SeIdentity.h"
 #include "TestSupport.h"
 #include "UpplaggKontroll.h"
@@ -240,8 +241,8 @@ TEST_F(RegPress, ReceivingHerdReminder)
     inst.globals->SetMottReg(true);
     view.recipient = true;
     QStringList registeredIn;
-    reg->InsertMottInk = [&](const QString &date) {
-        EXPECT_EQ(date, kDate);
+    reg->InsertMottInk = [&](const Ferbo::TMottMovement &movement) {
+        EXPECT_EQ(movement.Date, kDate);
         registeredIn << view.supplier;
         return true;
     };
