@@ -145,6 +145,9 @@ public:
     void RegRegSjukItemClick();
     void RegRegProvMjkDivKodItemClick();
     void RegRegMjkLevHemmaForbrItemClick();
+    // The health and medicine journal (MainSjukJour.cpp) and the animal calendar.
+    void RegRegSjukjournalItemClick();
+    void RegDjurKalenderItemClick();
     // The lists of active and departed animals (VisaDjur.cpp).
     void RegVisaAktDjurItemClick();
     void RegVisaUtgDjurItemClick();

@@ -261,7 +261,8 @@ void TMainForm::buildMenus()
             &TMainForm::RegRegProvMjkDivKodItemClick);
     addItem(regReg, QStringLiteral("RegRegMjkLevHemmaForbrItem"), QStringLiteral("&Hemmaförbrukning"), K(),
             &TMainForm::RegRegMjkLevHemmaForbrItemClick);
-    addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"));
+    addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"), K(),
+            &TMainForm::RegRegSjukjournalItemClick);
     addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"), K(),
             &TMainForm::RegRegInsBetAvelstjurItemClick);
     addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"), K(),
@@ -270,7 +271,8 @@ void TMainForm::buildMenus()
             &TMainForm::RegVisaAktDjurItemClick);
     addItem(reg, QStringLiteral("RegVisaUtgDjurItem"), QStringLiteral("Visa &utgångna djur"), K(),
             &TMainForm::RegVisaUtgDjurItemClick);
-    addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"));
+    addItem(reg, QStringLiteral("RegDjurKalenderItem"), QStringLiteral("&Djurkalendern"), K(),
+            &TMainForm::RegDjurKalenderItemClick);
     reg->addSeparator();
     addItem(reg, QStringLiteral("RegGrpItem"), QStringLiteral("G&rupper..."), K(), &TMainForm::RegGrpItemClick);
 
