@@ -1,6 +1,8 @@
 // The registration window: its controls and layout per journal category.
 #include "RegDlg.h"
 
+#include "RegGroup.h"
+
 #include "RegBirth.h"
 
 #include "Dateedit.h"
@@ -79,6 +81,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     InstallIdentityHandlers(*this);
+    InstallGroupHandlers(*this);
     InstallBirthHandlers(*this);
     // Scaling only when the settings ask for it, to their percentage.
     Scaler1 = new TScaler(this);

@@ -9,6 +9,7 @@
 // dispatch table (RegDispatch.h). Controls carry the names the checks and writers use.
 #include "DataSetTable.h"
 #include "FerboMainForm.h"
+#include "GroupMembers.h"
 #include "JournalTables.h"
 #include "MainChildForm.h"
 #include "RegBirth.h"
@@ -76,6 +77,11 @@ public:
     int HamtaJournalID() { return Registration->HamtaJournalID(); }
     // The registration record's key: IDFOR-IDBES-IDONR-IDFAAR-KDKOEN.
     QString AnimalKeyText() const;
+    // A group chosen in the category's group combo: its members into the grid, the box
+    // captioned with the group's name and size.
+    void dbcGruppChange(QComboBox *sender);
+    // The group combo of the current category (nullptr for a category without groups).
+    QComboBox *CategoryGroupCombo() const;
     // The layout handlers of single animal and group of the identity boxes.
     void cboUtgIndGrpClick(QObject *sender);
     void cboTuIndGrpClick(QObject *sender);
@@ -111,6 +117,9 @@ public:
 
     // Tables of the window, on the herd connection.
     TableDataSet uteJournal, uteGrp, uteGrpDjur;
+    // The chosen group's members in the grid, and those a group press walks.
+    TGrpDjurModel *uqyGrpDjurData = nullptr;
+    QList<TGroupMember> GroupLookup;
 
     // ---- Controls ---------------------------------------------------------------------
     QGroupBox *rgpKatJ;

@@ -15,6 +15,7 @@
 #include "JournalView.h"
 #include "ProgramMessageBox.h"
 #include "RegDispatch.h"
+#include "RegGroup.h"
 #include "SqliteDb.h"
 #include "StrlistShdlg.h"
 
@@ -155,6 +156,9 @@ void TRegistreringDlg::FormActivate()
     default: break;
     }
     for (QComboBox *combo : {ink_grupp, utg_grupp, tu_grupp}) combo->setEnabled(dbcAddToGroup->isEnabled());
+    // A group that stays chosen shows its members as they are now.
+    if (QComboBox *group = CategoryGroupCombo(); group && rbnGrupp->isChecked() && group->currentIndex() >= 0)
+        dbcGruppChange(group);
 
     TDataModule1 &dm = Data();
     for (TableDataSet *table : {&dm.uteSandCdb, &dm.uteBesJourn}) {
@@ -250,6 +254,7 @@ void TRegistreringDlg::rgpKatJClick(QObject *sender)
     if (sender == rgpKatJ) {
         Data().Animal2.Clear();
         ClearValues(false);
+        uqyGrpDjurData->Close();
     }
     // 2. Single animal, no transport note, the category's single/group layout.
     rbnIndivid->setChecked(true);
@@ -399,6 +404,7 @@ void TRegistreringDlg::rgpKatJClick(QObject *sender)
 void TRegistreringDlg::rbnIndividGruppClick()
 {
     ResetLabelColours();
+    uqyGrpDjurData->Close();
     TDateEdit *date = CategoryDateEdit();
     State().LastDate = date->text();
     ClearValues(false);
@@ -832,7 +838,9 @@ bool TRegistreringDlg::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !control) return TMainChildForm::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const bool tabKey = (TabKeyCode == 13 && enter)
+    // Enter in the member grid ends the cell's edit: it neither moves on nor registers.
+    const bool inGrid = control == GrpDjurGrid || GrpDjurGrid->isAncestorOf(control);
+    const bool tabKey = (TabKeyCode == 13 && enter && !inGrid)
         || (TabKeyCode == 107 && key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier));
     if (tabKey) {
         if (key->modifiers() & Qt::ShiftModifier) {
@@ -844,8 +852,8 @@ bool TRegistreringDlg::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
-    if (enter && TabKeyCode != 13 && !qobject_cast<QPlainTextEdit *>(control) && !qobject_cast<QPushButton *>(control)
-        && !qobject_cast<QAbstractButton *>(control)) {
+    if (enter && TabKeyCode != 13 && !inGrid && !qobject_cast<QPlainTextEdit *>(control)
+        && !qobject_cast<QPushButton *>(control) && !qobject_cast<QAbstractButton *>(control)) {
         // "&Registrera" is the window's default button.
         bbnRegister->click();
         return true;
@@ -875,15 +883,12 @@ bool TRegistreringDlg::eventFilter(QObject *watched, QEvent *event)
 
 void TRegistreringDlg::bbnRegisterClick()
 {
-    if (rbnGrupp->isChecked() && !pnlIndividGrupp->isHidden()) {
-        ShowMessageBox(QStringLiteral("Registrering av en grupp finns ännu inte i programmet. Ingenting har registrerats."),
-                       mtInformation, mbOK);
-        return;
-    }
     const TCategoryHandlers &handlers = CategoryHandlers(KatJIndex());
     TCategorySteps steps;
     if (handlers.Check) steps.Check = [this, &handlers] { handlers.Check(*this); };
     if (handlers.Write) steps.Write = [this, &handlers] { handlers.Write(*this); };
+    const bool group = rbnGrupp->isChecked() && !pnlIndividGrupp->isHidden() && CategoryGroupCombo();
+    const TGroupSteps groupSteps = group ? GroupSteps(*this) : TGroupSteps();
     const TRegistrationHooks &hooks = RegistrationHooks();
     if (hooks.InsertMottInk)
         Registration->InsertMottInk = [this, &hooks](const TMottMovement &m) { return hooks.InsertMottInk(*this, m); };
@@ -891,7 +896,7 @@ void TRegistreringDlg::bbnRegisterClick()
         Registration->InsertMottTI = [this, &hooks](const TMottMovement &m) { return hooks.InsertMottTI(*this, m); };
     if (hooks.InsertMottRet)
         Registration->InsertMottRet = [this, &hooks](const TMottMovement &m) { return hooks.InsertMottRet(*this, m); };
-    Registration->Press(steps);
+    Registration->Press(steps, group ? &groupSteps : nullptr);
 }
 
 // ---- TRegistrationView ----------------------------------------------------------------------
@@ -945,6 +950,11 @@ void TRegistreringDlg::RefreshTables()
     RegWaitCursor wait;
     for (TableDataSet *table : {&uteJournal, &uteGrp, &uteGrpDjur})
         if (table->isActive()) RefreshTable(*table, true);
+    try {
+        uqyGrpDjurData->Refresh();
+    } catch (const std::exception &) {
+        uqyGrpDjurData->Close();
+    }
     // The journal views show what was just registered.
     for (QMdiSubWindow *sub : m_main.MdiArea()->subWindowList()) {
         auto *view = qobject_cast<TJournalView *>(sub->widget());

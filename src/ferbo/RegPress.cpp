@@ -17,6 +17,7 @@
 #include "SqliteDb.h"
 #include "UpplaggKontroll.h"
 
+#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -46,6 +47,14 @@ QVariant pressBreedCode(const QString &breedText)
     if (breedText.isEmpty()) return QVariant();
     return pressNumber(RasCodeOfText(breedText));
 }
+
+// The hourglass while the members of a group are written.
+struct PressWaitCursor {
+    PressWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PressWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    PressWaitCursor(const PressWaitCursor &) = delete;
+    PressWaitCursor &operator=(const PressWaitCursor &) = delete;
+};
 
 void pressExec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
@@ -99,7 +108,7 @@ void TRegistration::commit(QStringList *trace)
     }
 }
 
-void TRegistration::Press(const TCategorySteps &steps)
+void TRegistration::Press(const TCategorySteps &steps, const TGroupSteps *group)
 {
     TRegTrace trace;
     trace.Start(Now());
@@ -140,6 +149,8 @@ void TRegistration::Press(const TCategorySteps &steps)
                 rollback(trace.Lines);
                 m_view.ClearStatus();
                 ShowMessageBox(NotYetMessage(categoryIndex), mtInformation, mbOK);
+            } else if (group) {
+                pressGroup(steps, *group, trace);
             } else {
                 steps.Check();
                 if (categoryIndex == jcUtg && !State.AllOK) trace.Add(QStringLiteral("CheckUtg: AllOK = False"));
@@ -172,6 +183,49 @@ void TRegistration::Press(const TCategorySteps &steps)
     SetFilterActive(m_data.uteHarst, true);
 
     if (State.AllOK && State.WriteJournal) m_view.AfterRegistration();
+}
+
+void TRegistration::pressGroup(const TCategorySteps &steps, const TGroupSteps &group, TRegTrace &trace)
+{
+    const bool departure = m_view.CategoryIndex() == jcUtg;
+    State.LastAnimal = false;
+    int count = group.OpenGroup();
+    if (count < 0) {
+        group.GroupError(QStringLiteral("Grupp måste väljas"));
+        State.AllOK = false;
+        count = 0;
+    } else if (count == 0) {
+        State.LastAnimal = true;
+        group.GroupError(QStringLiteral("Gruppen saknar giltiga djur"));
+        State.AllOK = false;
+    }
+    if (departure && State.AllOK) trace.Add(QStringLiteral("rbnGrupp.Checked"));
+
+    // Every member is checked before any is written: a member that fails leaves its
+    // values in the fields, and nothing of the group is registered.
+    for (int member = 0; State.AllOK && !State.LastAnimal;) {
+        group.PutMember(member, false);
+        steps.Check();
+        if (departure && !State.AllOK) trace.Add(QStringLiteral("CheckUtg: AllOK = False"));
+        if (++member >= count) State.LastAnimal = true;
+    }
+    if (!State.AllOK) return;
+
+    PressWaitCursor wait;
+    State.LastAnimal = false;
+    for (int member = 0; member < count; ++member) {
+        if (member + 1 == count) State.LastAnimal = true;
+        group.PutMember(member, true);
+        if (steps.Write) steps.Write();
+        UpdateGemensam(State.LastDate, departure ? &trace.Lines : nullptr);
+        if (!State.AllOK || State.LastAnimal) break;
+        // Each member is a transaction of its own; one left open by the member before
+        // holds nothing that may stand, so it goes.
+        QSqlDatabase db = herd();
+        if (SqliteDb::inTransaction(db)) SqliteDb::rollback(db);
+        SqliteDb::beginImmediate(db);
+        if (departure) trace.Add(QStringLiteral("Transaction started"));
+    }
 }
 
 void TRegistration::UpdateGemensam(const QString &dateText, QStringList *trace)

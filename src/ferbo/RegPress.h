@@ -34,6 +34,16 @@ struct TCategorySteps {
     std::function<void()> Write;
 };
 
+// What a group press needs besides the category's check and writer: opens the members
+// the category takes and gives their number (-1 when no group is chosen); puts one member
+// into the fields and the record (the write pass puts a few more fields); marks an error
+// of the group itself.
+struct TGroupSteps {
+    std::function<int()> OpenGroup;
+    std::function<void(int member, bool writePass)> PutMember;
+    std::function<void(const QString &message)> GroupError;
+};
+
 class TRegistration {
 public:
     TRegistration(TDbGlobals &db, TGlobals &globals, TDataModule1 &data, const TOtherSettings &settings,
@@ -47,8 +57,9 @@ public:
     // another herd.
     std::function<bool(const TMottMovement &)> InsertMottInk, InsertMottTI, InsertMottRet;
 
-    // The whole press for the category the view shows.
-    void Press(const TCategorySteps &steps);
+    // The whole press for the category the view shows; with group steps, for the members
+    // of the chosen group.
+    void Press(const TCategorySteps &steps, const TGroupSteps *group = nullptr);
     // The common journal part, once per registered animal; trace lines go to the list
     // when one is given.
     void UpdateGemensam(const QString &dateText, QStringList *trace);
@@ -67,6 +78,8 @@ public:
 private:
     QSqlDatabase herd() const;
     void rollback(QStringList &trace);
+    // The group loop: every member checked first, then each written in a transaction of its own.
+    void pressGroup(const TCategorySteps &steps, const TGroupSteps &group, TRegTrace &trace);
     void commit(QStringList *trace);
     // The receiving-herd operation of the registered category, when one runs.
     const std::function<bool(const TMottMovement &)> *receivingHerdOperation() const;

@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "DbDef.h"
 #include "FdmUlmor.h"
+#include "HandKorrForm.h"
 #include "LumoHtmlHelp.h"
 #include "MainNavigable.h"
 #include "NewCtrls.h"
@@ -78,12 +79,15 @@ const int CorrectionTabKinds[15] = {ekCalving,   ekPurchase, ekDeparture,     ek
                                     ekDryingOff, ekDisease,  ekBodyCondition, ekMilkAverage, ekIndividualMilking};
 
 TCorrectionStart FindCorrectionStart(const std::function<int(int &kind, int status)> &count, int status,
-                                     bool thenTransferred, bool thenComplete)
+                                     bool thenTransferred, bool thenComplete,
+                                     const std::function<bool(int kind)> &hasTab)
 {
     TCorrectionStart start;
     for (;;) {
         for (int position = 0; position < 15; ++position) {
             int kind = CorrectionTabKinds[position];
+            if (hasTab && !hasTab(CorrectionTabKinds[position]))
+                continue;
             if (count(kind, status) > 0) {
                 start.position = position;
                 start.kind = CorrectionTabKinds[position];
@@ -127,6 +131,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
             [this](TButtonSet enabled) { applyNavigatorButtons(enabled); });
     if (ZelTaVoMsgHandler)
         RunningModules = ZelTaVoMsgHandler->CountRunningApps(TZelTaVoMsgHandler::ApplicationHandle());
+    wireCorrectionCommands();
     MainForm = this;
     UpdateMenuState();
 }
@@ -502,7 +507,11 @@ void TMainForm::NavigatorAction(int button)
     try {
         Navigator()->BtnClick(button);
     } catch (const SilentAbort &) {
+        return;
     }
+    if (button == nbDelete)
+        if (THandKorrForm *form = CorrectionForm(); form && CorrectionActive())
+            form->UpdateTabCaptions();
 }
 
 // ---- Other commands ------------------------------------------------------------------------------

@@ -23,6 +23,7 @@ namespace Ulmora {
 
 class TGlobals;
 class TDMU;
+class THandKorrForm;
 
 // What the first activation asks for: nothing, a new herd (none is counted) or a choice
 // of herd (the shared herd did not open, or no other program runs and there are several).
@@ -48,8 +49,11 @@ struct TCorrectionStart {
 };
 // The event kind shown at each tab position of the correction window.
 extern const int CorrectionTabKinds[15];
+// hasTab (when given) tells whether the herd's correction window has a tab for a kind:
+// a kind that counts but has no tab is passed over.
 TCorrectionStart FindCorrectionStart(const std::function<int(int &kind, int status)> &count, int status,
-                                     bool thenTransferred, bool thenComplete);
+                                     bool thenTransferred, bool thenComplete,
+                                     const std::function<bool(int kind)> &hasTab = {});
 
 class TMainForm : public TMainFrame {
     Q_OBJECT
@@ -118,6 +122,21 @@ public:
     void TileWindows(bool sideBySide);
     void ArrangeMinimized();
 
+    // ---- The correction window, statistics and clean-up (UlmMainCorrection.cpp) -----------
+    // The open correction window (nullptr when none), and whether it is the active child.
+    THandKorrForm *CorrectionForm() const;
+    bool CorrectionActive() const;
+    // Opens the correction window on the first event type with rows of the status (then
+    // complete, then transferred ones when asked); the status shown, or -1.
+    int ShowCorrectionForm(int status, bool thenTransferred, bool thenComplete);
+    // The last step of the import and of the posting: the correction window opens when
+    // they stored or left events to correct.
+    void OpenCorrectionWhenPending();
+    void KorrHandClick();
+    void StatusFilterClick(int code, bool menuItemWasChecked);
+    void ShowStatisticsClick();
+    void CleanupClick();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -131,6 +150,7 @@ private:
     void buildToolBar();
     void formClose();
     void applyNavigatorButtons(unsigned int enabled);
+    void wireCorrectionCommands();
 
     TGlobals &m_globals;
     TDMU *m_dmu = nullptr;

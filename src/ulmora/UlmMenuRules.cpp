@@ -25,21 +25,18 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
 
-// The commands of later parts of the program: fetching, printing, posting, correcting,
-// the fetched data, statistics, clean-up, backups and the exchange dialogs.
+// The commands of later parts of the program: fetching, printing, posting, the fetched
+// data, backups and the exchange dialogs.
 const QSet<QString> kWaiting{
-    QStringLiteral("mimFileDVImport"),      QStringLiteral("mimFileBackupCurrent"), QStringLiteral("mimFileBackupCommon"),
-    QStringLiteral("mimFileBackupAll"),     QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
-    QStringLiteral("mimFilePrint"),         QStringLiteral("tbnPrint"),             QStringLiteral("mimShowError"),
-    QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowTransfered"),  QStringLiteral("tbnError"),
-    QStringLiteral("tbnOkNotTransfered"),   QStringLiteral("tbnTransfered"),        QStringLiteral("mimShowStatistics"),
-    QStringLiteral("tbnStatistics"),        QStringLiteral("mimShowHamtDvUppg"),    QStringLiteral("mimFuncImport"),
-    QStringLiteral("tbnImport"),            QStringLiteral("mimFuncUpdate"),        QStringLiteral("tbnUpdate"),
-    QStringLiteral("mimFuncExport"),        QStringLiteral("tbnExport"),            QStringLiteral("mimFuncUppdManSysFodId"),
-    QStringLiteral("mimFuncManSysInstImport"), QStringLiteral("mimRegVardCleanup"), QStringLiteral("mimSetupProf"),
-    QStringLiteral("mimSetupOverlDag"),     QStringLiteral("mimSetupKomm"),         QStringLiteral("mimSetupTjmNr"),
-    QStringLiteral("tbnKorrHand"),          QStringLiteral("mimEditEdit"),          QStringLiteral("mimEditCancel"),
-    QStringLiteral("mimEditSave"),          QStringLiteral("mimEditClear"),         QStringLiteral("mimEditRefresh")};
+    QStringLiteral("mimFileDVImport"), QStringLiteral("mimFileBackupCurrent"),
+    QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
+    QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
+    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg"),
+    QStringLiteral("mimFuncImport"), QStringLiteral("tbnImport"), QStringLiteral("mimFuncUpdate"),
+    QStringLiteral("tbnUpdate"), QStringLiteral("mimFuncExport"), QStringLiteral("tbnExport"),
+    QStringLiteral("mimFuncUppdManSysFodId"), QStringLiteral("mimFuncManSysInstImport"),
+    QStringLiteral("mimSetupProf"), QStringLiteral("mimSetupOverlDag"), QStringLiteral("mimSetupKomm"),
+    QStringLiteral("mimSetupTjmNr")};
 
 } // namespace
 

@@ -8,7 +8,11 @@
 #include "DbDef.h"
 #include "RegMott.h"
 #include "SeIdentity.h"
+#include "StrlistShdlg.h"
 
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
 #include <QUuid>
 
 using namespace FerboTest;
@@ -306,6 +310,44 @@ TEST_F(RegMott, NothingIsRegisteredElsewhere)
     EXPECT_EQ(rows(QStringLiteral("SELECT kdaktiv FROM yr_harst WHERE idonr = 103")), QStringList{QStringLiteral("U")});
     EXPECT_FALSE(markedForBackup());
     EXPECT_FALSE(QFileInfo::exists(SqliteDb::filePath(program->Startup().Db()->DatabaseFolder(), HerdDbName(kReceiving))));
+}
+
+// A departure group to the receiving herd: each member is registered there after its own
+// commit, a refusal becomes a line of the "Gruppregistrering" list shown after the last
+// member, and the reminder comes once.
+TEST_F(RegMott, DepartureGroupToTheReceivingHerd)
+{
+    cow(101, 7);
+    cow(102, 9);
+    exec(QStringLiteral("INSERT INTO yr_grp (idgrpnr, begrp) VALUES (1, 'Sålda')"));
+    exec(QStringLiteral("INSERT INTO yr_grpdjur (idgrpnr, idfor, idbes, idonr, kdkoen, idfaar, idbonr) VALUES "
+                        "(1, 'SE', 12345, 101, 2, 2020, 7), (1, 'SE', 12345, 102, 2, 2020, 9)"));
+    SqliteDb::exec(receiving(), QStringLiteral("INSERT INTO yr_harst (idfor, idbes, idonr, kdkoen, idfaar, idbonr, kdaktiv) "
+                                               "VALUES ('SE', 23456, 5, 2, 2019, 9, 'A')"));
+    open(Ferbo::jcUtg);
+    QTest::mouseClick(dlg->rbnGrupp, Qt::LeftButton, {}, QPoint(6, dlg->rbnGrupp->height() / 2));
+    dlg->utg_grupp->setCurrentIndex(dlg->utg_grupp->findData(1));
+    dlg->utg_handdate->setText(QStringLiteral("2024-05-02"));
+    dlg->utg_kdutg->setFocus();
+    dlg->utg_kdutg->setCurrentIndex(0);
+    dlg->idbesml->setEditText(QStringLiteral("23456"));
+    boxes.clear();
+    QStringList lists;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&lists] {
+        if (auto *window = qobject_cast<TDlgShowStrlist *>(QApplication::activeModalWidget())) {
+            lists << window->windowTitle() + QStringLiteral(": ") + window->Memo1->toPlainText();
+            window->reject();
+        }
+    });
+    closer.start(20);
+    press();
+    closer.stop();
+    EXPECT_EQ(rows(QStringLiteral("SELECT idonr, kdaktiv FROM yr_harst ORDER BY idonr")),
+              (QStringList{QStringLiteral("101|U"), QStringLiteral("102|U")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{reminder(), QStringLiteral("Fler djur?")}));
+    EXPECT_EQ(lists, QStringList{QStringLiteral("Gruppregistrering: Löpnummer 9 är upptaget hos mottagare")});
+    EXPECT_EQ(receivingRows(QStringLiteral("SELECT idonr, kdkatj FROM yr_journal")), QStringList{QStringLiteral("101|INK")});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "RegWriters.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 using namespace FerboTest;

@@ -1,0 +1,82 @@
+#include "HandKorrControls.h"
+
+#include "ExtUtils.h"
+#include "UlmRoutines.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace Ulmora {
+
+TCodeBox::TCodeBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCurrentIndex(-1);
+    // A choice from the list (or a chosen index) and typing both run the window's
+    // handling; setting the code text afterwards fires neither again.
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this] { emit CodeChanged(); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { emit CodeChanged(); });
+}
+
+void TCodeBox::SetItems(const QStringList &items)
+{
+    const QSignalBlocker block(this);
+    m_items = items;
+    clear();
+    addItems(items);
+    setCurrentIndex(-1);
+    setEditText(QString());
+    setToolTip(QString());
+}
+
+int TCodeBox::ChosenCode() const
+{
+    if (currentIndex() >= 0)
+        return ItemCodeAt(m_items, currentIndex());
+    // A code the list lacks (an imported value) stays what it is, so that saving a row
+    // never drops it unseen; the row's checks judge it.
+    const QString shown = currentText().trimmed();
+    int code = -1;
+    return !shown.isEmpty() && TryParseInt(shown, code) && code >= 0 ? code : -1;
+}
+
+void TCodeBox::ShowCode(int code)
+{
+    const QSignalBlocker block(this);
+    if (code < 0) {
+        setCurrentIndex(-1);
+        setEditText(QString());
+        setToolTip(QString());
+        return;
+    }
+    setCurrentIndex(IndexOfItemCode(m_items, code));
+    setEditText(QString::number(code));
+    setToolTip(FindCodeListText(m_items, code));
+}
+
+void DisablePanelControls(QWidget *panel)
+{
+    if (!panel)
+        return;
+    for (QWidget *child : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->setEnabled(false);
+}
+
+void FitDropDownWidth(QComboBox *box)
+{
+    if (!box)
+        return;
+    const QFontMetrics metrics(box->view()->font());
+    int width = 0;
+    for (int i = 0; i < box->count(); ++i)
+        width = std::max(width, metrics.horizontalAdvance(box->itemText(i)));
+    width += 8;
+    if (box->count() > box->maxVisibleItems())
+        width += box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    box->view()->setMinimumWidth(std::max(width, box->width()));
+}
+
+} // namespace Ulmora

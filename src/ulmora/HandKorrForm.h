@@ -1,0 +1,304 @@
+#pragma once
+// The hand-correction window "Korrigera händelser": the events that the exchange with the
+// herd's management system stored in the import tables, one event kind per tab, a
+// read-only grid of the kind's rows of one status, and an edit area in which an erroneous
+// row is corrected and written back. The main window's navigator, edit tools and status
+// filters drive it; the data module calls it when the bound import table scrolls or a row
+// is deleted.
+//
+// The code is split by concern: HandKorrForm.cpp (window, tabs, grids, commands),
+// HandKorrPanels.cpp (edit panels, layout, enabling, code boxes, clearing),
+// HandKorrRecord.cpp (showing, filling, comparing and saving a row) and
+// HandKorrLookups.cpp (animals, parents and bulls looked up for the identity fields).
+#include "FdmUlmor.h"
+#include "HandKorrControls.h"
+#include "HandKorrKinds.h"
+#include "MainChildForm.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class DataSetModel;
+class TDateEdit;
+
+namespace Ulmora {
+
+class TGlobals;
+class TMainForm;
+class TManSys;
+
+// The kind the main window knows the correction window by (TMainChildForm::Kind).
+constexpr int CorrectionWindowKind = 41;
+
+class THandKorrForm : public TMainChildForm, public ICorrectionWindow {
+    Q_OBJECT
+public:
+    THandKorrForm(TMainForm &mainForm, TDMU &dmu, TGlobals &globals);
+    ~THandKorrForm() override;
+
+    // ---- Child-window protocol -------------------------------------------------------------
+    int Kind() const override { return CorrectionWindowKind; }
+    DataSet *NavDataSet() const override;
+    int NavFlags() const override { return 2; }
+    int ToolMask() const override { return 26; }
+    void ChildActivate(QObject *sender) override;
+
+    // ---- State ------------------------------------------------------------------------------
+    int ShownStatus = isErroneous;
+    quint16 EnabledKinds = 0;
+    bool RecordShown = false;
+    bool FieldEdited = false;
+    QString EntryText;
+    int LastAnswer = 0;
+    bool Activated = false;
+    bool TabChanging = false;
+    bool FaderLock = false, ModerLock = false, BModerLock = false;
+    bool OwnAnimal = true;
+    bool BullFound = false;
+
+    // ---- Tabs, grids, commands (HandKorrForm.cpp) ------------------------------------------------
+    void BuildTabs(quint16 enabledKinds);
+    static QString KindCaption(int kind) { return HandKindCaption(kind); }
+    // The kind of the current tab; -1 without tabs.
+    int CurrentKind() const;
+    int KindOfTab(int index) const;
+    // The position of the tab that shows the event type; -1 when none does.
+    int TabOfEventType(int eventType) const;
+    TableDataSet *KindDataSet(int kind) const;
+    QTableView *KindGrid(int kind) const;
+    void ShowKindGrid(int kind);
+    void tctHandChange();
+    // False when pending changes could not be saved: the tab stays.
+    bool tctHandChanging();
+    void SelectTab(int index);
+    void UpdateMainButtons();
+    void ReloadTechnicianList();
+    void FormActivate();
+    void UpdateTabCaptions();
+    void SetStatus(int filterCode);
+
+    // ---- Panels (HandKorrPanels.cpp) ---------------------------------------------------------------
+    void tbsDjurClick();
+    void HidePanels(int kind);
+    void LoadLevMottList();
+    void EnableInsDrundFields(bool editable, bool insemination, bool bullName);
+    void EnableBetFields(bool editable, bool sireName);
+    void EnableSinSjFields(bool editable);
+    void EnablePurchaseFields(bool editable);
+    void EnableBirthFields(bool editable);
+    void EnableDepartureFields(bool editable, bool withCauses);
+    void wcbChange(TCodeBox *box);
+    void SetComboCode(QComboBox *box, const QString &text);
+    void wcbCommonExit(TCodeBox *box);
+    void wcbKoenChange();
+    void DepartureCauseRule();
+    void cboOnrExit();
+    void MarkLabel(QWidget *control, bool on);
+    bool LabelMarked(QWidget *control) const;
+    void ClearDjurPanel();
+    void ClearFaderPanel();
+    void ClearModerPanel();
+    void ClearBModerPanel();
+    void ClearInsDrundPanel();
+    void ClearBetPanel();
+    void ClearSinSjHuMlkPanel();
+    // Whether the kind's data set has a current row and the shown status allows editing.
+    bool Editable() const;
+
+    // ---- Record cycle (HandKorrRecord.cpp) --------------------------------------------------------
+    void ShowRecord();
+    void FillRecord();
+    bool HasChanges();
+    void ConfirmSave(bool ask);
+    bool SaveRecord(bool refresh);
+    void ClearPanels();
+    void AfterRowScroll();
+    void BeforeRowScroll(bool atEnd);
+    TManSys &WorkRecords() const { return *m_work; }
+    TManSys &ReferenceRecords() const { return *m_reference; }
+
+    // ---- Look-ups (HandKorrLookups.cpp) -------------------------------------------------------------
+    void tbsFaderClick(bool fromTabSet);
+    void tbsModerClick(bool fromTabSet);
+    void tbsBModerClick(bool fromTabSet);
+    bool LookupFader(const QString &value, const QString &field);
+    bool LookupModer(const QString &value, const QString &field);
+    bool LookupBModer(const QString &value, const QString &field);
+    void ShowParents(int kind);
+    void ShowDamOfCalving();
+    bool FillAnimalFromId(const QString &identity, int kind, const QDate &eventDate);
+    bool ShowFemaleId(const QString &identity, QLabel *label, QComboBox *runningNumberBox);
+    bool LookupBullByCode(const QString &semenId, int bullNumber);
+    bool LookupBull(const QString &value, const QString &field);
+    void SetBetOwnAnimal(bool own, bool withFocus = true);
+    bool LookupBetFather(const QString &value, const QString &field, bool fromBulls);
+    void cboOnrBetEnter();
+    void cboOnrBetChange();
+    void cboNamnBetChange();
+    void wcbFadRasBetChange();
+    void wcbDatumKodBetChange();
+    // False when the prefix was refused ("Felaktigt värde").
+    bool cboSeForBetExit();
+    void cboKodNrInsChange();
+    void cboNamnInsChange();
+    void cboOnrFChange();
+    void cboLopNrFChange();
+    void cboBullIdFChange(QComboBox *box);
+    void cboOnrMChange();
+    void cboLopNrMChange();
+    void cboOnrBMChange();
+    void cboLopNrBMChange();
+
+    // ---- ICorrectionWindow -----------------------------------------------------------------------------
+    void ShowCurrentRecord() override { AfterRowScroll(); }
+    void BeforeLeaveRecord(bool atEnd) override { BeforeRowScroll(atEnd); }
+    void ClearEditFields() override
+    {
+        RecordShown = false;
+        ClearPanels();
+    }
+
+    // ---- Widgets -------------------------------------------------------------------------------------
+    QTabBar *tctHand = nullptr;
+    QWidget *pnlEdit = nullptr;
+    QWidget *pnlEditBottom = nullptr;
+    QStackedWidget *gridArea = nullptr;
+    QTableView *wdgImpInk = nullptr, *wdgImpKalvn = nullptr, *wdgImpUtg = nullptr, *wdgImpTF = nullptr,
+               *wdgImpIns = nullptr, *wdgImpBet = nullptr, *wdgImpDrund = nullptr, *wdgImpSin = nullptr,
+               *wdgImpSj = nullptr, *wdgImpHull = nullptr, *wdgImpMlk7d = nullptr, *wdgImpMlkInd = nullptr;
+
+    // Animal panel.
+    QWidget *pnlDjurEdit = nullptr;
+    TDateEdit *wdtHaendDatum = nullptr, *wdtFodDatum = nullptr;
+    QLineEdit *edtSeFor = nullptr, *edtBes = nullptr, *edtK = nullptr, *edtFodAr = nullptr, *edtNamn = nullptr,
+              *edtKalvNr = nullptr;
+    QComboBox *cboOnr = nullptr, *cboLopNr = nullptr, *cboLevMottNr = nullptr;
+    QSpinBox *updKalvNr = nullptr;
+    TCodeBox *wcbKoen = nullptr, *wcbFadRas = nullptr, *wcbModRas = nullptr, *wcbAnv = nullptr, *wcbForlKod = nullptr,
+             *wcbUtgOrsak = nullptr, *wcbBiorsak1 = nullptr, *wcbBiorsak2 = nullptr;
+    QTabBar *tbsDjur = nullptr;
+    QCheckBox *chbET = nullptr;
+    QLabel *lblRasX = nullptr, *lblLevMott = nullptr, *lblHaendDatum = nullptr;
+
+    // Parent panels.
+    QWidget *pnlFader = nullptr, *pnlFaderEdit = nullptr;
+    QComboBox *cboSeForF = nullptr, *cboOnrF = nullptr, *cboStbNrF = nullptr, *cboKodNrF = nullptr, *cboLopNrF = nullptr,
+              *cboNamnF = nullptr;
+    QLineEdit *edtBesF = nullptr, *edtFodArF = nullptr;
+    TCodeBox *wcbFaderRasDel1 = nullptr, *wcbFaderRasDel2 = nullptr;
+    QTabBar *tbsFader = nullptr;
+    QWidget *pnlModer = nullptr, *pnlModerEdit = nullptr, *pnlModerFill = nullptr;
+    QComboBox *cboSeForM = nullptr, *cboOnrM = nullptr, *cboLopNrM = nullptr;
+    QLineEdit *edtBesM = nullptr, *edtKM = nullptr, *edtFodArM = nullptr, *edtNamnM = nullptr;
+    TCodeBox *wcbModerRasDel1 = nullptr, *wcbModerRasDel2 = nullptr;
+    QTabBar *tbsModer = nullptr;
+    QWidget *pnlBModer = nullptr, *pnlBModerEdit = nullptr;
+    QComboBox *cboSeForBM = nullptr, *cboOnrBM = nullptr, *cboLopNrBM = nullptr;
+    QLineEdit *edtBesBM = nullptr, *edtKBM = nullptr, *edtFodArBM = nullptr, *edtNamnBM = nullptr;
+    TCodeBox *wcbBModerRasDel1 = nullptr, *wcbBModerRasDel2 = nullptr;
+    QTabBar *tbsBModer = nullptr;
+
+    // Services panel (insemination and pregnancy test).
+    QWidget *pnlInsDrundEdit = nullptr;
+    TDateEdit *wdtHaendDatumInsDrund = nullptr;
+    QLabel *lblFodIdInsDrund = nullptr;
+    QComboBox *cboLopNrInsDrund = nullptr, *cboKodNrIns = nullptr, *cboNamnIns = nullptr, *cboTjmInsDrund = nullptr;
+    QLineEdit *edtDFOpNrIns = nullptr;
+    TCodeBox *wcbBrunstIns = nullptr, *wcbUpplIns = nullptr, *wcbDrStatDrund = nullptr;
+
+    // Covering panel.
+    QWidget *pnlBetEdit = nullptr;
+    TCodeBox *wcbDatumKodBet = nullptr, *wcbFadRasBet = nullptr;
+    TDateEdit *wdtHaendDatum1Bet = nullptr, *wdtHaendDatum2Bet = nullptr;
+    QLabel *lblFodIdBet = nullptr;
+    QComboBox *cboLopNrBet = nullptr, *cboSeForBet = nullptr, *cboOnrBet = nullptr, *cboNamnBet = nullptr;
+    QLineEdit *edtBesBet = nullptr;
+    QFrame *pnlEget = nullptr, *pnlEjBes = nullptr;
+
+    // Drying off, disease, body condition and milk.
+    QWidget *pnlSinSjHuMlkEdit = nullptr;
+    TDateEdit *wdtHaendDatumSinSjMlk = nullptr;
+    QLabel *lblFodIdSinSjMlk = nullptr;
+    QComboBox *cboLopNrSinSjMlk = nullptr;
+    TCodeBox *wcbSjukdom = nullptr;
+    QLineEdit *edtStarttid = nullptr, *edtMjolktid = nullptr, *edtMjolkmangd = nullptr, *edtHullKod = nullptr;
+
+    // The label that names a control (its mark turns it red).
+    QLabel *LabelOf(QWidget *control) const { return m_labels.value(control); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Building (HandKorrForm.cpp, HandKorrPanels.cpp).
+    void createGrids();
+    QTableView *addGrid(const QString &name, DataSet *dataSet, const QList<QPair<QString, QString>> &columns,
+                        bool importedFirst, bool statusAfterLopNr);
+    void createPanels();
+    void createDjurPanel();
+    void createParentPanels();
+    void createInsDrundPanel();
+    void createBetPanel();
+    void createSinSjPanel();
+    QLabel *addLabel(QWidget *panel, const QString &caption, QWidget *control);
+    void watchField(QWidget *control, bool numbersOnly);
+    void layoutRow(QWidget *panel, const QList<QWidget *> &fields, int left = 8);
+    void hideRowFields(QWidget *panel);
+    void setDropDown(QComboBox *box, bool dropDown, int width);
+    QStringList breedList() const;
+    void fieldLeft(QWidget *control);
+    void arrangeKind(int kind);
+    void resizePanels();
+
+    // Record cycle helpers (HandKorrRecord.cpp).
+    void showKindRecord(int kind);
+    void fillKindRecord(int kind);
+    void showAnimalId(const QString &identity);
+    QString animalIdFromFields() const;
+    void showTechnician(const QString &technician);
+
+    // Look-up helpers (HandKorrLookups.cpp).
+    void fillFaderFromBull();
+    void fillFromHarstRow(TableDataSet &harst, QComboBox *seFor, QLineEdit *bes, QComboBox *onr, QLineEdit *fodAr,
+                          QComboBox *lopNr, QWidget *namn, TCodeBox *ras1, TCodeBox *ras2);
+    bool locateOwn(TableDataSet &harst, const QString &filter, const QString &field, const QString &value);
+    void clearHarstFilter();
+    bool locateBull(const QString &field, const QString &value);
+    void putParentParts(const QString &identity, QComboBox *seFor, QLineEdit *bes, QComboBox *onr);
+    void emptyFaderFields();
+    void emptyModerFields();
+
+    TMainForm &m_mainForm;
+    TDMU &m_dmu;
+    TGlobals &m_globals;
+    std::unique_ptr<TManSys> m_work;
+    std::unique_ptr<TManSys> m_reference;
+    QHash<QWidget *, QLabel *> m_labels;
+    QHash<QWidget *, QList<QWidget *>> m_rowFields; // every field a row layout may place, per panel
+    QList<DataSetModel *> m_models;
+    QHash<QTableView *, DataSetModel *> m_modelOf;
+    QWidget *m_enteredField = nullptr;
+    bool m_syncingGrid = false;
+    bool m_fillingLists = false;
+    QString m_betOnrEntryText;
+    int m_shownKind = -1;         // the kind whose panels and grid are shown
+    bool m_revertingTab = false;
+    bool m_writeFailed = false;   // the last save could not write its row
+    bool m_refreshQueued = false; // a save while leaving a row refreshes after the move
+    void refreshAfterRowSave();
+};
+
+} // namespace Ulmora

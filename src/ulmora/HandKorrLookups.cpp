@@ -1,0 +1,942 @@
+// The identity look-ups of the hand-correction window: the parents of a bought animal or a
+// calf from the bull register and the herd register, the animal of a movement from the
+// register, the journal or complete rows not yet posted, the female of a service or a
+// disease, and the bull of an insemination or a covering.
+#include "HandKorrForm.h"
+
+#include "DataSetRoutines.h"
+#include "Dateedit.h"
+#include "DbDef.h"
+#include "EventRecords.h"
+#include "ExchangeCodeLists.h"
+#include "ExchangeItems.h"
+#include "ExtUtils.h"
+#include "ManSys.h"
+#include "ProgramMessageBox.h"
+#include "UlmGlobals.h"
+#include "UlmRoutines.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+namespace Ulmora {
+
+namespace {
+
+const QString kOwnBulls = QStringLiteral("KDKOEN = 1 and KDAKTIV = 'A'");
+const QString kOwnFemales = QStringLiteral("KDKOEN = 2 and KDAKTIV = 'A'");
+const QString kCoveringSires = QStringLiteral("KDKOEN = 1 AND (KDAKTIV = 'A' OR KDAKTIV = 'T')");
+
+void putText(QComboBox *box, const QString &text)
+{
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+void putText(QLineEdit *edit, const QString &text)
+{
+    const QSignalBlocker block(edit);
+    edit->setText(text);
+}
+
+void putText(QWidget *w, const QString &text)
+{
+    if (auto *box = qobject_cast<QComboBox *>(w))
+        putText(box, text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        putText(edit, text);
+}
+
+QString textOf(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
+
+// A number column read as the digits of its value ("123456", not "123456.0").
+QString numberTextOf(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? QString::number(qlonglong(number)) : value.toString();
+}
+
+bool isDropDown(const QComboBox *box) { return box->property("dropDown").toBool(); }
+
+// Fills an editable box's list and keeps what it shows.
+void fillList(QComboBox *box, const QStringList &texts, const QVariantList &data = {})
+{
+    const QSignalBlocker block(box);
+    const QString shown = box->currentText();
+    box->clear();
+    for (int i = 0; i < texts.size(); ++i)
+        box->addItem(texts.at(i), data.value(i));
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
+}
+
+QVariant chosenBullId(const QComboBox *box)
+{
+    const QVariant id = box->currentIndex() >= 0 ? box->itemData(box->currentIndex()) : QVariant();
+    return id.isValid() ? id : QVariant(0);
+}
+
+void setEnabledWhileEmpty(QWidget *w, bool editable)
+{
+    QString text;
+    if (auto *box = qobject_cast<QComboBox *>(w))
+        text = box->currentText();
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        text = edit->text();
+    w->setEnabled(editable && IsBlank(text));
+}
+
+} // namespace
+
+// ---- Register access ----------------------------------------------------------------------------------
+
+bool THandKorrForm::locateBull(const QString &field, const QString &value)
+{
+    TableDataSet &bulls = *m_dmu.uteTjur;
+    if (!bulls.isActive())
+        bulls.open();
+    if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
+        // The key is a number: a text that is none finds no bull.
+        bool ok = false;
+        const double id = value.trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+        return LocateRecord(bulls, QStringLiteral("ID"), {id});
+    }
+    try {
+        return LocateRecord(bulls, field, {value.trimmed()});
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool THandKorrForm::locateOwn(TableDataSet &harst, const QString &filter, const QString &field, const QString &value)
+{
+    if (!harst.isActive())
+        harst.open();
+    SetFilterText(harst, filter);
+    SetFilterActive(harst, true);
+    try {
+        return LocateRecord(harst, field, {value.trimmed()});
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void THandKorrForm::clearHarstFilter()
+{
+    TableDataSet &harst = *m_dmu.uteHarst;
+    SetFilterActive(harst, false);
+    SetFilterText(harst, QString());
+}
+
+void THandKorrForm::putParentParts(const QString &identity, QComboBox *seFor, QLineEdit *bes, QComboBox *onr)
+{
+    QString country, herd, number;
+    TDDItems::SplitIdText(identity, country, herd, number);
+    putText(seFor, country);
+    putText(bes, NormalizeIntText(herd));
+    putText(onr, NormalizeIntText(number));
+}
+
+void THandKorrForm::fillFromHarstRow(TableDataSet &harst, QComboBox *seFor, QLineEdit *bes, QComboBox *onr,
+                                     QLineEdit *fodAr, QComboBox *lopNr, QWidget *namn, TCodeBox *ras1, TCodeBox *ras2)
+{
+    putText(seFor, textOf(harst.value(QStringLiteral("IDFOR"))));
+    putText(bes, numberTextOf(harst.value(QStringLiteral("IDBES"))));
+    putText(onr, numberTextOf(harst.value(QStringLiteral("IDONR"))));
+    putText(fodAr, numberTextOf(harst.value(QStringLiteral("IDFAAR"))));
+    if (lopNr)
+        putText(lopNr, numberTextOf(harst.value(QStringLiteral("IDBONR"))));
+    putText(namn, textOf(harst.value(QStringLiteral("BEDJUR"))));
+    const QVariant r1 = harst.value(QStringLiteral("KDRASD1"));
+    const QVariant r2 = harst.value(QStringLiteral("KDRASD2"));
+    ras1->ShowCode(r1.isNull() ? -1 : r1.toInt());
+    ras2->ShowCode(r2.isNull() ? -1 : r2.toInt());
+}
+
+// ---- Father --------------------------------------------------------------------------------------------
+
+void THandKorrForm::emptyFaderFields()
+{
+    for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
+                       static_cast<QWidget *>(cboOnrF), static_cast<QWidget *>(cboStbNrF),
+                       static_cast<QWidget *>(edtFodArF), static_cast<QWidget *>(cboKodNrF),
+                       static_cast<QWidget *>(cboLopNrF), static_cast<QWidget *>(cboNamnF)})
+        putText(w, QString());
+    for (QComboBox *box : {cboOnrF, cboStbNrF, cboKodNrF, cboLopNrF, cboNamnF}) {
+        const QSignalBlocker block(box);
+        box->clear();
+    }
+    wcbFaderRasDel1->ShowCode(-1);
+    wcbFaderRasDel2->ShowCode(-1);
+}
+
+void THandKorrForm::tbsFaderClick(bool fromTabSet)
+{
+    if (FaderLock)
+        return;
+    if (fromTabSet)
+        emptyFaderFields();
+    const int tab = tbsFader->currentIndex();
+    const bool editable = Editable();
+    QList<QWidget *> row{cboSeForF, edtBesF, cboOnrF};
+    setDropDown(cboOnrF, tab != 2, tab == 2 ? 33 : 49);
+    if (tab == 0)
+        row << cboStbNrF << edtFodArF << cboKodNrF << cboNamnF;
+    else if (tab == 1)
+        row << edtFodArF << cboLopNrF << cboNamnF;
+    else
+        row << edtFodArF;
+    row << wcbFaderRasDel1 << pnlFaderEdit->findChild<QWidget *>(QStringLiteral("wcbFaderRasDelX"))
+        << wcbFaderRasDel2;
+    layoutRow(pnlFaderEdit, row);
+    if (tab == 0) {
+        TableDataSet &bulls = *m_dmu.uteTjur;
+        if (!bulls.isActive())
+            bulls.open();
+        auto collect = [&](const QString &index, auto text) {
+            m_globals.Db().SetIndex(bulls, index);
+            QStringList texts;
+            QVariantList ids;
+            for (bulls.first(); !bulls.eof(); bulls.next()) {
+                texts << text();
+                ids << bulls.value(QStringLiteral("ID"));
+            }
+            return std::make_pair(texts, ids);
+        };
+        fillList(cboOnrF, collect(QStringLiteral("IDONR"), [&] {
+                              return numberTextOf(bulls.value(QStringLiteral("IDONR")));
+                          }).first);
+        auto stb = collect(QStringLiteral("STBNR"), [&] {
+            return numberTextOf(bulls.value(QStringLiteral("KDRASD2"))) + QLatin1Char('-')
+                   + numberTextOf(bulls.value(QStringLiteral("IDSTAM")));
+        });
+        fillList(cboStbNrF, stb.first, stb.second);
+        auto code = collect(QStringLiteral("TJCKOD"), [&] {
+            return numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
+                   + numberTextOf(bulls.value(QStringLiteral("IDKODNR")));
+        });
+        fillList(cboKodNrF, code.first, code.second);
+        auto names = collect(QStringLiteral("NAMN"), [&] { return textOf(bulls.value(QStringLiteral("BEDJUR"))); });
+        fillList(cboNamnF, names.first, names.second);
+        m_globals.Db().SetIndex(bulls, QStringLiteral("TJCKOD"));
+        setEnabledWhileEmpty(cboOnrF, editable);
+        setEnabledWhileEmpty(cboStbNrF, editable);
+        setEnabledWhileEmpty(cboNamnF, editable);
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
+                           static_cast<QWidget *>(cboLopNrF), static_cast<QWidget *>(edtFodArF),
+                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
+            w->setEnabled(false);
+    } else if (tab == 1) {
+        TableDataSet &harst = *m_dmu.uteHarst;
+        if (!harst.isActive())
+            harst.open();
+        QStringList ears, runs;
+        try {
+            SetFilterText(harst, kOwnBulls);
+            SetFilterActive(harst, true);
+            for (harst.first(); !harst.eof(); harst.next()) {
+                ears << numberTextOf(harst.value(QStringLiteral("IDONR")));
+                runs << numberTextOf(harst.value(QStringLiteral("IDBONR")));
+            }
+        } catch (...) {
+            clearHarstFilter();
+            throw;
+        }
+        clearHarstFilter();
+        fillList(cboOnrF, ears);
+        fillList(cboLopNrF, runs);
+        setEnabledWhileEmpty(cboOnrF, editable);
+        setEnabledWhileEmpty(cboLopNrF, editable);
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
+                           static_cast<QWidget *>(edtFodArF), static_cast<QWidget *>(cboNamnF),
+                           static_cast<QWidget *>(cboStbNrF), static_cast<QWidget *>(cboKodNrF),
+                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
+            w->setEnabled(false);
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
+                           static_cast<QWidget *>(cboOnrF), static_cast<QWidget *>(edtFodArF),
+                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
+            w->setEnabled(editable);
+    }
+    tbsFader->setEnabled(cboOnrF->isEnabled());
+}
+
+bool THandKorrForm::LookupFader(const QString &value, const QString &field)
+{
+    const int tab = tbsFader->currentIndex();
+    if (tab == 0) {
+        if (!locateBull(field, value))
+            return false;
+        fillFaderFromBull();
+        return true;
+    }
+    if (tab == 1) {
+        TableDataSet &harst = *m_dmu.uteHarst;
+        bool found = false;
+        try {
+            found = locateOwn(harst, kOwnBulls, field, value);
+            if (found)
+                fillFromHarstRow(harst, cboSeForF, edtBesF, cboOnrF, edtFodArF, cboLopNrF, cboNamnF, wcbFaderRasDel1,
+                                 wcbFaderRasDel2);
+        } catch (...) {
+            clearHarstFilter();
+            throw;
+        }
+        clearHarstFilter();
+        return found;
+    }
+    return false;
+}
+
+void THandKorrForm::fillFaderFromBull()
+{
+    TableDataSet &bulls = *m_dmu.uteTjur;
+    putText(cboSeForF, textOf(bulls.value(QStringLiteral("IDFOR"))));
+    putText(edtBesF, numberTextOf(bulls.value(QStringLiteral("IDBES"))));
+    putText(cboOnrF, numberTextOf(bulls.value(QStringLiteral("IDONR"))));
+    putText(cboStbNrF, numberTextOf(bulls.value(QStringLiteral("KDRASD2"))) + QLatin1Char('-')
+                           + numberTextOf(bulls.value(QStringLiteral("IDSTAM"))));
+    putText(edtFodArF, numberTextOf(bulls.value(QStringLiteral("IDFAAR"))));
+    putText(cboKodNrF, numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
+                           + numberTextOf(bulls.value(QStringLiteral("IDKODNR"))));
+    putText(cboNamnF, textOf(bulls.value(QStringLiteral("BEDJUR"))));
+    const QVariant r1 = bulls.value(QStringLiteral("KDRASD1"));
+    const QVariant r2 = bulls.value(QStringLiteral("KDRASD2"));
+    wcbFaderRasDel1->ShowCode(r1.isNull() ? -1 : r1.toInt());
+    wcbFaderRasDel2->ShowCode(r2.isNull() ? -1 : r2.toInt());
+}
+
+void THandKorrForm::cboOnrFChange()
+{
+    if (!isDropDown(cboOnrF))
+        return;
+    if (!LookupFader(cboOnrF->currentText(), QStringLiteral("IDONR"))) {
+        ClearFaderPanel();
+        cboOnrF->setEnabled(Editable());
+    }
+}
+
+void THandKorrForm::cboLopNrFChange()
+{
+    if (!LookupFader(cboLopNrF->currentText(), QStringLiteral("IDBONR"))) {
+        ClearFaderPanel();
+        cboOnrF->setEnabled(Editable());
+    }
+}
+
+void THandKorrForm::cboBullIdFChange(QComboBox *box)
+{
+    if (!LookupFader(chosenBullId(box).toString(), QStringLiteral("ID"))) {
+        ClearFaderPanel();
+        cboOnrF->setEnabled(Editable());
+    }
+}
+
+// ---- Mother and biological mother ------------------------------------------------------------------------
+
+void THandKorrForm::emptyModerFields()
+{
+    for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
+                       static_cast<QWidget *>(cboOnrM), static_cast<QWidget *>(edtKM),
+                       static_cast<QWidget *>(edtFodArM), static_cast<QWidget *>(cboLopNrM),
+                       static_cast<QWidget *>(edtNamnM)})
+        putText(w, QString());
+    wcbModerRasDel1->ShowCode(-1);
+    wcbModerRasDel2->ShowCode(-1);
+}
+
+namespace {
+
+struct TMotherFields {
+    QWidget *panel;
+    QTabBar *tabs;
+    QComboBox *seFor;
+    QLineEdit *bes;
+    QComboBox *onr;
+    QLineEdit *k;
+    QLineEdit *fodAr;
+    QComboBox *lopNr;
+    QLineEdit *namn;
+    TCodeBox *ras1;
+    TCodeBox *ras2;
+};
+
+} // namespace
+
+void THandKorrForm::tbsModerClick(bool fromTabSet)
+{
+    if (ModerLock)
+        return;
+    if (fromTabSet)
+        emptyModerFields();
+    const bool own = tbsModer->currentIndex() == 0 && tbsModer->count() > 0;
+    const bool editable = Editable();
+    QList<QWidget *> row{cboSeForM, edtBesM, cboOnrM};
+    if (own)
+        row << edtKM << edtFodArM << cboLopNrM << edtNamnM;
+    else
+        row << edtFodArM;
+    row << wcbModerRasDel1 << pnlModerEdit->findChild<QWidget *>(QStringLiteral("wcbModerRasDelX")) << wcbModerRasDel2;
+    setDropDown(cboOnrM, own, own ? 49 : 33);
+    layoutRow(pnlModerEdit, row);
+    if (own) {
+        TableDataSet &harst = *m_dmu.uteHarst;
+        if (!harst.isActive())
+            harst.open();
+        QStringList ears, runs;
+        try {
+            SetFilterText(harst, kOwnFemales);
+            SetFilterActive(harst, true);
+            for (harst.first(); !harst.eof(); harst.next()) {
+                ears << numberTextOf(harst.value(QStringLiteral("IDONR")));
+                runs << numberTextOf(harst.value(QStringLiteral("IDBONR")));
+            }
+        } catch (...) {
+            clearHarstFilter();
+            throw;
+        }
+        clearHarstFilter();
+        fillList(cboOnrM, ears);
+        fillList(cboLopNrM, runs);
+        setEnabledWhileEmpty(cboOnrM, editable);
+        setEnabledWhileEmpty(cboLopNrM, editable);
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
+                           static_cast<QWidget *>(edtKM), static_cast<QWidget *>(edtFodArM),
+                           static_cast<QWidget *>(edtNamnM), static_cast<QWidget *>(wcbModerRasDel1),
+                           static_cast<QWidget *>(wcbModerRasDel2)})
+            w->setEnabled(false);
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
+                           static_cast<QWidget *>(cboOnrM), static_cast<QWidget *>(edtFodArM),
+                           static_cast<QWidget *>(wcbModerRasDel1), static_cast<QWidget *>(wcbModerRasDel2)})
+            w->setEnabled(editable);
+    }
+    tbsModer->setEnabled(cboOnrM->isEnabled());
+}
+
+void THandKorrForm::tbsBModerClick(bool /*fromTabSet*/)
+{
+    // The biological mother's tab set empties nothing: her fields are only shown.
+    if (BModerLock)
+        return;
+    const bool own = tbsBModer->currentIndex() == 0 && tbsBModer->count() > 0;
+    setDropDown(cboOnrBM, own, own ? 49 : 33);
+    QList<QWidget *> row{cboSeForBM, edtBesBM, cboOnrBM};
+    if (own)
+        row << edtKBM << edtFodArBM << cboLopNrBM << edtNamnBM;
+    else
+        row << edtFodArBM;
+    row << wcbBModerRasDel1 << pnlBModerEdit->findChild<QWidget *>(QStringLiteral("wcbBModerRasDelX"))
+        << wcbBModerRasDel2;
+    layoutRow(pnlBModerEdit, row);
+    tbsBModer->setEnabled(cboOnrBM->isEnabled());
+}
+
+bool THandKorrForm::LookupModer(const QString &value, const QString &field)
+{
+    if (tbsModer->currentIndex() != 0 || tbsModer->count() == 0)
+        return false;
+    TableDataSet &harst = *m_dmu.uteHarst;
+    bool found = false;
+    try {
+        found = locateOwn(harst, kOwnFemales, field, value);
+        if (found) {
+            const int digit = m_dmu.JournalCheckDigit(
+                textOf(harst.value(QStringLiteral("IDFOR"))), harst.value(QStringLiteral("IDBES")).toInt(),
+                harst.value(QStringLiteral("IDONR")).toInt(), harst.value(QStringLiteral("KDKOEN")).toInt(),
+                harst.value(QStringLiteral("IDFAAR")).toInt());
+            fillFromHarstRow(harst, cboSeForM, edtBesM, cboOnrM, edtFodArM, cboLopNrM, edtNamnM, wcbModerRasDel1,
+                             wcbModerRasDel2);
+            if (digit >= 0)
+                putText(edtKM, QString::number(digit));
+        }
+    } catch (...) {
+        clearHarstFilter();
+        throw;
+    }
+    clearHarstFilter();
+    return found;
+}
+
+bool THandKorrForm::LookupBModer(const QString &value, const QString &field)
+{
+    if (tbsBModer->currentIndex() != 0 || tbsBModer->count() == 0)
+        return false;
+    TableDataSet &harst = *m_dmu.uteHarst;
+    bool found = false;
+    try {
+        if (locateOwn(harst, kOwnFemales, field, value)) {
+            const int digit = m_dmu.JournalCheckDigit(
+                textOf(harst.value(QStringLiteral("IDFOR"))), harst.value(QStringLiteral("IDBES")).toInt(),
+                harst.value(QStringLiteral("IDONR")).toInt(), harst.value(QStringLiteral("KDKOEN")).toInt(),
+                harst.value(QStringLiteral("IDFAAR")).toInt());
+            if (digit >= 0) {
+                fillFromHarstRow(harst, cboSeForBM, edtBesBM, cboOnrBM, edtFodArBM, cboLopNrBM, edtNamnBM,
+                                 wcbBModerRasDel1, wcbBModerRasDel2);
+                putText(edtKBM, QString::number(digit));
+                found = true;
+            }
+        }
+    } catch (...) {
+        clearHarstFilter();
+        throw;
+    }
+    clearHarstFilter();
+    return found;
+}
+
+void THandKorrForm::cboOnrMChange()
+{
+    if (isDropDown(cboOnrM) && !LookupModer(cboOnrM->currentText(), QStringLiteral("IDONR")))
+        ClearModerPanel();
+}
+
+void THandKorrForm::cboLopNrMChange()
+{
+    if (!LookupModer(cboLopNrM->currentText(), QStringLiteral("IDBONR")))
+        ClearModerPanel();
+}
+
+void THandKorrForm::cboOnrBMChange()
+{
+    if (isDropDown(cboOnrBM) && !LookupBModer(cboOnrBM->currentText(), QStringLiteral("IDONR")))
+        ClearBModerPanel();
+}
+
+void THandKorrForm::cboLopNrBMChange()
+{
+    if (!LookupBModer(cboLopNrBM->currentText(), QStringLiteral("IDBONR")))
+        ClearBModerPanel();
+}
+
+// ---- Parents of a purchase or birth row -----------------------------------------------------------------
+
+void THandKorrForm::ShowParents(int kind)
+{
+    // Purchases and calvings keep their parents in the same items: sire 31 (breed 42),
+    // dam 32, and a calving's biological mother 108.
+    TDDHandelsItems &record = *m_work->Record(HandKindInfo(kind).loadType);
+    const bool purchase = kind == hkPurchase;
+
+    // Father: the bull register, then the own bulls, then not in the herd.
+    const QString sireId = record.ItemText(31);
+    QString country, herd, number;
+    FaderLock = true;
+    if (TDDItems::SplitIdText(sireId, country, herd, number)) {
+        const QString ear = NormalizeIntText(number);
+        tbsFader->setCurrentIndex(0);
+        putParentParts(sireId, cboSeForF, edtBesF, cboOnrF);
+        if (!LookupFader(ear, QStringLiteral("IDONR"))) {
+            tbsFader->setCurrentIndex(1);
+            putParentParts(sireId, cboSeForF, edtBesF, cboOnrF);
+            if (!LookupFader(ear, QStringLiteral("IDONR"))) {
+                tbsFader->setCurrentIndex(2);
+                putParentParts(sireId, cboSeForF, edtBesF, cboOnrF);
+                const int b1 = record.ItemInt(42);
+                const int b2 = record.ItemInt(purchase ? 111 : 43);
+                if (b1 >= 0)
+                    wcbFaderRasDel1->ShowCode(b1);
+                if (b2 >= 0)
+                    wcbFaderRasDel2->ShowCode(b2);
+            }
+        }
+    } else {
+        tbsFader->setCurrentIndex(purchase ? 2 : 0);
+    }
+    FaderLock = false;
+    tbsFaderClick(false);
+
+    // Mother.
+    if (purchase) {
+        ModerLock = true;
+        tbsModer->setCurrentIndex(1);
+        const QString damId = record.ItemText(32);
+        if (TDDItems::SplitIdText(damId, country, herd, number)) {
+            putParentParts(damId, cboSeForM, edtBesM, cboOnrM);
+            wcbModerRasDel1->ShowCode(record.ItemInt(43));
+            wcbModerRasDel2->ShowCode(record.ItemInt(112));
+        }
+        ModerLock = false;
+        tbsModerClick(false);
+    } else {
+        tbsModerClick(false);
+        ShowDamOfCalving();
+        tbsModer->setEnabled(cboOnrM->isEnabled());
+    }
+
+    // Biological mother of a birth.
+    if (!purchase) {
+        const QString birthDamId = record.ItemText(108);
+        BModerLock = true;
+        if (TDDItems::SplitIdText(birthDamId, country, herd, number)) {
+            putParentParts(birthDamId, cboSeForBM, edtBesBM, cboOnrBM);
+            tbsBModer->setCurrentIndex(0);
+            if (!LookupBModer(NormalizeIntText(number), QStringLiteral("IDONR"))) {
+                tbsBModer->setCurrentIndex(1);
+                putParentParts(birthDamId, cboSeForBM, edtBesBM, cboOnrBM);
+                wcbBModerRasDel1->ShowCode(record.ItemInt(112));
+                wcbBModerRasDel2->ShowCode(record.ItemInt(111));
+            }
+        } else {
+            tbsBModer->setCurrentIndex(0);
+        }
+        BModerLock = false;
+        tbsBModerClick(false);
+    }
+}
+
+void THandKorrForm::ShowDamOfCalving()
+{
+    const QString identity = m_work->Record(ekCalving)->GetAnimalId();
+    QString country;
+    int herd = 0, ear = 0;
+    if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
+        return;
+    ModerLock = true;
+    try {
+        putParentParts(identity, cboSeForM, edtBesM, cboOnrM);
+        const QString state = m_dmu.HarstActiveCode(country, herd, ear, true, false);
+        if (state == QLatin1String("A")) {
+            QueryDataSet &cow = *m_dmu.uqyIsAktivHarst;
+            const int digit = m_dmu.JournalCheckDigit(textOf(cow.value(QStringLiteral("IDFOR"))), herd, ear,
+                                                      cow.value(QStringLiteral("KDKOEN")).toInt(),
+                                                      cow.value(QStringLiteral("IDFAAR")).toInt());
+            putText(cboSeForM, textOf(cow.value(QStringLiteral("IDFOR"))));
+            putText(edtBesM, numberTextOf(cow.value(QStringLiteral("IDBES"))));
+            putText(cboOnrM, numberTextOf(cow.value(QStringLiteral("IDONR"))));
+            if (digit >= 0)
+                putText(edtKM, QString::number(digit));
+            putText(edtFodArM, numberTextOf(cow.value(QStringLiteral("IDFAAR"))));
+            putText(cboLopNrM, numberTextOf(cow.value(QStringLiteral("IDBONR"))));
+            putText(edtNamnM, textOf(cow.value(QStringLiteral("BEDJUR"))));
+            const QVariant r1 = cow.value(QStringLiteral("KDRASD1"));
+            const QVariant r2 = cow.value(QStringLiteral("KDRASD2"));
+            wcbModerRasDel1->ShowCode(r1.isNull() ? -1 : r1.toInt());
+            wcbModerRasDel2->ShowCode(r2.isNull() ? -1 : r2.toInt());
+        } else {
+            ClearModerPanel();
+        }
+    } catch (...) {
+        m_dmu.uqyIsAktivHarst->close();
+        ModerLock = false;
+        throw;
+    }
+    m_dmu.uqyIsAktivHarst->close();
+    ModerLock = false;
+}
+
+// ---- The animal of a movement -------------------------------------------------------------------------------
+
+bool THandKorrForm::FillAnimalFromId(const QString &identity, int kind, const QDate &eventDate)
+{
+    QString country;
+    int herd = 0, ear = 0;
+    if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
+        return false;
+    putText(edtSeFor, country);
+    putText(edtBes, QString::number(herd));
+    putText(cboOnr, QString::number(ear));
+    auto setSex = [this](int sex) {
+        if (sex == 1 || sex == 2)
+            tbsDjur->setCurrentIndex(sex - 1);
+    };
+    bool result = false;
+    try {
+        if (kind == hkDeparture || kind == hkTempOut || kind == hkBackFromTempOut) {
+            const QString wanted = kind == hkBackFromTempOut ? QStringLiteral("T") : QStringLiteral("AT");
+            QString state;
+            int sex = 0, birthYear = 0;
+            m_dmu.HarstState(country, herd, ear, false, false, state, sex, birthYear);
+            QueryDataSet &row = *m_dmu.uqyIsAktivHarst;
+            auto fillFromRegister = [&] {
+                const int digit = m_dmu.JournalCheckDigit(textOf(row.value(QStringLiteral("IDFOR"))), herd, ear, sex,
+                                                          birthYear);
+                putText(edtSeFor, textOf(row.value(QStringLiteral("IDFOR"))));
+                putText(edtBes, numberTextOf(row.value(QStringLiteral("IDBES"))));
+                putText(cboOnr, numberTextOf(row.value(QStringLiteral("IDONR"))));
+                putText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                putText(edtFodAr, QString::number(birthYear));
+                putText(cboLopNr, numberTextOf(row.value(QStringLiteral("IDBONR"))));
+                setSex(sex);
+            };
+            if (!state.isEmpty() && wanted.contains(state)) {
+                fillFromRegister();
+                result = true;
+            } else if (kind == hkBackFromTempOut && state == QLatin1String("A")) {
+                if (m_dmu.HasPendingTempOut(identity, eventDate)) {
+                    fillFromRegister();
+                    result = true;
+                }
+            } else {
+                int calfSex = 0, running = 0, year = 0, digit = 0;
+                if (m_dmu.FindPendingCalf(identity, wanted, eventDate, calfSex, running, year, digit)) {
+                    putText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                    putText(edtFodAr, year > 0 ? QString::number(year) : QString());
+                    putText(cboLopNr, running > 0 ? QString::number(running) : QString());
+                    setSex(calfSex);
+                    result = true;
+                }
+            }
+        } else if (kind == hkBackFromTempIn) {
+            QString category;
+            int digit = -1, sex = 0, birthYear = 0;
+            m_dmu.LastJournalEntry(identity, true, category, digit, sex, birthYear);
+            if (!category.isEmpty()) {
+                putText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                setSex(sex);
+                result = true;
+            } else if (m_dmu.FindPendingTempIn(identity, QDate::currentDate(), digit, sex)) {
+                putText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                setSex(sex);
+                result = true;
+            }
+        }
+    } catch (...) {
+        m_dmu.uqyIsAktivHarst->close();
+        throw;
+    }
+    m_dmu.uqyIsAktivHarst->close();
+    return result;
+}
+
+bool THandKorrForm::ShowFemaleId(const QString &identity, QLabel *label, QComboBox *runningNumberBox)
+{
+    QString country;
+    int herd = 0, ear = 0;
+    bool found = false;
+    if (TDDItems::SplitIdNumbers(identity, country, herd, ear) && m_dmu.IsActive(country, herd, ear, true, false)) {
+        QueryDataSet &cow = *m_dmu.uqyIsAktivHarst;
+        MarkLabel(label, false);
+        label->setText(TDDItems::BuildIdText(textOf(cow.value(QStringLiteral("IDFOR"))),
+                                             numberTextOf(cow.value(QStringLiteral("IDBES"))),
+                                             numberTextOf(cow.value(QStringLiteral("IDONR")))));
+        putText(runningNumberBox, numberTextOf(cow.value(QStringLiteral("IDBONR"))));
+        found = true;
+    } else {
+        // The identity still shows, in red, so the user sees which animal is meant.
+        label->setText(identity);
+        MarkLabel(label, true);
+    }
+    m_dmu.uqyIsAktivHarst->close();
+    return found;
+}
+
+// ---- The bull of an insemination ----------------------------------------------------------------------------
+
+bool THandKorrForm::LookupBullByCode(const QString &semenId, int bullNumber)
+{
+    const int dash = semenId.indexOf(QLatin1Char('-'));
+    if (dash <= 0)
+        return false;
+    int station = 0, code = 0;
+    if (!TryParseInt(semenId.left(dash).trimmed(), station) || !TryParseInt(semenId.mid(dash + 1, 4).trimmed(), code))
+        return false;
+    TableDataSet &bulls = *m_dmu.uteTjur;
+    if (!bulls.isActive())
+        bulls.open();
+    m_globals.Db().SetIndex(bulls, QStringLiteral("TJCKOD"));
+    // Bull number 6666 stands for sex-sorted semen of the bull.
+    const QString sorted = bullNumber == 6666 ? QStringLiteral("1") : QStringLiteral("0");
+    bool found = false;
+    try {
+        found = LocateRecord(bulls, QStringLiteral("IDTJC;IDKODNR;KDKONSSORT"), {station, code, sorted});
+    } catch (const std::exception &) {
+        found = false;
+    }
+    if (!found)
+        return false;
+    putText(cboKodNrIns, numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
+                             + numberTextOf(bulls.value(QStringLiteral("IDKODNR"))));
+    putText(cboNamnIns, textOf(bulls.value(QStringLiteral("BEDJUR"))));
+    return true;
+}
+
+bool THandKorrForm::LookupBull(const QString &value, const QString &field)
+{
+    if (!locateBull(field, value))
+        return false;
+    TableDataSet &bulls = *m_dmu.uteTjur;
+    putText(cboKodNrIns, numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
+                             + numberTextOf(bulls.value(QStringLiteral("IDKODNR"))));
+    putText(cboNamnIns, textOf(bulls.value(QStringLiteral("BEDJUR"))));
+    return true;
+}
+
+void THandKorrForm::cboKodNrInsChange() { LookupBull(chosenBullId(cboKodNrIns).toString(), QStringLiteral("ID")); }
+
+void THandKorrForm::cboNamnInsChange()
+{
+    if (!LookupBull(chosenBullId(cboNamnIns).toString(), QStringLiteral("ID"))) {
+        putText(cboKodNrIns, QString());
+        putText(cboNamnIns, QString());
+    }
+}
+
+// ---- The covering sire ---------------------------------------------------------------------------------------
+
+void THandKorrForm::SetBetOwnAnimal(bool own, bool withFocus)
+{
+    OwnAnimal = own;
+    pnlEget->setFrameShadow(own ? QFrame::Sunken : QFrame::Raised);
+    pnlEjBes->setFrameShadow(own ? QFrame::Raised : QFrame::Sunken);
+    setDropDown(cboSeForBet, !own, 40);
+    edtBesBet->setReadOnly(own);
+    setDropDown(cboOnrBet, own, 49);
+    putText(edtBesBet, QString());
+    putText(cboOnrBet, QString());
+    putText(cboNamnBet, QString());
+    putText(cboSeForBet, own ? QString() : QStringLiteral("SE"));
+    if (!withFocus)
+        return;
+    if (own) {
+        if (cboOnrBet->hasFocus())
+            cboOnrBetEnter();
+        else if (cboOnrBet->isEnabled() && cboOnrBet->isVisible())
+            cboOnrBet->setFocus();
+    } else if (edtBesBet->isEnabled() && edtBesBet->isVisible()) {
+        edtBesBet->setFocus();
+    }
+}
+
+void THandKorrForm::cboOnrBetEnter()
+{
+    QStringList ears;
+    if (OwnAnimal) {
+        TableDataSet &harst = *m_dmu.uteHarst;
+        if (!harst.isActive())
+            harst.open();
+        try {
+            SetFilterText(harst, kCoveringSires);
+            SetFilterActive(harst, true);
+            m_globals.Db().SetIndex(harst, QStringLiteral("IDONR"));
+            for (harst.first(); !harst.eof(); harst.next())
+                ears << numberTextOf(harst.value(QStringLiteral("IDONR")));
+        } catch (...) {
+            clearHarstFilter();
+            throw;
+        }
+        clearHarstFilter();
+    }
+    fillList(cboOnrBet, ears);
+    FitDropDownWidth(cboOnrBet);
+}
+
+bool THandKorrForm::LookupBetFather(const QString &value, const QString &field, bool fromBulls)
+{
+    if (field.isEmpty())
+        return true;
+    bool found = false;
+    if (fromBulls) {
+        if (locateBull(field, value)) {
+            TableDataSet &bulls = *m_dmu.uteTjur;
+            const QString seFor = textOf(bulls.value(QStringLiteral("IDFOR")));
+            const QString bes = numberTextOf(bulls.value(QStringLiteral("IDBES")));
+            const QString onr = numberTextOf(bulls.value(QStringLiteral("IDONR")));
+            if (!IsBlank(seFor) && !IsBlank(bes) && !IsBlank(onr))
+                SetBetOwnAnimal(false, false);
+            wcbFadRasBet->ShowCode(-1);
+            putText(cboSeForBet, seFor);
+            putText(edtBesBet, bes);
+            putText(cboOnrBet, onr);
+            if (IsBlank(onr)) {
+                const int r1 = bulls.value(QStringLiteral("KDRASD1")).toInt();
+                wcbFadRasBet->ShowCode(r1 > 0 ? r1 : bulls.value(QStringLiteral("KDRASD2")).toInt());
+            }
+            putText(cboNamnBet, textOf(bulls.value(QStringLiteral("BEDJUR"))));
+            found = true;
+        }
+    } else {
+        TableDataSet &harst = *m_dmu.uteHarst;
+        try {
+            if (locateOwn(harst, kCoveringSires, field, value)) {
+                const QString seFor = textOf(harst.value(QStringLiteral("IDFOR")));
+                const QString bes = numberTextOf(harst.value(QStringLiteral("IDBES")));
+                const QString onr = numberTextOf(harst.value(QStringLiteral("IDONR")));
+                const QString name = textOf(harst.value(QStringLiteral("BEDJUR")));
+                SetBetOwnAnimal(true, false);
+                putText(cboSeForBet, seFor);
+                putText(edtBesBet, bes);
+                putText(cboOnrBet, onr);
+                putText(cboNamnBet, name);
+                found = true;
+            }
+        } catch (...) {
+            clearHarstFilter();
+            throw;
+        }
+        clearHarstFilter();
+    }
+    if (found)
+        BullFound = true;
+    return found;
+}
+
+void THandKorrForm::cboOnrBetChange()
+{
+    wcbFadRasBet->ShowCode(-1);
+    if (!isDropDown(cboOnrBet))
+        return;
+    if (!LookupBetFather(cboOnrBet->currentText(), QStringLiteral("IDONR"), false)) {
+        putText(cboSeForBet, QString());
+        putText(edtBesBet, QString());
+        putText(cboOnrBet, QString());
+        putText(cboNamnBet, QString());
+    }
+}
+
+void THandKorrForm::cboNamnBetChange()
+{
+    if (!isDropDown(cboNamnBet) && cboNamnBet->count() == 0)
+        return;
+    if (!LookupBetFather(chosenBullId(cboNamnBet).toString(), QStringLiteral("ID"), true)) {
+        putText(cboSeForBet, QString());
+        putText(edtBesBet, QString());
+        putText(cboOnrBet, QString());
+        wcbFadRasBet->ShowCode(-1);
+        putText(cboNamnBet, QString());
+    }
+}
+
+void THandKorrForm::wcbFadRasBetChange()
+{
+    wcbChange(wcbFadRasBet);
+    // A sire breed stands in for a sire identity.
+    putText(cboSeForBet, QString());
+    putText(edtBesBet, QString());
+    putText(cboOnrBet, QString());
+    putText(cboNamnBet, QString());
+}
+
+void THandKorrForm::wcbDatumKodBetChange()
+{
+    wcbChange(wcbDatumKodBet);
+    const int code = LeadingInt(wcbDatumKodBet->currentText());
+    const bool last = TDDCodeLists::IsPregnancyStatus(code) && code == 3;
+    wdtHaendDatum2Bet->setEnabled(last);
+    if (!last)
+        putText(static_cast<QLineEdit *>(wdtHaendDatum2Bet), QString());
+}
+
+bool THandKorrForm::cboSeForBetExit()
+{
+    const QString text = cboSeForBet->currentText();
+    bool known = false;
+    for (int i = 0; i < cboSeForBet->count(); ++i)
+        known = known || cboSeForBet->itemText(i) == text;
+    if (!known && !text.trimmed().isEmpty()) {
+        ShowMessageBox(QStringLiteral("Felaktigt värde"), mtError, mbOK);
+        cboSeForBet->setFocus();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Ulmora

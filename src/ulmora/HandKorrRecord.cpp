@@ -1,0 +1,688 @@
+// The record cycle of the hand-correction window: the current import row into the event
+// record and the panel (with the wrong items' labels red), the panel back into the record,
+// the comparison with the row as loaded, the question before a refresh, the save that
+// validates and writes the row with its new status, and what happens when the user leaves
+// a row or a tab.
+#include "HandKorrForm.h"
+
+#include "AdisLines.h"
+#include "DataSetRoutines.h"
+#include "Dateedit.h"
+#include "DbDef.h"
+#include "EventRecords.h"
+#include "ExchangeItems.h"
+#include "ExtUtils.h"
+#include "ManSys.h"
+#include "ProgramMessageBox.h"
+#include "UlmGlobals.h"
+#include "UlmMainForm.h"
+#include "UlmRoutines.h"
+#include "YnkBer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSpinBox>
+#include <QTabBar>
+
+namespace Ulmora {
+
+namespace {
+
+// A blank text is -1 ("nothing given"), as is a text that is no whole number.
+int numberOf(const QString &text)
+{
+    int value = -1;
+    if (IsBlank(text) || !TryParseInt(text.trimmed(), value))
+        return -1;
+    return value;
+}
+
+QString numberText(int value) { return value < 0 ? QString() : QString::number(value); }
+
+double dateNumberOf(const TDateEdit *edit)
+{
+    const QString text = TDateEdit::ExpandShortForm(edit->text().trimmed());
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return -1;
+    return Adis::DateNumber(date);
+}
+
+void showDate(TDateEdit *edit, double value)
+{
+    const QSignalBlocker block(edit);
+    if (value < 0) {
+        edit->setText(QString());
+        edit->SetDate(QDate());
+        return;
+    }
+    edit->SetDate(Adis::NumberToDate(value));
+    edit->setText(Adis::NumberToDate(value).toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void setBoxText(QComboBox *box, const QString &text)
+{
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+// The chosen code of an enabled box; -1 otherwise.
+int enabledCode(const TCodeBox *box) { return box->isEnabled() ? box->ChosenCode() : -1; }
+
+QString decimalText(double value, int decimals)
+{
+    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(value, 'f', decimals);
+}
+
+QString timeText(const QString &compact)
+{
+    if (compact.trimmed().length() != 6)
+        return QString();
+    try {
+        const QTime time = CompactTextToTime(compact.trimmed());
+        return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+} // namespace
+
+// ---- Identity fields --------------------------------------------------------------------------------
+
+void THandKorrForm::showAnimalId(const QString &identity)
+{
+    QString country, herd, number;
+    TDDItems::SplitIdText(identity, country, herd, number);
+    edtSeFor->setText(country);
+    edtBes->setText(NormalizeIntText(herd));
+    setBoxText(cboOnr, NormalizeIntText(number));
+}
+
+QString THandKorrForm::animalIdFromFields() const
+{
+    QString identity = TDDItems::BuildIdText(edtSeFor->text().trimmed(), edtBes->text().trimmed(),
+                                             cboOnr->currentText().trimmed());
+    return TDDHandelsItems::IsValidAnimalId(identity) ? identity : QString();
+}
+
+void THandKorrForm::showTechnician(const QString &technician)
+{
+    const QString trimmed = technician.trimmed();
+    if (m_globals.TechnicianNumbers.contains(trimmed))
+        setBoxText(cboTjmInsDrund, trimmed);
+}
+
+// ---- Showing a row ------------------------------------------------------------------------------------
+
+void THandKorrForm::ClearPanels()
+{
+    ClearDjurPanel();
+    ClearFaderPanel();
+    ClearModerPanel();
+    ClearBModerPanel();
+    ClearInsDrundPanel();
+    ClearBetPanel();
+    ClearSinSjHuMlkPanel();
+    DisablePanelControls(pnlEdit);
+    RecordShown = false;
+}
+
+void THandKorrForm::ShowRecord()
+{
+    ClearPanels();
+    EnablePanelControls(pnlEdit);
+    DataSet *data = m_mainForm.NavigatorSource();
+    RecordShown = data && data->isActive() && !data->isEmpty() && data->recNo() > 0;
+    const int kind = CurrentKind();
+    if (kind < 0)
+        return;
+    const int type = HandKindInfo(kind).loadType;
+    const bool loaded = RecordShown && m_work->LoadRecord(type) == type;
+    const bool statusEditable = ShownStatus != isTransferred;
+    if (loaded) {
+        m_reference->LoadRecord(type);
+        showKindRecord(kind);
+        if (kind == hkInsemination || kind == hkPregnancyTest)
+            EnableInsDrundFields(statusEditable, kind == hkInsemination, IsBlank(cboKodNrIns->currentText()));
+        if (kind == hkCovering)
+            EnableBetFields(statusEditable, true);
+        if (kind == hkInsemination || kind == hkCovering)
+            BullFound = false;
+        if (kind == hkDisease || kind == hkBodyCondition)
+            EnableSinSjFields(statusEditable);
+        else if (kind >= hkDryingOff)
+            EnableSinSjFields(false);
+    } else {
+        EnableInsDrundFields(false, kind == hkInsemination, false);
+        EnableBetFields(false, false);
+        EnableSinSjFields(false);
+        if (kind <= hkBackFromTempIn)
+            tbsDjurClick();
+    }
+    FieldEdited = false;
+}
+
+void THandKorrForm::showKindRecord(int kind)
+{
+    const int type = HandKindInfo(kind).loadType;
+    TDDHandelsItems &record = *m_work->Record(type);
+    auto state = [&record](int item) { return record.GetItemState(item) != 0; };
+    const bool editable = Editable();
+
+    switch (kind) {
+    case hkPurchase: {
+        auto &r = static_cast<TDDInkop &>(record);
+        tbsDjurClick();
+        showDate(wdtHaendDatum, r.GetEventDate());
+        wdtHaendDatum->setEnabled(editable && r.GetEventDate() < 0);
+        wcbKoen->ShowCode(r.GetSexCode() > 0 ? r.GetSexCode() : -1);
+        MarkLabel(wcbKoen, state(20));
+        showAnimalId(r.GetAnimalId());
+        edtK->setText(numberText(r.GetCheckDigit()));
+        MarkLabel(edtK, state(113));
+        wcbFadRas->ShowCode(r.GetBreed());
+        wcbModRas->ShowCode(r.GetDamSideBreed());
+        MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
+        setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
+        MarkLabel(cboLopNr, state(24));
+        showDate(wdtFodDatum, r.GetBirthDate());
+        MarkLabel(wdtFodDatum, wdtFodDatum->text().isEmpty());
+        edtNamn->setText(r.GetAnimalName());
+        edtKalvNr->setText(numberText(r.GetLactationNumber()));
+        MarkLabel(edtKalvNr, state(15));
+        setBoxText(cboLevMottNr, numberText(r.GetSellerHerdNumber()));
+        MarkLabel(cboLevMottNr, state(51));
+        wcbKoenChange();
+        ShowParents(kind);
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
+                           static_cast<QWidget *>(cboOnrF)})
+            MarkLabel(w, state(31));
+        MarkLabel(wcbFaderRasDel1, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
+        MarkLabel(cboStbNrF, state(46));
+        MarkLabel(cboKodNrF, state(45));
+        MarkLabel(cboLopNrF, state(102));
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
+                           static_cast<QWidget *>(cboOnrM)})
+            MarkLabel(w, state(32));
+        MarkLabel(cboLopNrM, state(104));
+        break;
+    }
+    case hkBirth: {
+        auto &r = static_cast<TDDKalvningar &>(record);
+        tbsDjurClick();
+        showDate(wdtHaendDatum, r.GetEventDate());
+        MarkLabel(wdtHaendDatum, state(10));
+        wcbKoen->ShowCode(r.GetCalfSex() > 0 ? r.GetCalfSex() : -1);
+        MarkLabel(wcbKoen, state(38));
+        const int ear = r.GetCalfEarNumber();
+        setBoxText(cboOnr, ear > 0 ? QString::number(ear) : QString());
+        MarkLabel(cboOnr, state(40));
+        if (ear > 0) {
+            try {
+                edtK->setText(QString::number(SeIdCheckDigit(PadLeftZeros(QString::number(m_globals.Herd), 6)
+                                                             + PadLeftZeros(QString::number(ear), 4))));
+            } catch (const std::exception &) {
+                edtK->clear();
+            }
+        }
+        MarkLabel(edtK, ear > 0 && !IsBlank(edtBes->text()) && edtK->text().isEmpty());
+        setBoxText(cboLopNr, numberText(r.GetCalfRunningNumber()));
+        MarkLabel(cboLopNr, state(115));
+        edtNamn->setText(r.GetCalfName());
+        wcbFadRas->ShowCode(r.GetBreed());
+        wcbModRas->ShowCode(r.GetDamSideBreed());
+        MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
+        wcbAnv->ShowCode(r.GetCalfUse());
+        MarkLabel(wcbAnv, state(69));
+        wcbForlKod->ShowCode(r.GetCalvingEase());
+        MarkLabel(wcbForlKod, state(39));
+        ShowParents(kind);
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
+                           static_cast<QWidget *>(cboOnrF)})
+            MarkLabel(w, state(31));
+        MarkLabel(cboStbNrF, state(46));
+        MarkLabel(cboKodNrF, state(45));
+        MarkLabel(cboLopNrF, state(102));
+        MarkLabel(wcbFaderRasDel1, state(42));
+        MarkLabel(wcbFaderRasDel1, state(43));
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
+                           static_cast<QWidget *>(cboOnrM)})
+            MarkLabel(w, state(32));
+        MarkLabel(cboLopNrM, state(104));
+        MarkLabel(wcbModerRasDel1, state(106));
+        MarkLabel(wcbModerRasDel1, state(107));
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForBM), static_cast<QWidget *>(edtBesBM),
+                           static_cast<QWidget *>(cboOnrBM)})
+            MarkLabel(w, state(108));
+        MarkLabel(cboLopNrBM, state(109));
+        MarkLabel(wcbBModerRasDel1, state(111));
+        MarkLabel(wcbBModerRasDel1, state(112));
+        break;
+    }
+    case hkDeparture:
+    case hkTempOut:
+    case hkBackFromTempOut:
+    case hkBackFromTempIn: {
+        const double date = record.GetEventDateOf(type);
+        {
+            // Hondjur first; the look-up sets the animal's sex, and every change of the
+            // tab lays the panel out again.
+            tbsDjur->setCurrentIndex(1);
+            tbsDjurClick();
+        }
+        if (kind == hkDeparture)
+            showAnimalId(record.GetAnimalId());
+        const bool found =
+            FillAnimalFromId(record.GetAnimalId(), kind, date < 0 ? QDate::currentDate() : Adis::NumberToDate(date));
+        MarkLabel(cboOnr, !found);
+        showDate(wdtHaendDatum, date);
+        if (kind == hkDeparture) {
+            auto &r = static_cast<TDDUtgang &>(record);
+            wcbUtgOrsak->ShowCode(r.GetDepartureCause());
+            wcbBiorsak1->ShowCode(r.GetDepartureSubCause1());
+            wcbBiorsak2->ShowCode(r.GetDepartureSubCause2());
+            setBoxText(cboLevMottNr, numberText(r.GetBuyerHerdNumber()));
+            MarkLabel(wcbUtgOrsak, state(55));
+            MarkLabel(wcbBiorsak1, state(56));
+            MarkLabel(wcbBiorsak2, state(57));
+            MarkLabel(cboLevMottNr, state(52));
+            if (editable)
+                DepartureCauseRule();
+        } else {
+            int herd = -1;
+            int item = 54;
+            if (kind == hkTempOut)
+                herd = static_cast<TDDTillfUte &>(record).GetToHerdNumber();
+            else if (kind == hkBackFromTempOut) {
+                herd = static_cast<TDDReturTUte &>(record).GetFromHerdNumber();
+                item = 53;
+            } else
+                herd = static_cast<TDDReturTInne &>(record).GetToHerdNumber();
+            setBoxText(cboLevMottNr, numberText(herd));
+            MarkLabel(edtK, edtK->text().isEmpty());
+            MarkLabel(cboLevMottNr, state(item));
+        }
+        break;
+    }
+    case hkTempIn: {
+        auto &r = static_cast<TDDTillfInne &>(record);
+        tbsDjurClick();
+        showDate(wdtHaendDatum, r.GetEventDate());
+        wdtHaendDatum->setEnabled(editable && r.GetEventDate() < 0);
+        wcbKoen->ShowCode(r.GetSexCode() > 0 ? r.GetSexCode() : -1);
+        MarkLabel(wcbKoen, state(20));
+        showAnimalId(r.GetAnimalId());
+        edtK->setText(numberText(r.GetCheckDigit()));
+        MarkLabel(edtK, state(113));
+        setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
+        MarkLabel(cboLopNr, state(24));
+        setBoxText(cboLevMottNr, numberText(r.GetFromHerdNumber()));
+        MarkLabel(cboLevMottNr, state(53));
+        break;
+    }
+    case hkInsemination: {
+        auto &r = static_cast<TDDSeminering &>(record);
+        MarkLabel(cboLopNrInsDrund, !ShowFemaleId(r.GetAnimalId(), lblFodIdInsDrund, cboLopNrInsDrund));
+        showDate(wdtHaendDatumInsDrund, r.GetEventDate());
+        const QString semenId = r.GetBullSemenId();
+        if (IsBlank(semenId)) {
+            MarkLabel(cboKodNrIns, r.GetRemarkCode() == -1 && r.GetPregnancyStatus() == -1);
+        } else if (!LookupBullByCode(semenId, r.GetBullNumber())) {
+            setBoxText(cboKodNrIns, semenId);
+        }
+        edtDFOpNrIns->setText(numberText(r.GetBullNumber()));
+        wcbBrunstIns->ShowCode(r.GetHeatStrength());
+        wcbUpplIns->ShowCode(r.GetRemarkCode());
+        wcbDrStatDrund->ShowCode(r.GetPregnancyStatus());
+        showTechnician(r.GetTechnicianNumber());
+        MarkLabel(wcbBrunstIns, state(68));
+        MarkLabel(edtDFOpNrIns, state(65));
+        MarkLabel(cboTjmInsDrund, cboTjmInsDrund->currentText().isEmpty());
+        break;
+    }
+    case hkPregnancyTest: {
+        auto &r = static_cast<TDDDrUndSokn &>(record);
+        MarkLabel(cboLopNrInsDrund, !ShowFemaleId(r.GetAnimalId(), lblFodIdInsDrund, cboLopNrInsDrund));
+        showDate(wdtHaendDatumInsDrund, r.GetEventDate());
+        wcbDrStatDrund->ShowCode(r.GetPregnancyStatus());
+        wcbUpplIns->ShowCode(r.GetRemarkCode());
+        showTechnician(r.GetTechnicianNumber());
+        MarkLabel(wcbDrStatDrund, state(67));
+        break;
+    }
+    case hkCovering: {
+        auto &r = static_cast<TDDBeteckning &>(record);
+        MarkLabel(cboLopNrBet, !ShowFemaleId(r.GetAnimalId(), lblFodIdBet, cboLopNrBet));
+        if (r.GetCoveringDateKind() >= 0)
+            wcbDatumKodBet->ShowCode(r.GetCoveringDateKind());
+        showDate(wdtHaendDatum1Bet, r.GetEventDate());
+        // The sire: a breed stands in for an identity.
+        if (r.GetSireBreed() < 0) {
+            const QString bullId = r.GetCoveringBullId();
+            if (!LookupBetFather(bullId.trimmed(), QStringLiteral("ID"), true)) {
+                QString identity = bullId;
+                QString country;
+                int herd = 0, ear = 0;
+                if (TDDHandelsItems::IsValidAnimalId(identity) && TDDItems::SplitIdNumbers(identity, country, herd, ear)
+                    && !LookupBetFather(QString::number(ear), QStringLiteral("IDONR"), false) && !country.isEmpty()) {
+                    SetBetOwnAnimal(false, false);
+                    setBoxText(cboSeForBet, country);
+                    edtBesBet->setText(QString::number(herd));
+                    setBoxText(cboOnrBet, QString::number(ear));
+                    setBoxText(cboNamnBet, QString());
+                }
+            }
+        } else {
+            wcbFadRasBet->ShowCode(r.GetSireBreed());
+        }
+        showDate(wdtHaendDatum2Bet, r.GetCoveringEndDate());
+        wdtHaendDatum2Bet->setEnabled(r.GetCoveringDateKind() == 3);
+        setBoxText(cboNamnBet, r.GetSireName());
+        const bool sireWrong = state(27) && state(42);
+        for (QWidget *w : {static_cast<QWidget *>(cboSeForBet), static_cast<QWidget *>(edtBesBet),
+                           static_cast<QWidget *>(cboOnrBet), static_cast<QWidget *>(wcbFadRasBet)})
+            MarkLabel(w, sireWrong);
+        break;
+    }
+    default: {
+        QLabel *label = lblFodIdSinSjMlk;
+        MarkLabel(cboLopNrSinSjMlk, !ShowFemaleId(record.GetAnimalId(), label, cboLopNrSinSjMlk));
+        showDate(wdtHaendDatumSinSjMlk, record.GetEventDateOf(type));
+        if (kind == hkDisease)
+            wcbSjukdom->ShowCode(static_cast<TDDSjukdom &>(record).GetDiagnosisCode());
+        else if (kind == hkBodyCondition) {
+            const double score = static_cast<TDDHull &>(record).GetBodyConditionScore();
+            edtHullKod->setText(score > 0 ? decimalText(score, 2) : QString());
+        } else if (kind == hkMilkAverage) {
+            auto &r = static_cast<TDDMjk7Dygn &>(record);
+            edtStarttid->setText(timeText(r.GetMilkingTime()));
+            edtMjolkmangd->setText(r.GetMilkYield7Day() >= 0 ? decimalText(r.GetMilkYield7Day(), 1) : QString());
+        } else if (kind == hkIndividualMilking) {
+            auto &r = static_cast<TDDMjkInd &>(record);
+            edtStarttid->setText(timeText(r.GetMilkingTime()));
+            edtMjolktid->setText(timeText(r.GetMilkingDuration()));
+            edtMjolkmangd->setText(r.GetMilkYield() >= 0 ? decimalText(r.GetMilkYield(), 1) : QString());
+        }
+        break;
+    }
+    }
+}
+
+// ---- Filling the record -------------------------------------------------------------------------------
+
+void THandKorrForm::FillRecord()
+{
+    const int kind = CurrentKind();
+    if (kind >= 0)
+        fillKindRecord(kind);
+}
+
+void THandKorrForm::fillKindRecord(int kind)
+{
+    const int type = HandKindInfo(kind).loadType;
+    TDDHandelsItems *record = m_work->Record(type);
+    if (!record)
+        return;
+    auto idOf = [](QComboBox *seFor, QLineEdit *bes, QComboBox *onr) {
+        QString identity = TDDItems::BuildIdText(seFor->currentText().trimmed(), bes->text().trimmed(),
+                                                 onr->currentText().trimmed());
+        return TDDHandelsItems::IsValidAnimalId(identity) ? identity : QString();
+    };
+    auto allEmpty = [](QComboBox *seFor, QLineEdit *bes, QComboBox *onr) {
+        return IsBlank(seFor->currentText()) && IsBlank(bes->text()) && IsBlank(onr->currentText());
+    };
+    switch (kind) {
+    case hkPurchase: {
+        auto &r = static_cast<TDDInkop &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        r.SetSexCode(wcbKoen->ChosenCode());
+        r.SetAnimalId(animalIdFromFields());
+        r.SetCheckDigit(numberOf(edtK->text()));
+        r.SetBreed(wcbFadRas->ChosenCode());
+        r.SetDamSideBreed(wcbModRas->ChosenCode());
+        r.SetRunningNumber(numberOf(cboLopNr->currentText()));
+        r.SetBirthDate(dateNumberOf(wdtFodDatum));
+        r.SetAnimalName(edtNamn->text().trimmed());
+        r.SetLactationNumber(numberOf(edtKalvNr->text()));
+        r.SetSellerHerdNumber(numberOf(cboLevMottNr->currentText()));
+        r.SetSireId(idOf(cboSeForF, edtBesF, cboOnrF));
+        r.SetSireBreed(wcbFaderRasDel1->ChosenCode());
+        r.SetDamSireSideBreed(wcbFaderRasDel2->ChosenCode());
+        r.SetDamId(idOf(cboSeForM, edtBesM, cboOnrM));
+        r.SetDamBreed(wcbModerRasDel1->ChosenCode());
+        r.SetDamDamSideBreed(wcbModerRasDel2->ChosenCode());
+        break;
+    }
+    case hkBirth: {
+        auto &r = static_cast<TDDKalvningar &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        r.SetCalfSex(wcbKoen->ChosenCode());
+        r.SetCalfEarNumber(numberOf(cboOnr->currentText()));
+        r.SetCalfRunningNumber(numberOf(cboLopNr->currentText()));
+        r.SetCalfName(edtNamn->text().trimmed());
+        r.SetBreed(wcbFadRas->ChosenCode());
+        r.SetDamSideBreed(wcbModRas->ChosenCode());
+        r.SetCalfUse(wcbAnv->ChosenCode());
+        r.SetCalvingEase(wcbForlKod->ChosenCode());
+        if (!allEmpty(cboSeForF, edtBesF, cboOnrF)) {
+            r.SetSireId(idOf(cboSeForF, edtBesF, cboOnrF));
+            r.SetSireRunningNumber(numberOf(cboLopNrF->currentText()));
+            r.SetSireBreed(wcbFaderRasDel1->ChosenCode());
+            r.SetDamBreed(wcbFaderRasDel2->ChosenCode());
+        }
+        if (!allEmpty(cboSeForM, edtBesM, cboOnrM)) {
+            r.SetAnimalId(idOf(cboSeForM, edtBesM, cboOnrM));
+            r.SetRunningNumber(numberOf(cboLopNrM->currentText()));
+            r.SetDamBreedValue(wcbModerRasDel1->ChosenCode());
+            r.SetDamDamSideBreed(wcbModerRasDel2->ChosenCode());
+        }
+        if (!allEmpty(cboSeForBM, edtBesBM, cboOnrBM)) {
+            r.SetBirthDamId(idOf(cboSeForBM, edtBesBM, cboOnrBM));
+            r.SetBirthDamRunningNumber(numberOf(cboLopNrBM->currentText()));
+            r.SetBirthDamSireSideBreed(wcbBModerRasDel1->ChosenCode());
+            r.SetBirthDamDamSideBreed(wcbBModerRasDel2->ChosenCode());
+        }
+        break;
+    }
+    case hkDeparture: {
+        auto &r = static_cast<TDDUtgang &>(*record);
+        if (wdtHaendDatum->isEnabled())
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        r.SetDepartureCause(wcbUtgOrsak->ChosenCode());
+        r.SetDepartureSubCause1(wcbBiorsak1->ChosenCode());
+        r.SetDepartureSubCause2(wcbBiorsak2->ChosenCode());
+        r.SetBuyerHerdNumber(numberOf(cboLevMottNr->currentText()));
+        break;
+    }
+    case hkTempOut: {
+        auto &r = static_cast<TDDTillfUte &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
+        break;
+    }
+    case hkBackFromTempOut: {
+        auto &r = static_cast<TDDReturTUte &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        r.SetFromHerdNumber(numberOf(cboLevMottNr->currentText()));
+        break;
+    }
+    case hkBackFromTempIn: {
+        auto &r = static_cast<TDDReturTInne &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
+        break;
+    }
+    case hkTempIn: {
+        auto &r = static_cast<TDDTillfInne &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        r.SetSexCode(wcbKoen->ChosenCode());
+        r.SetAnimalId(animalIdFromFields());
+        r.SetCheckDigit(numberOf(edtK->text()));
+        r.SetRunningNumber(numberOf(cboLopNr->currentText()));
+        r.SetFromHerdNumber(numberOf(cboLevMottNr->currentText()));
+        break;
+    }
+    case hkInsemination: {
+        auto &r = static_cast<TDDSeminering &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatumInsDrund));
+        r.SetBullSemenId(TGlobals::NormalizeDashedNumber(cboKodNrIns->currentText().trimmed()));
+        r.SetBullNumber(numberOf(edtDFOpNrIns->text()));
+        r.SetHeatStrength(enabledCode(wcbBrunstIns));
+        r.SetRemarkCode(enabledCode(wcbUpplIns));
+        if (!IsBlank(cboTjmInsDrund->currentText()))
+            r.SetTechnicianNumber(cboTjmInsDrund->currentText().trimmed());
+        r.SetPregnancyStatus(wcbDrStatDrund->ChosenCode());
+        break;
+    }
+    case hkCovering: {
+        auto &r = static_cast<TDDBeteckning &>(*record);
+        r.SetCoveringDateKind(enabledCode(wcbDatumKodBet));
+        r.SetEventDate(dateNumberOf(wdtHaendDatum1Bet));
+        r.SetCoveringEndDate(dateNumberOf(wdtHaendDatum2Bet));
+        if (BullFound)
+            r.SetBullHerdbookNumber(-1);
+        QString identity = TDDItems::BuildIdText(cboSeForBet->currentText().trimmed(), edtBesBet->text().trimmed(),
+                                                 cboOnrBet->currentText().trimmed());
+        if (TDDHandelsItems::IsValidAnimalId(identity))
+            r.SetCoveringBullId(identity);
+        else if (BullFound)
+            r.SetCoveringBullId(QString());
+        r.SetSireName(IsBlank(cboNamnBet->currentText()) ? QString() : cboNamnBet->currentText().trimmed());
+        r.SetSireBreed(wcbFadRasBet->ChosenCode());
+        break;
+    }
+    case hkPregnancyTest: {
+        auto &r = static_cast<TDDDrUndSokn &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatumInsDrund));
+        if (wcbDrStatDrund->isEnabled())
+            r.SetPregnancyStatus(wcbDrStatDrund->ChosenCode());
+        if (wcbUpplIns->isEnabled())
+            r.SetRemarkCode(wcbUpplIns->ChosenCode());
+        if (!IsBlank(cboTjmInsDrund->currentText()))
+            r.SetTechnicianNumber(cboTjmInsDrund->currentText().trimmed());
+        break;
+    }
+    case hkDryingOff:
+        static_cast<TDDSinlaggning &>(*record).SetEventDate(dateNumberOf(wdtHaendDatumSinSjMlk));
+        break;
+    case hkDisease: {
+        auto &r = static_cast<TDDSjukdom &>(*record);
+        r.SetEventDate(dateNumberOf(wdtHaendDatumSinSjMlk));
+        r.SetDiagnosisCode(enabledCode(wcbSjukdom));
+        break;
+    }
+    default: break; // body condition and milk rows are never written here
+    }
+}
+
+// ---- Comparing, asking, saving ----------------------------------------------------------------------------
+
+bool THandKorrForm::HasChanges()
+{
+    const int kind = CurrentKind();
+    if (kind < 0 || kind == hkMilkAverage || kind == hkIndividualMilking)
+        return false;
+    FillRecord();
+    const int type = HandKindInfo(kind).loadType;
+    const TDDHandelsItems *work = m_work->Record(type);
+    const TDDHandelsItems *reference = m_reference->Record(type);
+    return work && reference && work->Differs(*reference);
+}
+
+void THandKorrForm::ConfirmSave(bool ask)
+{
+    if (ask && RecordShown) {
+        const bool changed = HasChanges();
+        int answer;
+        if (FieldEdited)
+            answer = ShowMessageBox(QStringLiteral("Spara ändringar?"), mtConfirmation, mbYes | mbNo | mbCancel);
+        else
+            answer = changed ? mrYes : mrCancel;
+        LastAnswer = answer;
+        if (answer == mrYes) {
+            // A row that could not be written keeps the typed values: nothing is refreshed.
+            if (!SaveRecord(false) && m_writeFailed)
+                throw SilentAbort();
+        } else if (answer == mrCancel) {
+            throw SilentAbort();
+        }
+    }
+    const int kind = CurrentKind();
+    if (kind >= 0 && kind != hkMilkAverage && kind != hkIndividualMilking)
+        RefreshTable(*KindDataSet(kind), true);
+    ShowRecord();
+    UpdateTabCaptions();
+    if (KindGrid(kind))
+        ShowKindGrid(kind);
+}
+
+bool THandKorrForm::SaveRecord(bool refresh)
+{
+    m_writeFailed = false;
+    if (!RecordShown)
+        return false;
+    FillRecord();
+    const int kind = CurrentKind();
+    if (kind > hkDisease) {
+        UpdateTabCaptions();
+        return false;
+    }
+    TDDHandelsItems &record = *m_work->Record(HandKindInfo(kind).loadType);
+    if (!record.UpdateImportRow(3)) {
+        m_writeFailed = true;
+        // Nothing was written: the user keeps what was typed and is told so.
+        ShowMessageBox(QStringLiteral("Raden kunde inte sparas. Dina ändringar finns kvar i fälten; "
+                                      "försök igen eller uppdatera data."),
+                       mtError, mbOK);
+        return false;
+    }
+    if (record.Status != 0 || !IsBlank(record.FelText)) {
+        RecordShown = false;
+        ShowRecord();
+        UpdateTabCaptions();
+        return false;
+    }
+    if (refresh)
+        ConfirmSave(false);
+    UpdateTabCaptions();
+    return true;
+}
+
+// ---- Leaving and arriving at rows ------------------------------------------------------------------------------
+
+void THandKorrForm::BeforeRowScroll(bool atEnd)
+{
+    if (ShownStatus == isTransferred || atEnd || !RecordShown)
+        return;
+    if (!HasChanges())
+        return;
+    // The data set is in the middle of a move: the row is written now, and the table is
+    // read again (the saved row may leave the grid) once the move is over.
+    if (SaveRecord(false) && !m_refreshQueued) {
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(this, &THandKorrForm::refreshAfterRowSave, Qt::QueuedConnection);
+    }
+}
+
+void THandKorrForm::refreshAfterRowSave()
+{
+    m_refreshQueued = false;
+    try {
+        ConfirmSave(false);
+    } catch (const std::exception &) {
+    }
+}
+
+void THandKorrForm::AfterRowScroll()
+{
+    if (TabChanging || LastAnswer == mrCancel)
+        RecordShown = false;
+    else
+        ShowRecord();
+    LastAnswer = 0;
+}
+
+} // namespace Ulmora
