@@ -1,5 +1,6 @@
 // The main window's commands that open the health and medicine journal and the animal
 // calendar.
+#include "Djurkalender.h"
 #include "Main.h"
 #include "SjukJourGr.h"
 
@@ -14,6 +15,13 @@ void TMainForm::RegRegSjukjournalItemClick()
     }
 }
 
-void TMainForm::RegDjurKalenderItemClick() {}
+void TMainForm::RegDjurKalenderItemClick()
+{
+    try {
+        TDjurkalenderDlg::Open(*this);
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+}
 
 } // namespace Flinta

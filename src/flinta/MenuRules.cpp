@@ -60,7 +60,7 @@ bool IsCommandAvailable(const QString &itemName)
     // The registration dialogs, lists, calendar and the print central belong
     // to later versions of the program. The group dialog is the shared one and exists.
     static const QStringList later{
-        QStringLiteral("RegDjurKalenderItem"),     QStringLiteral("FilePrintItem"),
+        QStringLiteral("FilePrintItem"),
     };
     return !later.contains(itemName);
 }
