@@ -85,14 +85,16 @@ void TRegistreringDlg::dbcGruppChange(QComboBox *sender)
     const int group = sender && sender->currentIndex() >= 0 ? sender->currentData().toInt() : -1;
     const bool purchase = KatJIndex() == jcInk;
     uqyGrpDjurData->Close();
+    QVariant name;
     try {
         uqyGrpDjurData->Open(m_main.Db().HerdConnection(), group, KatJIndex());
+        name = SqliteDb::selectValue(m_main.Db().HerdConnection(), QStringLiteral("SELECT begrp FROM yr_grp WHERE idgrpnr = ?"),
+                                     {group});
     } catch (const TavoError &e) {
+        // Without its members the group cannot be registered; the press then says so.
         ShowMessageBox(e.message(), mtError, mbOK);
     }
     GrpDjurGrid->setColumnHidden(TGrpDjurModel::ColKvKalv, !purchase);
-    const QVariant name = SqliteDb::selectValue(m_main.Db().HerdConnection(),
-                                                QStringLiteral("SELECT begrp FROM yr_grp WHERE idgrpnr = ?"), {group});
     if (name.isValid()) {
         GroupBoxGrupp->setTitle(name.toString() + QStringLiteral(" (") + QString::number(uqyGrpDjurData->rowCount())
                                 + QStringLiteral(" djur)"));

@@ -3,6 +3,7 @@
 // that switches the setting.
 #include "RegMottDlg.h"
 
+#include "Errors.h"
 #include "FerboGlobals.h"
 #include "FerboMainForm.h"
 #include "ProgramMessageBox.h"
@@ -61,9 +62,15 @@ bool RegInsertMottRet(TRegistreringDlg &dlg, const TMottMovement &movement)
 void TRegistreringDlg::pnlMottRegBtnClick()
 {
     TGlobals &globals = m_main.Globals();
-    const bool on = !globals.GetMottReg();
-    globals.SetMottReg(on);
-    IsMovementToOwnDbHerd(on);
+    try {
+        const bool on = !globals.GetMottReg();
+        globals.SetMottReg(on);
+        IsMovementToOwnDbHerd(on);
+    } catch (const TavoError &e) {
+        // The setting stays as it was; the panel keeps showing it.
+        ShowMessageBox(QStringLiteral("Inställningen för registrering hos mottagare kunde inte ändras.\r\r") + e.message(),
+                       mtError, mbOK);
+    }
 }
 
 } // namespace Ferbo

@@ -116,7 +116,10 @@ TEST_F(ReceivingStatements, PurchaseFlagsCheckDigitAndName)
     EXPECT_EQ(rows(QStringLiteral("SELECT idonr, kdhand, kdtillf, vivagn FROM yr_vagning")), QStringList{QStringLiteral("2|15|8|350")});
 
     exec(QStringLiteral("DELETE FROM yr_besjourn"));
-    // Without the header row the herd has no queue numbers: nothing may be half written.
+    // Without the header row the animal is a meat animal, but the herd has no queue
+    // numbers to give: the registration fails, and its caller rolls it back.
+    ASSERT_TRUE(data2->InsertHarst(animal(QStringLiteral("SE"), 4), QStringLiteral("2024-05-02")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT kdmjolkpr, kdkottpr FROM yr_harst WHERE idonr = 4")), QStringList{QStringLiteral("0|1")});
     EXPECT_FALSE(data2->RegisterInk(animal(QStringLiteral("SE"), 3), QStringLiteral("2024-05-02"), QVariant(), journal()));
 }
 

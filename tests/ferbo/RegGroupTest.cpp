@@ -65,12 +65,19 @@ protected:
     QString trace() { return QString::fromLatin1(TestSupport::readFile(form->Globals().HerdPath() + QStringLiteral("/RegDlg.txt"))); }
 };
 
-// A group whose members all departed cannot leave: every row red, and the press says so.
+// A departure by group needs a group, and a group whose members all departed cannot
+// leave: every row red, and the press says so.
 TEST_F(RegGroup, DepartedGroupHasNoValidAnimalsForADeparture)
 {
     group(1, QStringLiteral("Sålda"));
     member(1, 101, 2, 1, QStringLiteral("U"));
     member(1, 102, 2, 2, QStringLiteral("U"));
+    // No group chosen yet.
+    open(Ferbo::jcUtg);
+    QTest::mouseClick(dlg->rbnGrupp, Qt::LeftButton, {}, QPoint(6, dlg->rbnGrupp->height() / 2));
+    dlg->utg_handdate->setText(QStringLiteral("2024-05-02"));
+    press();
+    EXPECT_EQ(boxes.texts().value(0), QStringLiteral("Grupp måste väljas"));
     chooseGroup(Ferbo::jcUtg, 1);
     EXPECT_EQ(redRows(), (QList<bool>{true, true}));
     dlg->utg_handdate->setText(QStringLiteral("2024-05-02"));

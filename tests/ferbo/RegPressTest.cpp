@@ -512,3 +512,37 @@ TEST_F(RegPress, ASecondProgramWritingTheJournalMeanwhile)
 }
 
 } // namespace
+
+namespace {
+
+// A group press writes its members one by one, each committed on its own: a writer that
+// fails at the third member leaves the first two registered and rolls back only the third.
+TEST_F(RegPress, GroupMembersAreCommittedOneByOne)
+{
+    const int ears[] = {91, 92, 93};
+    int checked = 0;
+    Ferbo::TGroupSteps group;
+    group.OpenGroup = [] { return 3; };
+    group.PutMember = [&](int member, bool) { setRecord(QStringLiteral("SE"), QString::number(kHerd), ears[member], 2); };
+    group.GroupError = [](const QString &) { ADD_FAILURE(); };
+    const Ferbo::TCategorySteps steps{[&] {
+                                          ++checked;
+                                          reg->State.KatJCode = QStringLiteral("UTG");
+                                      },
+                                      [&] {
+                                          reg->HamtaJournalID();
+                                          queue(QStringLiteral("SE"), kHerd, record().IdOnr.toInt(), 2, 2020, QStringLiteral("UT"));
+                                          if (record().IdOnr == QLatin1String("93")) throw DbError(QStringLiteral("disk full"));
+                                      }};
+    reg->Press(steps, &group);
+    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(idonr) FROM (SELECT idonr FROM yr_journal ORDER BY idnrhand)")).toString(),
+              QStringLiteral("91,92"));
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(idonr) FROM (SELECT idonr FROM yr_sandcdb ORDER BY id)")).toString(),
+              QStringLiteral("91,92"));
+    EXPECT_FALSE(SqliteDb::inTransaction(herd()));
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().value(0).startsWith(QStringLiteral("Fel har uppstått vid uppdatering")));
+}
+
+} // namespace
