@@ -4,7 +4,9 @@
 #include "SjukJour.h"
 
 #include "Dateedit.h"
+#include "DbDef.h"
 #include "Globals.h"
+#include "RegDialog.h"
 #include "SjukJourWidgets.h"
 #include "TextRoutines.h"
 
