@@ -472,7 +472,10 @@ TMenuState TMainForm::CurrentState() const
     s.herd = m_globals.Herd;
     s.herdDbConnected = m_globals.Db().HerdDbConnected();
     s.messages = ZelTaVoMsgHandler && !ZelTaVoMsgHandler->MessagesDisabled;
-    s.editToolUsable = m_editTools[2]->isVisible() && m_editTools[2]->isEnabled();
+    // The correction window shows a row again through "Ändr&a post" while its tool is
+    // enabled, though the tool itself is not on the bar.
+    s.editToolUsable = m_editTools[2]->isVisible() ? m_editTools[2]->isEnabled()
+                                                    : (EditToolEnabledMask & 4) && CorrectionActive();
     s.clearToolUsable = m_editTools[5]->isVisible() && m_editTools[5]->isEnabled();
     return s;
 }
