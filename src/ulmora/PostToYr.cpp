@@ -3,6 +3,7 @@
 #include "PostToYr.h"
 
 #include "DataSetRoutines.h"
+#include "DbDef.h"
 #include "Errors.h"
 #include "EventRecords.h"
 #include "ExchangeItems.h"
