@@ -94,12 +94,16 @@ void TPostToYr::OpenTables()
             table->open();
             m_opened.push_back(table);
         }
+        // Every row the run walks is written back: its statements stay prepared meanwhile.
+        table->setKeepStatements(true);
     }
 }
 
 void TPostToYr::CloseTables()
 {
     m_statements.clear();
+    for (const char *name : kPostingTables)
+        static_cast<TableDataSet *>(m_dmu.ByName(QString::fromLatin1(name)))->setKeepStatements(false);
     // Tables another window held open stay open for it.
     for (DataSet *table : m_opened)
         table->close();
