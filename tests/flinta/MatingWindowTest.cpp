@@ -128,7 +128,11 @@ TEST_F(MatingWindowTest, OneEventPerFemaleAndDayUntilTheRowIsFetched)
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     ASSERT_EQ(events(), 1);
 
-    // A pregnancy check on the same day is another event of that day: refused.
+    // A pregnancy check on the same day is another event of that day: refused, also while
+    // another window keeps the shared table on other days; its view comes back as it was.
+    TableDataSet &shared = DataModule1->uteBetInsDr;
+    shared.setFilterText(QStringLiteral("DAINSBET = '2020-01-01'"));
+    shared.setFiltered(true);
     type(dialog->ComboBoxIdbonr, QStringLiteral("31"));
     code(*dialog, "2");
     EXPECT_FALSE(dialog->ComboBoxRas->isEnabled());
@@ -137,6 +141,9 @@ TEST_F(MatingWindowTest, OneEventPerFemaleAndDayUntilTheRowIsFetched)
     EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Händelse finns redan denna dag")));
     EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
     EXPECT_EQ(events(), 1);
+    EXPECT_TRUE(shared.filtered());
+    EXPECT_EQ(shared.filterText(), QStringLiteral("DAINSBET = '2020-01-01'"));
+    EXPECT_EQ(shared.recordCount(), 0);
 
     // Fetched, the same day changes the row: another bull.
     QTest::mouseClick(dialog->bbnClear, Qt::LeftButton);
