@@ -83,6 +83,33 @@ TEST_F(MatingWindowTest, SingleMatingKeepsTheBullForTheNextFemaleAndTracesItsSte
     EXPECT_EQ(lines.mid(second).size(), lines.mid(0, second).size()); // the file grows block by block
 }
 
+TEST_F(MatingWindowTest, TheHerdsOwnBullByEarNumber)
+{
+    TMainForm &form = start();
+    TRegBetGrDlg *dialog = open(form);
+    ASSERT_NE(dialog, nullptr);
+    // In own-animal mode the ear-number list holds the herd's bulls and the association
+    // takes no keys; the bull's association and herd come from the herd register.
+    type(dialog->ComboBoxIdonr, QStringLiteral("56"));
+    EXPECT_EQ(dialog->ComboBoxIdonr->count(), 1);
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("SE"));
+    EXPECT_EQ(dialog->EditBes->text(), QStringLiteral("123456"));
+    QTest::keyClicks(dialog->ComboBoxFor->lineEdit(), QStringLiteral("7"));
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("SE"));
+    type(dialog->DateEdit1, QStringLiteral("2024-05-10"));
+    type(dialog->ComboBoxIdbonr, QStringLiteral("31"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(value(QStringLiteral("SELECT BETJURID FROM yr_betinsdr")), QStringLiteral("SE 0012345610056"));
+
+    // Outside the herd the association list applies: a text not in it is refused on leaving.
+    QTest::mouseClick(dialog->pnlEjBes, Qt::LeftButton);
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("SE"));
+    boxes.clear();
+    type(dialog->ComboBoxFor, QStringLiteral("6"));
+    leave(dialog->EditBes);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Felaktigt värde")});
+}
+
 TEST_F(MatingWindowTest, GroupRegistrationWritesAllOrNothingAndSkipsMissingMembers)
 {
     TMainForm &form = start();
