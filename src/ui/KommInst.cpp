@@ -159,7 +159,7 @@ bool OpenWebPage(const QString &address)
     return QDesktopServices::openUrl(url);
 }
 
-// ---- The dialog ----------------------------------------------------------------------
+// ---- Fields and checks of the service settings ---------------------------------------
 
 namespace {
 
@@ -186,13 +186,56 @@ public:
     }
 };
 
+bool failServiceField(QLineEdit *field, const QString &message)
+{
+    Host::ShowMessageBox(message, QString(), Host::MbOk | Host::MbIconError);
+    field->setFocus();
+    field->selectAll();
+    return false;
+}
+
+} // namespace
+
+QValidator *NewLowerCaseValidator(QObject *parent) { return new LowerCaseValidator(parent); }
+QValidator *NewDigitsValidator(QObject *parent) { return new DigitsValidator(parent); }
+
+bool DropNonDigitKey(QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto *key = static_cast<QKeyEvent *>(e);
+    const QString text = key->text();
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text.size() == 1 && text.at(0).isPrint()
+        && (text.at(0) < QLatin1Char('0') || text.at(0) > QLatin1Char('9'))) {
+        QApplication::beep();
+        return true;
+    }
+    return false;
+}
+
+bool WebServiceFieldsValid(QLineEdit *url, QLineEdit *function, QLineEdit *user, QLineEdit *password)
+{
+    if (IsBlank(url->text())) return failServiceField(url, QStringLiteral("Adress måste anges!"));
+    if (IsBlank(function->text())) return failServiceField(function, QStringLiteral("Funktionsnummer måste anges!"));
+    if (IsBlank(user->text())) return failServiceField(user, QStringLiteral("Användaridentitet måste anges!"));
+    if (IsBlank(password->text())) return failServiceField(password, QStringLiteral("Lösenord måste anges!"));
+    if (user->text().contains(QLatin1Char(' ')))
+        return failServiceField(user, QStringLiteral("Användaridentitet får inte innehålla blanktecken!"));
+    if (password->text().contains(QLatin1Char(' ')))
+        return failServiceField(password, QStringLiteral("Lösenord får inte innehålla blanktecken!"));
+    return true;
+}
+
+// ---- The dialog ----------------------------------------------------------------------
+
+namespace {
+
 constexpr int DravellHelpContext = 84;
 constexpr int WindowHelpContext = 200;
 
 QLineEdit *lowerCaseEdit(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setValidator(new LowerCaseValidator(edit));
+    edit->setValidator(NewLowerCaseValidator(edit));
     return edit;
 }
 
@@ -265,7 +308,7 @@ void TKommInstDlg::buildDirectPage()
     lblFunkNr = new QLabel(QStringLiteral("&Funktionsnummer:"), tsDirect);
     edtFunkNr = new QLineEdit(tsDirect);
     edtFunkNr->setMaxLength(5);
-    edtFunkNr->setValidator(new DigitsValidator(edtFunkNr));
+    edtFunkNr->setValidator(NewDigitsValidator(edtFunkNr));
     edtFunkNr->installEventFilter(this);
     lblSendMethod = new QLabel(QStringLiteral("Sändningsmetod:"), tsDirect);
     cboSendMethod = methodList(tsDirect);
@@ -345,25 +388,9 @@ void TKommInstDlg::UpdateUrlEnabled()
     edtUrlWS->setEnabled(cboSendMethod->currentIndex() == tmSoap || cboFetchMethod->currentIndex() == tmSoap);
 }
 
-bool TKommInstDlg::failField(QLineEdit *field, const QString &message)
-{
-    Host::ShowMessageBox(message, QString(), Host::MbOk | Host::MbIconError);
-    field->setFocus();
-    field->selectAll();
-    return false;
-}
-
 bool TKommInstDlg::DirectSettingsValid()
 {
-    if (IsBlank(edtUrlWS->text())) return failField(edtUrlWS, QStringLiteral("Adress måste anges!"));
-    if (IsBlank(edtFunkNr->text())) return failField(edtFunkNr, QStringLiteral("Funktionsnummer måste anges!"));
-    if (IsBlank(edtUserId->text())) return failField(edtUserId, QStringLiteral("Användaridentitet måste anges!"));
-    if (IsBlank(edtPassword->text())) return failField(edtPassword, QStringLiteral("Lösenord måste anges!"));
-    if (edtUserId->text().contains(QLatin1Char(' ')))
-        return failField(edtUserId, QStringLiteral("Användaridentitet får inte innehålla blanktecken!"));
-    if (edtPassword->text().contains(QLatin1Char(' ')))
-        return failField(edtPassword, QStringLiteral("Lösenord får inte innehålla blanktecken!"));
-    return true;
+    return WebServiceFieldsValid(edtUrlWS, edtFunkNr, edtUserId, edtPassword);
 }
 
 void TKommInstDlg::pageChanged(int index)
@@ -472,14 +499,6 @@ void TKommInstDlg::accept()
 
 bool TKommInstDlg::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == edtFunkNr && e->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(e);
-        const QString text = key->text();
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text.size() == 1
-            && text.at(0).isPrint() && (text.at(0) < QLatin1Char('0') || text.at(0) > QLatin1Char('9'))) {
-            QApplication::beep();
-            return true;
-        }
-    }
+    if (o == edtFunkNr && DropNonDigitKey(e)) return true;
     return QDialog::eventFilter(o, e);
 }

@@ -19,10 +19,12 @@
 #include <functional>
 
 class QComboBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QValidator;
 class TTavoGlobals;
 
 // ---- The herd's service login in the herd register ------------------------------------
@@ -61,6 +63,21 @@ QUrl WebPageUrl(const QString &address);
 // Opens the address in the desktop's default browser; false when the address is blank or
 // the desktop could not open it.
 bool OpenWebPage(const QString &address);
+
+// ---- Fields and checks of the service settings, shared with the exchange program's window ----
+
+// Makes every text typed or pasted into the field lower case.
+QValidator *NewLowerCaseValidator(QObject *parent);
+// Lets only digits into the field, also pasted text.
+QValidator *NewDigitsValidator(QObject *parent);
+// For a digits-only field's event filter: true (after a beep) for a key press of a
+// printable character that is no digit, which the field then drops.
+bool DropNonDigitKey(QEvent *event);
+// The service fields: address, function number, user identity and password must be
+// given, and identity and password hold no blank. At the first failure the message is
+// shown (error icon), the field gets the focus with its text selected, and the result is
+// false.
+bool WebServiceFieldsValid(QLineEdit *url, QLineEdit *function, QLineEdit *user, QLineEdit *password);
 
 // ---- The dialog ----------------------------------------------------------------------
 
@@ -131,7 +148,6 @@ private:
     void loadLogin();
     void restoreDefaults();
     void pageChanged(int index);
-    bool failField(QLineEdit *field, const QString &message);
     bool saveSettings();
 
     TKommSettings &m_globals;

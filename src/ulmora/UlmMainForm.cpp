@@ -112,6 +112,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     Help::BindF1(this, 1);
     buildMenus();
     buildToolBar();
+    ConnectExchangeCommands();
     AddStatusPanels({{0, QStringLiteral("Information"), QString()}, {250, QStringLiteral("Vald besättning"), QString()}});
     m_globals.StatusBar = statusBar();
     StatusPanel(1)->installEventFilter(this);

@@ -113,6 +113,9 @@ public:
     // ---- Other commands ---------------------------------------------------------------------
     void NavigatorAction(int button);
     void SetupOvrInstClick();
+    // The exchange commands: import, export, profiles, technician numbers, overlap days,
+    // birth identities and communication (UlmMainExchange.cpp).
+    void ConnectExchangeCommands();
     void PrintSetupClick();
     void ModuleClick(int module);
     void HelpContentsClick();

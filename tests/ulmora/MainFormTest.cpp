@@ -53,10 +53,10 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     // An open herd on a current common database: everything this version has.
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileTabortBes"),
-                               QStringLiteral("mimRegVardCleanup"), QStringLiteral("mimShowError"),
-                               QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowStatistics"),
-                               QStringLiteral("mimShowTransfered"), QStringLiteral("tbnKorrHand"),
-                               QStringLiteral("tbnStatistics")};
+                               QStringLiteral("mimRegVardCleanup"), QStringLiteral("mimSetupKomm"),
+                               QStringLiteral("mimShowError"), QStringLiteral("mimShowOkNotTransfered"),
+                               QStringLiteral("mimShowStatistics"), QStringLiteral("mimShowTransfered"),
+                               QStringLiteral("tbnKorrHand"), QStringLiteral("tbnStatistics")};
     EXPECT_EQ(enabledItems(form), openHerd);
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
     EXPECT_FALSE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled()); // a later window
