@@ -78,6 +78,7 @@ protected:
         SqliteDb::exec(common(), QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK) VALUES"
                                                 " (1, 'Svensk röd', 'SRB'), (2, 'Holstein', 'SLB')"));
         // The code lists are read when the data module is made.
+        data.reset();
         data = std::make_unique<TDataModule1>(*suite.db, *globals);
 
         // 1 a cow of unknown calvings, born first; 2 a suckler heifer; 3 a bull out for
