@@ -261,7 +261,8 @@ void TMainForm::buildMenus()
     QMenu *func = addMenu(QStringLiteral("mimFunc"), QStringLiteral("&Funktioner"));
     addItem(func, QStringLiteral("mimFuncImport"), QStringLiteral("&Importera till Ulmoran..."), K(Qt::CTRL | Qt::Key_I));
     // Without a shortcut of its own: Ctrl+U is the print central's.
-    addItem(func, QStringLiteral("mimFuncUpdate"), QStringLiteral("&Uppdatera Ferbo/Flinta..."));
+    connect(addItem(func, QStringLiteral("mimFuncUpdate"), QStringLiteral("&Uppdatera Ferbo/Flinta...")),
+            &QAction::triggered, this, &TMainForm::FuncUpdateClick);
     addItem(func, QStringLiteral("mimFuncExport"), QStringLiteral("&Exportera från Ulmoran..."), K(Qt::CTRL | Qt::Key_E));
     func->addSeparator();
     addItem(func, QStringLiteral("mimFuncUppdManSysFodId"),
@@ -326,7 +327,8 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("tbnKorrHand"), QStringLiteral("Korrigera händelser"));
     addButton(QStringLiteral("tbnStatistics"), QStringLiteral("Överföringsstatistik"));
     addButton(QStringLiteral("tbnImport"), QStringLiteral("Importera till Ulmoran"));
-    addButton(QStringLiteral("tbnUpdate"), QStringLiteral("Uppdatera Ferbo/Flinta"));
+    connect(addButton(QStringLiteral("tbnUpdate"), QStringLiteral("Uppdatera Ferbo/Flinta")), &QAction::triggered, this,
+            &TMainForm::FuncUpdateClick);
     addButton(QStringLiteral("tbnExport"), QStringLiteral("Exportera från Ulmoran"));
     AddNavigator();
     m_sepEditTools = ToolBar()->addSeparator();

@@ -111,6 +111,8 @@ public:
     bool InstallAppMessageHook();
 
     // ---- Other commands ---------------------------------------------------------------------
+    // "&Uppdatera Ferbo/Flinta...": the milk choice, the reporter and the posting.
+    void FuncUpdateClick();
     void NavigatorAction(int button);
     void SetupOvrInstClick();
     // The exchange commands: import, export, profiles, technician numbers, overlap days,

@@ -25,15 +25,15 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
 
-// The commands of later parts of the program: fetching, printing, posting, the fetched
-// data, backups and the exchange dialogs.
+// The commands of later parts of the program: fetching, printing, the fetched data,
+// backups and the exchange dialogs.
 const QSet<QString> kWaiting{
     QStringLiteral("mimFileDVImport"), QStringLiteral("mimFileBackupCurrent"),
     QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
     QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
     QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg"),
-    QStringLiteral("mimFuncImport"), QStringLiteral("tbnImport"), QStringLiteral("mimFuncUpdate"),
-    QStringLiteral("tbnUpdate"), QStringLiteral("mimFuncExport"), QStringLiteral("tbnExport"),
+    QStringLiteral("mimFuncImport"), QStringLiteral("tbnImport"), QStringLiteral("mimFuncExport"),
+    QStringLiteral("tbnExport"),
     QStringLiteral("mimFuncUppdManSysFodId"), QStringLiteral("mimFuncManSysInstImport"),
     QStringLiteral("mimSetupProf"), QStringLiteral("mimSetupOverlDag"),
     QStringLiteral("mimSetupTjmNr")};

@@ -1,0 +1,441 @@
+// The posting run: its fixed order of stages and posters, the one transaction around it,
+// the send-queue rule and the import-row statuses the posters share.
+#include "PostToYr.h"
+
+#include "DataSetRoutines.h"
+#include "Errors.h"
+#include "EventRecords.h"
+#include "ExchangeItems.h"
+#include "ExtUtils.h"
+#include "FdmUlmor.h"
+#include "ManSys.h"
+#include "SqliteDb.h"
+#include "UlmGlobals.h"
+
+#include <QSqlError>
+
+namespace Ulmora {
+
+namespace {
+
+const char *const kPostingTables[] = {"uteImpKalvn", "uteImpInk", "uteImpUtg", "uteImpInsBet",
+                                      "uteImpSinSj", "uteImpHull", "uteImpMlk"};
+const char *const kPostedTables[] = {"uteHarst", "uteBesJourn", "uteJournal", "uteSandCDB", "uteTjur",
+                                     "uteMjolk", "uteSjuk", "uteSin", "uteBetInsDr", "uteHull"};
+
+int countComplete(const QSqlDatabase &db, const QString &table, int eventType = -1)
+{
+    if (eventType < 0)
+        return SqliteDb::selectValue(db, QStringLiteral("SELECT COUNT(*) FROM ") + table
+                                             + QStringLiteral(" WHERE KDFELSTAT = 3"))
+            .toInt();
+    return SqliteDb::selectValue(db, QStringLiteral("SELECT COUNT(*) FROM ") + table
+                                         + QStringLiteral(" WHERE KDFELSTAT = 3 AND KDHANDTYP = ?"),
+                                 {eventType})
+        .toInt();
+}
+
+// Raised inside the run when a poster answered false: the run stops and is rolled back.
+struct PosterFailed {
+    int eventType;
+    bool milkability;
+};
+
+} // namespace
+
+QString PostingStepMessage(int step)
+{
+    return QStringLiteral("Fel har uppstått vid uppdatering. Programläge \"PostToYr-")
+           + PadLeftZeros(QString::number(step), 3)
+           + QStringLiteral("\". Kontakta Kundsupport och försök beskriva så noga som möjligt det du gjorde "
+                            "omedelbart innan felet uppstod!");
+}
+
+QString PostingErrorWord(int eventType, bool milkability)
+{
+    if (milkability)
+        return QStringLiteral("mjölkbarhet");
+    switch (eventType) {
+    case 11: return QStringLiteral("födelse");
+    case 2: return QStringLiteral("inköp");
+    case 20: return QStringLiteral("tillfälligt inne");
+    case 3: return QStringLiteral("utgång");
+    case 4: return QStringLiteral("tillfälligt ute");
+    case 5: return QStringLiteral("åter från tillfälligt ute");
+    case 21: return QStringLiteral("åter från tillfälligt inne");
+    case 6: return QStringLiteral("seminering");
+    case 7: return QStringLiteral("betäckning");
+    case 8: return QStringLiteral("dräktighetsundersökning");
+    case 9: return QStringLiteral("sinläggning");
+    case 10: return QStringLiteral("sjukdom");
+    case 22: return QStringLiteral("hullbedömning");
+    case 12: return QStringLiteral("7-dygnsmedeltal");
+    case 13: return QStringLiteral("individuella mjölkningar");
+    default: return QString();
+    }
+}
+
+TPostToYr::TPostToYr(TDMU &dmu, TGlobals &globals)
+    : m_dmu(dmu), m_globals(globals), m_manSys(std::make_unique<TManSys>(globals.Db().HerdConnection()))
+{
+}
+
+TPostToYr::~TPostToYr() = default;
+
+QSqlDatabase TPostToYr::herdDb() const { return m_globals.Db().HerdConnection(); }
+
+void TPostToYr::OpenTables()
+{
+    for (const char *name : kPostingTables) {
+        auto *table = static_cast<TableDataSet *>(m_dmu.ByName(QString::fromLatin1(name)));
+        // A table another window holds open is read again: the run needs today's rows.
+        if (table->isActive())
+            RefreshTable(*table, true);
+        else
+            table->open();
+    }
+    for (const char *name : kPostedTables) {
+        DataSet *table = m_dmu.ByName(QString::fromLatin1(name));
+        if (!table->isActive())
+            table->open();
+    }
+}
+
+void TPostToYr::CloseTables()
+{
+    m_statements.clear();
+    for (const char *name : kPostingTables)
+        m_dmu.ByName(QString::fromLatin1(name))->close();
+    for (const char *name : kPostedTables)
+        m_dmu.ByName(QString::fromLatin1(name))->close();
+}
+
+QSqlQuery &TPostToYr::statement(const QString &sql)
+{
+    auto &slot = m_statements[sql];
+    if (!slot) {
+        auto query = std::make_unique<QSqlQuery>(herdDb());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            throw DbError(query->lastError().text());
+        slot = std::move(query);
+    }
+    return *slot;
+}
+
+QSqlQuery &TPostToYr::run(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &query = statement(sql);
+    query.finish();
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw DbError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                 : query.lastError().databaseText());
+    return query;
+}
+
+// ---- The poster contract ---------------------------------------------------------------------
+
+bool TPostToYr::revalidateRejects(TDDHandelsItems &record)
+{
+    record.UpdateImportRow(isComplete);
+    if (record.Status == 0 && IsBlank(record.FelText))
+        return false;
+    RejectedEvents = true;
+    return true;
+}
+
+bool TPostToYr::rejectRow(TDDHandelsItems &record, const QString &text)
+{
+    record.FelText = text;
+    RejectedEvents = true;
+    DataSet *table = record.ImportDataSet();
+    // Any mode but 1 with a text writes the row as erroneous, without validating again.
+    return table && record.WriteImportRow(*table, isErroneous, false);
+}
+
+bool TPostToYr::finishRow(TDDHandelsItems &record, bool posted)
+{
+    const bool written = record.UpdateImportRow(posted ? isTransferred : isComplete);
+    if (!IsBlank(record.FelText))
+        RejectedEvents = true;
+    return written;
+}
+
+// ---- The send queue ----------------------------------------------------------------------------
+
+bool TPostToYr::QueueSend(int eventType, const QString &country, bool lookForUnsent, const QString &kind, int journalNo,
+                          int sex, int birthYear, int earNumber, int herd, const QDate &eventDate)
+{
+    const QString queueKind = kind.isEmpty() ? TDDEventItems::JournalEventCode(eventType) : kind;
+    const QVariant date = eventDate.isValid() ? QVariant(eventDate.toString(Qt::ISODate)) : QVariant();
+    if (lookForUnsent) {
+        QSqlQuery &unsent =
+            eventDate.isValid()
+                ? run(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
+                                     "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? AND DAHAND = ? LIMIT 1"),
+                      {country, herd, earNumber, birthYear, sex, queueKind, date})
+                : run(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
+                                     "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? LIMIT 1"),
+                      {country, herd, earNumber, birthYear, sex, queueKind});
+        const bool waiting = unsent.next();
+        unsent.finish();
+        if (waiting)
+            return true;
+    }
+    const int number = m_dmu.NextUppdLop();
+    if (number <= 0)
+        return false;
+    try {
+        run(QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDJOURNAL, KDAENDR, "
+                           "IDSANDNR, DAHAND, KDTYP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, "
+                           "(SELECT IDSANDNR FROM yr_besjourn ORDER BY rowid LIMIT 1), ?, ?)"),
+            {number, country, herd, earNumber, birthYear, sex, journalNo > 0 ? QVariant(journalNo) : QVariant(), date,
+             queueKind});
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+// ---- The run -----------------------------------------------------------------------------------
+
+int TPostToYr::runLoop(const QString &tableName, const std::function<bool(int eventType)> &post)
+{
+    DataSet &table = *m_dmu.ByName(tableName);
+    int walked = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        if (table.value(QStringLiteral("KDFELSTAT")).toInt() != isComplete)
+            continue;
+        ++walked;
+        if (!post(table.value(QStringLiteral("KDHANDTYP")).toInt()))
+            break;
+    }
+    return walked;
+}
+
+bool TPostToYr::PostEvents(QString &errorText)
+{
+    errorText.clear();
+    m_lastResult = false;
+    m_anyPoster = false;
+    m_step = 0;
+    const QSqlDatabase db = herdDb();
+    TSqlTransaction transaction;
+    auto step = [this] {
+        if (Progress.Step)
+            Progress.Step();
+    };
+    // Loads the row of the type and calls its poster; a false answer stops the run.
+    auto call = [this](int posterStep, int eventType, const std::function<bool()> &poster, bool milkability = false) {
+        m_step = posterStep;
+        if (m_manSys->LoadRecord(eventType) != eventType)
+            return;
+        m_anyPoster = true;
+        m_lastResult = poster();
+        if (!m_lastResult)
+            throw PosterFailed{eventType, milkability};
+    };
+    try {
+        // 1. One write transaction for the whole run.
+        BeginSqlTransaction(db, transaction);
+
+        // 2. The progress range.
+        int maximum = 0;
+        try {
+            for (const char *table : {"um_impkalvn", "um_impink", "um_imputg", "um_impinsbet", "um_impsinsj"})
+                maximum += countComplete(db, QString::fromLatin1(table));
+            if (SevenDayChosen || IndividualChosen) {
+                maximum += countComplete(db, QStringLiteral("um_impmlk"), SevenDayChosen ? ekMilkAverage
+                                                                                         : ekIndividualMilking);
+                if (m_dmu.MilkabilityEnabled())
+                    maximum += countComplete(db, QStringLiteral("um_impmlk"), ekIndividualMilking);
+            }
+        } catch (...) {
+            m_dmu.SetImportFilter(QString());
+            throw;
+        }
+        m_dmu.SetImportFilter(QString());
+        if (Progress.SetMaximum)
+            Progress.SetMaximum(maximum);
+
+        // 3. Calvings with their calves.
+        m_step = 10;
+        runLoop(QStringLiteral("uteImpKalvn"), [&](int) {
+            step();
+            call(11, ekCalving, [this] { return PostBirths(); });
+            return true;
+        });
+        // 4. Purchases and animals temporarily in, before departures of the same animals.
+        m_step = 20;
+        runLoop(QStringLiteral("uteImpInk"), [&](int type) {
+            step();
+            if (type == ekPurchase)
+                call(21, type, [this] { return PostPurchases(); });
+            else if (type == ekTempIn)
+                call(22, type, [this] { return PostTempIn(); });
+            return true;
+        });
+        // 5. Departures and returns.
+        m_step = 30;
+        runLoop(QStringLiteral("uteImpUtg"), [&](int type) {
+            step();
+            switch (type) {
+            case ekDeparture: call(31, type, [this] { return PostDepartures(); }); break;
+            case ekTempOut: call(32, type, [this] { return PostTempOut(); }); break;
+            case ekBackFromTempOut: call(33, type, [this] { return PostBackFromTempOut(); }); break;
+            case ekBackFromTempIn: call(34, type, [this] { return PostBackFromTempIn(); }); break;
+            default: break;
+            }
+            return true;
+        });
+        // 6. Services.
+        m_step = 40;
+        runLoop(QStringLiteral("uteImpInsBet"), [&](int type) {
+            step();
+            switch (type) {
+            case ekInsemination: call(41, type, [this] { return PostInseminations(); }); break;
+            case ekCovering: call(42, type, [this] { return PostCoverings(); }); break;
+            case ekPregnancyTest: call(43, type, [this] { return PostPregnancyChecks(); }); break;
+            default: break;
+            }
+            return true;
+        });
+        // 7. Drying off and diseases.
+        m_step = 50;
+        runLoop(QStringLiteral("uteImpSinSj"), [&](int type) {
+            step();
+            if (type == ekDryingOff)
+                call(51, type, [this] { return PostDryOffs(); });
+            else if (type == ekDisease)
+                call(52, type, [this] { return PostDiseases(); });
+            return true;
+        });
+        // 8. Body condition (not part of the progress maximum).
+        m_step = 60;
+        runLoop(QStringLiteral("uteImpHull"), [&](int) {
+            step();
+            call(61, ekBodyCondition, [this] { return PostBodyCondition(); });
+            return true;
+        });
+
+        const QDate today = Today();
+        const QDate yesterday = today.addDays(-1);
+        auto milkingDate = [this] { return m_dmu.uteImpMlk->value(QStringLiteral("DAMJLKN")).toDate(); };
+        const bool milkChosen = SevenDayChosen || IndividualChosen;
+        // 9. Milkability of yesterday's and today's milkings.
+        if (milkChosen) {
+            m_step = 70;
+            try {
+                SqliteDb::exec(db, QStringLiteral("DELETE FROM yr_mjbarhet"));
+            } catch (const DbError &) {
+                // The old figures stay; the new ones replace them row by row.
+            }
+            m_step = 71;
+            if (m_dmu.MilkabilityEnabled()) {
+                runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
+                    if (type != ekIndividualMilking)
+                        return true;
+                    step();
+                    const QDate date = milkingDate();
+                    if (date == yesterday || date == today)
+                        call(72, type, [this] { return PostMilkability(); }, true);
+                    return true;
+                });
+            }
+        }
+        // 10. The longest run of one animal's milkings yesterday: three a day or two.
+        int longestRun = 0;
+        if (IndividualChosen) {
+            m_step = 80;
+            QString previous;
+            int current = 0;
+            runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
+                if (type != ekIndividualMilking || milkingDate() != yesterday)
+                    return true;
+                if (m_manSys->LoadRecord(type) != type)
+                    return true;
+                const QString identity = m_manSys->Record(type)->GetAnimalId();
+                current = identity == previous ? current + 1 : 1;
+                previous = identity;
+                longestRun = std::max(longestRun, current);
+                return true;
+            });
+            if (longestRun > 2)
+                m_dmu.SetTestMilking3Times(true);
+        }
+        // 11. The milk of the chosen kind.
+        if (milkChosen) {
+            m_step = 81;
+            QString previousId;
+            double previousDate = 0;
+            int position = 0;
+            runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
+                if (type == ekMilkAverage && SevenDayChosen) {
+                    step();
+                    call(82, type, [this] { return PostMilk7Day(); });
+                } else if (type == ekIndividualMilking && IndividualChosen) {
+                    step();
+                    const QDate date = milkingDate();
+                    if (date != yesterday && date != today)
+                        return true;
+                    call(83, type, [&] {
+                        auto &milking = static_cast<TDDMjkInd &>(*m_manSys->Record(ekIndividualMilking));
+                        const QString identity = milking.GetAnimalId();
+                        const double eventDate = milking.GetEventDate();
+                        bool newDay = false;
+                        if (identity != previousId) {
+                            position = 1;
+                        } else if (eventDate > previousDate) {
+                            newDay = true;
+                            position = 1;
+                        } else {
+                            ++position;
+                        }
+                        previousId = identity;
+                        previousDate = eventDate;
+                        return PostMilkings(position, longestRun, AfterEvening, newDay);
+                    });
+                }
+                return true;
+            });
+            if (m_lastResult) {
+                m_step = 90;
+                m_dmu.SetTestMilkingStatus(0);
+                // The milk kind not chosen is discarded.
+                if (SevenDayChosen) {
+                    m_step = 91;
+                    m_dmu.DeleteIndividualMilkings();
+                } else {
+                    m_step = 92;
+                    m_dmu.DeleteMilkAverages();
+                }
+            }
+        }
+        // 12. Commit.
+        CommitSqlTransaction(transaction);
+    } catch (const PosterFailed &failed) {
+        errorText = QStringLiteral("Fel vid uppdatering av ") + PostingErrorWord(failed.eventType, failed.milkability);
+        if (SqlTransactionActive(transaction))
+            RollbackSqlTransaction(transaction);
+        m_lastResult = false;
+    } catch (const std::exception &) {
+        errorText = PostingStepMessage(m_step);
+        try {
+            if (SqlTransactionActive(transaction))
+                RollbackSqlTransaction(transaction);
+        } catch (const std::exception &) {
+        }
+        m_lastResult = false;
+    }
+    // The data sets show the rows as the database now holds them.
+    m_statements.clear();
+    try {
+        m_dmu.RefreshAllTables();
+    } catch (const std::exception &) {
+    }
+    return m_anyPoster && m_lastResult;
+}
+
+} // namespace Ulmora

@@ -1,0 +1,153 @@
+#pragma once
+// The posting of complete imported events into the barn journal, the herd register and
+// the send queue of the herd database: the run over the import tables in its fixed order,
+// the send-queue rule every poster uses, and one poster per event type (births and
+// movements in PostToYrMoves.cpp, services, drying off, diseases and body condition in
+// PostToYrServices.cpp, milk in PostToYrMilk.cpp).
+//
+// Widget-free, so that the progress dialog, the tests and the benchmark drive the same
+// run. The whole run is one write transaction on the herd connection: a poster that
+// cannot write, or anything that raises, leaves the herd database as it was.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace Ulmora {
+
+class TDMU;
+class TGlobals;
+class TManSys;
+class TDDHandelsItems;
+class TDDMjkInd;
+
+// The steps a run reports to its progress display.
+struct TPostingProgress {
+    std::function<void(int maximum)> SetMaximum;
+    std::function<void()> Step;
+};
+
+class TPostToYr {
+public:
+    TPostToYr(TDMU &dmu, TGlobals &globals);
+    ~TPostToYr();
+    TPostToYr(const TPostToYr &) = delete;
+    TPostToYr &operator=(const TPostToYr &) = delete;
+
+    // ---- The milk-data choice, set before the run -----------------------------------
+    bool SevenDayChosen = false;
+    bool IndividualChosen = false;
+    bool AfterEvening = false;
+
+    // At least one complete event was found not postable during the run.
+    bool RejectedEvents = false;
+
+    // "Today" of the run (milking dates, yesterday's milkings); the tests set it.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
+
+    TPostingProgress Progress;
+
+    TManSys &ManSys() const { return *m_manSys; }
+
+    // Opens the tables the run walks and writes (the dialog's creation).
+    void OpenTables();
+    // Closes them again (the dialog's close).
+    void CloseTables();
+
+    // The run. False with an empty text: nothing was posted. False with a text: the run
+    // failed and was rolled back; the text says why.
+    bool PostEvents(QString &errorText);
+
+    // The send-queue rule: a row for the animal and the event, numbered from the herd's
+    // UPPDLOP. With lookForUnsent a waiting unsent row of the same animal, date and kind
+    // is enough. An empty kind is the event type's default; a journal number of 0 or less
+    // and an invalid date are left out. False when no row could be numbered or written.
+    bool QueueSend(int eventType, const QString &country, bool lookForUnsent, const QString &kind, int journalNo,
+                   int sex, int birthYear, int earNumber, int herd, const QDate &eventDate);
+
+    // The identity kind (KDTYPIDF) and identifier (BETJURID) of a covering bull.
+    static void BullIdFields(const QString &bullIdentity, int sireBreed, QString &kind, QString &identifier);
+
+    // ---- Posters: true lets the run go on ------------------------------------------------
+    bool PostBirths();
+    bool PostPurchases();
+    bool PostTempIn();
+    bool PostDepartures();
+    bool PostTempOut();
+    bool PostBackFromTempOut();
+    bool PostBackFromTempIn();
+    bool PostInseminations();
+    bool PostCoverings();
+    bool PostPregnancyChecks();
+    bool PostDryOffs();
+    bool PostDiseases();
+    bool PostBodyCondition();
+    bool PostMilk7Day();
+    bool PostMilkings(int position, int longestRun, bool afterEvening, bool newDay);
+    bool PostMilkability();
+
+    // The step of the run last reached (for the failure message).
+    int Step() const { return m_step; }
+
+private:
+    // Poster contract, steps 1 and 2: validated again and written back; true when the
+    // record now carries an error (the poster then returns true at once).
+    bool revalidateRejects(TDDHandelsItems &record);
+    // A poster's own check failed: the row becomes erroneous with the text, so that the
+    // correction window shows why it was not posted. False when the row could not be written.
+    bool rejectRow(TDDHandelsItems &record, const QString &text);
+    // The common end of a posted event (status 0), or of one whose writes failed (status 3).
+    bool finishRow(TDDHandelsItems &record, bool posted);
+    bool postMovement(int eventType);
+    bool postTempMove(int eventType);
+    // The service family's start: identity split, animal active and born before the
+    // event date. Returns false when the poster is to end at once with *result.
+    struct TServiceAnimal {
+        QString country;
+        int herd = 0;
+        int ear = 0;
+        int sex = 0;
+        int birthYear = 0;
+        int barnNumber = -1;
+        QDate birthDate;
+    };
+    bool startService(TDDHandelsItems &record, const QDate &eventDate, TServiceAnimal &animal, bool &result);
+    // The test-milking row of the cow with the barn number, made when missing; its rowid.
+    qint64 testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing);
+    int runLoop(const QString &table, const std::function<bool(int eventType)> &post);
+
+    // Statements prepared once per run, bound by position.
+    QSqlQuery &statement(const QString &sql);
+    QSqlQuery &run(const QString &sql, const QVariantList &values);
+    QSqlDatabase herdDb() const;
+
+    TDMU &m_dmu;
+    TGlobals &m_globals;
+    std::unique_ptr<TManSys> m_manSys;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    int m_step = 0;
+    bool m_lastResult = false;
+    bool m_anyPoster = false;
+};
+
+// The three milk figures of a cow's test-milking row (KGMJMO, KGMJMI, KGMJKV).
+struct TMilkSlots {
+    QVariant morning, midday, evening;
+};
+// Places one individual milking (yield -1: unknown) by its position in the animal's run
+// of milkings, the longest run of yesterday, whether the milk is taken after the evening
+// milking and whether the milking starts a new day.
+void PlaceMilking(TMilkSlots &slots, double yield, int position, int longestRun, bool afterEvening, bool newDay);
+
+// "Fel har uppstått vid uppdatering. Programläge "PostToYr-041". Kontakta ..." for a step.
+QString PostingStepMessage(int step);
+// The word of the failure message of an event type ("födelse", "inköp", ...).
+QString PostingErrorWord(int eventType, bool milkability = false);
+
+} // namespace Ulmora

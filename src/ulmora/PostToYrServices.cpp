@@ -1,0 +1,325 @@
+// The posters of the events that go into the herd register's event tables: inseminations,
+// coverings, pregnancy checks, drying off, diseases and body-condition scores. A failed
+// check marks its import row erroneous and lets the run go on; only a failed write stops it.
+#include "PostToYr.h"
+#include "PostToYrValues.h"
+
+#include "Errors.h"
+#include "EventRecords.h"
+#include "ExtUtils.h"
+#include "FdmUlmor.h"
+#include "ManSys.h"
+#include "SqliteDb.h"
+#include "UlmGlobals.h"
+
+namespace Ulmora {
+
+using namespace PostValues;
+
+namespace {
+
+const QString kInsDrExists = QStringLiteral("Ins/dr finns redan aktuell dag");
+
+QString zeroPadded(int value, int width) { return PadLeftZeros(QString::number(std::max(value, 0)), width); }
+
+} // namespace
+
+bool TPostToYr::startService(TDDHandelsItems &record, const QDate &eventDate, TServiceAnimal &animal, bool &result)
+{
+    result = true;
+    if (revalidateRejects(record))
+        return false;
+    if (!record.SplitAnimalId(animal.country, animal.herd, animal.ear))
+        return false;
+    const bool active =
+        m_dmu.IsActiveWithKey(animal.country, animal.herd, animal.ear, true, false, animal.sex, animal.birthYear);
+    if (active)
+        animal.birthDate = m_dmu.uqyIsAktivHarst->value(QStringLiteral("DAFOED")).toDate();
+    m_dmu.uqyIsAktivHarst->close();
+    if (!active) {
+        result = rejectRow(record, QStringLiteral("Djuret ej aktivt i ferbon"));
+        return false;
+    }
+    if (eventDate.isValid() && animal.birthDate.isValid() && eventDate < animal.birthDate) {
+        result = rejectRow(record, QStringLiteral("Datum före födelsedatum"));
+        return false;
+    }
+    animal.barnNumber = record.GetRunningNumber();
+    return true;
+}
+
+// ---- Inseminations and pregnancy checks --------------------------------------------------------
+
+bool TPostToYr::PostInseminations()
+{
+    auto &r = static_cast<TDDSeminering &>(*m_manSys->Record(ekInsemination));
+    const QDate date = dateOf(r.GetEventDate());
+    TServiceAnimal a;
+    bool result = true;
+    if (!startService(r, date, a, result))
+        return result;
+    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                        "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
+                         {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
+    const bool duplicate = dup.next();
+    dup.finish();
+    if (duplicate)
+        return rejectRow(r, kInsDrExists);
+
+    const int bullNumber = r.GetBullNumber();
+    const QString mixed = bullNumber == 6666 ? QStringLiteral("1") : QStringLiteral("0");
+    // The semen identity "A-B" with the bull number gives the bull's 12-character identifier.
+    int stationCode = 0, codeNumber = 0;
+    const bool semenId = TDDHandelsItems::SplitDashPair(r.GetBullSemenId(), stationCode, codeNumber);
+    const QVariant bullId =
+        semenId ? QVariant(zeroPadded(stationCode, 2) + zeroPadded(codeNumber, 4) + zeroPadded(bullNumber, 6))
+                : QVariant();
+    if (!QueueSend(ekInsemination, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
+        finishRow(r, false);
+        return false;
+    }
+    QVariant bullName;
+    if (semenId) {
+        QSqlQuery &bull = run(QStringLiteral("SELECT rowid, BEDJUR, ANTDOSER FROM yr_tjur WHERE IDTJC = ? "
+                                             "AND IDKODNR = ? AND KDKONSSORT = ? LIMIT 1"),
+                              {stationCode, codeNumber, mixed});
+        QVariant bullRow, doses;
+        if (bull.next()) {
+            bullRow = bull.value(0);
+            bullName = bull.value(1);
+            doses = bull.value(2);
+        }
+        bull.finish();
+        // One dose of the bull's stock was used.
+        if (!bullRow.isNull() && !doses.isNull())
+            run(QStringLiteral("UPDATE yr_tjur SET ANTDOSER = ANTDOSER - 1 WHERE rowid = ?"), {bullRow});
+    }
+    run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, KDNY, DAUPPDAT, "
+                       "KDSTATSP, KDREDRHU, KDPRIORF, KDBRUNST, KDUPPLYS, IDTJM, KDKONSSORT, KDTYPIDF, BETJURID, "
+                       "BETJURNAMN) VALUES (?, ?, ?, ?, ?, ?, 6, 0, ?, 0, ?, 0, ?, ?, ?, ?, 'T', ?, ?)"),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), todayText(),
+         positive(r.GetPregnancyStatus()), known(r.GetHeatStrength()), positive(r.GetRemarkCode()),
+         textOrNull(r.GetTechnicianNumber()), mixed, bullId, bullName});
+    return finishRow(r, true);
+}
+
+bool TPostToYr::PostPregnancyChecks()
+{
+    auto &r = static_cast<TDDDrUndSokn &>(*m_manSys->Record(ekPregnancyTest));
+    const QDate date = dateOf(r.GetEventDate());
+    TServiceAnimal a;
+    bool result = true;
+    if (!startService(r, date, a, result))
+        return result;
+    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                        "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
+                         {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
+    const bool duplicate = dup.next();
+    dup.finish();
+    if (duplicate)
+        return rejectRow(r, kInsDrExists);
+    if (!QueueSend(ekPregnancyTest, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
+        finishRow(r, false);
+        return false;
+    }
+    run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, DAUPPDAT, "
+                       "KDSTATSP, KDREDRHU, KDUPPLYS, KDPRIORF, IDTJM, KDNY) "
+                       "VALUES (?, ?, ?, ?, ?, ?, 6, ?, 0, ?, ?, 0, ?, 0)"),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), todayText(),
+         known(r.GetPregnancyStatus()), positive(r.GetRemarkCode()), textOrNull(r.GetTechnicianNumber())});
+    return finishRow(r, true);
+}
+
+// ---- Coverings ----------------------------------------------------------------------------------
+
+void TPostToYr::BullIdFields(const QString &bullIdentity, int sireBreed, QString &kind, QString &identifier)
+{
+    QString country;
+    int herdNumber = 0, earNumber = 0;
+    TDDHandelsItems::SplitIdParts(bullIdentity, country, herdNumber, earNumber);
+    if (earNumber <= 0) {
+        // A bull known only by its breed.
+        kind = QStringLiteral("S");
+        identifier = (sireBreed > 0 ? zeroPadded(sireBreed, 2) : QStringLiteral("00")) + QStringLiteral("SWE");
+        return;
+    }
+    kind = QStringLiteral("F");
+    if (country > QLatin1String("00") && country < QLatin1String("99"))
+        identifier = QStringLiteral("SE ") + PadLeftZeros(country, 2);
+    else
+        identifier = country.leftJustified(3, u' ') + QStringLiteral("00");
+    identifier += zeroPadded(herdNumber, 6) + QStringLiteral("1") + zeroPadded(earNumber, 4);
+}
+
+bool TPostToYr::PostCoverings()
+{
+    auto &r = static_cast<TDDBeteckning &>(*m_manSys->Record(ekCovering));
+    const QDate start = dateOf(r.GetEventDate());
+    const QDate end = dateOf(r.GetCoveringEndDate());
+    const int dateKind = r.GetCoveringDateKind();
+    TServiceAnimal a;
+    bool result = true;
+    if (!startService(r, start, a, result))
+        return result;
+
+    if (!start.isValid() && end.isValid()) {
+        // Closing the animal's latest free-mating period.
+        QSqlQuery &period = run(QStringLiteral("SELECT rowid, DAINSBET, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? "
+                                               "AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND KDINSBET = 3 "
+                                               "ORDER BY DAINSBET DESC LIMIT 1"),
+                                {a.country, a.herd, a.ear, a.birthYear});
+        QVariant rowid, closed;
+        QDate periodStart;
+        if (period.next()) {
+            rowid = period.value(0);
+            periodStart = QDate::fromString(period.value(1).toString().left(10), Qt::ISODate);
+            closed = period.value(2);
+        }
+        period.finish();
+        if (rowid.isNull())
+            return rejectRow(r, QStringLiteral("Fribetäckningsperiod saknas för djuret"));
+        if (!closed.isNull() && !closed.toString().isEmpty())
+            return rejectRow(r, QStringLiteral("Senaste fribetäckningsperiod har slutdatum"));
+        if (periodStart.isValid() && end < periodStart)
+            return rejectRow(r, QStringLiteral("T.o.m. datum före fr.o.m. datum"));
+        // The period's "FB" row still waiting to be sent carries the closing as well.
+        if (!QueueSend(ekCovering, a.country, true, QStringLiteral("FB"), 0, a.sex, a.birthYear, a.ear, a.herd,
+                       periodStart)) {
+            finishRow(r, false);
+            return false;
+        }
+        run(QStringLiteral("UPDATE yr_betinsdr SET DASDATBP = ? WHERE rowid = ?"), {postDate(end), rowid});
+        return finishRow(r, true);
+    }
+    if (!start.isValid())
+        return rejectRow(r, QStringLiteral("Datum måste anges"));
+
+    // A new covering or free-mating period.
+    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                        "AND IDFAAR = ? AND DAINSBET = ? LIMIT 1"),
+                         {a.country, a.herd, a.ear, a.birthYear, postDate(start)});
+    const bool duplicate = dup.next();
+    dup.finish();
+    if (duplicate)
+        return rejectRow(r, QStringLiteral("Betäckningsperiod redan registrerad"));
+
+    int serviceKind = 0;
+    QString queueKind;
+    QVariant pregnancyResult;
+    QVariant periodEnd = postDate(end);
+    if (dateKind < 0 && start == end) {
+        serviceKind = 2;
+        queueKind = QStringLiteral("EB");
+        periodEnd = QVariant();
+    } else if (dateKind == 1 || dateKind == 2) {
+        serviceKind = 5;
+        queueKind = QStringLiteral("DR");
+        pregnancyResult = dateKind;
+    } else if (dateKind < 0 || dateKind == 3) {
+        serviceKind = 3;
+        queueKind = QStringLiteral("FB");
+    } else {
+        return rejectRow(r, QStringLiteral("Okänd typ av betäckningsdatum"));
+    }
+
+    QString idKind, bullId;
+    BullIdFields(r.GetCoveringBullId(), r.GetSireBreed(), idKind, bullId);
+    QVariant bullName;
+    if (idKind == QLatin1String("F")) {
+        // The bull's name by the bull's own identity.
+        QString country, name;
+        int herdNumber = 0, earNumber = 0;
+        TDDHandelsItems::SplitIdParts(r.GetCoveringBullId(), country, herdNumber, earNumber);
+        m_dmu.BullName(country, herdNumber, earNumber, name);
+        bullName = textOrNull(name);
+    }
+    if (!QueueSend(ekCovering, a.country, false, queueKind, 0, a.sex, a.birthYear, a.ear, a.herd, start)) {
+        finishRow(r, false);
+        return false;
+    }
+    run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAUPPDAT, DAINSBET, KDSTATSP, "
+                       "KDPRIORF, KDTYPIDF, BETJURID, BETJURNAMN, DASDATBP, KDINSBET, KDREDRHU) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), todayText(), postDate(start),
+         idKind.isEmpty() || bullId.isEmpty() ? QVariant() : QVariant(idKind),
+         idKind.isEmpty() || bullId.isEmpty() ? QVariant() : QVariant(bullId), bullName, periodEnd, serviceKind,
+         pregnancyResult});
+    return finishRow(r, true);
+}
+
+// ---- Drying off, diseases, body condition ----------------------------------------------------------
+
+bool TPostToYr::PostDryOffs()
+{
+    auto &r = static_cast<TDDSinlaggning &>(*m_manSys->Record(ekDryingOff));
+    const QDate date = dateOf(r.GetEventDate());
+    TServiceAnimal a;
+    bool result = true;
+    if (!startService(r, date, a, result))
+        return result;
+    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                        "AND IDFAAR = ? AND DAHAND = ? LIMIT 1"),
+                         {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
+    const bool duplicate = dup.next();
+    dup.finish();
+    if (duplicate)
+        return rejectRow(r, QStringLiteral("Sinläggning finns redan aktuell dag"));
+    if (!QueueSend(ekDryingOff, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
+        finishRow(r, false);
+        return false;
+    }
+    run(QStringLiteral("INSERT INTO yr_sin (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {known(a.barnNumber), a.country, a.herd, a.ear, a.sex, a.birthYear, postDate(date)});
+    return finishRow(r, true);
+}
+
+bool TPostToYr::PostDiseases()
+{
+    auto &r = static_cast<TDDSjukdom &>(*m_manSys->Record(ekDisease));
+    const QDate date = dateOf(r.GetEventDate());
+    TServiceAnimal a;
+    bool result = true;
+    if (!startService(r, date, a, result))
+        return result;
+    if (!QueueSend(ekDisease, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
+        finishRow(r, false);
+        return false;
+    }
+    run(QStringLiteral("INSERT INTO yr_sjuk (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, SJUKDOM, DAHAND) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {known(a.barnNumber), a.country, a.herd, a.ear, a.sex, a.birthYear, known(r.GetDiagnosisCode()),
+         postDate(date)});
+    return finishRow(r, true);
+}
+
+bool TPostToYr::PostBodyCondition()
+{
+    auto &r = static_cast<TDDHull &>(*m_manSys->Record(ekBodyCondition));
+    const QDate date = dateOf(r.GetEventDate());
+    TServiceAnimal a;
+    bool result = true;
+    if (!startService(r, date, a, result))
+        return result;
+    if (!QueueSend(ekBodyCondition, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
+        finishRow(r, false);
+        return false;
+    }
+    const double score = r.GetBodyConditionScore();
+    const QVariant scoreValue = score <= -1 ? QVariant() : QVariant(score);
+    // At most one score per animal and day: a second score of the day replaces the first.
+    QSqlQuery &old = run(QStringLiteral("SELECT rowid FROM yr_hull WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                        "AND IDFAAR = ? AND KDKOEN = ? AND DAHULL = ? LIMIT 1"),
+                         {a.country, a.herd, a.ear, a.birthYear, a.sex, postDate(date)});
+    const QVariant rowid = old.next() ? old.value(0) : QVariant();
+    old.finish();
+    if (rowid.isNull())
+        run(QStringLiteral("INSERT INTO yr_hull (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, DAHULL, KDHULL) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {a.country, a.herd, a.ear, a.birthYear, a.sex, postDate(date), scoreValue});
+    else
+        run(QStringLiteral("UPDATE yr_hull SET KDHULL = ? WHERE rowid = ?"), {scoreValue, rowid});
+    return finishRow(r, true);
+}
+
+} // namespace Ulmora
