@@ -268,12 +268,13 @@ bool TDDHandelsItems::StoreImport(int mode)
     return false;
 }
 
-bool TDDHandelsItems::ReadImportRow(DataSet &table)
+bool TDDHandelsItems::ReadImportRow(DataSet &table, bool refreshFirst)
 {
     try {
         if (!table.isActive() || table.isEmpty() || table.eof())
             return false;
-        table.refresh();
+        if (refreshFirst)
+            table.refresh();
         if (table.isEmpty())
             return false;
         const bool herdResult = m_entity == 55503;
@@ -317,7 +318,7 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
     }
 }
 
-bool TDDHandelsItems::LoadFromImportTable()
+bool TDDHandelsItems::LoadFromImportTable(bool refreshFirst)
 {
     if (m_eventType == 0 || m_eventType == 17) {
         Validate();
@@ -326,7 +327,7 @@ bool TDDHandelsItems::LoadFromImportTable()
     ClearValues();
     FelText.clear();
     DataSet *table = StoreDataSet();
-    const bool read = table && ReadImportRow(*table);
+    const bool read = table && ReadImportRow(*table, refreshFirst);
     // The checks decide anew, also on what a failed read left.
     Validate();
     return read;
