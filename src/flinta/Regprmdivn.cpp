@@ -410,9 +410,8 @@ void TRegPrmDivDlg::buildControls()
     }
     buttonRow->addStretch(1);
     bbnRegisterAll->setToolTip(QStringLiteral("Provmjölkning klar"));
-    // The exchange with the handheld recorder is not part of this window yet.
-    bbnExport->setEnabled(false);
-    bbnImport->setEnabled(false);
+    bbnExport->setToolTip(QStringLiteral("Sänd provmjölkningsunderlag"));
+    bbnImport->setToolTip(QStringLiteral("Hämta provmjölkningsdata"));
 
     dbgMjolk = named(new QTableView(this), "dbgMjolk");
     dbgMjolk->setModel(m_model.get());
@@ -448,6 +447,8 @@ void TRegPrmDivDlg::buildControls()
     connect(bbnMoveLast, &QPushButton::clicked, this, &TRegPrmDivDlg::bbnMoveLastClick);
     connect(bbnCleanup, &QPushButton::clicked, this, &TRegPrmDivDlg::bbnCleanupClick);
     connect(bbnRegisterAll, &QPushButton::clicked, this, &TRegPrmDivDlg::bbnRegisterAllClick);
+    connect(bbnExport, &QPushButton::clicked, this, &TRegPrmDivDlg::bbnExportClick);
+    connect(bbnImport, &QPushButton::clicked, this, &TRegPrmDivDlg::bbnImportClick);
     connect(btnCalcHfbr, &QPushButton::clicked, this, &TRegPrmDivDlg::btnCalcHfbrClick);
     connect(bbnClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
     connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(kPrmHelpContext); });

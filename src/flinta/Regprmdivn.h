@@ -110,6 +110,9 @@ public:
     void rgpSortClick();
     void rgpSlagClick();
     void chkKdProv3ggrClick();
+    // The exchange with the handheld recorder (ExportDHTestMilking.cpp).
+    void bbnExportClick();
+    void bbnImportClick();
     bool TimeExit(QLineEdit *edit);
     bool KgExit(QLineEdit *edit);
 

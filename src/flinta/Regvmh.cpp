@@ -139,9 +139,8 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     bbnDelete->setEnabled(false);
     bbnExport = NamedWidget(new QPushButton(QStringLiteral("S&änd..."), this), "bbnExport");
     bbnImport = NamedWidget(new QPushButton(QStringLiteral("Hä&mta..."), this), "bbnImport");
-    // The exchange with the weighing indicator comes with its own window.
-    bbnExport->setEnabled(false);
-    bbnImport->setEnabled(false);
+    bbnExport->setToolTip(QStringLiteral("Sänd vägningsunderlag till vågdator"));
+    bbnImport->setToolTip(QStringLiteral("Hämta vägningsdata från vågdator"));
     bbnClose = NamedWidget(new QPushButton(QStringLiteral("Stäng"), this), "bbnClose");
     bbnHelp = NamedWidget(new QPushButton(QStringLiteral("&Hjälp"), this), "bbnHelp");
     for (QPushButton *b : {bbnRegister, bbnDelete, bbnExport, bbnImport, bbnClose, bbnHelp})
@@ -199,6 +198,8 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     connect(chbShowOnlyNew, &QCheckBox::clicked, this, [this] { ShowHistory(); });
     connect(bbnRegister, &QPushButton::clicked, this, &TRegVMHDlg::bbnRegisterClick);
     connect(bbnDelete, &QPushButton::clicked, this, &TRegVMHDlg::bbnDeleteClick);
+    connect(bbnExport, &QPushButton::clicked, this, &TRegVMHDlg::bbnExportClick);
+    connect(bbnImport, &QPushButton::clicked, this, &TRegVMHDlg::bbnImportClick);
     connect(bbnClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
     connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
 

@@ -54,6 +54,13 @@ public:
     int SelectedSex() const;
     void LoadGroupAnimals();
     void ClearEditFields();
+    // The exchange with the weighing indicator (IndicatorComWeighing.cpp).
+    void bbnExportClick();
+    void bbnImportClick();
+    // KDAKTIV, KDKOEN and IDFAAR of the animal with the highest birth year; without one
+    // KDAKTIV is empty and the other two keep their values.
+    void LookupAnimalState(const QString &association, qlonglong herdNo, int earNo, QString &kdaktiv, int &kdkoen,
+                           int &idfaar);
     // Answers "Radera hornstatus?" for tests; empty asks the user.
     std::function<bool()> ConfirmDeleteHorn;
 
@@ -79,6 +86,8 @@ private:
     void report(const TRegResult &result);
     void rebuildOccasions();
     bool beefHerd() const;
+    void prepareExchange();
+    QString exchangeFile(const QString &name) const;
 
     TMainForm &m_mainForm;
     TDbGlobals &m_db;

@@ -105,6 +105,9 @@ public:
     const std::vector<TTableInfo> &Tables() const { return m_tables; }
 
     // ---- Binding --------------------------------------------------------------------------
+    // The connections the data sets are bound to.
+    QSqlDatabase HerdConnection() const { return herdDb(); }
+    QSqlDatabase CommonConnection() const { return commonDb(); }
     void CommonBeforeOpen(DataSet &dataSet);
     void CurBesBeforeOpen(DataSet &dataSet);
 

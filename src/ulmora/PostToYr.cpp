@@ -3,6 +3,7 @@
 #include "PostToYr.h"
 
 #include "DataSetRoutines.h"
+#include "DbDef.h"
 #include "Errors.h"
 #include "EventRecords.h"
 #include "ExchangeItems.h"
@@ -20,8 +21,6 @@ namespace {
 
 const char *const kPostingTables[] = {"uteImpKalvn", "uteImpInk", "uteImpUtg", "uteImpInsBet",
                                       "uteImpSinSj", "uteImpHull", "uteImpMlk"};
-const char *const kPostedTables[] = {"uteHarst", "uteBesJourn", "uteJournal", "uteSandCDB", "uteTjur",
-                                     "uteMjolk", "uteSjuk", "uteSin", "uteBetInsDr", "uteHull"};
 
 int countComplete(const QSqlDatabase &db, const QString &table, int eventType = -1)
 {
@@ -89,25 +88,22 @@ void TPostToYr::OpenTables()
     for (const char *name : kPostingTables) {
         auto *table = static_cast<TableDataSet *>(m_dmu.ByName(QString::fromLatin1(name)));
         // A table another window holds open is read again: the run needs today's rows.
-        if (table->isActive())
+        if (table->isActive()) {
             RefreshTable(*table, true);
-        else
+        } else {
             table->open();
-    }
-    for (const char *name : kPostedTables) {
-        DataSet *table = m_dmu.ByName(QString::fromLatin1(name));
-        if (!table->isActive())
-            table->open();
+            m_opened.push_back(table);
+        }
     }
 }
 
 void TPostToYr::CloseTables()
 {
     m_statements.clear();
-    for (const char *name : kPostingTables)
-        m_dmu.ByName(QString::fromLatin1(name))->close();
-    for (const char *name : kPostedTables)
-        m_dmu.ByName(QString::fromLatin1(name))->close();
+    // Tables another window held open stay open for it.
+    for (DataSet *table : m_opened)
+        table->close();
+    m_opened.clear();
 }
 
 QSqlQuery &TPostToYr::statement(const QString &sql)

@@ -18,6 +18,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+class DataSet;
 
 namespace Ulmora {
 
@@ -131,6 +134,7 @@ private:
     TGlobals &m_globals;
     std::unique_ptr<TManSys> m_manSys;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    std::vector<DataSet *> m_opened;
     int m_step = 0;
     bool m_lastResult = false;
     bool m_anyPoster = false;

@@ -2,6 +2,7 @@
 #include "UlmMainForm.h"
 
 #include "KommInstDlg.h"
+#include "ProfilesManagerDlg.h"
 #include "UlmGlobals.h"
 
 #include <QAction>
@@ -16,6 +17,13 @@ void TMainForm::ConnectExchangeCommands()
     };
     on("mimSetupKomm", [this] {
         TKommInstDlg dialog(m_globals, this);
+        dialog.exec();
+    });
+    on("mimSetupProf", [this] {
+        if (!m_dmu)
+            return;
+        TProfilesManagerDlg dialog(*m_dmu, this);
+        dialog.Direction = 0;
         dialog.exec();
     });
 }

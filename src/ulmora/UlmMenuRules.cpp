@@ -35,7 +35,7 @@ const QSet<QString> kWaiting{
     QStringLiteral("mimFuncImport"), QStringLiteral("tbnImport"), QStringLiteral("mimFuncExport"),
     QStringLiteral("tbnExport"),
     QStringLiteral("mimFuncUppdManSysFodId"), QStringLiteral("mimFuncManSysInstImport"),
-    QStringLiteral("mimSetupProf"), QStringLiteral("mimSetupOverlDag"),
+    QStringLiteral("mimSetupOverlDag"),
     QStringLiteral("mimSetupTjmNr")};
 
 } // namespace

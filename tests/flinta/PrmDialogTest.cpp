@@ -84,8 +84,8 @@ TEST_F(PrmDialogTest, ANewTestIsFilledInAndRegistered)
     auto *dialog = openFromMenu<TRegPrmDivDlg>(form, "RegRegProvMjkDivKodItem");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Registrera provmjölkning/diversekoder"));
-    EXPECT_FALSE(dialog->bbnExport->isEnabled());
-    EXPECT_FALSE(dialog->bbnImport->isEnabled());
+    EXPECT_TRUE(dialog->bbnExport->isEnabled());
+    EXPECT_TRUE(dialog->bbnImport->isEnabled());
     EXPECT_FALSE(dialog->chkKdProv3ggr->isEnabled());
 
     int offered = -2;

@@ -79,7 +79,7 @@ TEST_F(RegvmhDialogTest, GroupWalkMovesOnAndStopsAtTheLast)
 {
     TRegVMHDlg *dialog = open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->bbnExport->isEnabled());
+    EXPECT_TRUE(dialog->bbnExport->isEnabled());
     dialog->daeDaHand->SetDate(QDate::currentDate());
     dialog->dbcIdGrpNr->setCurrentIndex(1);
     dialog->dbcIdGrpNrChange();

@@ -54,7 +54,8 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileTabortBes"),
                                QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimRegVardCleanup"),
-                               QStringLiteral("mimSetupKomm"),     QStringLiteral("mimShowError"),
+                               QStringLiteral("mimSetupKomm"),     QStringLiteral("mimSetupProf"),
+                               QStringLiteral("mimShowError"),
                                QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowStatistics"),
                                QStringLiteral("mimShowTransfered"), QStringLiteral("tbnKorrHand"),
                                QStringLiteral("tbnStatistics"),    QStringLiteral("tbnUpdate")};

@@ -1,0 +1,86 @@
+#include "ExportWM.h"
+
+#include "Globals.h"
+#include "IniFile.h"
+#include "LumoHtmlHelp.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Flinta {
+
+namespace {
+
+const QString kExportWMSection = QStringLiteral("ExportWM");
+// The weighing window's help page covers the exchange with the indicator.
+constexpr int kExportWMHelpContext = 103;
+
+} // namespace
+
+TExportWMDlg::TExportWMDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ExportWMDlg"));
+    setWindowTitle(QStringLiteral("Sänd vägningsunderlag "));
+    gbxSelectKoen = new QGroupBox(QStringLiteral("Överför till vågdator"), this);
+    gbxSelectKoen->setObjectName(QStringLiteral("gbxSelectKoen"));
+    chkHandjur = new QCheckBox(QStringLiteral("Handjur"), gbxSelectKoen);
+    chkHandjur->setObjectName(QStringLiteral("chkHandjur"));
+    chkHondjur = new QCheckBox(QStringLiteral("Hondjur"), gbxSelectKoen);
+    chkHondjur->setObjectName(QStringLiteral("chkHondjur"));
+    auto *sexes = new QVBoxLayout(gbxSelectKoen);
+    sexes->addWidget(chkHandjur);
+    sexes->addWidget(chkHondjur);
+    bbnOk = new QPushButton(QStringLiteral("OK"), this);
+    bbnOk->setObjectName(QStringLiteral("bbnOk"));
+    bbnOk->setDefault(true);
+    bbnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
+    bbnCancel->setObjectName(QStringLiteral("bbnCancel"));
+    bbnHelp = new QPushButton(QStringLiteral("&Hjälp"), this);
+    bbnHelp->setObjectName(QStringLiteral("bbnHelp"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *button : {bbnOk, bbnCancel, bbnHelp})
+        buttons->addWidget(button);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(gbxSelectKoen);
+    layout->addLayout(buttons);
+    connect(bbnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(kExportWMHelpContext); });
+}
+
+int TExportWMDlg::ChosenSex() const
+{
+    if (gbxSelectKoen->isHidden() || chkHandjur->isChecked() == chkHondjur->isChecked())
+        return 0;
+    return chkHandjur->isChecked() ? 1 : 2;
+}
+
+void TExportWMDlg::ReadSettings()
+{
+    bool males = true, females = true;
+    if (Globals) {
+        try {
+            IniFile ini(Globals->IniFileName());
+            males = ini.ReadBoolNonZero(kExportWMSection, QStringLiteral("Handjur"), true);
+            females = ini.ReadBoolNonZero(kExportWMSection, QStringLiteral("Hondjur"), true);
+        } catch (const std::exception &) {
+        }
+    }
+    chkHandjur->setChecked(males);
+    chkHondjur->setChecked(females);
+}
+
+void TExportWMDlg::WriteSettings() const
+{
+    if (!Globals)
+        return;
+    IniFile ini(Globals->IniFileName());
+    ini.WriteBool(kExportWMSection, QStringLiteral("Handjur"), chkHandjur->isChecked());
+    ini.WriteBool(kExportWMSection, QStringLiteral("Hondjur"), chkHondjur->isChecked());
+}
+
+} // namespace Flinta

@@ -1,0 +1,204 @@
+#include "IndicatorComExchange.h"
+
+#include "DataSetRoutines.h"
+#include "Errors.h"
+#include "ExtUtils.h"
+#include "Globals.h"
+#include "HerdCodes.h"
+#include "IniFile.h"
+#include "SqliteDb.h"
+#include "Unicode.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Flinta {
+
+namespace {
+
+void indicatorPrepare(QSqlQuery &query, const QString &sql)
+{
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text());
+}
+
+void indicatorExec(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+}
+
+// A part of the identity text as a number; a part that is no number counts as 0.
+qlonglong wmIdentityPart(const QString &identity, int from, int length)
+{
+    bool ok = false;
+    const qlonglong value = identity.mid(from, length).trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QByteArray IndicatorInFileBytes(const QSqlDatabase &herd, int sex)
+{
+    QSqlQuery rows(herd);
+    rows.setForwardOnly(true);
+    QString sql = QStringLiteral("SELECT IDBES, IDONR FROM yr_harst WHERE (KDAKTIV = 'A' OR KDAKTIV = 'T')");
+    if (sex > 0)
+        sql += QStringLiteral(" AND KDKOEN = ?");
+    indicatorPrepare(rows, sql + QStringLiteral(" ORDER BY IDFOR, IDBES, IDONR, KDKOEN, IDFAAR"));
+    indicatorExec(rows, sex > 0 ? QVariantList{sex} : QVariantList{});
+    QByteArray bytes = "[ID1]\r\n";
+    while (rows.next()) {
+        const int earNo = rows.value(1).toInt();
+        bytes += BuildIsoAnimalNumber(int(rows.value(0).toLongLong()), earNo).toLatin1() + ',' +
+                 QByteArray::number(earNo) + "\r\n";
+    }
+    return bytes;
+}
+
+bool ReadFromIndicatorEnabled()
+{
+    if (!Globals)
+        return true;
+    try {
+        return IniFile(Globals->IniFileName())
+            .ReadBoolNonZero(QStringLiteral("Debug"), QStringLiteral("ReadFromIndicator"), true);
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
+namespace {
+
+// uqyIsAktivHarst of the weighing window, prepared once for a whole file.
+void prepareAnimalState(QSqlQuery &query)
+{
+    indicatorPrepare(query, QStringLiteral("SELECT DISTINCT idfor, idbes, idonr, kdkoen, idfaar, kdaktiv, idbonr  "
+                                           "FROM yr_harst "
+                                           "WHERE (idfor = :aktfor) AND (idbes = :aktbes) AND (idonr = :aktonr)"
+                                           "ORDER BY idfaar DESC"));
+}
+
+void lookupAnimalState(QSqlQuery &query, const QString &association, qlonglong herdNo, int earNo, QString &kdaktiv,
+                       int &kdkoen, int &idfaar)
+{
+    query.bindValue(QStringLiteral(":aktfor"), association);
+    query.bindValue(QStringLiteral(":aktbes"), herdNo);
+    query.bindValue(QStringLiteral(":aktonr"), earNo);
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    if (query.next()) {
+        kdaktiv = query.value(5).toString();
+        kdkoen = query.value(3).toInt();
+        idfaar = query.value(4).toInt();
+    } else {
+        kdaktiv.clear();
+    }
+    query.finish();
+}
+
+} // namespace
+
+void LookupAnimalState(const QSqlDatabase &herd, const QString &association, qlonglong herdNo, int earNo,
+                       QString &kdaktiv, int &kdkoen, int &idfaar)
+{
+    QSqlQuery query(herd);
+    prepareAnimalState(query);
+    lookupAnimalState(query, association, herdNo, earNo, kdaktiv, kdkoen, idfaar);
+}
+
+int ReadIndicatorWeighings(const QSqlDatabase &herd, const QString &fileName, const QDate &today)
+{
+    QStringList lines;
+    if (!QFileInfo(fileName).isFile() || !ReadTextFileLines(fileName, lines))
+        throw TavoError(QStringLiteral("Hittar inte filen: \n") + fileName);
+    int count = 0;
+    RunInSqlTransaction(herd, [&] {
+        QSqlQuery weighing(herd), queue(herd);
+        // Each animal of the register read once: per identity the row with the highest
+        // birth year, as the weighing window's state query gives it.
+        struct TWmAnimal {
+            QString KdAktiv;
+            int KdKoen = 0, IdFaar = 0;
+            QVariant IdBonr;
+        };
+        QHash<QString, TWmAnimal> animals;
+        {
+            QSqlQuery all(herd);
+            all.setForwardOnly(true);
+            indicatorPrepare(all, QStringLiteral("SELECT idfor, idbes, idonr, kdkoen, idfaar, kdaktiv, idbonr FROM yr_harst"
+                                                 " ORDER BY idfor, idbes, idonr, idfaar DESC"));
+            indicatorExec(all, {});
+            while (all.next()) {
+                const QString key = all.value(0).toString() + u'|' + QString::number(all.value(1).toLongLong()) + u'|' +
+                                    QString::number(all.value(2).toInt());
+                if (!animals.contains(key))
+                    animals.insert(key, {all.value(5).toString(), all.value(3).toInt(), all.value(4).toInt(), all.value(6)});
+            }
+        }
+        // The "V" rows as the weighing window queues them: one unsent row per animal, day
+        // and sending number, numbered on from the journal header's running number, which
+        // is written back once at the end.
+        QSqlQuery header(herd);
+        indicatorPrepare(header, QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn ORDER BY rowid LIMIT 1"));
+        indicatorExec(header, {});
+        if (!header.next())
+            throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
+        const QVariant headerRow = header.value(0), sendNo = header.value(1);
+        const double firstRunningNo = header.value(2).toDouble();
+        double runningNo = firstRunningNo;
+        header.finish();
+        // Only a row that is not queued yet is added.
+        indicatorPrepare(queue, QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR,"
+                                               " KDAENDR, IDSANDNR, DAHAND, KDTYP) SELECT ?, ?, ?, ?, ?, ?, 1, ?, ?, 'V'"
+                                               " WHERE NOT EXISTS (SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND"
+                                               " IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ? AND"
+                                               " DAHAND = ? AND IDSANDNR IS ? AND KDTYP = 'V')"));
+        // The weight of occasion "0" that day: a row that exists gets the new weight.
+        indicatorPrepare(weighing, QStringLiteral("INSERT INTO yr_vagning (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR,"
+                                                  " KDURSPR, DAUPPDAT, DAHAND, KDHAND, KDTILLF, VIVAGN)"
+                                                  " VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, 15, '0', ?)"
+                                                  " ON CONFLICT (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND, KDHAND,"
+                                                  " KDTILLF) DO UPDATE SET KDURSPR = ' ', DAUPPDAT = excluded.DAUPPDAT,"
+                                                  " VIVAGN = excluded.VIVAGN"));
+        const QString todayText = today.toString(Qt::ISODate);
+        for (const QString &line : lines) {
+            const QString number = GetDelimitedPart(line, QLatin1Char(','), 1).trimmed();
+            const QString dateField = GetDelimitedPart(line, QLatin1Char(','), 3).trimmed();
+            const QString weightField = GetDelimitedPart(line, QLatin1Char(','), 5).trimmed();
+            const QString identity = IsoNumberToSeIdentity(number);
+            const QString association = identity.left(2);
+            const qlonglong herdNo = wmIdentityPart(identity, 3, 6);
+            const int earNo = int(wmIdentityPart(identity, 10, 4));
+            const auto found = animals.constFind(association + u'|' + QString::number(herdNo) + u'|' +
+                                                 QString::number(earNo));
+            if (found == animals.constEnd() ||
+                (found->KdAktiv != QLatin1String("A") && found->KdAktiv != QLatin1String("T")))
+                continue;
+            const int kdkoen = found->KdKoen, idfaar = found->IdFaar;
+            const QVariant barnNo = found->IdBonr;
+            const QDate date = TextToDate(dateField.left(4) + u'-' + dateField.mid(4, 2) + u'-' + dateField.mid(6));
+            int weight = 0;
+            if (!TryParseInt(weightField, weight))
+                throw ConvertError(QStringLiteral("'%1' är inte en giltig vikt").arg(weightField));
+            const QString dateText = date.toString(Qt::ISODate);
+            indicatorExec(weighing, {association, herdNo, earNo, idfaar, kdkoen, barnNo, todayText, dateText, weight});
+            const QVariantList key{association, herdNo, earNo, kdkoen, idfaar};
+            indicatorExec(queue, QVariantList{runningNo + 1} + key + QVariantList{sendNo, dateText} + key +
+                                     QVariantList{dateText, sendNo});
+            if (queue.numRowsAffected() > 0)
+                ++runningNo;
+            ++count;
+        }
+        if (runningNo != firstRunningNo)
+            SqliteDb::exec(herd, QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = ? WHERE rowid = ?"),
+                           {runningNo, headerRow});
+    });
+    return count;
+}
+
+} // namespace Flinta

@@ -1,0 +1,32 @@
+#pragma once
+// The exchange with the weighing indicator, without its windows: the animal list wmin.txt
+// ("[ID1]", then the 16-digit animal number and the ear number of every present animal),
+// the setting that lets a fetch read a prepared wmout.txt without the indicator, and the
+// reading of wmout.txt into live weights of the occasion "0" with their "V" queue rows,
+// all in one transaction.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Flinta {
+
+// The bytes of wmin.txt: "[ID1]" and one line per animal present or temporarily out, of
+// the sex (1 male, 2 female; 0 both), in identity order; every line ended by CR LF.
+QByteArray IndicatorInFileBytes(const QSqlDatabase &herd, int sex);
+
+// [Debug] ReadFromIndicator of the program's ini file, default true.
+bool ReadFromIndicatorEnabled();
+
+// The state of the animal of that identity with the highest birth year: KDAKTIV, KDKOEN
+// and IDFAAR; without a row KDAKTIV is empty and the other two keep their values.
+void LookupAnimalState(const QSqlDatabase &herd, const QString &association, qlonglong herdNo, int earNo,
+                       QString &kdaktiv, int &kdkoen, int &idfaar);
+
+// Reads wmout.txt (fields 1, 3 and 5 of each line: animal number, yyyymmdd, kg) into
+// yr_vagning as KDHAND 15 with KDTILLF "0", one unsent "V" queue row per animal and day.
+// Lines of animals that are not Swedish, not in the herd register or not present are
+// skipped. The number of weighings stored; a file that cannot be read, a date or a weight
+// that does not read, or any write that fails throws, and nothing of the file stays.
+int ReadIndicatorWeighings(const QSqlDatabase &herd, const QString &fileName, const QDate &today);
+
+} // namespace Flinta
