@@ -1,8 +1,12 @@
 // The main window's exchange commands: each opens its dialog modally.
 #include "UlmMainForm.h"
 
+#include "InstOverlDlg.h"
 #include "KommInstDlg.h"
 #include "ProfilesManagerDlg.h"
+#include "TjmnrDlg.h"
+#include "UpdFodidManDlg.h"
+#include "Errors.h"
 #include "UlmGlobals.h"
 
 #include <QAction>
@@ -24,6 +28,25 @@ void TMainForm::ConnectExchangeCommands()
             return;
         TProfilesManagerDlg dialog(*m_dmu, this);
         dialog.Direction = 0;
+        dialog.exec();
+    });
+    on("mimSetupTjmNr", [this] {
+        TdlgTjmnr dialog(m_globals, this);
+        dialog.exec();
+        // Validation and correction use the new list at once.
+        try {
+            m_globals.LoadTechnicianNumbers();
+        } catch (const TavoError &) {
+        }
+    });
+    on("mimSetupOverlDag", [this] {
+        TInstOverlDlg dialog(m_globals, this);
+        dialog.exec();
+    });
+    on("mimFuncUppdManSysFodId", [this] {
+        if (!m_dmu)
+            return;
+        TUpdFodidManDlg dialog(m_globals, *m_dmu, this);
         dialog.exec();
     });
 }

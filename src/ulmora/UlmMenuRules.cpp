@@ -34,9 +34,7 @@ const QSet<QString> kWaiting{
     QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg"),
     QStringLiteral("mimFuncImport"), QStringLiteral("tbnImport"), QStringLiteral("mimFuncExport"),
     QStringLiteral("tbnExport"),
-    QStringLiteral("mimFuncUppdManSysFodId"), QStringLiteral("mimFuncManSysInstImport"),
-    QStringLiteral("mimSetupOverlDag"),
-    QStringLiteral("mimSetupTjmNr")};
+    QStringLiteral("mimFuncManSysInstImport")};
 
 } // namespace
 

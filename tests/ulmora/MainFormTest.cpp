@@ -53,8 +53,10 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     // An open herd on a current common database: everything this version has.
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileTabortBes"),
-                               QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimRegVardCleanup"),
+                               QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimFuncUppdManSysFodId"),
+                               QStringLiteral("mimRegVardCleanup"),
                                QStringLiteral("mimSetupKomm"),     QStringLiteral("mimSetupProf"),
+                               QStringLiteral("mimSetupTjmNr"),
                                QStringLiteral("mimShowError"),
                                QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowStatistics"),
                                QStringLiteral("mimShowTransfered"), QStringLiteral("tbnKorrHand"),
