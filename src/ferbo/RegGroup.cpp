@@ -128,8 +128,13 @@ void InstallGroupHandlers(TRegistreringDlg &dlg)
         grid->setColumnWidth(column, (widths[column] + 2) * charWidth + 6);
     for (QComboBox *combo : {dlg.utg_grupp, dlg.ink_grupp, dlg.tu_grupp}) {
         QObject::connect(combo, &QComboBox::currentIndexChanged, &dlg, [d, combo](int index) {
-            if (index >= 0) d->dbcGruppChange(combo);
-            else d->uqyGrpDjurData->Close();
+            if (index >= 0) {
+                d->dbcGruppChange(combo);
+            } else {
+                // No group: an empty grid under the box's own caption.
+                d->uqyGrpDjurData->Close();
+                d->GroupBoxGrupp->setTitle(QStringLiteral("Grupp"));
+            }
         });
     }
 }

@@ -7,6 +7,7 @@
 namespace Ferbo {
 
 class TRegistreringDlg;
+struct TGroupMember;
 
 // The grid, its model and the group combos' handlers.
 void InstallGroupHandlers(TRegistreringDlg &dlg);

@@ -153,6 +153,9 @@ public:
     void RegVisaUtgDjurItemClick();
     // The breeding-bull register, opened from the bull buttons of the service windows.
     void OpenRegAvTjGr();
+    // The mating window (MainRegBet.cpp), and the insemination window of the menu.
+    void OpenRegBetGr();
+    void RegRegInsBetAvelstjurItemClick();
     void InstProgramItemClick();
     void InstOvrItemClick();
     void FilePrintSetupItemClick();

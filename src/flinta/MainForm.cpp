@@ -263,7 +263,8 @@ void TMainForm::buildMenus()
             &TMainForm::RegRegMjkLevHemmaForbrItemClick);
     addItem(regReg, QStringLiteral("RegRegSjukjournalItem"), QStringLiteral("&Sjuk-/läkemedelsjournal"), K(),
             &TMainForm::RegRegSjukjournalItemClick);
-    addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"));
+    addItem(regReg, QStringLiteral("RegRegInsBetAvelstjurItem"), QStringLiteral("S&eminering/betäckning/avelstjurar"), K(),
+            &TMainForm::RegRegInsBetAvelstjurItemClick);
     addItem(regReg, QStringLiteral("RegRegOvrUppgItem"), QStringLiteral("Ö&vriga uppgifter"), K(),
             &TMainForm::RegRegOvrUppgItemClick);
     addItem(reg, QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa &aktiva djur"), K(),

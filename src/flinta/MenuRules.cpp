@@ -60,7 +60,6 @@ bool IsCommandAvailable(const QString &itemName)
     // The registration dialogs, lists, calendar and the print central belong
     // to later versions of the program. The group dialog is the shared one and exists.
     static const QStringList later{
-        QStringLiteral("RegRegInsBetAvelstjurItem"),
         QStringLiteral("FilePrintItem"),
     };
     return !later.contains(itemName);

@@ -275,8 +275,7 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
         if (QAction *item = m_mainForm.Item(QStringLiteral("RegRegInsBetAvelstjurItem")); item && item->isEnabled())
             item->trigger();
     });
-    // The mating window opens from here once the main window has it.
-    bbnBet->setEnabled(false);
+    connect(bbnBet, &QPushButton::clicked, this, [this] { m_mainForm.OpenRegBetGr(); });
 
     for (QWidget *watched : {static_cast<QWidget *>(cboFor), static_cast<QWidget *>(cboRas1),
                              static_cast<QWidget *>(cboRas2), static_cast<QWidget *>(cboFarg)})

@@ -110,7 +110,8 @@ TEST_F(RegGroup, GridAndCaption)
 }
 
 // A barn number typed in the purchase grid: one of an active animal is refused with the
-// old number back; the row's own number and an empty cell pass without a word.
+// old number back; the row's own number and an empty cell pass without a word. A calving
+// number typed there changes the animal type shown.
 TEST_F(RegGroup, BarnNumberTypedInThePurchaseGrid)
 {
     group(1, QStringLiteral("Tillbaka"));
@@ -118,8 +119,8 @@ TEST_F(RegGroup, BarnNumberTypedInThePurchaseGrid)
     animal(QStringLiteral("SE"), 12345, 300, 2, 2019, 44, QStringLiteral("A"));
     chooseGroup(Ferbo::jcInk, 1);
     EXPECT_FALSE(dlg->GrpDjurGrid->isColumnHidden(Ferbo::TGrpDjurModel::ColKvKalv));
-    const auto typeInCell = [this](const QString &text) {
-        const QModelIndex cell = dlg->uqyGrpDjurData->index(0, Ferbo::TGrpDjurModel::ColIdBonr);
+    const auto typeInCell = [this](const QString &text, int column = Ferbo::TGrpDjurModel::ColIdBonr) {
+        const QModelIndex cell = dlg->uqyGrpDjurData->index(0, column);
         dlg->GrpDjurGrid->setFocus();
         dlg->GrpDjurGrid->setCurrentIndex(cell);
         QTest::keyClick(dlg->GrpDjurGrid, Qt::Key_F2);
@@ -143,6 +144,11 @@ TEST_F(RegGroup, BarnNumberTypedInThePurchaseGrid)
     typeInCell(QString());
     EXPECT_EQ(stored(), QString());
     EXPECT_EQ(boxes.texts(), QStringList());
+    // A cow's calving number: stored, and the animal type follows it.
+    EXPECT_EQ(gridColumn(Ferbo::TGrpDjurModel::ColBeDjurTyp).value(0), QStringLiteral("Ko"));
+    typeInCell(QStringLiteral("0"), Ferbo::TGrpDjurModel::ColKvKalv);
+    EXPECT_EQ(rows(QStringLiteral("SELECT kvkalv FROM yr_grpdjur")).value(0), QStringLiteral("0"));
+    EXPECT_EQ(gridColumn(Ferbo::TGrpDjurModel::ColBeDjurTyp).value(0), QStringLiteral("Kviga"));
 }
 
 // A purchase group where one member lacks a birth date: that member is red and skipped,

@@ -1,0 +1,111 @@
+#pragma once
+// Flinta started on temporary folders with a herd for the mating and insemination
+// windows: females 31 and 32 born 2020, heifer 34 born 2024-06-01, a departed 35, the
+// herd's bull with ear number 56, and a hand that types into fields and clicks.
+#include "FlintaProgramTestSupport.h"
+
+#include "Data.h"
+#include "DbDef.h"
+#include "FlintaStartup.h"
+#include "Globals.h"
+#include "HerdDatabases.h"
+#include "Main.h"
+#include "SqliteDb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+class BetInsWindowTest : public FlintaProgramFixture {
+protected:
+    Flinta::TMainForm &start()
+    {
+        startup = std::make_unique<Flinta::TFlintaStartup>(QStringList());
+        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
+        Flinta::TMainForm &form = startup->CreateMainWindow();
+        startup->CreateDataModule();
+        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
+        form.FirstActivation = false;
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const char *animals[] = {
+            "('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', NULL)",
+            "('SE', 123456, 302, 2, 20, 32, 'A', '2020-01-01', NULL)",
+            "('SE', 123456, 304, 2, 24, 34, 'A', '2024-06-01', NULL)",
+            "('SE', 123456, 305, 2, 20, 35, 'U', '2020-01-01', '2023-01-10')",
+            "('SE', 123456, 56, 1, 21, 40, 'A', '2021-01-01', NULL)",
+        };
+        for (const char *animal : animals)
+            exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
+                                " DAUTGANG) VALUES ") + QString::fromLatin1(animal));
+        Flinta::DataModule1->OpenTables(0);
+        return form;
+    }
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
+    }
+    QStringList rows(const QString &sql) const
+    {
+        QSqlQuery q(startup->Db()->HerdConnection());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+    QString value(const QString &sql) const { return rows(sql).value(0); }
+
+    // Types the text into the field as a user does: focus, the old text selected away.
+    static void type(QWidget *field, const QString &text)
+    {
+        field->setFocus();
+        QApplication::processEvents();
+        QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+        if (auto *combo = qobject_cast<QComboBox *>(field))
+            edit = combo->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // The focus elsewhere, so that the field's leaving rules run.
+    static void leave(QWidget *to)
+    {
+        to->setFocus();
+        QApplication::processEvents();
+    }
+
+    // The blocks of a trace file; the date-and-time line of each block masked.
+    static QStringList traceLines(const QString &file)
+    {
+        QByteArray bytes = TestSupport::readFile(file);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].isEmpty())
+                lines[i + 1] = QStringLiteral("<tid>");
+        return lines;
+    }
+    QString herdPath() const { return Flinta::Globals->HerdPath(); }
+    QString dataPath() const { return Flinta::Globals->DataPath(); }
+
+    std::unique_ptr<Flinta::TFlintaStartup> startup;
+};
+
+// Compares with tests/fixtures/flinta/<name>; TAVO_UPDATE_GOLDEN rewrites it.
+inline void ExpectTraceGolden(const QString &name, const QStringList &lines)
+{
+    const QString file = TestSupport::fixture(QStringLiteral("flinta/") + name);
+    if (qEnvironmentVariableIsSet("TAVO_UPDATE_GOLDEN"))
+        TestSupport::writeFile(file, lines.join(u'\n').toUtf8() + '\n');
+    QStringList expected = QString::fromUtf8(TestSupport::readFile(file)).split(u'\n');
+    expected.removeLast();
+    EXPECT_EQ(lines, expected) << name.toStdString();
+}
