@@ -53,7 +53,7 @@ public:
     }
 };
 
-void setPanelColour(QWidget *panel, const QColor &colour)
+void calendarPanelColour(QWidget *panel, const QColor &colour)
 {
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, colour);
@@ -211,7 +211,7 @@ TDjurkalenderDlg::TDjurkalenderDlg(TMainForm &main, TDbGlobals &db)
             cell->setFixedSize(77, 25);
             cell->setFrameShape(QFrame::Box);
             cell->setAutoFillBackground(true);
-            setPanelColour(cell, Qt::white);
+            calendarPanelColour(cell, Qt::white);
             auto *day = new QLabel(cell);
             day->setObjectName(QStringLiteral("dl") + place);
             day->setGeometry(52, 0, 23, 12);
@@ -458,7 +458,7 @@ void TDjurkalenderDlg::ShowMonth(int year, int month)
 void TDjurkalenderDlg::unmark()
 {
     if (auto *panel = qobject_cast<QFrame *>(m_marked))
-        setPanelColour(panel, Qt::white);
+        calendarPanelColour(panel, Qt::white);
     m_marked = nullptr;
 }
 
@@ -507,7 +507,7 @@ void TDjurkalenderDlg::mp1_1Click(QWidget *control)
     }
     m_marked = control;
     if (auto *panel = qobject_cast<QFrame *>(control))
-        setPanelColour(panel, Qt::blue);
+        calendarPanelColour(panel, Qt::blue);
 }
 
 void TDjurkalenderDlg::LabelManAarClick()

@@ -9,6 +9,7 @@
 #include "RegDialog.h"
 #include "Scaler.h"
 #include "SjukJourGr.h"
+#include "SjukJourWidgets.h"
 #include "TextRoutines.h"
 
 #include <QAbstractItemView>
@@ -17,12 +18,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +31,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace Flinta {
 
@@ -52,38 +50,6 @@ QLabel *journalEntryLabel(QWidget *parent, const QString &caption, const char *n
     label->setObjectName(QString::fromLatin1(name));
     label->setBuddy(buddy);
     return label;
-}
-
-// An editable combo box that completes typed text from its items, without regard to case.
-void journalCompletion(QComboBox *combo, bool on)
-{
-    if (!on) {
-        combo->setCompleter(nullptr);
-        return;
-    }
-    auto *completer = new QCompleter(combo->model(), combo);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::InlineCompletion);
-    combo->setCompleter(completer);
-}
-
-void clearJournalCombo(QComboBox *combo)
-{
-    combo->setCurrentIndex(-1);
-    if (combo->isEditable())
-        combo->setEditText(QString());
-}
-
-void clearJournalDate(TDateEdit *edit)
-{
-    edit->clear();
-    edit->SetDate(QDate());
-}
-
-QString journalDateText(TDateEdit *edit)
-{
-    edit->ApplyText();
-    return edit->text().trimmed();
 }
 
 QString journalNumberText(const QVariant &value)
@@ -178,6 +144,10 @@ TFSjukJourReg::TFSjukJourReg(TMainForm &main, TDbGlobals &db, TFSjukJourRegGr &l
     dlcDiagKod->setView(diagView);
     dlcDiagKod->setModelColumn(0);
     dlcDiagKod->setCompleter(nullptr);
+    // The drop-down shows the code in 8 and the text in 60 characters.
+    const int charWidth = diagView->fontMetrics().averageCharWidth();
+    diagView->horizontalHeader()->setMinimumSectionSize(charWidth * 4);
+    diagView->setMinimumWidth(charWidth * 70);
     cboDiagText = NamedComboBox(fields, "cboDiagText", true);
     cboDiagText->lineEdit()->setMaxLength(60);
     edtRegDiagKod = NamedLineEdit(fields, "edtRegDiagKod", 7, false);
@@ -512,291 +482,6 @@ void TFSjukJourReg::cboIdBOnrChange()
     showAnimal(found, true);
 }
 
-// ---- Diagnosis -------------------------------------------------------------------------------
-
-void TFSjukJourReg::setDiagCodeText(const QString &code)
-{
-    const bool guard = m_guard;
-    m_guard = true;
-    dlcDiagKod->setCurrentIndex(-1);
-    dlcDiagKod->setEditText(code);
-    m_guard = guard;
-}
-
-void TFSjukJourReg::dlcDiagKodChange()
-{
-    if (m_guard)
-        return;
-    const QString code = dlcDiagKod->currentText().trimmed();
-    QString text;
-    bool found = false;
-    try {
-        for (const TDiagnosis &diagnosis : ActiveDiagnoses(m_db.CommonConnection(), false)) {
-            if (!code.isEmpty() && diagnosis.Code == code) {
-                text = diagnosis.Text;
-                found = true;
-                break;
-            }
-        }
-    } catch (const std::exception &) {
-    }
-    m_guard = true;
-    cboDiagText->setCurrentIndex(found ? cboDiagText->findText(text) : -1);
-    cboDiagText->setEditText(text);
-    m_guard = false;
-}
-
-void TFSjukJourReg::cboDiagTextChange()
-{
-    if (m_guard)
-        return;
-    const int item = cboDiagText->findText(cboDiagText->currentText().trimmed(), Qt::MatchFixedString);
-    QString code;
-    if (item >= 0 && !cboDiagText->currentText().trimmed().isEmpty()) {
-        const QVariant id = cboDiagText->itemData(item);
-        for (int row = 0; row < m_diagModel->rowCount(); ++row)
-            if (m_diagModel->item(row, 0)->data(Qt::UserRole) == id)
-                code = m_diagModel->item(row, 0)->text();
-    }
-    setDiagCodeText(code);
-}
-
-void TFSjukJourReg::cboDiagTextExit()
-{
-    if (dlcDiagKod->currentText().trimmed().isEmpty())
-        return;
-    QStringList items;
-    for (int i = 0; i < cboDiagText->count(); ++i)
-        items << cboDiagText->itemText(i);
-    const QString snapped = SnapToListItem(items, cboDiagText->currentText());
-    if (snapped != cboDiagText->currentText())
-        cboDiagText->setEditText(snapped);
-}
-
-void TFSjukJourReg::StepDiagCode(int direction)
-{
-    const int rows = m_diagModel->rowCount();
-    if (rows == 0)
-        return;
-    const QString code = dlcDiagKod->currentText().trimmed();
-    int at = -1;
-    for (int row = 0; row < rows && at < 0; ++row)
-        if (m_diagModel->item(row, 0)->text() == code)
-            at = row;
-    const int next = code.isEmpty() || at < 0 ? 0 : std::clamp(at + direction, 0, rows - 1);
-    dlcDiagKod->setEditText(m_diagModel->item(next, 0)->text());
-    dlcDiagKod->lineEdit()->selectAll();
-}
-
-// ---- Drugs ------------------------------------------------------------------------------------
-
-void TFSjukJourReg::fillDrugCodes()
-{
-    QStringList codes;
-    try {
-        codes = DrugCodes(m_db.CommonConnection());
-    } catch (const std::exception &) {
-    }
-    m_guard = true;
-    RefillKeepingText(cboLakKod, codes);
-    m_guard = false;
-}
-
-void TFSjukJourReg::fillDrugTexts()
-{
-    QStringList texts;
-    try {
-        texts = DrugTexts(m_db.CommonConnection());
-    } catch (const std::exception &) {
-    }
-    m_guard = true;
-    RefillKeepingText(cboLakText, texts);
-    m_guard = false;
-}
-
-void TFSjukJourReg::cboLakKodChange()
-{
-    if (m_guard)
-        return;
-    QString text;
-    try {
-        text = DrugTextOf(m_db.CommonConnection(), cboLakKod->currentText().trimmed());
-    } catch (const std::exception &) {
-    }
-    m_guard = true;
-    cboLakText->setEditText(text);
-    m_guard = false;
-}
-
-void TFSjukJourReg::cboLakTextChange()
-{
-    if (m_guard || chkNyKod->isChecked())
-        return;
-    QString code;
-    try {
-        code = DrugCodeOfText(m_db.CommonConnection(), cboLakText->currentText().trimmed());
-    } catch (const std::exception &) {
-    }
-    m_guard = true;
-    cboLakKod->setEditText(code);
-    m_guard = false;
-}
-
-void TFSjukJourReg::cboLakTextExit()
-{
-    if (chkNyKod->isChecked())
-        return;
-    QStringList texts;
-    try {
-        texts = DrugTexts(m_db.CommonConnection());
-    } catch (const std::exception &) {
-    }
-    const QString snapped = SnapToListItem(texts, cboLakText->currentText());
-    if (snapped != cboLakText->currentText())
-        cboLakText->setEditText(snapped);
-}
-
-void TFSjukJourReg::LakComboExit() { updateDeleteLakKod(); }
-
-void TFSjukJourReg::updateDeleteLakKod()
-{
-    bool exists = false;
-    try {
-        exists = DrugCodeExists(m_db.CommonConnection(), cboLakKod->currentText().trimmed());
-    } catch (const std::exception &) {
-    }
-    sbnDeleteLakKod->setEnabled(exists && chkNyKod->isEnabled());
-}
-
-void TFSjukJourReg::chkNyKodClick()
-{
-    const bool complete = !chkNyKod->isChecked();
-    journalCompletion(cboLakKod, complete);
-    journalCompletion(cboLakText, complete);
-}
-
-bool TFSjukJourReg::TaBortLakKodClick()
-{
-    const QString code = cboLakKod->currentText().trimmed();
-    const QSqlDatabase common = m_db.CommonConnection();
-    if (code.isEmpty() || !DrugCodeExists(common, code))
-        return false;
-    if (ShowMessageBox(QStringLiteral("Ska koden tas bort från listan?"), mtConfirmation, mbYesNo) == mrYes &&
-        TaBortLakKod(common, code)) {
-        clearJournalCombo(cboLakKod); // the plain text follows and empties
-        fillDrugCodes();
-        fillDrugTexts();
-    }
-    updateDeleteLakKod();
-    return true;
-}
-
-bool TFSjukJourReg::TaBortLakTextClick()
-{
-    const QString text = cboLakText->currentText();
-    const QSqlDatabase common = m_db.CommonConnection();
-    if (text.trimmed().isEmpty() || !DrugTextExists(common, text))
-        return false;
-    if (ShowMessageBox(QStringLiteral("Ska koden tas bort från listan?"), mtConfirmation, mbYesNo) == mrYes &&
-        TaBortLakText(common, text)) {
-        clearJournalCombo(cboLakText);
-        cboLakTextChange();
-        fillDrugTexts();
-        fillDrugCodes();
-    }
-    updateDeleteLakKod();
-    return true;
-}
-
-bool TFSjukJourReg::SkapaLakKod()
-{
-    const QSqlDatabase common = m_db.CommonConnection();
-    const QString code = cboLakKod->currentText().trimmed();
-    if (code.isEmpty())
-        return true;
-    if (!DrugCodeExists(common, code)) {
-        const int answer = ShowMessageBox(QStringLiteral("Ny läkemedelskod. Ska den läggas upp?"), mtConfirmation,
-                                          mbYes | mbNo | mbCancel);
-        if (answer == mrCancel)
-            return false;
-        if (answer == mrYes)
-            InsertDrugCode(common, code, cboLakText->currentText().trimmed());
-    }
-    SkapaVetNamn(cboNamnVet->currentText());
-    SkapaVetNamn(cboNamnBeh->currentText());
-    return true;
-}
-
-// ---- Names ------------------------------------------------------------------------------------
-
-void TFSjukJourReg::SkapaVetNamn(const QString &name)
-{
-    const QString capitalised = CapitalizeWords(name.trimmed());
-    if (capitalised.isEmpty())
-        return;
-    const QSqlDatabase common = m_db.CommonConnection();
-    if (VetNameExists(common, capitalised))
-        return;
-    if (ShowMessageBox(QStringLiteral("Nytt namn \"%1\". Ska det läggas upp?").arg(capitalised), mtConfirmation,
-                       mbYesNo) == mrYes)
-        InsertVetName(common, capitalised);
-}
-
-void TFSjukJourReg::FillNameCombo(QComboBox *combo)
-{
-    QStringList names;
-    try {
-        names = VetNames(m_db.CommonConnection());
-    } catch (const std::exception &) {
-    }
-    RefillKeepingText(combo, names);
-}
-
-void TFSjukJourReg::NameComboExit(QComboBox *combo)
-{
-    const QString capitalised = CapitalizeWords(combo->currentText());
-    if (capitalised != combo->currentText())
-        combo->setEditText(capitalised);
-}
-
-bool TFSjukJourReg::TaBortVetNamnClick(QComboBox *combo)
-{
-    const QString typed = combo->currentText().trimmed();
-    if (typed.isEmpty())
-        return false;
-    const QSqlDatabase common = m_db.CommonConnection();
-    const QString name = VetNameExists(common, typed) ? typed : CapitalizeWords(typed);
-    if (!VetNameExists(common, name))
-        return false;
-    if (ShowMessageBox(QStringLiteral("Ska namnet tas bort från listan?"), mtConfirmation, mbYesNo) == mrYes &&
-        TaBortVetNamn(common, name)) {
-        clearJournalCombo(combo);
-        FillNameCombo(combo);
-    }
-    return true;
-}
-
-// ---- Days and culture -------------------------------------------------------------------------
-
-void TFSjukJourReg::edtBeDagarExit()
-{
-    const auto days = LsbTreatmentDays(journalDateText(daeDatum), edtBeDagar->text(), daeBehFirst->text(),
-                                       daeBehLast->text());
-    if (!days)
-        return;
-    daeBehFirst->SetDate(QDate::fromString(days->First, Qt::ISODate));
-    daeBehLast->SetDate(QDate::fromString(days->Last, Qt::ISODate));
-}
-
-void TFSjukJourReg::cboBaktExit()
-{
-    const QString snapped = SnapToListItem(LsbCultureTexts(), cboBakt->currentText());
-    if (snapped != cboBakt->currentText()) {
-        cboBakt->setCurrentIndex(cboBakt->findText(snapped));
-        cboBakt->setEditText(snapped);
-    }
-}
-
 // ---- Field levels -----------------------------------------------------------------------------
 
 void TFSjukJourReg::RensaFalt(int level)
@@ -1059,71 +744,6 @@ void TFSjukJourReg::bbnDeleteClick()
         return reportError(QString::fromUtf8(error.what()), QString());
     }
     CloseChildWindow(this);
-}
-
-// ---- Events -----------------------------------------------------------------------------------
-
-bool TFSjukJourReg::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (watched == cboIdOnr || watched == cboIdBOnr)
-            fillIdentityLists();
-        else if (watched == cboLakKod)
-            fillDrugCodes();
-        else if (watched == cboLakText)
-            fillDrugTexts();
-        else if (watched == cboNamnVet || watched == cboNamnBeh)
-            FillNameCombo(static_cast<QComboBox *>(watched));
-        break;
-    case QEvent::FocusOut:
-        if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
-            break;
-        if (watched == cboDiagText) {
-            cboDiagTextExit();
-        } else if (watched == cboLakText) {
-            cboLakTextExit();
-            LakComboExit();
-        } else if (watched == cboLakKod) {
-            LakComboExit();
-        } else if (watched == cboNamnVet || watched == cboNamnBeh) {
-            NameComboExit(static_cast<QComboBox *>(watched));
-        } else if (watched == edtBeDagar) {
-            edtBeDagarExit();
-        } else if (watched == cboBakt) {
-            cboBaktExit();
-        }
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == dlcDiagKod && (key == Qt::Key_Up || key == Qt::Key_Down) && !dlcDiagKod->view()->isVisible()) {
-            StepDiagCode(key == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-        if (key == Qt::Key_Delete) {
-            if (watched == cboLakKod && TaBortLakKodClick())
-                return true;
-            if (watched == cboLakText && TaBortLakTextClick())
-                return true;
-            if ((watched == cboNamnVet || watched == cboNamnBeh) &&
-                TaBortVetNamnClick(static_cast<QComboBox *>(watched)))
-                return true;
-        }
-        break;
-    }
-    case QEvent::Wheel:
-        // Over the window the wheel steps the focused diagnosis code: down is the previous.
-        if (dlcDiagKod->hasFocus() && !dlcDiagKod->view()->isVisible()) {
-            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
-            if (delta != 0)
-                StepDiagCode(delta < 0 ? -1 : 1);
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return TMainChildForm::eventFilter(watched, event);
 }
 
 } // namespace Flinta

@@ -112,6 +112,7 @@ private:
     void reportError(const QString &message, const QString &focus);
     QWidget *focusControl(const QString &focus) const;
     void setDiagCodeText(const QString &code);
+    void positionDiagDropDown();
 
     TMainForm &m_mainForm;
     TDbGlobals &m_db;

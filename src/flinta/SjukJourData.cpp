@@ -75,7 +75,7 @@ const char *const kLsbFieldColumns[] = {"DAHAE",     "IDDIAGKOD", "ZTEXTDIAGN", 
 
 const QString kActiveDiag = QStringLiteral("(KDAKTIV = 1 OR UPPER(KDAKTIV) = 'TRUE')");
 
-QList<TDiagnosis> diagnoses(const QSqlDatabase &common, const QString &sql, const QVariantList &values = {})
+QList<TDiagnosis> lsbDiagnoses(const QSqlDatabase &common, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = lsbQuery(common, sql, values);
     QList<TDiagnosis> out;
@@ -84,7 +84,7 @@ QList<TDiagnosis> diagnoses(const QSqlDatabase &common, const QString &sql, cons
     return out;
 }
 
-QString presenceCondition(bool departed)
+QString lsbPresence(bool departed)
 {
     return departed ? QStringLiteral("KDAKTIV <> 'A' AND KDAKTIV <> 'T'") : QStringLiteral("(KDAKTIV = 'A' OR KDAKTIV = 'T')");
 }
@@ -241,12 +241,12 @@ QStringList LsbGroupItems(const QSqlDatabase &herd)
 void LsbIdentityLists(const QSqlDatabase &herd, int sex, bool departed, QStringList &earNos, QStringList &barnNos)
 {
     earNos = lsbColumn(herd,
-                       QStringLiteral("SELECT IDONR FROM yr_harst WHERE KDKOEN = ? AND ") + presenceCondition(departed) +
+                       QStringLiteral("SELECT IDONR FROM yr_harst WHERE KDKOEN = ? AND ") + lsbPresence(departed) +
                            QStringLiteral(" ORDER BY IDONR, IDFOR, IDBES, KDKOEN, IDFAAR"),
                        {sex});
     barnNos = lsbColumn(herd,
                         QStringLiteral("SELECT IDBONR FROM yr_harst WHERE KDKOEN = ? AND IDBONR > 0 AND ") +
-                            presenceCondition(departed) + QStringLiteral(" ORDER BY IDBONR"),
+                            lsbPresence(departed) + QStringLiteral(" ORDER BY IDBONR"),
                         {sex});
 }
 
@@ -262,7 +262,7 @@ std::optional<TLsbAnimal> LsbFindAnimal(const QSqlDatabase &herd, int sex, bool 
     QSqlQuery query = lsbQuery(herd,
                                QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_harst"
                                               " WHERE KDKOEN = ? AND %1 = ? AND %2 ORDER BY %3")
-                                   .arg(field, presenceCondition(departed), order),
+                                   .arg(field, lsbPresence(departed), order),
                                {sex, value});
     for (int n = 1; query.next(); ++n) {
         if (n == std::max(1, occurrence))
@@ -276,13 +276,13 @@ std::optional<TLsbAnimal> LsbFindAnimal(const QSqlDatabase &herd, int sex, bool 
 
 QList<TDiagnosis> AllDiagnoses(const QSqlDatabase &common)
 {
-    return diagnoses(common, QStringLiteral("SELECT IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN FROM yr_koddiag"
+    return lsbDiagnoses(common, QStringLiteral("SELECT IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN FROM yr_koddiag"
                                             " ORDER BY IDDIAGKOD, IDDIAGNOS"));
 }
 
 QList<TDiagnosis> ActiveDiagnoses(const QSqlDatabase &common, bool byText)
 {
-    return diagnoses(common, QStringLiteral("SELECT IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN FROM yr_koddiag WHERE ") +
+    return lsbDiagnoses(common, QStringLiteral("SELECT IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN FROM yr_koddiag WHERE ") +
                                  kActiveDiag +
                                  (byText ? QStringLiteral(" ORDER BY ZTEXTDIAGN COLLATE SV_CI, IDDIAGNOS")
                                          : QStringLiteral(" ORDER BY IDDIAGKOD, IDDIAGNOS")));
@@ -301,11 +301,11 @@ std::optional<TDiagnosis> HittaDiagnosId(const QSqlDatabase &common, const QStri
     const QString select = QStringLiteral("SELECT IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN FROM yr_koddiag WHERE ");
     const QString last = QStringLiteral(" ORDER BY IDDIAGNOS LIMIT 1");
     QList<TDiagnosis> found =
-        diagnoses(common, select + QStringLiteral("IDDIAGKOD = ? AND ZTEXTDIAGN = ?") + last, {code, text});
+        lsbDiagnoses(common, select + QStringLiteral("IDDIAGKOD = ? AND ZTEXTDIAGN = ?") + last, {code, text});
     if (found.isEmpty())
-        found = diagnoses(common, select + QStringLiteral("IDDIAGKOD = ?") + last, {code});
+        found = lsbDiagnoses(common, select + QStringLiteral("IDDIAGKOD = ?") + last, {code});
     if (found.isEmpty())
-        found = diagnoses(common, select + QStringLiteral("ZTEXTDIAGN = ?") + last, {text});
+        found = lsbDiagnoses(common, select + QStringLiteral("ZTEXTDIAGN = ?") + last, {text});
     if (found.isEmpty())
         return std::nullopt;
     return found.first();

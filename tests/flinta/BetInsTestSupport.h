@@ -71,7 +71,7 @@ protected:
         if (auto *combo = qobject_cast<QComboBox *>(field))
             edit = combo->lineEdit();
         edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
     // The focus elsewhere, so that the field's leaving rules run.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QWheelEvent>
 
 using namespace Flinta;
 
@@ -277,6 +278,16 @@ TEST_F(HealthJournalWindows, ANewEntryForOneAnimalIsWrittenAndListed)
     EXPECT_EQ(dialog->dlcDiagKod->currentText(), QStringLiteral("OLD"));
     EXPECT_EQ(dialog->cboDiagText->currentText(), QString()); // not an active code
     QTest::keyClick(dialog->dlcDiagKod, Qt::Key_Up);
+    EXPECT_EQ(dialog->dlcDiagKod->currentText(), QStringLiteral("MAST"));
+    // Over the window the wheel turned up steps to the next code, turned down to the previous.
+    auto wheel = [dialog](int delta) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(dialog->daeDatum, &event);
+    };
+    wheel(120);
+    EXPECT_EQ(dialog->dlcDiagKod->currentText(), QStringLiteral("OLD"));
+    wheel(-120);
     EXPECT_EQ(dialog->dlcDiagKod->currentText(), QStringLiteral("MAST"));
 
     // A culture that is not in the list is emptied on leaving.

@@ -121,6 +121,24 @@ TEST_F(InseminationWindowTest, BullWithoutStockAndRegistrationsWithoutBull)
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Händelse finns redan denna dag")});
     EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+
+    // The Delete key takes a used technician number off the list after a question.
+    const auto technicians = [this] {
+        return SqliteDb::selectValue(startup->Db()->CommonConnection(), QStringLiteral("SELECT COUNT(*) FROM yr_tjm")).toInt();
+    };
+    ASSERT_EQ(technicians(), 1);
+    type(dialog->ComboBoxTjm, QStringLiteral("17"));
+    EXPECT_EQ(dialog->ComboBoxTjm->count(), 1);
+    boxes.clear();
+    boxes.answer(mrNo);
+    QTest::keyClick(dialog->ComboBoxTjm->lineEdit(), Qt::Key_Delete);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ska tjänstemannen tas bort från listan?")});
+    EXPECT_EQ(technicians(), 1);
+    boxes.answer(mrYes);
+    QTest::keyClick(dialog->ComboBoxTjm->lineEdit(), Qt::Key_Delete);
+    EXPECT_EQ(technicians(), 0);
+    EXPECT_TRUE(dialog->ComboBoxTjm->currentText().isEmpty());
+    EXPECT_EQ(dialog->ComboBoxTjm->count(), 0);
 }
 
 TEST_F(InseminationWindowTest, SexSortedOperationNumberAndCodeListChecks)
@@ -166,6 +184,29 @@ TEST_F(InseminationWindowTest, SexSortedOperationNumberAndCodeListChecks)
     const IniFile ini(Globals->IniFileName());
     EXPECT_FALSE(ini.ReadBool(RegSemSettingsSection, QStringLiteral("KeepDate"), true));
     EXPECT_TRUE(ini.ReadSection(RegSemSettingsSection).contains(QStringLiteral("Keeptjm")));
+}
+
+TEST_F(InseminationWindowTest, WriteErrorsLeaveTheStockAsItWas)
+{
+    TMainForm &form = start();
+    TRegSemGrDlg *dialog = open(form);
+    ASSERT_NE(dialog, nullptr);
+    exec(QStringLiteral("DELETE FROM yr_besjourn"));
+    type(dialog->DateEdit1, QStringLiteral("2024-05-10"));
+    type(dialog->ComboBoxIdbonr, QStringLiteral("31"));
+    bull(*dialog, "5", "100", "12");
+    type(dialog->DBComboBoxBrunst, QStringLiteral("3"));
+    type(dialog->ComboBoxTjm, QStringLiteral("17"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("yr_besjourn saknar rad")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_betinsdr")), QStringLiteral("0"));
+    EXPECT_EQ(doses(1), QStringLiteral("10"));
+    EXPECT_EQ(DataModule1->uteTjur.isActive() && DataModule1->uteTjur.locate(QStringLiteral("ID"), 1)
+                  ? DataModule1->uteTjur.value(QStringLiteral("ANTDOSER")).toInt()
+                  : -1,
+              10);
+    EXPECT_TRUE(traceLines(herdPath() + QStringLiteral("/RegSemGrDlg.txt")).contains(QStringLiteral("Transaction rolled back")));
 }
 
 TEST_F(InseminationWindowTest, EntryChecksInOrder)

@@ -234,6 +234,41 @@ TEST_F(MatingWindowTest, RemovalWithdrawsTheUnsentQueueRowAndLeavesASentOne)
     EXPECT_TRUE(trace.contains(QStringLiteral("End: RegBetGrDlg.bbnDeleteClick")));
 }
 
+TEST_F(MatingWindowTest, WriteErrorsRollBackAndAreShown)
+{
+    TMainForm &form = start();
+    TRegBetGrDlg *dialog = open(form);
+    ASSERT_NE(dialog, nullptr);
+    type(dialog->DateEdit1, QStringLiteral("2024-05-10"));
+    outsideBull(*dialog, "5", "1234", "56");
+    type(dialog->ComboBoxIdbonr, QStringLiteral("31"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    ASSERT_EQ(events(), 1);
+
+    // Without a journal header nothing can be queued: the event goes too.
+    exec(QStringLiteral("CREATE TEMP TABLE saved_besjourn AS SELECT * FROM yr_besjourn"));
+    exec(QStringLiteral("DELETE FROM yr_besjourn"));
+    type(dialog->ComboBoxIdbonr, QStringLiteral("32"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(events(), 1);
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("yr_besjourn saknar rad"));
+    EXPECT_EQ(dialog->ComboBoxIdbonr->currentText(), QStringLiteral("32"));
+    exec(QStringLiteral("INSERT INTO yr_besjourn SELECT * FROM saved_besjourn"));
+
+    // A removal that fails keeps the event and its queue row.
+    exec(QStringLiteral("CREATE TRIGGER no_removal BEFORE DELETE ON yr_betinsdr BEGIN SELECT RAISE(ABORT, 'låst'); END"));
+    boxes.clear();
+    ASSERT_TRUE(dialog->Events().locate(QStringLiteral("IDBONR"), 31));
+    boxes.answer(mrYes);
+    QTest::mouseClick(dialog->bbnDelete, Qt::LeftButton);
+    EXPECT_EQ(events(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE DASAND IS NULL")), QStringLiteral("1"));
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(dialog->Events().recordCount(), 1);
+}
+
 TEST_F(MatingWindowTest, EntryChecksAreStatusErrors)
 {
     TMainForm &form = start();
