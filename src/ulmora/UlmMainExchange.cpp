@@ -1,6 +1,7 @@
 // The main window's exchange commands: each opens its dialog modally.
 #include "UlmMainForm.h"
 
+#include "ExportHandDlg.h"
 #include "InstOverlDlg.h"
 #include "KommInstDlg.h"
 #include "ProfilesManagerDlg.h"
@@ -19,6 +20,17 @@ void TMainForm::ConnectExchangeCommands()
         if (auto *action = findChild<QAction *>(QString::fromLatin1(name)))
             connect(action, &QAction::triggered, this, handler);
     };
+    const auto exchange = [this](int direction) {
+        if (!m_dmu || !CloseTaggedChildren())
+            return;
+        TExportHandDlg dialog(m_globals, *m_dmu, this);
+        dialog.Direction = direction;
+        dialog.exec();
+    };
+    on("mimFuncImport", [exchange] { exchange(0); });
+    on("tbnImport", [exchange] { exchange(0); });
+    on("mimFuncExport", [exchange] { exchange(1); });
+    on("tbnExport", [exchange] { exchange(1); });
     on("mimSetupKomm", [this] {
         TKommInstDlg dialog(m_globals, this);
         dialog.exec();

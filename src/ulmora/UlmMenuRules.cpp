@@ -32,9 +32,7 @@ const QSet<QString> kWaiting{
     QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
     QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
     QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg"),
-    QStringLiteral("mimFuncImport"), QStringLiteral("tbnImport"), QStringLiteral("mimFuncExport"),
-    QStringLiteral("tbnExport"),
-    QStringLiteral("mimFuncManSysInstImport")};
+        QStringLiteral("mimFuncManSysInstImport")};
 
 } // namespace
 

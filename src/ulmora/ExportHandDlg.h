@@ -1,0 +1,130 @@
+#pragma once
+// The import and export dialog: one exchange with the herd's management system.
+//
+// Import (direction 0): a request file asks for the kinds of the chosen profile over their
+// periods, the converter answers (or the user picks the answer file), and the answer is
+// stored in the import tables in one transaction, with the born calves paired with their
+// calvings and the import periods advanced. Export (direction 1): the barn-journal and
+// milk-recording events of the profile's kinds and periods go into an export file for the
+// converter (or a file the user saves); the export periods advance only once the file was
+// handed over.
+//
+// Request and answer logic lives in ExportHandRequest.cpp and ExportHandImport.cpp, the
+// export file in ExportHandExport.cpp.
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QueryDataSet;
+
+namespace Ulmora {
+
+class TDMU;
+class TGlobals;
+class TManSys;
+
+class TExportHandDlg : public QDialog {
+    Q_OBJECT
+public:
+    TExportHandDlg(TGlobals &globals, TDMU &dmu, QWidget *parent = nullptr);
+    ~TExportHandDlg() override;
+
+    // 0 import, 1 export; set by the opener before the dialog is shown.
+    int Direction = 0;
+    // The clock of the run; tests set it.
+    QDate Today = QDate::currentDate();
+    QDateTime Now = QDateTime::currentDateTime();
+    // Set by a run whose period update saw data; read when the dialog closes.
+    bool DataImported = false;
+
+    // ---- Handlers ----------------------------------------------------------------------------
+    void FormActivate();
+    void bbnStartClick();
+    void bbnProfInstClick();
+    void cboMetodClick();
+    void bbnShowErrorListClick();
+    void bbnShowAdisOutFileClick();
+
+    // ---- Request (ExportHandRequest.cpp) ------------------------------------------------------
+    bool WriteRequestFile(int herdNumber);
+    bool AddRequestForKind(const QString &flag, const QString &base, int eventType);
+    bool UseYieldFilter() const;
+    QDate BodyConditionFromDate() const;
+    // Advances one kind's period (fields base + F, T, M of um_besvar).
+    void StorePeriodDates(const QString &base, int overlapDays, bool dataSeen, bool requested);
+    // The rule of StorePeriodDates on the three dates (an invalid date is empty).
+    static void NextPeriod(QDate &from, QDate &to, QDate &latest, int overlapDays, bool dataSeen, const QDate &today);
+
+    // ---- Import (ExportHandImport.cpp) ------------------------------------------------------------
+    // Imports an answer file (empty: the driver's import file); false when it failed and
+    // was rolled back (the failure was shown).
+    bool ImportFile(const QString &path);
+    void ExportOnRequest(const QString &path);
+
+    // ---- Export (ExportHandExport.cpp) --------------------------------------------------------------
+    bool ExportEvents(const QString &path);
+    bool PrepareMovementExport(const QString &flag, const QString &base, int eventType);
+    bool PrepareEventExport(const QString &flag, const QString &base, int eventType);
+    void AddDefinitionLine(int eventType);
+    void SetExportDates();
+    static QString HerdNumberToSeText(int herd);
+
+    TManSys *Driver() const { return m_driver.get(); }
+    QString ProfileName() const;
+    // Dialogs the roads open; tests put their own in.
+    std::function<void(const QString &path)> OpenAdisFile;
+    std::function<void(const QStringList &lines)> ShowErrorList;
+
+    QGroupBox *gbxProfiles, *gbxMetod, *gbxSeReResult;
+    QComboBox *cboProfiles, *cboMetod;
+    QPushButton *bbnStart, *bbnProfInst, *bbnClose, *bbnHelp, *bbnShowAdisOutFile, *bbnShowErrorList;
+    QProgressBar *pbrProgress;
+    QPlainTextEdit *Memo1;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool profileFlag(const QString &flag) const;
+    QDate besvarDate(const QString &field) const;
+    void readProfileAndPeriods();
+    void pairCalvings(int firstCalvingNumber, bool twinHandling);
+    void addValueLine(int eventType, int &count);
+    QString identityOf(const QVariant &country, const QVariant &herd, const QVariant &ear) const;
+    int exportBirths();
+    int exportJournal(int eventType);
+    int exportServices(int eventType);
+    int exportDryOffs();
+    int exportDiseases();
+    int exportMilk7Day();
+    int exportCurrentAnimalData();
+    int exportTestMilkingPerAnimal();
+    int exportTestMilkingPerHerd();
+    bool skipExported(const QString &identity);
+
+    TGlobals &m_globals;
+    TDMU &m_dmu;
+    std::unique_ptr<TManSys> m_driver;
+    bool m_prepared = false;
+    QSqlRecord m_profile;
+    QSqlRecord m_besvar;
+    QStringList m_lines;
+    QStringList m_calvingLines;
+    QStringList m_exportedIds;
+    QString m_herdGroup;
+    bool m_onePerAnimal = false;
+};
+
+} // namespace Ulmora

@@ -1,0 +1,319 @@
+// The import of an answer file: one transaction for the stored rows, the pairing of born
+// calves with their calvings, the emptied staging table and the period update.
+#include "ExportHandDlg.h"
+
+#include "AdisLines.h"
+#include "DataSet.h"
+#include "Errors.h"
+#include "EventRecords.h"
+#include "FdmUlmor.h"
+#include "HostServices.h"
+#include "ManSys.h"
+#include "SqliteDb.h"
+#include "UlmGlobals.h"
+#include "Unicode.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace Ulmora {
+
+namespace {
+
+struct TImportPeriod {
+    const char *base;
+    int type;
+    int otherType; // a second record whose lines count for the kind; 0 none
+};
+
+constexpr TImportPeriod kImportPeriods[] = {
+    {"DAIMPKALV", 1, 11}, {"DAIMPINK", 2, 0},   {"DAIMPUTG", 3, 0},   {"DAIMPTFUT", 4, 0},  {"DAIMPTFAT", 5, 0},
+    {"DAIMPTFIN", 20, 0}, {"DAIMPTFIA", 21, 0}, {"DAIMPSEM", 6, 0},   {"DAIMPBET", 7, 0},   {"DAIMPDRUN", 8, 0},
+    {"DAIMPSIN", 9, 0},   {"DAIMPSJUK", 10, 0}, {"DAIMPHULL", 22, 0}, {"DAIMPMJK7", 12, 0}, {"DAIMPMJKA", 13, 0},
+};
+
+QList<int> importRowNumbers(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Importtabellen kunde inte läsas."));
+    QList<int> numbers;
+    while (q.next())
+        numbers << q.value(0).toInt();
+    return numbers;
+}
+
+// Puts the record on the row of the import table with the running number; false when
+// there is none.
+bool loadImportRow(DataSet &table, TDDHandelsItems &record, int number)
+{
+    table.setFilterText(QString());
+    table.setFiltered(false);
+    if (!table.isActive())
+        table.open();
+    table.refresh();
+    if (!table.locate(QStringLiteral("IDNUMMER"), number))
+        return false;
+    record.ClearValues();
+    return record.ReadImportRow(table);
+}
+
+QString paddedVersion(const QString &text) { return text.trimmed().leftJustified(8, u' '); }
+
+} // namespace
+
+bool TExportHandDlg::ImportFile(const QString &path)
+{
+    FormActivate();
+    TManSys &driver = *m_driver;
+    QSqlDatabase herd = m_dmu.HerdConnection();
+    const QString file = path.isEmpty() ? driver.ImportFilePath() : path;
+    QStringList lines;
+    ReadTextFileLines(file, lines);
+    driver.ResetRecords(false);
+    driver.ResetImportCounts();
+    driver.ErrorList.clear();
+    driver.IdentityErrors.clear();
+    driver.ScanLines(lines);
+    pbrProgress->show();
+
+    bool imported = false;
+    bool failed = false;
+    if (driver.FileAccepted) {
+        // The header first: a partner program that is too old ends the import here.
+        if (driver.FirstHeaderValueLine > 0 && driver.FirstHeaderValueLine < lines.size()) {
+            driver.Header().FelText.clear();
+            driver.ImportValueLine(lines[driver.FirstHeaderValueLine]);
+            if (!driver.Header().FelText.isEmpty()) {
+                Host::ShowMessageBox(driver.Header().FelText, QString(), Host::MbOk | Host::MbIconError);
+                pbrProgress->hide();
+                return false;
+            }
+        }
+        const QString minimum = driver.PartnerVersionLimit;
+        const bool twinHandling = !minimum.trimmed().isEmpty()
+                                  && paddedVersion(driver.Header().GetProgramVersion()) >= paddedVersion(minimum);
+        try {
+            SqliteDb::beginImmediate(herd);
+            try {
+                m_dmu.SetImportTablesActive(true);
+                const int firstCalving = m_dmu.NextIdNummer(QStringLiteral("um_impkalvn"));
+                pbrProgress->setRange(0, std::max(1, driver.ValueLineCount));
+                pbrProgress->setValue(0);
+                for (int i = driver.FirstValueLine; i > 0 && i < lines.size(); ++i) {
+                    if (!lines[i].startsWith(QLatin1String("VN")))
+                        continue;
+                    driver.ImportValueLine(lines[i]);
+                    pbrProgress->setValue(pbrProgress->value() + 1);
+                }
+                pairCalvings(firstCalving, twinHandling);
+                SqliteDb::exec(herd, QStringLiteral("DELETE FROM um_impfkalv"));
+                for (const TImportPeriod &p : kImportPeriods) {
+                    const TDDHandelsItems *record = driver.Record(p.type);
+                    const TDDHandelsItems *other = p.otherType ? driver.Record(p.otherType) : nullptr;
+                    const bool seen = (record && record->StoredCount > 0) || (other && other->StoredCount > 0);
+                    const bool requested = (record && record->Requested) || (other && other->Requested);
+                    StorePeriodDates(QString::fromLatin1(p.base), m_globals.ImportOverlap, seen, requested);
+                }
+                SqliteDb::commit(herd);
+                imported = true;
+            } catch (...) {
+                SqliteDb::rollback(herd);
+                throw;
+            }
+        } catch (const TavoError &e) {
+            failed = true;
+            DataImported = false;
+            Host::ShowMessageBox(QStringLiteral("Importen misslyckades och ingenting har sparats.\n") + e.message(),
+                                 QString(), Host::MbOk | Host::MbIconError);
+        }
+        try {
+            m_dmu.SetImportTablesActive(false);
+            m_dmu.RefreshImportTables();
+        } catch (const TavoError &) {
+        }
+    }
+
+    // The error list, whether or not anything was imported.
+    TWideStringList errors;
+    errors.Add(driver.BuildHeaderDefinition(0, 0));
+    errors.Add(driver.BuildValueLines(0));
+    for (const QString &line : std::as_const(driver.ErrorList))
+        errors.Add(line);
+    errors.Add(QStringLiteral("ZN"));
+    errors.SaveToFile(driver.ExportFilePath());
+
+    QStringList summary;
+    if (imported)
+        driver.AddImportSummary(summary);
+    if (summary.isEmpty())
+        summary << QStringLiteral("Inga poster inlästa");
+    const int badLines = int(driver.ErrorList.size()) / 2;
+    if (badLines == 1)
+        summary << QStringLiteral("1 felaktig rad");
+    else if (badLines > 1)
+        summary << QString::number(badLines) + QStringLiteral(" felaktiga rader");
+    const int badIds = int(driver.IdentityErrors.size());
+    if (badIds == 1)
+        summary << QStringLiteral("1 felaktig identitet");
+    else if (badIds > 1)
+        summary << QString::number(badIds) + QStringLiteral(" felaktiga identiteter");
+    Memo1->setPlainText(summary.join(u'\n'));
+
+    if (imported && driver.AnswerRequestsData)
+        ExportOnRequest(file);
+    bbnShowAdisOutFile->setVisible(badLines >= 1 && QFile::exists(driver.ExportFilePath()));
+    bbnShowErrorList->setVisible(badIds > 0);
+    pbrProgress->hide();
+    gbxSeReResult->show();
+    return !failed;
+}
+
+void TExportHandDlg::pairCalvings(int firstCalvingNumber, bool twinHandling)
+{
+    TManSys &driver = *m_driver;
+    auto *calving = static_cast<TDDKalvningar *>(driver.Record(11));
+    auto *calf = static_cast<TDDFKalvar *>(driver.Record(1));
+    if (!calving || !calf)
+        return;
+    QSqlDatabase herd = m_dmu.HerdConnection();
+    DataSet &calvings = *m_dmu.uteImpKalvn;
+    DataSet &calves = *m_dmu.uteImpFKalv;
+    const auto deleteRow = [&herd](const char *table, int number) {
+        SqliteDb::exec(herd, QStringLiteral("DELETE FROM %1 WHERE IDNUMMER = ?").arg(QString::fromLatin1(table)), {number});
+    };
+    const auto store = [&calving] {
+        if (!calving->StoreImport(3))
+            throw DbError(QStringLiteral("Kalvningen kunde inte sparas i importtabellen."));
+    };
+
+    // The calvings of this run that were kept back for pairing, in date order.
+    const QList<int> pending = importRowNumbers(
+        herd, QStringLiteral("SELECT IDNUMMER FROM um_impkalvn WHERE IDNUMMER >= ? AND KDFELSTAT = 1 ORDER BY DAHAND, IDNUMMER"),
+        {firstCalvingNumber, });
+    for (int number : pending) {
+        if (!loadImportRow(calvings, *calving, number))
+            continue;
+        const QString cow = calving->GetAnimalId();
+        const QDate date = Adis::NumberToDate(calving->GetEventDate());
+        QString condition = QStringLiteral("FODIDM = ? AND DAHAND = ?");
+        QVariantList values{cow, date};
+        if (twinHandling) {
+            const int calfRunning = calving->GetCalfRunningNumber();
+            if (calfRunning < 0) {
+                deleteRow("um_impkalvn", number);
+                store();
+                continue;
+            }
+            condition += QStringLiteral(" AND IDLOPNR = ?");
+            values << calfRunning;
+        }
+        const QList<int> found = importRowNumbers(
+            herd, QStringLiteral("SELECT IDNUMMER FROM um_impfkalv WHERE %1 ORDER BY DAHAND DESC, IDNUMMER DESC").arg(condition),
+            values);
+        bool paired = false;
+        for (int calfNumber : found) {
+            if (twinHandling && paired)
+                break;
+            try {
+                if (!loadImportRow(calves, *calf, calfNumber))
+                    continue;
+                calving->SetCalfEarNumber(calf->GetIdNumber());
+                if (!twinHandling) {
+                    const int running = calf->GetRunningNumber();
+                    if (calving->GetCalfRunningNumber() < 0 || calving->GetCalfRunningNumber() != running)
+                        calving->SetCalfRunningNumber(running);
+                }
+                calving->SetCalfSex(calf->GetSex());
+                calving->SetCalfUse(calf->GetCalfUse());
+                if (calf->GetBreed() > 0)
+                    calving->SetDamSideBreed(calf->GetBreed());
+                // Without twin handling one calving line stands for every calf of the day.
+                if (twinHandling || !paired)
+                    deleteRow("um_impkalvn", number);
+                store();
+                deleteRow("um_impfkalv", calfNumber);
+                paired = true;
+            } catch (const DbError &) {
+                throw;
+            } catch (const TavoError &) {
+                // A calf that cannot be paired is left for the next step.
+            }
+        }
+        if (!paired) {
+            deleteRow("um_impkalvn", number);
+            store();
+        }
+    }
+
+    // Born calves whose dam has no calving of that day get one built from the calf.
+    const QList<int> remaining =
+        importRowNumbers(herd, QStringLiteral("SELECT IDNUMMER FROM um_impfkalv ORDER BY IDNUMMER"), {});
+    for (int calfNumber : remaining) {
+        try {
+            if (!loadImportRow(calves, *calf, calfNumber))
+                continue;
+            const QString dam = calf->GetDamId();
+            const QDate born = Adis::NumberToDate(calf->GetEventDate());
+            if (SqliteDb::selectValue(herd,
+                                      QStringLiteral("SELECT COUNT(*) FROM um_impkalvn WHERE IDFODID = ? AND DAHAND = ?"),
+                                      {dam, born})
+                    .toInt()
+                > 0)
+                continue;
+            calving->ClearValues();
+            calving->SetCalfEarNumber(calf->GetIdNumber());
+            calving->SetCalfRunningNumber(calf->GetRunningNumber());
+            calving->SetCalfSex(calf->GetSex());
+            calving->SetCalfUse(calf->GetCalfUse());
+            calving->SetDamSideBreed(calf->GetBreed());
+            calving->SetAnimalId(dam);
+            calving->SetEventDate(calf->GetEventDate());
+            // The dam's running number is her barn number: without it the calving would be
+            // refused and the calf lost with the emptied staging table.
+            QString country;
+            int damHerd = 0, damEar = 0;
+            if (calving->SplitAnimalId(country, damHerd, damEar)) {
+                const QVariant barn = SqliteDb::selectValue(
+                    herd,
+                    QStringLiteral("SELECT IDBONR FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = 2 "
+                                   "AND IDBONR > 0 ORDER BY IDFAAR DESC LIMIT 1"),
+                    {country, damHerd, damEar});
+                if (barn.isValid() && !barn.isNull())
+                    calving->SetRunningNumber(barn.toInt());
+            }
+            store();
+        } catch (const DbError &) {
+            throw;
+        } catch (const TavoError &) {
+        }
+    }
+    calvings.refresh();
+}
+
+void TExportHandDlg::ExportOnRequest(const QString &path)
+{
+    // The partner's request is read into the records; nothing is sent back, so no export
+    // period moves.
+    QStringList lines;
+    if (!ReadTextFileLines(path.isEmpty() ? m_driver->ImportFilePath() : path, lines))
+        return;
+    m_driver->ClearAllValues();
+    for (const QString &line : std::as_const(lines)) {
+        if (line.startsWith(QLatin1String("SN")))
+            m_driver->ApplySelectionLine(line);
+        else if (line.startsWith(QLatin1String("RN")))
+            m_driver->MarkRequested(line);
+    }
+}
+
+} // namespace Ulmora
