@@ -136,8 +136,9 @@ void TExportHandDlg::bbnStartClick()
     pbrProgress->show();
     const bool chooseFile = cboMetod->currentIndex() == 1;
     if (Direction == 0) {
-        WriteRequestFile(m_globals.Herd);
-        if (chooseFile) {
+        // Without its request file the converter would answer an old request.
+        if (!WriteRequestFile(m_globals.Herd)) {
+        } else if (chooseFile) {
             Host::FileDialogRequest request;
             request.title = QStringLiteral("Öppna");
             request.fileName = m_driver->ImportFilePath();

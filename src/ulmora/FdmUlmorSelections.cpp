@@ -212,7 +212,7 @@ void TDMU::BuildInsBetQuery(int kind, double barnLower, double barnUpper, const 
         selAddLine(q, QStringLiteral(" and BETJURID < :maxbetjurid "));
         q.setParam(QStringLiteral("maxbetjurid"), b);
     }
-    selAddLine(q, QStringLiteral("ORDER BY DAINSBET, IDBONR"));
+    selAddLine(q, QStringLiteral("order by DAINSBET, IDBONR"));
 }
 
 void TDMU::BuildJournalQuery(int kind, double barnLower, double barnUpper, double dateLower, double dateUpper, int sex,

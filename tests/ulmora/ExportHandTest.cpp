@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "DataSetQuery.h"
@@ -324,6 +325,23 @@ TEST_F(ExportHandImport, TwoCalvesOfOneCowGiveTwoCalvingsAndALoneCalfGetsItsOwn)
     dlg->accept();
 }
 
+TEST_F(ExportHandImport, AFailureRollsTheWholeImportBack)
+{
+    // The second pairing cannot be written: nothing of the run stays.
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_calf BEFORE INSERT ON um_impkalvn WHEN NEW.IDONRKALV = 32 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {{20, 20, -1}}, {{31, 31, 20, 2}, {32, 32, 20, 1}}));
+    auto dlg = dialog(0);
+    dlg->bbnStartClick();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.texts().value(0).startsWith(QStringLiteral("Importen misslyckades"))) << boxes.texts().value(0).toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impkalvn")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
+    EXPECT_TRUE(value(QStringLiteral("SELECT DAIMPKALVF FROM um_besvar")).isNull());
+    EXPECT_FALSE(dlg->DataImported);
+    exec(QStringLiteral("DROP TRIGGER refuse_calf"));
+}
+
 TEST_F(ExportHandImport, TwinHandlingPairsCalvesByRunningNumber)
 {
     // The partner's version reaches the minimum: each calving line names its calf.
@@ -350,26 +368,40 @@ TEST_F(ExportHandImport, AnOldPartnerProgramImportsNothing)
 
 TEST_F(ExportHandImport, TheSummaryCountsRejectedLinesAndIdentities)
 {
-    // Value lines whose identity cannot be used are rejected: three lines, two running numbers.
-    TDDFKalvar bad;
-    TManSys driver(herd());
-    bad.BuildExportDefinitionLine(driver.ManagementSystem);
-    QStringList extra;
-    for (int running : {50, 50, 51}) {
-        bad.ClearValues();
-        bad.SetAnimalId(QStringLiteral("ZZ"));
-        bad.SetRunningNumber(running);
-        bad.SetEventDate(day(2024, 3, 10));
-        extra << bad.BuildValueLine();
+    struct Case {
+        QList<int> rejectedRunningNumbers;
+        QStringList tail;
+    };
+    const Case cases[] = {
+        {{50, 50, 51}, {"3 felaktiga rader", "2 felaktiga identiteter"}},
+        {{50}, {"1 felaktig rad", "1 felaktig identitet"}},
+    };
+    for (const Case &c : cases) {
+        // Value lines whose identity cannot be used are rejected; each running number is
+        // one faulty identity.
+        TDDFKalvar bad;
+        TManSys driver(herd());
+        bad.BuildExportDefinitionLine(driver.ManagementSystem);
+        QStringList extra;
+        for (int running : c.rejectedRunningNumbers) {
+            bad.ClearValues();
+            bad.SetAnimalId(QStringLiteral("ZZ"));
+            bad.SetRunningNumber(running);
+            bad.SetEventDate(day(2024, 3, 10));
+            extra << bad.BuildValueLine();
+        }
+        exec(QStringLiteral("DELETE FROM Common.um_mansysin"));
+        converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {}, {{31, 31, 20, 2}}, extra));
+        auto dlg = dialog(0);
+        dlg->bbnStartClick();
+        const QStringList summary = dlg->Memo1->toPlainText().split(u'\n');
+        ASSERT_GE(summary.size(), 2) << summary.join(u'|').toStdString();
+        EXPECT_EQ(summary.mid(summary.size() - 2), c.tail) << summary.join(u'|').toStdString();
+        // The error list: header lines, two lines per rejected line, ZN.
+        EXPECT_EQ(fileLines(dlg->Driver()->ExportFilePath()).size(), 2 + 2 * c.rejectedRunningNumbers.size() + 1);
+        EXPECT_TRUE(dlg->bbnShowAdisOutFile->isVisibleTo(dlg.get()));
+        EXPECT_TRUE(dlg->bbnShowErrorList->isVisibleTo(dlg.get()));
     }
-    converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {}, {{31, 31, 20, 2}}, extra));
-    auto dlg = dialog(0);
-    dlg->bbnStartClick();
-    const QStringList summary = dlg->Memo1->toPlainText().split(u'\n');
-    ASSERT_GE(summary.size(), 2) << summary.join(u'|').toStdString();
-    EXPECT_EQ(summary.mid(summary.size() - 2), (QStringList{"3 felaktiga rader", "2 felaktiga identiteter"}))
-        << summary.join(u'|').toStdString();
-    EXPECT_EQ(fileLines(dlg->Driver()->ExportFilePath()).size(), 2 + 6 + 1);
 }
 
 } // namespace
