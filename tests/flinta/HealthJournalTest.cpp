@@ -13,6 +13,7 @@
 #include "Dateedit.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -385,6 +386,26 @@ TEST_F(HealthJournalWindows, AGroupGetsOneRowPerMemberAndNewCodesAndNamesAreOffe
     EXPECT_EQ(DrugTextOf(startup->Db()->CommonConnection(), QStringLiteral("NY1")), QStringLiteral("Nytt medel"));
     EXPECT_TRUE(VetNameExists(startup->Db()->CommonConnection(), QStringLiteral("Per Ek")));
     EXPECT_EQ(dialog->cboLakKod->currentText(), QString()); // everything cleared
+}
+
+
+TEST_F(HealthJournalWindows, EverySortOrderOrdersTheList)
+{
+    TFSjukJourRegGr *list = openList();
+    ASSERT_NE(list, nullptr);
+    herd(QStringLiteral("INSERT INTO yr_lsb (IDNRHAND, IDKOD, DAHAE, IDONR, IDDIAGKOD, IDLAKKOD) VALUES"
+                        " (1, 'O', '2024-05-02', 300, 'B', 'Z'), (2, 'F', '2024-05-03', 100, 'C', 'X'),"
+                        " (3, 'O', '2024-05-01', 200, 'A', 'Y')"));
+    list->JournalWritten(0);
+    // The list opens newest event first.
+    EXPECT_EQ(list->Journal().value(QStringLiteral("IDNRHAND")).toInt(), 2);
+    const int firstBySort[] = {1, 3, 3, 2, 2, 3, 2, 2};
+    for (int sort = 0; sort < 8; ++sort) {
+        QTest::mouseClick(list->m_sortGroup->button(sort), Qt::LeftButton);
+        list->Journal().first();
+        EXPECT_EQ(list->Journal().value(QStringLiteral("IDNRHAND")).toInt(), firstBySort[sort])
+            << list->m_sortGroup->button(sort)->text().toStdString();
+    }
 }
 
 } // namespace
