@@ -80,7 +80,7 @@ TEST_F(TransferStatistics, QueriesTakeTheLimitAsABoundParameter)
     EXPECT_EQ(departures.statistics, "SELECT kdhandtyp, kdfelstat, COUNT(*) antal FROM um_imputg WHERE daimport >= "
                                      ":LIMIT AND kdhandtyp = :KIND AND kdfelstat <> 1 GROUP BY kdhandtyp, kdfelstat");
     EXPECT_EQ(departures.older, "SELECT kdhandtyp, kdfelstat, COUNT(*) antal FROM um_imputg WHERE daimport < :LIMIT "
-                                "AND kdhandtyp = :KIND AND kdfelstat IN (2, 3) GROUP BY kdhandtyp, kdfelstat");
+                                "AND kdhandtyp = :KIND AND kdfelstat in (2, 3) GROUP BY kdhandtyp, kdfelstat");
     EXPECT_EQ(BuildStatQueries(ekCalving).statistics, "SELECT kdfelstat, COUNT(*) antal FROM um_impkalvn WHERE "
                                                       "daimport >= :LIMIT AND kdfelstat <> 1 GROUP BY kdfelstat");
     EXPECT_EQ(CountLabelName(isComplete, ekIndividualMilking), "lblmjka2");
