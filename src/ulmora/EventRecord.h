@@ -175,12 +175,10 @@ public:
     bool StoreImport(int mode);
     // Clears the values, reads the current row of the record's table and validates; true
     // when a row was read. The header and identity updates only validate.
-    // A window that keeps its table read itself (the correction window) passes
-    // refreshFirst false: the current row is read as the table holds it.
-    bool LoadFromImportTable(bool refreshFirst = true);
+    bool LoadFromImportTable();
     // The current row of the table into the record; false at the end of the table or when
     // reading fails.
-    bool ReadImportRow(DataSet &table, bool refreshFirst = true);
+    bool ReadImportRow(DataSet &table);
     // The record type's line of the import summary, when it stored or refused anything.
     void AddImportSummary(QStringList &lines) const;
     // Frees the statement the duplicate test keeps prepared between lines.

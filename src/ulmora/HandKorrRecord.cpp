@@ -140,12 +140,10 @@ void THandKorrForm::ShowRecord()
     if (kind < 0)
         return;
     const int type = HandKindInfo(kind).loadType;
-    // The window reads its table itself (tab change, refresh, save): the row is taken as
-    // the table holds it, so stepping through rows reads no table again.
-    const bool loaded = RecordShown && m_work->LoadRecord(type, false) == type;
+    const bool loaded = RecordShown && m_work->LoadRecord(type) == type;
     const bool statusEditable = ShownStatus != isTransferred;
     if (loaded) {
-        m_reference->LoadRecord(type, false);
+        m_reference->LoadRecord(type);
         showKindRecord(kind);
         if (kind == hkInsemination || kind == hkPregnancyTest)
             EnableInsDrundFields(statusEditable, kind == hkInsemination, IsBlank(cboKodNrIns->currentText()));

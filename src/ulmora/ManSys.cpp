@@ -441,10 +441,10 @@ void TManSys::ResetImportCounts()
     }
 }
 
-int TManSys::LoadRecord(int eventType, bool refreshFirst)
+int TManSys::LoadRecord(int eventType)
 {
     TDDHandelsItems *record = Record(eventType);
-    return record && record->LoadFromImportTable(refreshFirst) ? eventType : TDDEventItems::OtherEventType;
+    return record && record->LoadFromImportTable() ? eventType : TDDEventItems::OtherEventType;
 }
 
 // ---- Lines of request and export files --------------------------------------------------------------

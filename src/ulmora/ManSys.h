@@ -79,7 +79,7 @@ public:
     void ClearAllValues();
     void ResetRecords(bool full);
     void ResetImportCounts();
-    int LoadRecord(int eventType, bool refreshFirst = true);
+    int LoadRecord(int eventType);
     QString BuildHeaderDefinition(int eventType, int importDirection);
     QString BuildRequestLine(int eventType, int importDirection);
     QString BuildSelectionLine(int eventType, int importDirection);
