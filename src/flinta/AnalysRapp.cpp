@@ -144,21 +144,7 @@ private:
         m_canvas.setBold(false);
     }
 
-    void printRow(const QString &line)
-    {
-        m_canvas.updateStatus();
-        if (m_in.OnRow)
-            m_in.OnRow();
-        if (m_canvas.linesLeft() < 2)
-            m_canvas.newPage();
-        if (m_in.Shading)
-            m_canvas.setTabShade(m_printed % 2 == 1 ? 5 : 0);
-        else if (m_printed > 0 && (m_canvas.lineNum() - 2) % 5 == 0)
-            m_canvas.println(QString());
-        m_canvas.println(line);
-        ++m_printed;
-        m_canvas.setTabShade(0);
-    }
+    void printRow(const QString &line) { PrintListRow(m_canvas, m_in.OnRow, m_in.Shading, m_printed, line); }
 
     QVariant value(int row, const char *field) const
     {
@@ -246,6 +232,23 @@ private:
 };
 
 } // namespace
+
+void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
+                  const QString &line)
+{
+    canvas.updateStatus();
+    if (onRow)
+        onRow();
+    if (canvas.linesLeft() < 2)
+        canvas.newPage();
+    if (shading)
+        canvas.setTabShade(printed % 2 == 1 ? 5 : 0);
+    else if (printed > 0 && (canvas.lineNum() - 2) % 5 == 0)
+        canvas.println(QString());
+    canvas.println(line);
+    ++printed;
+    canvas.setTabShade(0);
+}
 
 QString AverageText(double total, int rows)
 {

@@ -39,6 +39,12 @@ struct TAnalysReportInput {
 // column headings), body rows and summary line.
 void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input);
 
+// Prints one body row of a list report: the status and the row callback first, a new
+// page when fewer than two lines are left, then with shading every other row shaded,
+// without it a blank line after each five rows. printed counts the rows so far.
+void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
+                  const QString &line);
+
 // The average of a total over the rows as printed: rounded to 2 decimals, "0.00" form.
 QString AverageText(double total, int rows);
 
