@@ -1,7 +1,7 @@
 // The drying-off and disease-report windows driven as a user does: keys into the barn
 // number and the date, clicks on the buttons, the answers of the message boxes, with
 // Visafel on and off.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "Data.h"
 #include "Dateedit.h"
@@ -29,19 +29,11 @@ using namespace Flinta;
 
 namespace {
 
-class RegDialogTest : public FlintaProgramFixture {
+class RegDialogTest : public FlintaHerdProgramFixture {
 protected:
     TMainForm &start()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TMainForm &form = startWithHerd();
         // Cows 31 (calved), 34 (heifer), a departed 32 and a male 33.
         const char *animals[] = {
             "('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 2, '2024-01-10')",
@@ -86,7 +78,6 @@ protected:
         QTest::keyClick(dialog.daeDatum, Qt::Key_Delete);
         QTest::keyClicks(dialog.daeDatum, date);
     }
-    std::unique_ptr<TFlintaStartup> startup;
     const QString today = QDate::currentDate().toString(Qt::ISODate);
 };
 

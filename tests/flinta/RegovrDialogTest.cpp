@@ -1,6 +1,6 @@
 // The other-data window driven as a user does: an animal looked up by barn number, a new
 // barn number and name registered after the question, a diverse code added and removed.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "FlintaStartup.h"
 #include "HerdDatabases.h"
@@ -21,19 +21,11 @@ using namespace Flinta;
 
 namespace {
 
-class RegovrDialogTest : public FlintaProgramFixture {
+class RegovrDialogTest : public FlintaHerdProgramFixture {
 protected:
     TRegOvrDlg *open()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TMainForm &form = startWithHerd();
         exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED, KVKALV,"
                             " KDMJOLKPR, KDKOTTPR, BEDJUR) VALUES ('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 1, 1,"
                             " 0, 'Rosa')"));
@@ -55,7 +47,6 @@ protected:
             out << q.value(0).toString();
         return out;
     }
-    std::unique_ptr<TFlintaStartup> startup;
 };
 
 TEST_F(RegovrDialogTest, NewBarnNumberNameAndDiverseCode)
