@@ -2,16 +2,12 @@
 
 #include "DataSet.h"
 #include "Errors.h"
-#include "GaugeDlg.h"
 #include "PReport.h"
 #include "ReportCanvas.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPrinter>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -270,60 +266,15 @@ void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input)
 
 // ---- The report window ----------------------------------------------------------------------
 
-TAnalysRappForm::TAnalysRappForm(QWidget *parent) : QDialog(parent)
+TAnalysRappForm::TAnalysRappForm(QWidget *parent) : TReportStatusForm(QStringLiteral("AnalysRappForm"), parent)
 {
-    setObjectName(QStringLiteral("AnalysRappForm"));
-    setWindowTitle(QStringLiteral("Utskriftstatus"));
-    lblStatus = new QLabel(QStringLiteral("Skrivarstatus"), this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setMinimumWidth(260);
-    BitBtn1 = new QPushButton(QStringLiteral("Avbryt"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblStatus);
-    layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    connect(BitBtn1, &QPushButton::clicked, this, &TAnalysRappForm::BitBtn1Click);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        // A tick during the run closes the window once the run is over.
-        if (m_running || !m_finished)
-            m_closeWanted = true;
-        else
-            done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
-    });
     Timer1->start();
 }
 
 TAnalysRappForm::~TAnalysRappForm() = default;
 
-void TAnalysRappForm::showEvent(QShowEvent *event)
+void TAnalysRappForm::runReport(ReportCanvas &canvas)
 {
-    QDialog::showEvent(event);
-    CenterOnMainWindow(this);
-    if (!m_started) {
-        m_started = true;
-        QTimer::singleShot(0, this, &TAnalysRappForm::run);
-    }
-}
-
-void TAnalysRappForm::BitBtn1Click()
-{
-    m_aborted = true;
-    if (m_canvas && m_canvas->running())
-        m_canvas->abort();
-    lblStatus->setText(QStringLiteral("Rapportutskrift avbruten!"));
-    lblStatus->repaint();
-    Timer1->start();
-}
-
-void TAnalysRappForm::run()
-{
-    ReportCanvas canvas;
-    m_canvas = &canvas;
-    m_running = true;
     Input.ReportDate = ReportDate;
     Input.Groups = Groups;
     PrepareAnalysReport(canvas, Input);
@@ -348,13 +299,6 @@ void TAnalysRappForm::run()
     }
     canvas.setStatusFormat(m_aborted ? QStringLiteral("\rRapporten avbruten!") : QStringLiteral("\rRapporten klar!"));
     canvas.updateStatus();
-    m_canvas = nullptr;
-    m_running = false;
-    m_finished = true;
-    if (m_closeWanted)
-        done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
-    else
-        Timer1->start();
 }
 
 } // namespace Flinta
