@@ -402,13 +402,8 @@ TDjurkalenderDlg *TDjurkalenderDlg::Open(TMainForm &main)
 
 void TDjurkalenderDlg::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+    if (!RunChildActivation(m_mainForm, sender, [this] { FormActivate(); }))
         return;
-    try {
-        FormActivate();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
     TMainChildForm::ChildActivate(sender);
     m_mainForm.SetNavigatorSource(m_navigator);
 }

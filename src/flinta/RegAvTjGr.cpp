@@ -374,13 +374,8 @@ void TRegAvTjGrDlg::FormActivate()
 
 void TRegAvTjGrDlg::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+    if (!RunChildActivation(m_mainForm, sender, [this] { FormActivate(); }))
         return;
-    try {
-        FormActivate();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
     TMainChildForm::ChildActivate(sender);
     m_mainForm.SetNavigatorSource(&m_list);
     m_mainForm.FindIncremental = true;

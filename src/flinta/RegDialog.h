@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -170,6 +171,10 @@ protected:
 // The rule of the work area: the active window of the kind stays as it is; an open one of
 // the kind comes to the front maximised. Nullptr when none is open (the caller makes one).
 QWidget *BringChildOfKind(TMainForm &main, int kind);
+// The first step of a window's ChildActivate: false while the whole program is being
+// activated (the window then changes nothing); otherwise runs the window's own activation,
+// shows a failure as an error box rather than letting it leave the event, and is true.
+bool RunChildActivation(TMainForm &main, QObject *sender, const std::function<void()> &activate);
 // Adds a new window to the work area, maximised and active.
 void ShowInWorkArea(TMainForm &main, TMainChildForm *form);
 // Closes a window of the work area with its frame.

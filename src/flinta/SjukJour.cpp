@@ -292,13 +292,8 @@ int TFSjukJourReg::selectedSex() const { return rbnTjur->isChecked() ? 1 : 2; }
 
 void TFSjukJourReg::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+    if (!RunChildActivation(m_mainForm, sender, [this] { FormActivate(); }))
         return;
-    try {
-        FormActivate();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
     TMainChildForm::ChildActivate(sender);
     m_mainForm.UpdateMenuItems();
 }
