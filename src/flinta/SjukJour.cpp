@@ -449,21 +449,11 @@ int journalOccurrence(const QComboBox *combo)
 
 } // namespace
 
-void TFSjukJourReg::cboIdOnrChange()
-{
-    if (m_guard)
-        return;
-    m_earNoUsedLast = true;
-    std::optional<TLsbAnimal> found;
-    try {
-        found = LsbFindAnimal(m_db.HerdConnection(), selectedSex(), chkUtg->isChecked(), false, cboIdOnr->currentText(),
-                              journalOccurrence(cboIdOnr));
-    } catch (const std::exception &) {
-    }
-    showAnimal(found, false);
-}
+void TFSjukJourReg::cboIdOnrChange() { findTypedAnimal(false); }
 
-void TFSjukJourReg::cboIdBOnrChange()
+void TFSjukJourReg::cboIdBOnrChange() { findTypedAnimal(true); }
+
+void TFSjukJourReg::findTypedAnimal(bool byBarnNo)
 {
     if (m_guard)
         return;
