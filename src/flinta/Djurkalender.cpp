@@ -389,13 +389,9 @@ int TDjurkalenderDlg::Kind() const { return ckDjurkalenderDlg; }
 
 TDjurkalenderDlg *TDjurkalenderDlg::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckDjurkalenderDlg))
-        return qobject_cast<TDjurkalenderDlg *>(open);
-    if (!Globals)
-        return nullptr;
-    auto *form = new TDjurkalenderDlg(main, Globals->Db());
-    ShowInWorkArea(main, form);
-    return form;
+    return BringOrShowChild<TDjurkalenderDlg>(main, ckDjurkalenderDlg, [&main]() -> TDjurkalenderDlg * {
+        return Globals ? new TDjurkalenderDlg(main, Globals->Db()) : nullptr;
+    });
 }
 
 // ---- Activation -------------------------------------------------------------------------------

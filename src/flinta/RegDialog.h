@@ -177,6 +177,18 @@ QWidget *BringChildOfKind(TMainForm &main, int kind);
 bool RunChildActivation(TMainForm &main, QObject *sender, const std::function<void()> &activate);
 // Adds a new window to the work area, maximised and active.
 void ShowInWorkArea(TMainForm &main, TMainChildForm *form);
+// Open() of a window of which one at a time is open: the open one of the kind comes
+// forward; otherwise the one that make returns (nullptr when it cannot be made) is added.
+template <typename Form, typename Make>
+Form *BringOrShowChild(TMainForm &main, int kind, Make make)
+{
+    if (QWidget *open = BringChildOfKind(main, kind))
+        return qobject_cast<Form *>(open);
+    Form *form = make();
+    if (form)
+        ShowInWorkArea(main, form);
+    return form;
+}
 // Closes a window of the work area with its frame.
 void CloseChildWindow(QWidget *form);
 

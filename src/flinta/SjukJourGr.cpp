@@ -166,13 +166,9 @@ int TFSjukJourRegGr::Kind() const { return ckFSjukJourRegGr; }
 
 TFSjukJourRegGr *TFSjukJourRegGr::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckFSjukJourRegGr))
-        return qobject_cast<TFSjukJourRegGr *>(open);
-    if (!Globals)
-        return nullptr;
-    auto *form = new TFSjukJourRegGr(main, Globals->Db());
-    ShowInWorkArea(main, form);
-    return form;
+    return BringOrShowChild<TFSjukJourRegGr>(main, ckFSjukJourRegGr, [&main]() -> TFSjukJourRegGr * {
+        return Globals ? new TFSjukJourRegGr(main, Globals->Db()) : nullptr;
+    });
 }
 
 void TFSjukJourRegGr::FormActivate()
