@@ -358,10 +358,7 @@ TDjurkalenderDlg::~TDjurkalenderDlg()
 QTableView *TDjurkalenderDlg::addGrid(const char *name, DataSet &source, const QList<QPair<QString, QString>> &columns,
                                       std::unique_ptr<DataSetModel> model)
 {
-    auto *grid = NamedWidget(new QTableView(this), name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QTableView *grid = NamedListGrid(this, name);
     if (!model)
         model = std::make_unique<DataSetModel>(&source);
     QStringList fields;

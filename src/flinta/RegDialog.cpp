@@ -436,6 +436,24 @@ void TRegDialog::closeEvent(QCloseEvent *event)
     TMainChildForm::closeEvent(event);
 }
 
+QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char *name)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTableView *NamedListGrid(QWidget *parent, const char *name)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    return grid;
+}
+
 QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool digits)
 {
     auto *edit = new QLineEdit(parent);

@@ -55,6 +55,10 @@ protected:
 // without adding what is typed to its list when editable.
 QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool digits);
 QComboBox *NamedComboBox(QWidget *parent, const char *name, bool editable);
+// A button of a window's button row, which Enter in a field does not press.
+QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char *name);
+// A read-only list grid that selects one whole row at a time.
+QTableView *NamedListGrid(QWidget *parent, const char *name);
 template <typename W>
 W *NamedWidget(W *widget, const char *name)
 {

@@ -36,14 +36,6 @@ namespace Flinta {
 
 namespace {
 
-QPushButton *journalEntryButton(QWidget *parent, const QString &caption, const char *name)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLabel *journalEntryLabel(QWidget *parent, const QString &caption, const char *name, QWidget *buddy)
 {
     auto *label = new QLabel(caption, parent);
@@ -227,11 +219,11 @@ TFSjukJourReg::TFSjukJourReg(TMainForm &main, TDbGlobals &db, TFSjukJourRegGr &l
     // ---- Buttons ------------------------------------------------------------------------
     auto *buttons = new QWidget(this);
     auto *buttonRow = new QHBoxLayout(buttons);
-    bbnRegister = journalEntryButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
-    bbnEdit = journalEntryButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
-    bbnDelete = journalEntryButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
-    bbnClose = journalEntryButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
-    bbnHelp = journalEntryButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
+    bbnRegister = NamedRowButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
+    bbnEdit = NamedRowButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
+    bbnDelete = NamedRowButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
+    bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
+    bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
     for (QPushButton *button : {bbnRegister, bbnEdit, bbnDelete, bbnClose, bbnHelp})
         buttonRow->addWidget(button);
     buttonRow->addStretch(1);
@@ -457,14 +449,15 @@ void TFSjukJourReg::findTypedAnimal(bool byBarnNo)
 {
     if (m_guard)
         return;
-    m_earNoUsedLast = false;
+    m_earNoUsedLast = !byBarnNo;
+    QComboBox *combo = byBarnNo ? cboIdBOnr : cboIdOnr;
     std::optional<TLsbAnimal> found;
     try {
-        found = LsbFindAnimal(m_db.HerdConnection(), selectedSex(), chkUtg->isChecked(), true, cboIdBOnr->currentText(),
-                              journalOccurrence(cboIdBOnr));
+        found = LsbFindAnimal(m_db.HerdConnection(), selectedSex(), chkUtg->isChecked(), byBarnNo, combo->currentText(),
+                              journalOccurrence(combo));
     } catch (const std::exception &) {
     }
-    showAnimal(found, true);
+    showAnimal(found, byBarnNo);
 }
 
 // ---- Field levels -----------------------------------------------------------------------------

@@ -26,14 +26,6 @@ namespace Flinta {
 
 namespace {
 
-QPushButton *journalListButton(QWidget *parent, const QString &caption, const char *name)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The grid's columns in their order, with their captions.
 const QList<QPair<QString, QString>> &journalListColumns()
 {
@@ -97,20 +89,16 @@ TFSjukJourRegGr::TFSjukJourRegGr(TMainForm &main, TDbGlobals &db)
 
     auto *buttons = new QWidget(this);
     auto *buttonRow = new QHBoxLayout(buttons);
-    bbnNew = journalListButton(buttons, QStringLiteral("&Ny"), "bbnNew");
-    bbnEdit = journalListButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
-    bbnDelete = journalListButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
-    bbnClose = journalListButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
-    bbnHelp = journalListButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
+    bbnNew = NamedRowButton(buttons, QStringLiteral("&Ny"), "bbnNew");
+    bbnEdit = NamedRowButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
+    bbnDelete = NamedRowButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
+    bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
+    bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
     for (QPushButton *button : {bbnNew, bbnEdit, bbnDelete, bbnClose, bbnHelp})
         buttonRow->addWidget(button);
     buttonRow->addStretch(1);
 
-    dbgLSB = new QTableView(this);
-    dbgLSB->setObjectName(QStringLiteral("dbgLSB"));
-    dbgLSB->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgLSB->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgLSB->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgLSB = NamedListGrid(this, "dbgLSB");
 
     auto *frame = new QVBoxLayout(this);
     frame->addWidget(top);
