@@ -224,10 +224,14 @@ void TRegBetGrDlg::bbnDeleteClick()
     const QVariantList key = CurrentKey();
     if (key.isEmpty())
         return;
-    if (ShowMessageBox(QStringLiteral("Ska aktuell rad tas bort?"), mtConfirmation, mbYesNo) != mrYes)
-        return;
     TMatingRegistrar registrar(m_data, m_db);
-    const TBetResult result = registrar.Remove(key, m_globals.DataPath());
+    bool confirmed = false;
+    const TBetResult result = registrar.Remove(key, m_globals.DataPath(), [&confirmed] {
+        confirmed = ShowMessageBox(QStringLiteral("Ska aktuell rad tas bort?"), mtConfirmation, mbYesNo) == mrYes;
+        return confirmed;
+    });
+    if (!confirmed)
+        return;
     if (!result.Ok())
         ReportFailures(result);
     ClearFields(bbnDelete);

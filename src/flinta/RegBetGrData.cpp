@@ -227,10 +227,15 @@ void TMatingRegistrar::uppdatBet(TBetInsWork &work, const TMatingEntry &entry, c
     trace << QStringLiteral("End: UppdatBet");
 }
 
-TBetResult TMatingRegistrar::Remove(const QVariantList &key, const QString &traceFolder)
+TBetResult TMatingRegistrar::Remove(const QVariantList &key, const QString &traceFolder,
+                                    const std::function<bool()> &confirm)
 {
     TBetInsTrace trace(TraceName, QStringLiteral("bbnDeleteClick"));
     trace.Start();
+    if (confirm && !confirm()) {
+        trace.Finish(traceFolder);
+        return {};
+    }
     TBetInsWork work(m_data, m_db, trace);
     TBetResult result;
     try {

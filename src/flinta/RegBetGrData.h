@@ -6,6 +6,8 @@
 #include "BetInsFrame.h"
 
 #include <QDate>
+
+#include <functional>
 #include <QStringList>
 
 class TDbGlobals;
@@ -43,7 +45,9 @@ public:
     // Removes the row of these key values (IDFOR, IDBES, IDONR, IDFAAR, DAINSBET,
     // KDINSBET) with its unsent queue row, in one transaction; the trace goes to the
     // folder (the data folder).
-    TBetResult Remove(const QVariantList &key, const QString &traceFolder);
+    // The trace block is opened before the question; No leaves the row.
+    TBetResult Remove(const QVariantList &key, const QString &traceFolder,
+                      const std::function<bool()> &confirm = {});
 
     // The key of the row the last registration wrote.
     QVariantList LastKey;

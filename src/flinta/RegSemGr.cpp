@@ -217,10 +217,14 @@ void TRegSemGrDlg::bbnDeleteClick()
     const QVariantList key = CurrentKey();
     if (key.isEmpty())
         return;
-    if (ShowMessageBox(QStringLiteral("Ska aktuell rad tas bort?"), mtConfirmation, mbYesNo) != mrYes)
-        return;
     TInseminationRegistrar registrar(m_data, m_db);
-    const TBetResult result = registrar.Remove(key, m_globals.HerdPath());
+    bool confirmed = false;
+    const TBetResult result = registrar.Remove(key, m_globals.HerdPath(), [&confirmed] {
+        confirmed = ShowMessageBox(QStringLiteral("Ska aktuell rad tas bort?"), mtConfirmation, mbYesNo) == mrYes;
+        return confirmed;
+    });
+    if (!confirmed)
+        return;
     if (!result.Ok())
         ReportFailures(result);
     ClearFields(false, false);

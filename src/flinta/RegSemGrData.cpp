@@ -177,10 +177,15 @@ void TInseminationRegistrar::uppdatInsBet(TBetInsWork &work, const TInsemination
     trace << QStringLiteral("End: UppdatInsBet");
 }
 
-TBetResult TInseminationRegistrar::Remove(const QVariantList &key, const QString &traceFolder)
+TBetResult TInseminationRegistrar::Remove(const QVariantList &key, const QString &traceFolder,
+                                          const std::function<bool()> &confirm)
 {
     TBetInsTrace trace(TraceName, QStringLiteral("bbnDeleteClick"));
     trace.Start();
+    if (confirm && !confirm()) {
+        trace.Finish(traceFolder);
+        return {};
+    }
     TBetInsWork work(m_data, m_db, trace);
     TBetResult result;
     try {

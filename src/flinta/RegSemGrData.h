@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 class TDbGlobals;
 
 namespace Flinta {
@@ -38,7 +40,9 @@ public:
     // Removes the row of these key values (IDFOR, IDBES, IDONR, IDFAAR, DAINSBET,
     // KDINSBET): its bull gets the dose back, its unsent queue row goes, all in one
     // transaction.
-    TBetResult Remove(const QVariantList &key, const QString &traceFolder);
+    // The trace block is opened before the question; No leaves the row.
+    TBetResult Remove(const QVariantList &key, const QString &traceFolder,
+                      const std::function<bool()> &confirm = {});
 
     QVariantList LastKey;
 

@@ -5,6 +5,7 @@
 #include "AdisLines.h"
 #include "DataSet.h"
 #include "DataSetSql.h"
+#include "DataSetTable.h"
 #include "Errors.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
@@ -12,6 +13,7 @@
 #include "SqliteDb.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -273,14 +275,34 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
     try {
         if (!table.isActive() || table.isEmpty() || table.eof())
             return false;
-        table.refresh();
-        if (table.isEmpty())
-            return false;
+        // The current row as the database holds it now. An import table re-reads that row
+        // alone by its number: reloading the whole table for every row would make a walk
+        // over a table of thousands of rows quadratic.
+        QSqlRecord fresh;
+        auto *sqlTable = qobject_cast<TableDataSet *>(&table);
+        if (sqlTable && table.hasField(QStringLiteral("IDNUMMER"))) {
+            QSqlQuery row(sqlTable->connection());
+            row.setForwardOnly(true);
+            if (!row.prepare(QStringLiteral("SELECT * FROM ") + sqlTable->tableName()
+                             + QStringLiteral(" WHERE IDNUMMER = ?")))
+                throw DbError(row.lastError().text());
+            row.addBindValue(table.value(QStringLiteral("IDNUMMER")));
+            if (!row.exec())
+                throw DbError(row.lastError().text());
+            if (!row.next())
+                return false;
+            fresh = row.record();
+        } else {
+            table.refresh();
+            if (table.isEmpty())
+                return false;
+        }
+        auto column = [&](const QString &name) { return fresh.isEmpty() ? table.value(name) : fresh.value(name); };
         const bool herdResult = m_entity == 55503;
         if (herdResult) {
             for (int i = 0; i < 2 && i < m_slotCount; ++i) {
                 TItemSlot &slot = m_slots[static_cast<size_t>(i)];
-                const QVariant value = table.value(slot.importColumn);
+                const QVariant value = column(slot.importColumn);
                 if (value.isNull())
                     continue;
                 if (slot.kind == fkDate)
@@ -289,17 +311,17 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
                     slot.text = herdText(slot, value);
             }
         } else {
-            const QVariant running = table.value(QStringLiteral("IDLOPNR"));
+            const QVariant running = column(QStringLiteral("IDLOPNR"));
             SetItemValue(24, running.isNull() ? -1 : running.toInt());
-            SetAnimalId(table.value(QStringLiteral("IDFODID")).toString());
+            SetAnimalId(column(QStringLiteral("IDFODID")).toString());
         }
-        if (table.value(QStringLiteral("KDFELSTAT")).toInt() == isErroneous)
-            FelText = table.value(QStringLiteral("FELTEXT")).toString();
+        if (column(QStringLiteral("KDFELSTAT")).toInt() == isErroneous)
+            FelText = column(QStringLiteral("FELTEXT")).toString();
         for (int i = 2; i < m_slotCount; ++i) {
             TItemSlot &slot = m_slots[static_cast<size_t>(i)];
             if (slot.importColumn.isEmpty())
                 continue;
-            const QVariant value = table.value(slot.importColumn);
+            const QVariant value = column(slot.importColumn);
             if (value.isNull())
                 continue;
             if (slot.kind == fkText || slot.kind == fkHerd || slot.kind == fkIdentity)

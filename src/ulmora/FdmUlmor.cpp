@@ -82,6 +82,32 @@ int intOr(const QVariant &value, int fallback)
     return value.isNull() ? fallback : value.toInt();
 }
 
+// Runs one step of the number series as a unit. Inside the caller's transaction (the
+// posting run holds one for thousands of events) the step takes a savepoint of its own
+// and releases it at once, so that savepoints do not pile up on the connection for the
+// rest of the run; outside one it is a transaction of its own.
+template <typename Exec, typename Work>
+void runAsUnit(const QSqlDatabase &db, const char *name, Exec &&exec, Work &&work)
+{
+    if (!SqliteDb::inTransaction(db)) {
+        RunInSqlTransaction(db, std::forward<Work>(work));
+        return;
+    }
+    const QString savepoint = QString::fromLatin1(name);
+    exec(QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        work();
+    } catch (...) {
+        try {
+            exec(QStringLiteral("ROLLBACK TO ") + savepoint);
+            exec(QStringLiteral("RELEASE ") + savepoint);
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
+    exec(QStringLiteral("RELEASE ") + savepoint);
+}
+
 } // namespace
 
 QString JournalCategoryOfKind(int kind)
@@ -566,20 +592,20 @@ int TDMU::NextIdNummer(const QString &tableName)
 
 int TDMU::NextIdNrHand()
 {
-    return SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT COALESCE(MAX(IDNRHAND), 0) + 1 FROM yr_journal")).toInt();
+    return keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNRHAND), 0) + 1 FROM yr_journal")).toInt();
 }
 
 int TDMU::NextPlusSideNo()
 {
-    return SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
-                                                          "WHERE IDSIDA = '+' AND IDNRVISA > 0"))
+    return keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
+                                    "WHERE IDSIDA = '+' AND IDNRVISA > 0"))
         .toInt();
 }
 
 int TDMU::NextMinusSideNo()
 {
-    return SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
-                                                          "WHERE IDSIDA = '-' AND IDNRVISA > 0"))
+    return keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
+                                    "WHERE IDSIDA = '-' AND IDNRVISA > 0"))
         .toInt();
 }
 
@@ -599,13 +625,13 @@ int TDMU::NextSideNumber(int kind, bool withoutIdentity, int earNumber, int sex)
         default: return -1;
         }
         if (kind == ekBirth || kind == ekCalving) {
-            QSqlQuery row(herdDb());
-            row.setForwardOnly(true);
-            if (!row.exec(QStringLiteral("SELECT rowid, IDNRDODF, KDSONR, IDSONRT, IDSONRK FROM yr_besjourn "
-                                         "ORDER BY rowid LIMIT 1")))
-                throw DbError(row.lastError().text());
-            if (!row.next())
+            QSqlQuery &row = runCheckLookup(QStringLiteral("SELECT rowid, IDNRDODF, KDSONR, IDSONRT, IDSONRK "
+                                                           "FROM yr_besjourn ORDER BY rowid LIMIT 1"),
+                                            {});
+            if (!row.next()) {
+                row.finish();
                 throw DbError(QStringLiteral("yr_besjourn saknar rad."));
+            }
             const qlonglong rowid = row.value(0).toLongLong();
             const int dodf = row.value(1).toInt();
             const bool separate = row.value(2).toBool();
@@ -614,14 +640,12 @@ int TDMU::NextSideNumber(int kind, bool withoutIdentity, int earNumber, int sex)
             const int series = column == QLatin1String("IDSONRK") ? row.value(4).toInt() : row.value(3).toInt();
             row.finish();
             if (withoutIdentity) {
-                SqliteDb::exec(herdDb(), QStringLiteral("UPDATE yr_besjourn SET IDNRDODF = ? WHERE rowid = ?"),
-                               {dodf + 1, rowid});
+                keptExec(QStringLiteral("UPDATE yr_besjourn SET IDNRDODF = ? WHERE rowid = ?"), {dodf + 1, rowid});
             } else if (earNumber >= series) {
                 // The series runs 1-9999: after the last ear number it starts again at 1.
                 const int next = earNumber + 1 > 9999 ? 1 : earNumber + 1;
-                SqliteDb::exec(herdDb(), QStringLiteral("UPDATE yr_besjourn SET ") + column
-                                             + QStringLiteral(" = ? WHERE rowid = ?"),
-                               {next, rowid});
+                keptExec(QStringLiteral("UPDATE yr_besjourn SET ") + column + QStringLiteral(" = ? WHERE rowid = ?"),
+                         {next, rowid});
             }
         }
         return page;
@@ -634,17 +658,12 @@ int TDMU::NextUppdLop()
 {
     try {
         int value = -1;
-        RunInSqlTransaction(herdDb(), [&] {
-            const QVariant rowid =
-                SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT MIN(rowid) FROM yr_besjourn"));
+        runAsUnit(herdDb(), "ulmora_uppdlop", [this](const QString &sql) { keptExec(sql); }, [&] {
+            const QVariant rowid = keptValue(QStringLiteral("SELECT MIN(rowid) FROM yr_besjourn"));
             if (rowid.isNull())
                 throw DbError(QStringLiteral("yr_besjourn saknar rad."));
-            SqliteDb::exec(herdDb(),
-                           QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = COALESCE(UPPDLOP, 0) + 1 WHERE rowid = ?"),
-                           {rowid});
-            value = SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT UPPDLOP FROM yr_besjourn WHERE rowid = ?"),
-                                          {rowid})
-                        .toInt();
+            keptExec(QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = COALESCE(UPPDLOP, 0) + 1 WHERE rowid = ?"), {rowid});
+            value = keptValue(QStringLiteral("SELECT UPPDLOP FROM yr_besjourn WHERE rowid = ?"), {rowid}).toInt();
         });
         return value;
     } catch (const std::exception &) {
@@ -657,7 +676,7 @@ int TDMU::AddJournalRow(const TJournalRow &r)
     int number = -1;
     try {
         // One unit: the page number's series and the row stand or fall together.
-        RunInSqlTransaction(herdDb(), [&] {
+        runAsUnit(herdDb(), "ulmora_journal_row", [this](const QString &sql) { keptExec(sql); }, [&] {
             const int page = NextSideNumber(r.kind, r.withoutIdentity, r.earNumber, r.sex);
             if (page < 0)
                 throw SilentAbort();
@@ -691,8 +710,7 @@ int TDMU::AddJournalRow(const TJournalRow &r)
                 optional(r.cause),
                 optional(r.subCause1),
                 optional(r.subCause2)};
-            SqliteDb::exec(herdDb(),
-                           QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRSIDA, IDNRVISA, DAHAND, IDFOR, "
+            keptExec(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRSIDA, IDNRVISA, DAHAND, IDFOR, "
                                           "IDBES, IDKONTSIFF, KDKATJ, DABOKF, IDONR, IDBONR, KDKOEN, IDFAAR, KDID, "
                                           "IDBESML, IDINRAPP, KDUTGH, KDUTGB1, KDUTGB2, LOPNRSIDA, KDEJSVE) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
@@ -734,8 +752,11 @@ bool TDMU::FindActiveCowByBarnNo(int barnNumber, int &birthYear)
     try {
         TableDataSet &cows = *uteHarstKalvNr;
         cows.close();
-        SetFilterText(cows, QStringLiteral("KDKOEN = 2 AND (KDAKTIV = 'A' OR KDAKTIV = 'T')"));
-        SetFilterActive(cows, true);
+        // The condition goes to the database: a calving needs its one cow, not the herd's
+        // every female read again for each calving of a run.
+        SetFilterActive(cows, false);
+        cows.setServerFilter(QStringLiteral("KDKOEN = 2 AND (KDAKTIV = 'A' OR KDAKTIV = 'T') AND IDBONR = %1")
+                                 .arg(barnNumber));
         cows.open();
         m_db.SetIndex(cows, QStringLiteral("IDBONR"));
         if (!cows.locate(QStringLiteral("IDBONR"), barnNumber))

@@ -302,6 +302,10 @@ private:
     // The look-ups the event checks run for every imported line, kept prepared on the herd
     // connection; raises DbError when one cannot run.
     QSqlQuery &runCheckLookup(const QString &sql, const QVariantList &values);
+    // The same kept statements for the number series a posting run steps thousands of
+    // times: the first column of the first row (invalid without a row), or no result.
+    QVariant keptValue(const QString &sql, const QVariantList &values = {});
+    void keptExec(const QString &sql, const QVariantList &values = {});
     std::map<QString, std::unique_ptr<QSqlQuery>> m_checkLookups;
 
     TDbGlobals &m_db;

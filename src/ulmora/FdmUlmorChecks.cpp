@@ -400,6 +400,20 @@ int nullableCode(const QVariant &value) { return value.isNull() ? -1 : value.toI
 
 } // namespace
 
+QVariant TDMU::keptValue(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &query = runCheckLookup(sql, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    // Reset, so that the kept statement holds no read position on the connection.
+    query.finish();
+    return value;
+}
+
+void TDMU::keptExec(const QString &sql, const QVariantList &values)
+{
+    runCheckLookup(sql, values).finish();
+}
+
 QSqlQuery &TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
 {
     const QSqlDatabase db = herdDb();

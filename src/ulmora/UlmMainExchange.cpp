@@ -26,6 +26,9 @@ void TMainForm::ConnectExchangeCommands()
         TExportHandDlg dialog(m_globals, *m_dmu, this);
         dialog.Direction = direction;
         dialog.exec();
+        // An import that stored events opens the correction window on them.
+        OpenCorrectionWhenPending();
+        UpdateMenuState();
     };
     on("mimFuncImport", [exchange] { exchange(0); });
     on("tbnImport", [exchange] { exchange(0); });

@@ -83,6 +83,33 @@ TEST_F(MatingWindowTest, SingleMatingKeepsTheBullForTheNextFemaleAndTracesItsSte
     EXPECT_EQ(lines.mid(second).size(), lines.mid(0, second).size()); // the file grows block by block
 }
 
+TEST_F(MatingWindowTest, TheHerdsOwnBullByEarNumber)
+{
+    TMainForm &form = start();
+    TRegBetGrDlg *dialog = open(form);
+    ASSERT_NE(dialog, nullptr);
+    // In own-animal mode the ear-number list holds the herd's bulls and the association
+    // takes no keys; the bull's association and herd come from the herd register.
+    type(dialog->ComboBoxIdonr, QStringLiteral("56"));
+    EXPECT_EQ(dialog->ComboBoxIdonr->count(), 1);
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("SE"));
+    EXPECT_EQ(dialog->EditBes->text(), QStringLiteral("123456"));
+    QTest::keyClicks(dialog->ComboBoxFor->lineEdit(), QStringLiteral("7"));
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("SE"));
+    type(dialog->DateEdit1, QStringLiteral("2024-05-10"));
+    type(dialog->ComboBoxIdbonr, QStringLiteral("31"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(value(QStringLiteral("SELECT BETJURID FROM yr_betinsdr")), QStringLiteral("SE 0012345610056"));
+
+    // Outside the herd the association list applies: a text not in it is refused on leaving.
+    QTest::mouseClick(dialog->pnlEjBes, Qt::LeftButton);
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("SE"));
+    boxes.clear();
+    type(dialog->ComboBoxFor, QStringLiteral("6"));
+    leave(dialog->EditBes);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Felaktigt värde")});
+}
+
 TEST_F(MatingWindowTest, GroupRegistrationWritesAllOrNothingAndSkipsMissingMembers)
 {
     TMainForm &form = start();
@@ -128,7 +155,11 @@ TEST_F(MatingWindowTest, OneEventPerFemaleAndDayUntilTheRowIsFetched)
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     ASSERT_EQ(events(), 1);
 
-    // A pregnancy check on the same day is another event of that day: refused.
+    // A pregnancy check on the same day is another event of that day: refused, also while
+    // another window keeps the shared table on other days; its view comes back as it was.
+    TableDataSet &shared = DataModule1->uteBetInsDr;
+    shared.setFilterText(QStringLiteral("DAINSBET = '2020-01-01'"));
+    shared.setFiltered(true);
     type(dialog->ComboBoxIdbonr, QStringLiteral("31"));
     code(*dialog, "2");
     EXPECT_FALSE(dialog->ComboBoxRas->isEnabled());
@@ -137,6 +168,9 @@ TEST_F(MatingWindowTest, OneEventPerFemaleAndDayUntilTheRowIsFetched)
     EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Händelse finns redan denna dag")));
     EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
     EXPECT_EQ(events(), 1);
+    EXPECT_TRUE(shared.filtered());
+    EXPECT_EQ(shared.filterText(), QStringLiteral("DAINSBET = '2020-01-01'"));
+    EXPECT_EQ(shared.recordCount(), 0);
 
     // Fetched, the same day changes the row: another bull.
     QTest::mouseClick(dialog->bbnClear, Qt::LeftButton);
