@@ -56,10 +56,6 @@ protected:
         QApplication::processEvents();
         return qobject_cast<TRegPrmDivDlg *>(form.ActiveChild());
     }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
-    }
     QStringList rows(const QString &sql)
     {
         QSqlQuery q(startup->Db()->HerdConnection());

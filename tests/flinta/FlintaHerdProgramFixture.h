@@ -6,6 +6,10 @@
 #include "FlintaStartup.h"
 #include "HerdDatabases.h"
 #include "Main.h"
+#include "SqliteDb.h"
+
+#include <QSqlQuery>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +27,21 @@ protected:
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         return form;
+    }
+    // A statement with bound values on the herd's database.
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
+    }
+    // The first column of every row of a select on the herd's database.
+    QStringList firstColumn(const QString &sql)
+    {
+        QSqlQuery q(startup->Db()->HerdConnection());
+        EXPECT_TRUE(q.exec(sql));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
     }
 
     std::unique_ptr<Flinta::TFlintaStartup> startup;

@@ -225,15 +225,7 @@ protected:
         return list->EntryWindow();
     }
     void herd(const QString &sql) { SqliteDb::exec(startup->Db()->HerdConnection(), sql); }
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql));
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList rows(const QString &sql) { return firstColumn(sql); }
     TMainForm *form = nullptr;
 };
 

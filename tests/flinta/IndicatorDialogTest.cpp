@@ -37,10 +37,6 @@ protected:
         QApplication::processEvents();
         return qobject_cast<TRegVMHDlg *>(form.ActiveChild());
     }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
-    }
     int count(const QString &sql)
     {
         return SqliteDb::selectValue(startup->Db()->HerdConnection(), sql).toInt();

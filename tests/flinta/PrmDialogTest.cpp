@@ -41,10 +41,6 @@ protected:
                  {500 + n, n});
         return form;
     }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(startup->Db()->HerdConnection());

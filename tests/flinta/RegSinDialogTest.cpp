@@ -46,10 +46,6 @@ protected:
                                 " KVKALV, DASENKALVN) VALUES ") + QString::fromLatin1(animal));
         return form;
     }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(startup->Db()->HerdConnection());

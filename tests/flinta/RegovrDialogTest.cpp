@@ -37,16 +37,7 @@ protected:
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }
-    void exec(const QString &sql) { SqliteDb::exec(startup->Db()->HerdConnection(), sql); }
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql));
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList rows(const QString &sql) { return firstColumn(sql); }
 };
 
 TEST_F(RegovrDialogTest, NewBarnNumberNameAndDiverseCode)
