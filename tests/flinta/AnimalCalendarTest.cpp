@@ -173,13 +173,7 @@ protected:
                             " 'Lars Ek, Byn', 'Bil 12'), (2, 0, '2024-01-05', 'SE', 123456, 301, 2, 20, 'UTG', '', '')"));
         herd(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, DAINSBET, KDINSBET)"
                             " VALUES ('SE', 123456, 301, 20, '2024-01-10', 5)"));
-        QAction *action = form->Item(QStringLiteral("RegDjurKalenderItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *calendar = qobject_cast<TDjurkalenderDlg *>(form->ActiveChild());
-        EXPECT_NE(calendar, nullptr);
-        return calendar;
+        return openFromMenu<TDjurkalenderDlg>(*form, "RegDjurKalenderItem");
     }
     void herd(const QString &sql) { SqliteDb::exec(startup->Db()->HerdConnection(), sql); }
     TMainForm *form = nullptr;

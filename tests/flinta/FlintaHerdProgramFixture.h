@@ -8,6 +8,8 @@
 #include "Main.h"
 #include "SqliteDb.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -27,6 +29,19 @@ protected:
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         return form;
+    }
+    // The window of the menu item, opened as the user does: the item must be enabled and
+    // the window it opens become the active child.
+    template <typename Window>
+    Window *openFromMenu(Flinta::TMainForm &form, const char *item)
+    {
+        QAction *action = form.Item(QString::fromLatin1(item));
+        EXPECT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+        QApplication::processEvents();
+        auto *window = qobject_cast<Window *>(form.ActiveChild());
+        EXPECT_NE(window, nullptr);
+        return window;
     }
     // A statement with bound values on the herd's database.
     void exec(const QString &sql, const QVariantList &values = {})

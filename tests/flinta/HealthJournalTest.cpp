@@ -210,13 +210,7 @@ protected:
         SqliteDb::exec(startup->Db()->CommonConnection(),
                        QStringLiteral("INSERT INTO yr_koddiag (IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN, KDAKTIV) VALUES"
                                       " (1, 'MAST', 'Mastit', 1), (2, 'OLD', 'Gammal diagnos', 0)"));
-        QAction *action = form->Item(QStringLiteral("RegRegSjukjournalItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *list = qobject_cast<TFSjukJourRegGr *>(form->ActiveChild());
-        EXPECT_NE(list, nullptr);
-        return list;
+        return openFromMenu<TFSjukJourRegGr>(*form, "RegRegSjukjournalItem");
     }
     TFSjukJourReg *entry(TFSjukJourRegGr *list, QPushButton *button)
     {

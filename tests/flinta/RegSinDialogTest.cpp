@@ -52,17 +52,6 @@ protected:
         EXPECT_TRUE(q.exec(sql));
         return q.next() ? (q.value(0).isNull() ? QStringLiteral("NULL") : q.value(0).toString()) : QString();
     }
-    template <typename Dialog>
-    Dialog *openFromMenu(TMainForm &form, const char *item)
-    {
-        QAction *action = form.Item(QString::fromLatin1(item));
-        EXPECT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        QApplication::processEvents();
-        auto *dialog = qobject_cast<Dialog *>(form.ActiveChild());
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
-    }
     void enter(TRegDialog &dialog, const QString &barnNo, const QString &date)
     {
         dialog.cboLopNr->setFocus();

@@ -29,13 +29,7 @@ protected:
         exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED, KVKALV,"
                             " KDMJOLKPR, KDKOTTPR, BEDJUR) VALUES ('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 1, 1,"
                             " 0, 'Rosa')"));
-        QAction *action = form.Item(QStringLiteral("RegRegOvrUppgItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *dialog = qobject_cast<TRegOvrDlg *>(form.ActiveChild());
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
+        return openFromMenu<TRegOvrDlg>(form, "RegRegOvrUppgItem");
     }
     QStringList rows(const QString &sql) { return firstColumn(sql); }
 };

@@ -37,13 +37,7 @@ protected:
             exec(QStringLiteral("INSERT INTO yr_grpdjur (IDGRPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR)"
                                 " SELECT 4, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_harst WHERE IDONR = ?"),
                  {ear});
-        QAction *action = form.Item(QStringLiteral("RegRegVmhItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *dialog = qobject_cast<TRegVMHDlg *>(form.ActiveChild());
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
+        return openFromMenu<TRegVMHDlg>(form, "RegRegVmhItem");
     }
     QStringList rows(const QString &sql) { return firstColumn(sql); }
     void weigh(TRegVMHDlg &dialog, const QString &kg)
