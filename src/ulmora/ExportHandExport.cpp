@@ -12,6 +12,7 @@
 #include "UlmGlobals.h"
 #include "Unicode.h"
 
+#include <QComboBox>
 #include <QProgressBar>
 #include <QSqlQuery>
 

@@ -26,7 +26,7 @@ TStatQueries BuildStatQueries(int eventType)
     q.statistics = select + from + QStringLiteral("WHERE daimport >= :LIMIT ") + kind
                    + QStringLiteral("AND kdfelstat <> 1 ") + group;
     q.older = select + from + QStringLiteral("WHERE daimport < :LIMIT ") + kind
-              + QStringLiteral("AND kdfelstat IN (2, 3) ") + group;
+              + QStringLiteral("AND kdfelstat in (2, 3) ") + group;
     return q;
 }
 

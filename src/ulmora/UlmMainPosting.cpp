@@ -39,8 +39,8 @@ void TMainForm::FuncUpdateClick()
             posting.exec();
         }
     }
-    // When CorrectionRefreshPending is set, the correction window opens with the rows the
-    // run left erroneous; until that window exists the flag stays set for it.
+    // The rows the run left erroneous open in the correction window.
+    OpenCorrectionWhenPending();
     UpdateMenuState();
 }
 

@@ -258,4 +258,39 @@ TEST_F(CorrectionRecord, ABirthRowNeverTakesTheBiologicalMotherOfTheRowBefore)
     EXPECT_EQ(rowOf("um_impkalvn", second, "BENAMNKALV, FODIDBM"), "Stjarna|NULL");
 }
 
+TEST_F(CorrectionRecord, ChangingTheTabSavesTheShownRowFirst)
+{
+    const qlonglong id = purchase(7, 5);
+    importRow("um_imputg", {{"KDHANDTYP", ekDeparture}, {"KDFELSTAT", isErroneous}, {"DAHAND", isoDaysAgo(1)},
+                            {"IDFODID", "SE-123456-0007"}});
+    THandKorrForm &w = open();
+    ASSERT_EQ(w.CurrentKind(), hkPurchase);
+    trigger("mimEditEdit");
+    typeInto(w.wdtFodDatum, "2020-02-01");
+    w.tctHand->setCurrentIndex(w.TabOfEventType(ekDeparture)); // as a click on the tab
+    QApplication::processEvents();
+    EXPECT_EQ(w.CurrentKind(), hkDeparture);
+    EXPECT_EQ(rowOf("um_impink", id, "KDFELSTAT, DAFOD"), "3|2020-02-01");
+    EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_EQ(caption(hkPurchase), "Inköp");
+}
+
+TEST_F(CorrectionRecord, DeletingARowAsksAndCountsTheTabAgain)
+{
+    purchase(7, 5);
+    purchase(9, 6);
+    THandKorrForm &w = open();
+    trigger("mimEditEdit");
+    answers.answer(Host::IdCancel);
+    trigger("mimEditDelete");
+    EXPECT_EQ(answers.texts(), QStringList{"Radera post?"});
+    EXPECT_EQ(dmu->uteImpInk->recordCount(), 2);
+    EXPECT_TRUE(w.RecordShown);
+
+    answers.answer(Host::IdOk);
+    trigger("mimEditDelete");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impink")).toInt(), 1);
+    EXPECT_EQ(caption(hkPurchase), "Inköp (1)");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The posting road as the user drives it: the menu command, the milk choice, the reporter,
 // and the progress dialog with its result.
 #include "EventRecords.h"
+#include "HandKorrForm.h"
 #include "PostToYrDlg.h"
 #include "PostingFixture.h"
 #include "UlmMainForm.h"
@@ -108,9 +109,13 @@ TEST_F(PostingRoad, MenuCommandAsksTheReporterAndPosts)
     EXPECT_TRUE(okShown);
     EXPECT_EQ(rows(QStringLiteral("SELECT KDTYP FROM yr_sandcdb")), QStringList{QStringLiteral("SI")});
     EXPECT_EQ(globals->Reporter, QStringLiteral("Anna"));
-    // The row that failed waits, erroneous, for the correction window.
-    EXPECT_TRUE(form.CorrectionRefreshPending);
+    // The row that failed waits, erroneous, in the correction window the road opens last.
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impsinsj WHERE KDFELSTAT = 2")).toInt(), 1);
+    EXPECT_FALSE(form.CorrectionRefreshPending);
+    ASSERT_NE(form.CorrectionForm(), nullptr);
+    EXPECT_EQ(form.CorrectionForm()->CurrentKind(), hkDryingOff);
+    EXPECT_EQ(dmu->uteImpSinSj->recordCount(), 1);
+    EXPECT_TRUE(form.Item(QStringLiteral("tbnError"))->isChecked());
     MainForm = nullptr;
 }
 
