@@ -159,11 +159,12 @@ void TExportHandDlg::bbnStartClick()
             const Host::FileDialogAnswer answer = Host::ShowFileDialog(request, this);
             if (!answer.fileName.isEmpty()) {
                 ExportEvents(answer.fileName);
-                SetExportDates();
+                if (!m_exportFailed)
+                    SetExportDates();
             }
         } else {
             const bool written = ExportEvents(QString());
-            if (!written || m_driver->RunConverter(false))
+            if (!m_exportFailed && (!written || m_driver->RunConverter(false)))
                 SetExportDates();
         }
     }

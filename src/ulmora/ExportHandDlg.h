@@ -72,7 +72,9 @@ public:
     void ExportOnRequest(const QString &path);
 
     // ---- Export (ExportHandExport.cpp) --------------------------------------------------------------
+    // True when a file was written; a failure (shown) leaves ExportFailed set.
     bool ExportEvents(const QString &path);
+    bool ExportFailed() const { return m_exportFailed; }
     bool PrepareMovementExport(const QString &flag, const QString &base, int eventType);
     bool PrepareEventExport(const QString &flag, const QString &base, int eventType);
     void AddDefinitionLine(int eventType);
@@ -125,6 +127,7 @@ private:
     QStringList m_exportedIds;
     QString m_herdGroup;
     bool m_onePerAnimal = false;
+    bool m_exportFailed = false;
 };
 
 } // namespace Ulmora

@@ -140,6 +140,7 @@ bool TExportHandDlg::ExportEvents(const QString &path)
     m_calvingLines.clear();
     int written = 0;
     bool ok = true;
+    m_exportFailed = false;
     try {
         for (const TExportKind &kind : kExportKinds) {
             const QString flag = QString::fromLatin1(kind.flag), base = QString::fromLatin1(kind.base);
@@ -190,6 +191,7 @@ bool TExportHandDlg::ExportEvents(const QString &path)
         }
     } catch (const TavoError &e) {
         ok = false;
+        m_exportFailed = true;
         Host::ShowMessageBox(e.message(), QString(), Host::MbOk | Host::MbIconError);
     }
     m_lines.clear();

@@ -2,6 +2,7 @@
 #include "UlmMainForm.h"
 
 #include "ExportHandDlg.h"
+#include "HandKorrForm.h"
 #include "InstOverlDlg.h"
 #include "KommInstDlg.h"
 #include "ProfilesManagerDlg.h"
@@ -46,6 +47,8 @@ void TMainForm::ConnectExchangeCommands()
         dialog.exec();
     });
     on("mimSetupTjmNr", [this] {
+        if (!CheckBrowseMode())
+            return;
         TdlgTjmnr dialog(m_globals, this);
         dialog.exec();
         // Validation and correction use the new list at once.
@@ -53,6 +56,8 @@ void TMainForm::ConnectExchangeCommands()
             m_globals.LoadTechnicianNumbers();
         } catch (const TavoError &) {
         }
+        if (THandKorrForm *form = CorrectionForm(); form && CorrectionActive())
+            form->ReloadTechnicianList();
     });
     on("mimSetupOverlDag", [this] {
         TInstOverlDlg dialog(m_globals, this);

@@ -243,6 +243,28 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.texts().value(0).startsWith(QStringLiteral("Hittar ej programmet")));
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-01"));
+
+    // A file that cannot be saved keeps the period too.
+    const Host::FileDialogHandler previous = Host::SetFileDialogHandler([this](const Host::FileDialogRequest &) {
+        return Host::FileDialogAnswer{dir.filePath(QStringLiteral("saknas/ut.dat")), 0};
+    });
+    auto chosen = dialog(1);
+    chosen->cboMetod->setCurrentIndex(1);
+    boxes.clear();
+    chosen->bbnStartClick();
+    Host::SetFileDialogHandler(previous);
+    EXPECT_TRUE(chosen->ExportFailed());
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-01"));
+    // Saved where the user chose: the period moves on.
+    QDir().mkpath(dir.filePath(QStringLiteral("saknas")));
+    const Host::FileDialogHandler again = Host::SetFileDialogHandler([this](const Host::FileDialogRequest &) {
+        return Host::FileDialogAnswer{dir.filePath(QStringLiteral("saknas/ut.dat")), 0};
+    });
+    chosen->bbnStartClick();
+    Host::SetFileDialogHandler(again);
+    EXPECT_FALSE(chosen->ExportFailed());
+    EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-14"));
 }
 
 // ---- Import ------------------------------------------------------------------------------------------
