@@ -2,6 +2,7 @@
 // body-condition scores and single milkings of 300 cows) scanned, validated against the
 // herd and stored into the import tables by the management-system driver, against the
 // floor of the same rows inserted by prepared statements with bound values.
+#include "BenchMain.h"
 #include "AdisLines.h"
 #include "DataSetTable.h"
 #include "BenchSuiteInstallation.h"
@@ -228,12 +229,4 @@ void ScanValidateStore(benchmark::State &state)
 BENCHMARK(BareInsertFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanValidateStore)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

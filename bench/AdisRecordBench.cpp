@@ -3,6 +3,7 @@
 // floor of the same rows inserted by one prepared statement with bound values. Reading the
 // lines alone is measured as well.
 #include "AdisLines.h"
+#include "BenchMain.h"
 #include "DataSetTable.h"
 #include "EventRecords.h"
 #include "SqliteDb.h"
@@ -126,12 +127,4 @@ BENCHMARK(PreparedInsertFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLinesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAndStoreThroughRecords)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

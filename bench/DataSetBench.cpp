@@ -1,6 +1,7 @@
 // How the data-set layer compares with a plain QSqlQuery loop over the same 20,000 rows:
 // open in an index order, locate 1,000 keys and walk every row reading every field,
 // against a forward-only query that reads every field of every row.
+#include "BenchMain.h"
 #include "DataSetTable.h"
 #include "SqliteDb.h"
 
@@ -156,13 +157,4 @@ BENCHMARK(DataSetByNameIndexLinearLocate)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataSetOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataSetOpenInKeyOrder)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    // As the programs do at start.
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

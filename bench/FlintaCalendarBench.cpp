@@ -4,6 +4,7 @@
 // activation draws it (the seven sources read again, the days lit, the grids filtered to
 // the month), and a click on a day. The floor is the same seven tables read once, every
 // column of every row, through one forward-only select each.
+#include "BenchMain.h"
 #include "DjurkalenderData.h"
 #include "FlintaBenchInstallation.h"
 #include "SqliteDb.h"
@@ -121,12 +122,4 @@ BENCHMARK(CalendarFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalendarDrawMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalendarDayClick)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

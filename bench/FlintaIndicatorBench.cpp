@@ -1,6 +1,7 @@
 // The weighings of a whole herd fetched from the weighing indicator (2,000 present animals,
 // one wmout.txt line each) stored with their "V" queue rows, against the floor of the same
 // file read and its weights inserted by one prepared statement in one transaction.
+#include "BenchMain.h"
 #include "FlintaBenchInstallation.h"
 #include "HerdCodes.h"
 #include "IndicatorComExchange.h"
@@ -104,12 +105,4 @@ void WeighingFileThroughTheFetch(benchmark::State &state)
 BENCHMARK(WeighingFileFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(WeighingFileThroughTheFetch)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // A handheld result file of 1,000 cows (yields, bottle numbers, two tank lines) read into
 // the test milking, against the floor of the same file read and its rows updated by one
 // prepared statement in one transaction.
+#include "BenchMain.h"
 #include "FlintaBenchInstallation.h"
 #include "IsoUppdFile.h"
 #include "SqliteDb.h"
@@ -116,12 +117,4 @@ void ResultFileThroughTheUpdate(benchmark::State &state)
 BENCHMARK(ResultFileFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResultFileThroughTheUpdate)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 // against the floor of the same rows inserted by one prepared statement; and the
 // registration of the test, against the floor of its start times written by one update and
 // the rows read once.
+#include "BenchMain.h"
 #include "FlintaBenchInstallation.h"
 #include "PrmData.h"
 #include "SqliteDb.h"
@@ -135,12 +136,4 @@ BENCHMARK(NewTestThroughTheTestMilking)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegisterFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegisterThroughTheTestMilking)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

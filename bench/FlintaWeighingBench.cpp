@@ -2,6 +2,7 @@
 // queue rows sent): the "Vikt" tab for all animals and with "Endast ej sända", against the
 // floor of the same rows read once by one select; and the animal list of the walk against
 // the floor of the present animals read once.
+#include "BenchMain.h"
 #include "FlintaBenchInstallation.h"
 #include "RegvmhData.h"
 #include "RegvmhHistory.h"
@@ -122,12 +123,4 @@ BENCHMARK(HistoryOnlyUnsent)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnimalListFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnimalListOfTheWalk)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // Reading a result file of 1,000 cows into the staging tables, against a bare loop of
 // prepared inserts of the same rows through SQLite's own API.
 
+#include "BenchMain.h"
 #include "DbDef.h"
 #include "ResultFileReader.h"
 #include "SqlScript.h"
@@ -262,12 +263,4 @@ void BarePreparedInserts(benchmark::State &state)
 BENCHMARK(ReadResultFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BarePreparedInserts)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 #include "AKRapp.h"
 
+#include "AnalysRapp.h"
 #include "CodeTexts.h"
 #include "DataSetQuery.h"
 #include "Errors.h"
@@ -573,21 +574,7 @@ private:
         m_canvas.lineFeed(m_size / 10.0);
     }
 
-    void printDataLine(const QString &line)
-    {
-        m_canvas.updateStatus();
-        if (m_in.OnRow)
-            m_in.OnRow();
-        if (m_canvas.linesLeft() < 2)
-            m_canvas.newPage();
-        if (m_c.DBCheckSkugg)
-            m_canvas.setTabShade(m_printed % 2 == 1 ? 5 : 0);
-        else if (m_printed > 0 && (m_canvas.lineNum() - 2) % 5 == 0)
-            m_canvas.println(QString());
-        m_canvas.println(line);
-        ++m_printed;
-        m_canvas.setTabShade(0);
-    }
+    void printDataLine(const QString &line) { PrintListRow(m_canvas, m_in.OnRow, m_c.DBCheckSkugg, m_printed, line); }
 
     void printTotals()
     {

@@ -9,6 +9,7 @@
 // the window runs the report at once and closes itself. What the report reads of the
 // print central comes through TAKRappSource, so any print central (or a test) can start it.
 #include "PRepDef.h"
+#include "ReportStatusForm.h"
 
 #include <QDate>
 #include <QDialog>
@@ -110,7 +111,7 @@ struct TAKRappCounts {
 };
 TAKRappCounts AKRappCounts(const TAKRappRun &run);
 
-class TAKRappForm : public QDialog {
+class TAKRappForm : public TReportStatusForm {
     Q_OBJECT
 public:
     static constexpr int HelpContext = 75;
@@ -124,31 +125,16 @@ public:
     // The printer's output file when set (tests print to PDF).
     QString PrinterFileName;
 
-    QLabel *lblStatus;
-    QPushButton *BitBtn1;
-    QTimer *Timer1;
-    bool Aborted() const { return m_aborted; }
-    ReportCanvas *Canvas() const { return m_canvas; }
     // The page count and counts of the finished run.
     int Pages() const { return m_pages; }
     TAKRappCounts Counts() const { return m_counts; }
 
-    void BitBtn1Click();
-
 protected:
-    void showEvent(QShowEvent *event) override;
+    void runReport(ReportCanvas &canvas) override;
 
 private:
-    void FormActivate();
-
     const TAKRappSource &m_source;
     QSqlDatabase m_herd;
-    ReportCanvas *m_canvas = nullptr;
-    bool m_started = false;
-    bool m_running = false;
-    bool m_finished = false;
-    bool m_aborted = false;
-    bool m_closeWanted = false;
     int m_pages = 0;
     TAKRappCounts m_counts;
 };

@@ -1,75 +1,26 @@
-// The status window of the inventory report: it runs the report as soon as it is shown,
-// lets "Avbryt" stop it, and closes itself a second after the run.
+// The inventory report's run in its status window: to the report file or the printer,
+// with the counts and page count kept for the print central.
 #include "AKRapp.h"
 
-#include "GaugeDlg.h"
-#include "LumoHtmlHelp.h"
 #include "ReportCanvas.h"
 
 #include <QLabel>
 #include <QPrinter>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QTimer>
-#include <QVBoxLayout>
+
+#include <memory>
 
 namespace Flinta {
 
 TAKRappForm::TAKRappForm(const TAKRappSource &source, const QSqlDatabase &herd, QWidget *parent)
-    : QDialog(parent), m_source(source), m_herd(herd)
+    : TReportStatusForm(QStringLiteral("AKRappForm"), parent), m_source(source), m_herd(herd)
 {
-    setObjectName(QStringLiteral("AKRappForm"));
-    setWindowTitle(QStringLiteral("Utskriftstatus"));
     setProperty("HelpContext", HelpContext);
-    lblStatus = new QLabel(QStringLiteral("Skrivarstatus"), this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setMinimumWidth(260);
-    BitBtn1 = new QPushButton(QStringLiteral("Avbryt"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblStatus);
-    layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    connect(BitBtn1, &QPushButton::clicked, this, &TAKRappForm::BitBtn1Click);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        // A tick while the report runs closes the window once the run is over.
-        if (m_running || !m_finished)
-            m_closeWanted = true;
-        else
-            done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
-    });
 }
 
 TAKRappForm::~TAKRappForm() = default;
 
-void TAKRappForm::showEvent(QShowEvent *event)
+void TAKRappForm::runReport(ReportCanvas &canvas)
 {
-    QDialog::showEvent(event);
-    CenterOnMainWindow(this);
-    if (!m_started) {
-        m_started = true;
-        QTimer::singleShot(0, this, &TAKRappForm::FormActivate);
-    }
-}
-
-void TAKRappForm::BitBtn1Click()
-{
-    m_aborted = true;
-    if (m_canvas && m_canvas->running())
-        m_canvas->abort();
-    lblStatus->setText(QStringLiteral("Rapportutskrift avbruten!"));
-    lblStatus->repaint();
-    Timer1->start();
-}
-
-void TAKRappForm::FormActivate()
-{
-    ReportCanvas canvas;
-    m_canvas = &canvas;
-    m_running = true;
     std::unique_ptr<QPrinter> printer;
     try {
         TAKRappInput input;
@@ -103,13 +54,6 @@ void TAKRappForm::FormActivate()
         m_aborted = true;
         lblStatus->setText(QString::fromUtf8(error.what()) + QStringLiteral("\nRapporten avbruten!"));
     }
-    m_canvas = nullptr;
-    m_running = false;
-    m_finished = true;
-    if (m_closeWanted)
-        done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
-    else
-        Timer1->start();
 }
 
 } // namespace Flinta

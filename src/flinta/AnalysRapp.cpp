@@ -2,16 +2,12 @@
 
 #include "DataSet.h"
 #include "Errors.h"
-#include "GaugeDlg.h"
 #include "PReport.h"
 #include "ReportCanvas.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPrinter>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -144,21 +140,7 @@ private:
         m_canvas.setBold(false);
     }
 
-    void printRow(const QString &line)
-    {
-        m_canvas.updateStatus();
-        if (m_in.OnRow)
-            m_in.OnRow();
-        if (m_canvas.linesLeft() < 2)
-            m_canvas.newPage();
-        if (m_in.Shading)
-            m_canvas.setTabShade(m_printed % 2 == 1 ? 5 : 0);
-        else if (m_printed > 0 && (m_canvas.lineNum() - 2) % 5 == 0)
-            m_canvas.println(QString());
-        m_canvas.println(line);
-        ++m_printed;
-        m_canvas.setTabShade(0);
-    }
+    void printRow(const QString &line) { PrintListRow(m_canvas, m_in.OnRow, m_in.Shading, m_printed, line); }
 
     QVariant value(int row, const char *field) const
     {
@@ -247,6 +229,23 @@ private:
 
 } // namespace
 
+void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
+                  const QString &line)
+{
+    canvas.updateStatus();
+    if (onRow)
+        onRow();
+    if (canvas.linesLeft() < 2)
+        canvas.newPage();
+    if (shading)
+        canvas.setTabShade(printed % 2 == 1 ? 5 : 0);
+    else if (printed > 0 && (canvas.lineNum() - 2) % 5 == 0)
+        canvas.println(QString());
+    canvas.println(line);
+    ++printed;
+    canvas.setTabShade(0);
+}
+
 QString AverageText(double total, int rows)
 {
     const double average = rows > 0 ? std::round(total / rows * 100.0) / 100.0 : 0.0;
@@ -267,60 +266,15 @@ void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input)
 
 // ---- The report window ----------------------------------------------------------------------
 
-TAnalysRappForm::TAnalysRappForm(QWidget *parent) : QDialog(parent)
+TAnalysRappForm::TAnalysRappForm(QWidget *parent) : TReportStatusForm(QStringLiteral("AnalysRappForm"), parent)
 {
-    setObjectName(QStringLiteral("AnalysRappForm"));
-    setWindowTitle(QStringLiteral("Utskriftstatus"));
-    lblStatus = new QLabel(QStringLiteral("Skrivarstatus"), this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setMinimumWidth(260);
-    BitBtn1 = new QPushButton(QStringLiteral("Avbryt"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblStatus);
-    layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    connect(BitBtn1, &QPushButton::clicked, this, &TAnalysRappForm::BitBtn1Click);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        // A tick during the run closes the window once the run is over.
-        if (m_running || !m_finished)
-            m_closeWanted = true;
-        else
-            done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
-    });
     Timer1->start();
 }
 
 TAnalysRappForm::~TAnalysRappForm() = default;
 
-void TAnalysRappForm::showEvent(QShowEvent *event)
+void TAnalysRappForm::runReport(ReportCanvas &canvas)
 {
-    QDialog::showEvent(event);
-    CenterOnMainWindow(this);
-    if (!m_started) {
-        m_started = true;
-        QTimer::singleShot(0, this, &TAnalysRappForm::run);
-    }
-}
-
-void TAnalysRappForm::BitBtn1Click()
-{
-    m_aborted = true;
-    if (m_canvas && m_canvas->running())
-        m_canvas->abort();
-    lblStatus->setText(QStringLiteral("Rapportutskrift avbruten!"));
-    lblStatus->repaint();
-    Timer1->start();
-}
-
-void TAnalysRappForm::run()
-{
-    ReportCanvas canvas;
-    m_canvas = &canvas;
-    m_running = true;
     Input.ReportDate = ReportDate;
     Input.Groups = Groups;
     PrepareAnalysReport(canvas, Input);
@@ -345,13 +299,6 @@ void TAnalysRappForm::run()
     }
     canvas.setStatusFormat(m_aborted ? QStringLiteral("\rRapporten avbruten!") : QStringLiteral("\rRapporten klar!"));
     canvas.updateStatus();
-    m_canvas = nullptr;
-    m_running = false;
-    m_finished = true;
-    if (m_closeWanted)
-        done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
-    else
-        Timer1->start();
 }
 
 } // namespace Flinta

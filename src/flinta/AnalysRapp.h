@@ -2,6 +2,8 @@
 // The printout of the analyses (report group 9): 0 the declaration's counts per day,
 // 1 the declaration's animals, 2 the animal categories. The layout is drawn in code onto
 // the report canvas; the window "Utskriftstatus" runs it with its status and "Avbryt".
+#include "ReportStatusForm.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -39,10 +41,16 @@ struct TAnalysReportInput {
 // column headings), body rows and summary line.
 void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input);
 
+// Prints one body row of a list report: the status and the row callback first, a new
+// page when fewer than two lines are left, then with shading every other row shaded,
+// without it a blank line after each five rows. printed counts the rows so far.
+void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
+                  const QString &line);
+
 // The average of a total over the rows as printed: rounded to 2 decimals, "0.00" form.
 QString AverageText(double total, int rows);
 
-class TAnalysRappForm : public QDialog {
+class TAnalysRappForm : public TReportStatusForm {
     Q_OBJECT
 public:
     explicit TAnalysRappForm(QWidget *parent = nullptr);
@@ -55,27 +63,8 @@ public:
     TAnalysReportInput Input;
     QString ReportFileName;
 
-    QLabel *lblStatus;
-    QPushButton *BitBtn1;
-    QTimer *Timer1;
-    bool Aborted() const { return m_aborted; }
-    // The canvas while the run lasts (tests watch it).
-    ReportCanvas *Canvas() const { return m_canvas; }
-
-    void BitBtn1Click();
-
 protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void run();
-
-    ReportCanvas *m_canvas = nullptr;
-    bool m_started = false;
-    bool m_running = false;
-    bool m_finished = false;
-    bool m_aborted = false;
-    bool m_closeWanted = false;
+    void runReport(ReportCanvas &canvas) override;
 };
 
 } // namespace Flinta

@@ -1,5 +1,6 @@
 #include "AnimalUnits.h"
 
+#include "BoundQuery.h"
 #include "Errors.h"
 
 #include <QCoreApplication>
@@ -14,19 +15,6 @@
 namespace Flinta {
 
 namespace {
-
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-    return query;
-}
 
 QDate dateOf(const QVariant &value)
 {
@@ -79,8 +67,8 @@ TAnimalUnits CalcAnimalUnits(const QSqlDatabase &herd, const QDate &start, const
     int ageA = 0, ageB = 0;
     double factorA = 0, factorB = 0, factorC = 0;
     {
-        QSqlQuery dje = run(herd, QStringLiteral("SELECT AALDER, BALDER, AFAKTOR, BFAKTOR, CFAKTOR FROM yr_dje"
-                                                 " ORDER BY rowid LIMIT 1"));
+        QSqlQuery dje = SelectBound(herd, QStringLiteral("SELECT AALDER, BALDER, AFAKTOR, BFAKTOR, CFAKTOR FROM yr_dje"
+                                                         " ORDER BY rowid LIMIT 1"));
         if (dje.next()) {
             ageA = dje.value(0).toInt();
             ageB = dje.value(1).toInt();
@@ -96,20 +84,20 @@ TAnimalUnits CalcAnimalUnits(const QSqlDatabase &herd, const QDate &start, const
     // for the whole herd instead of once per animal.
     QHash<QString, QDate> firstCalving;
     {
-        QSqlQuery calvings = run(herd, QStringLiteral("SELECT IDFORM, IDBESM, IDONRM, IDFAARM, MIN(DAKALVN)"
-                                                      " FROM yr_kalvning WHERE DAKALVN IS NOT NULL"
-                                                      " GROUP BY IDFORM, CAST(IDBESM AS INTEGER),"
-                                                      " CAST(IDONRM AS INTEGER), IDFAARM"));
+        QSqlQuery calvings = SelectBound(herd, QStringLiteral("SELECT IDFORM, IDBESM, IDONRM, IDFAARM, MIN(DAKALVN)"
+                                                              " FROM yr_kalvning WHERE DAKALVN IS NOT NULL"
+                                                              " GROUP BY IDFORM, CAST(IDBESM AS INTEGER),"
+                                                              " CAST(IDONRM AS INTEGER), IDFAARM"));
         while (calvings.next())
             firstCalving.insert(animalKey(calvings.value(0), calvings.value(1), calvings.value(2), calvings.value(3)),
                                 dateOf(calvings.value(4)));
     }
     QHash<QString, QList<JournalRow>> journal;
     {
-        QSqlQuery rows = run(herd, QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDSIDA, KDKATJ, DAHAND"
-                                                  " FROM yr_journal WHERE IDNRVISA > 0"
-                                                  " AND KDKATJ IN ('INK', 'IB', 'FÖD', 'UTG') AND DAHAND IS NOT NULL"
-                                                  " ORDER BY DAHAND, IDNRHAND"));
+        QSqlQuery rows = SelectBound(herd, QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDSIDA, KDKATJ, DAHAND"
+                                                          " FROM yr_journal WHERE IDNRVISA > 0"
+                                                          " AND KDKATJ IN ('INK', 'IB', 'FÖD', 'UTG') AND DAHAND IS NOT NULL"
+                                                          " ORDER BY DAHAND, IDNRHAND"));
         while (rows.next()) {
             const QString side = rows.value(5).toString();
             if (side != QLatin1String("+") && side != QLatin1String("-"))
@@ -125,11 +113,11 @@ TAnimalUnits CalcAnimalUnits(const QSqlDatabase &herd, const QDate &start, const
         }
     }
 
-    QSqlQuery animals = run(herd,
-                            QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, DAFOED, KVKALV, DAINGANG"
-                                           " FROM yr_harst WHERE (KDAKTIV IN ('A', 'T') OR (KDAKTIV = 'U'"
-                                           " AND DAUTGANG >= ?)) AND DAFOED IS NOT NULL AND DAFOED < ?"),
-                            {startText, endText});
+    QSqlQuery animals = SelectBound(herd,
+                                    QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, DAFOED, KVKALV, DAINGANG"
+                                                   " FROM yr_harst WHERE (KDAKTIV IN ('A', 'T') OR (KDAKTIV = 'U'"
+                                                   " AND DAUTGANG >= ?)) AND DAFOED IS NOT NULL AND DAFOED < ?"),
+                                    {startText, endText});
     struct Animal {
         QString key;
         QString journalKey;

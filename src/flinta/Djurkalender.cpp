@@ -358,10 +358,7 @@ TDjurkalenderDlg::~TDjurkalenderDlg()
 QTableView *TDjurkalenderDlg::addGrid(const char *name, DataSet &source, const QList<QPair<QString, QString>> &columns,
                                       std::unique_ptr<DataSetModel> model)
 {
-    auto *grid = NamedWidget(new QTableView(this), name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QTableView *grid = NamedListGrid(this, name);
     if (!model)
         model = std::make_unique<DataSetModel>(&source);
     QStringList fields;
@@ -389,26 +386,17 @@ int TDjurkalenderDlg::Kind() const { return ckDjurkalenderDlg; }
 
 TDjurkalenderDlg *TDjurkalenderDlg::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckDjurkalenderDlg))
-        return qobject_cast<TDjurkalenderDlg *>(open);
-    if (!Globals)
-        return nullptr;
-    auto *form = new TDjurkalenderDlg(main, Globals->Db());
-    ShowInWorkArea(main, form);
-    return form;
+    return BringOrShowChild<TDjurkalenderDlg>(main, ckDjurkalenderDlg, [&main]() -> TDjurkalenderDlg * {
+        return Globals ? new TDjurkalenderDlg(main, Globals->Db()) : nullptr;
+    });
 }
 
 // ---- Activation -------------------------------------------------------------------------------
 
 void TDjurkalenderDlg::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+    if (!RunChildActivation(m_mainForm, sender, [this] { FormActivate(); }))
         return;
-    try {
-        FormActivate();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
     TMainChildForm::ChildActivate(sender);
     m_mainForm.SetNavigatorSource(m_navigator);
 }

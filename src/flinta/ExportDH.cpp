@@ -1,6 +1,7 @@
 #include "ExportDH.h"
 
 #include "DeviceLink.h"
+#include "DialogButtonRow.h"
 #include "EmmCom.h"
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -69,15 +70,7 @@ TExportDHDlg::TExportDHDlg(QWidget *parent) : QDialog(parent)
     chkMjkFrDh = new QCheckBox(QStringLiteral("Registrera mjölkmängd vid provning"), group);
     chkMjkFrDh->setObjectName(QStringLiteral("chkMjkFrDh"));
     (new QVBoxLayout(group))->addWidget(chkMjkFrDh);
-    bbnOk = new QPushButton(QStringLiteral("OK"), this);
-    bbnOk->setObjectName(QStringLiteral("bbnOk"));
-    bbnOk->setDefault(true);
-    bbnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    bbnCancel->setObjectName(QStringLiteral("bbnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbnOk);
-    buttons->addWidget(bbnCancel);
+    QHBoxLayout *buttons = OkCancelButtonRow(this, bbnOk, bbnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);

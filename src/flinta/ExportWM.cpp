@@ -1,5 +1,6 @@
 #include "ExportWM.h"
 
+#include "DialogButtonRow.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "LumoHtmlHelp.h"
@@ -33,17 +34,10 @@ TExportWMDlg::TExportWMDlg(QWidget *parent) : QDialog(parent)
     auto *sexes = new QVBoxLayout(gbxSelectKoen);
     sexes->addWidget(chkHandjur);
     sexes->addWidget(chkHondjur);
-    bbnOk = new QPushButton(QStringLiteral("OK"), this);
-    bbnOk->setObjectName(QStringLiteral("bbnOk"));
-    bbnOk->setDefault(true);
-    bbnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    bbnCancel->setObjectName(QStringLiteral("bbnCancel"));
+    QHBoxLayout *buttons = OkCancelButtonRow(this, bbnOk, bbnCancel);
     bbnHelp = new QPushButton(QStringLiteral("&Hjälp"), this);
     bbnHelp->setObjectName(QStringLiteral("bbnHelp"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *button : {bbnOk, bbnCancel, bbnHelp})
-        buttons->addWidget(button);
+    buttons->addWidget(bbnHelp);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(gbxSelectKoen);
     layout->addLayout(buttons);

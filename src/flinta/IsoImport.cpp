@@ -1,6 +1,7 @@
 #include "IsoImport.h"
 
 #include "DeviceLink.h"
+#include "DialogButtonRow.h"
 #include "EmmCom.h"
 #include "IniFile.h"
 #include "IsoUppd.h"
@@ -48,15 +49,7 @@ TIsoImportDlg::TIsoImportDlg(QWidget *parent) : QDialog(parent)
                               QStringLiteral("Individuella mjölkningstillfällen"));
     rgpTime = isoImportGroup(this, "rgpTime", QStringLiteral("Överföring efter"), rbnEvening,
                              QStringLiteral("Kvällsmjölk"), rbnMorning, QStringLiteral("Morgonmjölk"));
-    bbnOk = new QPushButton(QStringLiteral("OK"), this);
-    bbnOk->setObjectName(QStringLiteral("bbnOk"));
-    bbnOk->setDefault(true);
-    bbnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    bbnCancel->setObjectName(QStringLiteral("bbnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbnOk);
-    buttons->addWidget(bbnCancel);
+    QHBoxLayout *buttons = OkCancelButtonRow(this, bbnOk, bbnCancel);
     auto *layout = new QVBoxLayout(this);
     for (QGroupBox *group : {rgpFrom, rgpYield, rgpTime})
         layout->addWidget(group);

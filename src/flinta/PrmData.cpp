@@ -1,5 +1,6 @@
 #include "PrmData.h"
 
+#include "BoundQuery.h"
 #include "Data.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -31,19 +32,6 @@ QString prmAnimalKey(const QVariant &idfor, const QVariant &idbes, const QVarian
 }
 
 double prmNumber(const QVariant &value) { return value.isNull() ? 0.0 : value.toDouble(); }
-
-QSqlQuery prmSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-    return query;
-}
 
 // A start time as stored: the four digits TTMM followed by "00", as a number.
 QVariant storedTime(const QString &text)
@@ -175,7 +163,7 @@ void TPrmData::NewTest(int method, const QDate &today)
         SqliteDb::exec(herd(), QStringLiteral("DELETE FROM yr_mjolk"));
         RefreshTable(uteMjolk, false);
         uteMjolk.setKeepStatements(true);
-        QSqlQuery animals = prmSelect(
+        QSqlQuery animals = SelectBound(
             herd(), QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DASENKALVN, KDDJURTYP"
                                    " FROM yr_harst WHERE (KDAKTIV = 'A' OR KDAKTIV = 'T') AND KDKOEN = 2"
                                    " AND KVKALV > 0 AND KDMJOLKPR = 1 ORDER BY IDBONR, KDKOEN"));
@@ -190,8 +178,8 @@ void TPrmData::NewTest(int method, const QDate &today)
         animals.finish();
         // Every drying off of the herd read once, by animal.
         QHash<QString, QList<QDate>> dryOffs;
-        QSqlQuery sin = prmSelect(herd(), QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND FROM yr_sin"
-                                                         " WHERE DAHAND IS NOT NULL ORDER BY DAHAND"));
+        QSqlQuery sin = SelectBound(herd(), QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND FROM yr_sin"
+                                                           " WHERE DAHAND IS NOT NULL ORDER BY DAHAND"));
         while (sin.next())
             dryOffs[prmAnimalKey(sin.value(0), sin.value(1), sin.value(2), sin.value(3), sin.value(4))]
                 << QDate::fromString(sin.value(5).toString().left(10), Qt::ISODate);
@@ -276,10 +264,10 @@ QString TPrmData::InsertMjolk(const TPrmAnimal &animal, const QDate &today)
         return QStringLiteral("Löpnummer ") + QString::number(animal.Idbonr.toInt()) +
                QStringLiteral(" finns redan i tabellen!");
     QList<QDate> dryOffs;
-    QSqlQuery rows = prmSelect(herd(),
-                               QStringLiteral("SELECT DAHAND FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ?"
-                                              " AND IDFAAR = ? AND KDKOEN = ? AND DAHAND IS NOT NULL ORDER BY DAHAND"),
-                               {animal.Idfor, animal.Idbes, animal.Idonr, animal.Idfaar, animal.Kdkoen});
+    QSqlQuery rows = SelectBound(herd(),
+                                 QStringLiteral("SELECT DAHAND FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ?"
+                                                " AND IDFAAR = ? AND KDKOEN = ? AND DAHAND IS NOT NULL ORDER BY DAHAND"),
+                                 {animal.Idfor, animal.Idbes, animal.Idonr, animal.Idfaar, animal.Kdkoen});
     while (rows.next())
         dryOffs << QDate::fromString(rows.value(0).toString().left(10), Qt::ISODate);
     rows.finish();
@@ -342,7 +330,7 @@ void TPrmData::insertRow(const TPrmAnimal &animal, const QList<QDate> &dryOffs, 
 QStringList TPrmData::AddableAnimals(bool departed)
 {
     QStringList items;
-    QSqlQuery animals = prmSelect(
+    QSqlQuery animals = SelectBound(
         herd(), QStringLiteral("SELECT KDKOEN, IDBONR, IDFAAR FROM yr_harst WHERE ") +
                     (departed ? QStringLiteral("NOT (KDAKTIV = 'A' OR KDAKTIV = 'T') OR KDAKTIV IS NULL")
                               : QStringLiteral("KDAKTIV = 'A' OR KDAKTIV = 'T'")) +
@@ -362,10 +350,10 @@ QString TPrmData::AddAnimal(const QString &item, const QDate &today)
     const int sex = item.left(dash).toInt();
     const int barnNo = item.mid(dash + 1, star - dash - 1).toInt();
     const int year = item.mid(star + 1).toInt();
-    QSqlQuery animal = prmSelect(herd(),
-                                 QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DASENKALVN,"
-                                                " KDDJURTYP FROM yr_harst WHERE IDBONR = ? AND IDFAAR = ? AND KDKOEN = ?"),
-                                 {barnNo, year, sex});
+    QSqlQuery animal = SelectBound(herd(),
+                                   QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DASENKALVN,"
+                                                  " KDDJURTYP FROM yr_harst WHERE IDBONR = ? AND IDFAAR = ? AND KDKOEN = ?"),
+                                   {barnNo, year, sex});
     if (!animal.next())
         return QString();
     const TPrmAnimal found{animal.value(0), animal.value(1), animal.value(2), animal.value(3), animal.value(4),
@@ -721,8 +709,8 @@ void TPrmData::WriteStatus(int status)
 THomeConsumption TPrmData::BerHemfbr(const QDate &today)
 {
     std::vector<THomeDay> days;
-    QSqlQuery rows = prmSelect(herd(), QStringLiteral("SELECT DAMJK, KGKUND1, KGKUND2, KGHUSH, KGKALV, KGOVR"
-                                                      " FROM yr_mjkred ORDER BY DAMJK"));
+    QSqlQuery rows = SelectBound(herd(), QStringLiteral("SELECT DAMJK, KGKUND1, KGKUND2, KGHUSH, KGKALV, KGOVR"
+                                                        " FROM yr_mjkred ORDER BY DAMJK"));
     while (rows.next())
         days.push_back({QDate::fromString(rows.value(0).toString().left(10), Qt::ISODate), rows.value(1),
                         rows.value(2), rows.value(3), rows.value(4), rows.value(5)});
@@ -817,7 +805,7 @@ TPrmCheck TPrmData::RegistrationChecks(const TPrmHeader &h, const QDate &today)
     if (h.Ordinary()) {
         std::vector<double> numbers;
         QVariantList cows;
-        QSqlQuery rows = prmSelect(herd(), QStringLiteral("SELECT IDKOPPNR, IDBONR FROM yr_mjolk WHERE KDKOPP <> 0"));
+        QSqlQuery rows = SelectBound(herd(), QStringLiteral("SELECT IDKOPPNR, IDBONR FROM yr_mjolk WHERE KDKOPP <> 0"));
         while (rows.next()) {
             numbers.push_back(prmNumber(rows.value(0)));
             cows << rows.value(1);
@@ -877,8 +865,8 @@ void TPrmData::RegisterAll(const TPrmHeader &h, const QDate &today)
         SqliteDb::exec(herd(), QStringLiteral("UPDATE yr_mjolk SET TIMJKV = CASE WHEN KDKOEN = 2 THEN ? ELSE 0 END,"
                                               " TIMJMO = CASE WHEN KDKOEN = 2 THEN ? ELSE 0 END"),
                        {storedTime(h.EveningTime), storedTime(h.MorningTime)});
-        QSqlQuery rows = prmSelect(herd(), QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DASIN,"
-                                                          " KDDIV1, KDDIV2 FROM yr_mjolk ORDER BY ANSIST, IDBONR"));
+        QSqlQuery rows = SelectBound(herd(), QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DASIN,"
+                                                            " KDDIV1, KDDIV2 FROM yr_mjolk ORDER BY ANSIST, IDBONR"));
         struct Cow {
             QVariantList key;
             QVariant idbonr, dasin;
@@ -923,8 +911,8 @@ void TPrmData::RegisterAll(const TPrmHeader &h, const QDate &today)
         if (unsent.isValid()) {
             SqliteDb::exec(herd(), QStringLiteral("UPDATE yr_sandcdb SET DAHAND = ? WHERE ID = ?"), {testDate, unsent});
         } else {
-            QSqlQuery header = prmSelect(herd(), QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn"
-                                                                " ORDER BY rowid LIMIT 1"));
+            QSqlQuery header = SelectBound(herd(), QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn"
+                                                                  " ORDER BY rowid LIMIT 1"));
             if (!header.next())
                 throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
             const qlonglong headerRow = header.value(0).toLongLong();

@@ -84,14 +84,6 @@ QComboBox *bullCombo(QWidget *parent, const char *name, bool editable)
     return combo;
 }
 
-QPushButton *bullButton(QWidget *parent, const QString &caption, const char *name)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Selects the item of that text; a text that is no item is still shown.
 void selectComboText(QComboBox *combo, const QString &text)
 {
@@ -212,25 +204,21 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
 
     auto *buttons = new QWidget(this);
     auto *buttonRow = new QHBoxLayout(buttons);
-    bbnGetRow = bullButton(buttons, QStringLiteral("Hä&mta rad"), "bbnGetRow");
-    bbnClear = bullButton(buttons, QStringLiteral("R&ensa"), "bbnClear");
-    bbnRegister = bullButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
-    bbnDelete = bullButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
-    bbnSem = bullButton(buttons, QStringLiteral("S&eminering"), "bbnSem");
-    bbnBet = bullButton(buttons, QStringLiteral("&Betäckning"), "bbnBet");
-    bbnAvTj = bullButton(buttons, QStringLiteral("&Avelstjurar"), "bbnAvTj");
+    bbnGetRow = NamedRowButton(buttons, QStringLiteral("Hä&mta rad"), "bbnGetRow");
+    bbnClear = NamedRowButton(buttons, QStringLiteral("R&ensa"), "bbnClear");
+    bbnRegister = NamedRowButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
+    bbnDelete = NamedRowButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
+    bbnSem = NamedRowButton(buttons, QStringLiteral("S&eminering"), "bbnSem");
+    bbnBet = NamedRowButton(buttons, QStringLiteral("&Betäckning"), "bbnBet");
+    bbnAvTj = NamedRowButton(buttons, QStringLiteral("&Avelstjurar"), "bbnAvTj");
     bbnAvTj->setEnabled(false);
-    bbnClose = bullButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
-    bbnHelp = bullButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
+    bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
+    bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
     for (QPushButton *button : {bbnGetRow, bbnClear, bbnRegister, bbnDelete, bbnSem, bbnBet, bbnAvTj, bbnClose, bbnHelp})
         buttonRow->addWidget(button);
     buttonRow->addStretch(1);
 
-    dbgAvTj = new QTableView(this);
-    dbgAvTj->setObjectName(QStringLiteral("dbgAvTj"));
-    dbgAvTj->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgAvTj->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgAvTj->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgAvTj = NamedListGrid(this, "dbgAvTj");
 
     // The grid takes what the fields and buttons leave of the height.
     auto *frame = new QVBoxLayout(this);
@@ -374,13 +362,8 @@ void TRegAvTjGrDlg::FormActivate()
 
 void TRegAvTjGrDlg::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+    if (!RunChildActivation(m_mainForm, sender, [this] { FormActivate(); }))
         return;
-    try {
-        FormActivate();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
     TMainChildForm::ChildActivate(sender);
     m_mainForm.SetNavigatorSource(&m_list);
     m_mainForm.FindIncremental = true;

@@ -109,6 +109,18 @@ QWidget *BringChildOfKind(TMainForm &main, int kind)
     return nullptr;
 }
 
+bool RunChildActivation(TMainForm &main, QObject *sender, const std::function<void()> &activate)
+{
+    if (sender == &main && main.ActivatingChildren())
+        return false;
+    try {
+        activate();
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    }
+    return true;
+}
+
 void ShowInWorkArea(TMainForm &main, TMainChildForm *form)
 {
     QMdiSubWindow *sub = main.AddChildWindow(form);
@@ -383,14 +395,12 @@ void TRegDialog::FormActivate()
 
 void TRegDialog::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
-        return;
-    try {
+    const bool activated = RunChildActivation(m_mainForm, sender, [this] {
         FormActivate();
         ApplyGridColumns();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
+    });
+    if (!activated)
+        return;
     TMainChildForm::ChildActivate(sender);
     m_mainForm.NavigatorSource = GridDataSet();
     m_mainForm.FindIncremental = false;
@@ -424,6 +434,24 @@ void TRegDialog::closeEvent(QCloseEvent *event)
     m_mainForm.NavigatorSource = nullptr;
     m_mainForm.FindIncremental = false;
     TMainChildForm::closeEvent(event);
+}
+
+QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char *name)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTableView *NamedListGrid(QWidget *parent, const char *name)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    return grid;
 }
 
 QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool digits)

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -54,6 +55,10 @@ protected:
 // without adding what is typed to its list when editable.
 QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool digits);
 QComboBox *NamedComboBox(QWidget *parent, const char *name, bool editable);
+// A button of a window's button row, which Enter in a field does not press.
+QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char *name);
+// A read-only list grid that selects one whole row at a time.
+QTableView *NamedListGrid(QWidget *parent, const char *name);
 template <typename W>
 W *NamedWidget(W *widget, const char *name)
 {
@@ -170,8 +175,24 @@ protected:
 // The rule of the work area: the active window of the kind stays as it is; an open one of
 // the kind comes to the front maximised. Nullptr when none is open (the caller makes one).
 QWidget *BringChildOfKind(TMainForm &main, int kind);
+// The first step of a window's ChildActivate: false while the whole program is being
+// activated (the window then changes nothing); otherwise runs the window's own activation,
+// shows a failure as an error box rather than letting it leave the event, and is true.
+bool RunChildActivation(TMainForm &main, QObject *sender, const std::function<void()> &activate);
 // Adds a new window to the work area, maximised and active.
 void ShowInWorkArea(TMainForm &main, TMainChildForm *form);
+// Open() of a window of which one at a time is open: the open one of the kind comes
+// forward; otherwise the one that make returns (nullptr when it cannot be made) is added.
+template <typename Form, typename Make>
+Form *BringOrShowChild(TMainForm &main, int kind, Make make)
+{
+    if (QWidget *open = BringChildOfKind(main, kind))
+        return qobject_cast<Form *>(open);
+    Form *form = make();
+    if (form)
+        ShowInWorkArea(main, form);
+    return form;
+}
 // Closes a window of the work area with its frame.
 void CloseChildWindow(QWidget *form);
 

@@ -1,5 +1,6 @@
 #include "RegovrData.h"
 
+#include "BoundQuery.h"
 #include "CodeTexts.h"
 #include "DataSetRoutines.h"
 #include "Errors.h"
@@ -25,12 +26,7 @@ struct TOvrRenumberFailed : std::runtime_error {
 QVector<QVariantMap> ovrSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
+    ExecBound(query, sql, values);
     QVector<QVariantMap> rows;
     while (query.next()) {
         QVariantMap row;

@@ -1,5 +1,6 @@
 #include "RegvmhData.h"
 
+#include "BoundQuery.h"
 #include "CodeTexts.h"
 #include "DataSetRoutines.h"
 #include "Errors.h"
@@ -66,16 +67,6 @@ std::optional<TVmhAnimal> vmhAnimalFrom(QSqlQuery &query)
     animal.DaUtgang = vmhDate(animal.Row.value(QStringLiteral("DAUTGANG")));
     animal.DaIngang = vmhDate(animal.Row.value(QStringLiteral("DAINGANG")));
     return animal;
-}
-
-void vmhPrepare(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
 }
 
 TRegResult vmhError(const QString &message, const QString &focus)
@@ -236,22 +227,22 @@ std::optional<TVmhAnimal> LocateVmhAnimal(const QSqlDatabase &herd, int sex, boo
     if (!ok || number <= 0)
         return std::nullopt;
     QSqlQuery query(herd);
-    vmhPrepare(query,
-               QStringLiteral("SELECT * FROM yr_harst WHERE KDKOEN = ? AND IDBONR = ? AND IDBONR > 0 AND ") +
-                   (departed ? QStringLiteral("KDAKTIV <> 'A' AND KDAKTIV <> 'T'")
-                             : QStringLiteral("(KDAKTIV = 'A' OR KDAKTIV = 'T')")) +
-                   QStringLiteral(" ORDER BY IDBONR, KDKOEN, rowid LIMIT 1"),
-               {sex, number});
+    ExecBound(query,
+              QStringLiteral("SELECT * FROM yr_harst WHERE KDKOEN = ? AND IDBONR = ? AND IDBONR > 0 AND ") +
+                  (departed ? QStringLiteral("KDAKTIV <> 'A' AND KDAKTIV <> 'T'")
+                            : QStringLiteral("(KDAKTIV = 'A' OR KDAKTIV = 'T')")) +
+                  QStringLiteral(" ORDER BY IDBONR, KDKOEN, rowid LIMIT 1"),
+              {sex, number});
     return vmhAnimalFrom(query);
 }
 
 std::optional<TVmhAnimal> AnimalByKey(const QSqlDatabase &herd, const QVariantList &key)
 {
     QSqlQuery query(herd);
-    vmhPrepare(query,
-               QStringLiteral("SELECT * FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ?"
-                              " AND IDFAAR = ? LIMIT 1"),
-               key);
+    ExecBound(query,
+              QStringLiteral("SELECT * FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ?"
+                             " AND IDFAAR = ? LIMIT 1"),
+              key);
     return vmhAnimalFrom(query);
 }
 
@@ -457,7 +448,7 @@ TVmhOutcome TRegVMH::UppdatVMH(const TVmhEntry &entry, const TVmhAnimal &animal,
 void TRegVMH::UppdatSand(const QString &kind, bool remove, const QVariantList &key, const QDate &day)
 {
     QSqlQuery header(m_herd);
-    vmhPrepare(header, QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn ORDER BY rowid LIMIT 1"), {});
+    ExecBound(header, QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn ORDER BY rowid LIMIT 1"), {});
     if (!header.next())
         throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
     const qlonglong headerRow = header.value(0).toLongLong();
@@ -523,21 +514,21 @@ QVector<QVariantMap> LoadGroupAnimals(const QSqlDatabase &herd, int group, bool 
         " ORDER BY yr_harst.idfor, yr_harst.idbes, yr_harst.idonr, yr_harst.kdkoen, yr_harst.idfaar");
     QSqlQuery query(herd);
     if (group > 0)
-        vmhPrepare(query,
-                   columns +
-                       QStringLiteral("FROM yr_grpdjur LEFT OUTER JOIN yr_harst ON yr_grpdjur.idfor = yr_harst.idfor"
-                                      " AND yr_grpdjur.idbes = yr_harst.idbes AND yr_grpdjur.idonr = yr_harst.idonr"
-                                      " AND yr_grpdjur.idfaar = yr_harst.idfaar AND yr_grpdjur.kdkoen ="
-                                      " yr_harst.kdkoen WHERE yr_grpdjur.IDGRPNR = ?") +
-                       order,
-                   {group});
+        ExecBound(query,
+                  columns +
+                      QStringLiteral("FROM yr_grpdjur LEFT OUTER JOIN yr_harst ON yr_grpdjur.idfor = yr_harst.idfor"
+                                     " AND yr_grpdjur.idbes = yr_harst.idbes AND yr_grpdjur.idonr = yr_harst.idonr"
+                                     " AND yr_grpdjur.idfaar = yr_harst.idfaar AND yr_grpdjur.kdkoen ="
+                                     " yr_harst.kdkoen WHERE yr_grpdjur.IDGRPNR = ?") +
+                      order,
+                  {group});
     else
-        vmhPrepare(query,
-                   columns + QStringLiteral("FROM yr_harst WHERE ") +
-                       (departed ? QStringLiteral("KDAKTIV <> 'A' AND KDAKTIV <> 'T'")
-                                 : QStringLiteral("KDAKTIV = 'A' OR KDAKTIV = 'T'")) +
-                       order,
-                   {});
+        ExecBound(query,
+                  columns + QStringLiteral("FROM yr_harst WHERE ") +
+                      (departed ? QStringLiteral("KDAKTIV <> 'A' AND KDAKTIV <> 'T'")
+                                : QStringLiteral("KDAKTIV = 'A' OR KDAKTIV = 'T'")) +
+                      order,
+                  {});
     QVector<QVariantMap> rows;
     while (query.next()) {
         QVariantMap row;

@@ -36,14 +36,6 @@ namespace Flinta {
 
 namespace {
 
-QPushButton *journalEntryButton(QWidget *parent, const QString &caption, const char *name)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLabel *journalEntryLabel(QWidget *parent, const QString &caption, const char *name, QWidget *buddy)
 {
     auto *label = new QLabel(caption, parent);
@@ -227,11 +219,11 @@ TFSjukJourReg::TFSjukJourReg(TMainForm &main, TDbGlobals &db, TFSjukJourRegGr &l
     // ---- Buttons ------------------------------------------------------------------------
     auto *buttons = new QWidget(this);
     auto *buttonRow = new QHBoxLayout(buttons);
-    bbnRegister = journalEntryButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
-    bbnEdit = journalEntryButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
-    bbnDelete = journalEntryButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
-    bbnClose = journalEntryButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
-    bbnHelp = journalEntryButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
+    bbnRegister = NamedRowButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
+    bbnEdit = NamedRowButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
+    bbnDelete = NamedRowButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
+    bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
+    bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
     for (QPushButton *button : {bbnRegister, bbnEdit, bbnDelete, bbnClose, bbnHelp})
         buttonRow->addWidget(button);
     buttonRow->addStretch(1);
@@ -292,13 +284,8 @@ int TFSjukJourReg::selectedSex() const { return rbnTjur->isChecked() ? 1 : 2; }
 
 void TFSjukJourReg::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+    if (!RunChildActivation(m_mainForm, sender, [this] { FormActivate(); }))
         return;
-    try {
-        FormActivate();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
     TMainChildForm::ChildActivate(sender);
     m_mainForm.UpdateMenuItems();
 }
@@ -454,32 +441,23 @@ int journalOccurrence(const QComboBox *combo)
 
 } // namespace
 
-void TFSjukJourReg::cboIdOnrChange()
-{
-    if (m_guard)
-        return;
-    m_earNoUsedLast = true;
-    std::optional<TLsbAnimal> found;
-    try {
-        found = LsbFindAnimal(m_db.HerdConnection(), selectedSex(), chkUtg->isChecked(), false, cboIdOnr->currentText(),
-                              journalOccurrence(cboIdOnr));
-    } catch (const std::exception &) {
-    }
-    showAnimal(found, false);
-}
+void TFSjukJourReg::cboIdOnrChange() { findTypedAnimal(false); }
 
-void TFSjukJourReg::cboIdBOnrChange()
+void TFSjukJourReg::cboIdBOnrChange() { findTypedAnimal(true); }
+
+void TFSjukJourReg::findTypedAnimal(bool byBarnNo)
 {
     if (m_guard)
         return;
-    m_earNoUsedLast = false;
+    m_earNoUsedLast = !byBarnNo;
+    QComboBox *combo = byBarnNo ? cboIdBOnr : cboIdOnr;
     std::optional<TLsbAnimal> found;
     try {
-        found = LsbFindAnimal(m_db.HerdConnection(), selectedSex(), chkUtg->isChecked(), true, cboIdBOnr->currentText(),
-                              journalOccurrence(cboIdBOnr));
+        found = LsbFindAnimal(m_db.HerdConnection(), selectedSex(), chkUtg->isChecked(), byBarnNo, combo->currentText(),
+                              journalOccurrence(combo));
     } catch (const std::exception &) {
     }
-    showAnimal(found, true);
+    showAnimal(found, byBarnNo);
 }
 
 // ---- Field levels -----------------------------------------------------------------------------

@@ -103,6 +103,8 @@ protected:
 private:
     int selectedSex() const;
     void fillIdentityLists();
+    // The animal typed in the ear-number or (byBarnNo) the barn-number field, shown.
+    void findTypedAnimal(bool byBarnNo);
     void showAnimal(const std::optional<TLsbAnimal> &animal, bool byBarnNo);
     void clearAnimalFields();
     void fillDiagnosisList();

@@ -1,5 +1,6 @@
 #include "SjukJourData.h"
 
+#include "BoundQuery.h"
 #include "DataSetRoutines.h"
 #include "Errors.h"
 #include "SqliteDb.h"
@@ -15,23 +16,9 @@ namespace Flinta {
 
 namespace {
 
-// A prepared query with its values bound by position; a failure raises DbError.
-QSqlQuery lsbQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-    return query;
-}
-
 QStringList lsbColumn(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery query = lsbQuery(db, sql, values);
+    QSqlQuery query = SelectBound(db, sql, values);
     QStringList out;
     while (query.next())
         out << query.value(0).toString();
@@ -77,7 +64,7 @@ const QString kActiveDiag = QStringLiteral("(KDAKTIV = 1 OR UPPER(KDAKTIV) = 'TR
 
 QList<TDiagnosis> lsbDiagnoses(const QSqlDatabase &common, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery query = lsbQuery(common, sql, values);
+    QSqlQuery query = SelectBound(common, sql, values);
     QList<TDiagnosis> out;
     while (query.next())
         out.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
@@ -218,10 +205,10 @@ void DeleteLsbRow(const QSqlDatabase &herd, qlonglong idNrHand)
 
 QList<TLsbAnimal> LsbGroupMembers(const QSqlDatabase &herd, int group)
 {
-    QSqlQuery query = lsbQuery(herd,
-                               QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_grpdjur"
-                                              " WHERE IDGRPNR = ? ORDER BY IDFOR, IDBES, IDONR, IDFAAR, KDKOEN"),
-                               {group});
+    QSqlQuery query = SelectBound(herd,
+                                  QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_grpdjur"
+                                                 " WHERE IDGRPNR = ? ORDER BY IDFOR, IDBES, IDONR, IDFAAR, KDKOEN"),
+                                  {group});
     QList<TLsbAnimal> out;
     while (query.next())
         out.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toInt(),
@@ -231,7 +218,7 @@ QList<TLsbAnimal> LsbGroupMembers(const QSqlDatabase &herd, int group)
 
 QStringList LsbGroupItems(const QSqlDatabase &herd)
 {
-    QSqlQuery query = lsbQuery(herd, QStringLiteral("SELECT IDGRPNR, BEGRP FROM yr_grp ORDER BY IDGRPNR"));
+    QSqlQuery query = SelectBound(herd, QStringLiteral("SELECT IDGRPNR, BEGRP FROM yr_grp ORDER BY IDGRPNR"));
     QStringList out;
     while (query.next())
         out << query.value(0).toString() + QLatin1Char('-') + query.value(1).toString();
@@ -259,11 +246,11 @@ std::optional<TLsbAnimal> LsbFindAnimal(const QSqlDatabase &herd, int sex, bool 
         return std::nullopt;
     const QString field = byBarnNo ? QStringLiteral("IDBONR") : QStringLiteral("IDONR");
     const QString order = byBarnNo ? QStringLiteral("IDBONR, rowid") : QStringLiteral("IDONR, IDFOR, IDBES, KDKOEN, IDFAAR");
-    QSqlQuery query = lsbQuery(herd,
-                               QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_harst"
-                                              " WHERE KDKOEN = ? AND %1 = ? AND %2 ORDER BY %3")
-                                   .arg(field, lsbPresence(departed), order),
-                               {sex, value});
+    QSqlQuery query = SelectBound(herd,
+                                  QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_harst"
+                                                 " WHERE KDKOEN = ? AND %1 = ? AND %2 ORDER BY %3")
+                                      .arg(field, lsbPresence(departed), order),
+                                  {sex, value});
     for (int n = 1; query.next(); ++n) {
         if (n == std::max(1, occurrence))
             return TLsbAnimal{query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toInt(),
@@ -344,7 +331,7 @@ QString DrugCodeOfText(const QSqlDatabase &common, const QString &text)
     if (text.isEmpty())
         return QString();
     // SQLite's NOCASE folds ASCII only; compare the texts here so "ö" and "Ö" meet.
-    QSqlQuery query = lsbQuery(common, QStringLiteral("SELECT IDLAKKOD, ZTEXTLMEDE FROM yr_kodlak ORDER BY rowid"));
+    QSqlQuery query = SelectBound(common, QStringLiteral("SELECT IDLAKKOD, ZTEXTLMEDE FROM yr_kodlak ORDER BY rowid"));
     while (query.next())
         if (query.value(1).toString().compare(text, Qt::CaseInsensitive) == 0)
             return query.value(0).toString();
@@ -385,7 +372,7 @@ bool TaBortLakText(const QSqlDatabase &common, const QString &text)
 
 QStringList VetNames(const QSqlDatabase &common)
 {
-    QSqlQuery query = lsbQuery(common, QStringLiteral("SELECT rowid, ZTEXTVETB FROM yr_vetbeh"));
+    QSqlQuery query = SelectBound(common, QStringLiteral("SELECT rowid, ZTEXTVETB FROM yr_vetbeh"));
     QList<QPair<qlonglong, QString>> changes;
     QStringList names;
     while (query.next()) {

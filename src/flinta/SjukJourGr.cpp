@@ -26,14 +26,6 @@ namespace Flinta {
 
 namespace {
 
-QPushButton *journalListButton(QWidget *parent, const QString &caption, const char *name)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The grid's columns in their order, with their captions.
 const QList<QPair<QString, QString>> &journalListColumns()
 {
@@ -97,20 +89,16 @@ TFSjukJourRegGr::TFSjukJourRegGr(TMainForm &main, TDbGlobals &db)
 
     auto *buttons = new QWidget(this);
     auto *buttonRow = new QHBoxLayout(buttons);
-    bbnNew = journalListButton(buttons, QStringLiteral("&Ny"), "bbnNew");
-    bbnEdit = journalListButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
-    bbnDelete = journalListButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
-    bbnClose = journalListButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
-    bbnHelp = journalListButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
+    bbnNew = NamedRowButton(buttons, QStringLiteral("&Ny"), "bbnNew");
+    bbnEdit = NamedRowButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
+    bbnDelete = NamedRowButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
+    bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
+    bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
     for (QPushButton *button : {bbnNew, bbnEdit, bbnDelete, bbnClose, bbnHelp})
         buttonRow->addWidget(button);
     buttonRow->addStretch(1);
 
-    dbgLSB = new QTableView(this);
-    dbgLSB->setObjectName(QStringLiteral("dbgLSB"));
-    dbgLSB->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgLSB->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgLSB->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgLSB = NamedListGrid(this, "dbgLSB");
 
     auto *frame = new QVBoxLayout(this);
     frame->addWidget(top);
@@ -166,13 +154,9 @@ int TFSjukJourRegGr::Kind() const { return ckFSjukJourRegGr; }
 
 TFSjukJourRegGr *TFSjukJourRegGr::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckFSjukJourRegGr))
-        return qobject_cast<TFSjukJourRegGr *>(open);
-    if (!Globals)
-        return nullptr;
-    auto *form = new TFSjukJourRegGr(main, Globals->Db());
-    ShowInWorkArea(main, form);
-    return form;
+    return BringOrShowChild<TFSjukJourRegGr>(main, ckFSjukJourRegGr, [&main]() -> TFSjukJourRegGr * {
+        return Globals ? new TFSjukJourRegGr(main, Globals->Db()) : nullptr;
+    });
 }
 
 void TFSjukJourRegGr::FormActivate()
@@ -191,13 +175,8 @@ void TFSjukJourRegGr::FormActivate()
 
 void TFSjukJourRegGr::ChildActivate(QObject *sender)
 {
-    if (sender == &m_mainForm && m_mainForm.ActivatingChildren())
+    if (!RunChildActivation(m_mainForm, sender, [this] { FormActivate(); }))
         return;
-    try {
-        FormActivate();
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
     TMainChildForm::ChildActivate(sender);
     m_mainForm.SetNavigatorSource(&m_journal);
     m_mainForm.FindEnabled = true;

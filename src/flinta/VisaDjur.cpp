@@ -417,11 +417,8 @@ int TVisaAktDjurDlg::Kind() const { return ckVisaAktDjurDlg; }
 
 TVisaAktDjurDlg *TVisaAktDjurDlg::Open(TMainForm &mainForm)
 {
-    if (QWidget *open = BringChildOfKind(mainForm, ckVisaAktDjurDlg))
-        return qobject_cast<TVisaAktDjurDlg *>(open);
-    auto *form = new TVisaAktDjurDlg(mainForm);
-    ShowInWorkArea(mainForm, form);
-    return form;
+    return BringOrShowChild<TVisaAktDjurDlg>(mainForm, ckVisaAktDjurDlg,
+                                             [&mainForm] { return new TVisaAktDjurDlg(mainForm); });
 }
 
 TVisaUtgDjurDlg::TVisaUtgDjurDlg(TMainForm &mainForm)
@@ -433,11 +430,8 @@ int TVisaUtgDjurDlg::Kind() const { return ckVisaUtgDjurDlg; }
 
 TVisaUtgDjurDlg *TVisaUtgDjurDlg::Open(TMainForm &mainForm)
 {
-    if (QWidget *open = BringChildOfKind(mainForm, ckVisaUtgDjurDlg))
-        return qobject_cast<TVisaUtgDjurDlg *>(open);
-    auto *form = new TVisaUtgDjurDlg(mainForm);
-    ShowInWorkArea(mainForm, form);
-    return form;
+    return BringOrShowChild<TVisaUtgDjurDlg>(mainForm, ckVisaUtgDjurDlg,
+                                             [&mainForm] { return new TVisaUtgDjurDlg(mainForm); });
 }
 
 } // namespace Flinta

@@ -11,6 +11,10 @@
 #include "SqliteDb.h"
 #include "TavoDef.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,5 +66,21 @@ public:
 private:
     Host::Services *m_previousServices = nullptr;
 };
+
+// The rows of a query, each as its values joined by "|" (null as empty); a statement that
+// fails fails the test.
+inline QStringList QueryRows(const QSqlDatabase &db, const QString &sql)
+{
+    QStringList result;
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+    while (query.next()) {
+        QStringList parts;
+        for (int i = 0; i < query.record().count(); ++i)
+            parts << (query.value(i).isNull() ? QString() : query.value(i).toString());
+        result << parts.join(u'|');
+    }
+    return result;
+}
 
 } // namespace FerboTest

@@ -31,19 +31,7 @@ protected:
         data2.reset();
     }
     void exec(const QString &sql) { SqliteDb::exec(data2->OwnConnection, sql); }
-    QStringList rows(const QString &sql)
-    {
-        QStringList result;
-        QSqlQuery query(data2->OwnConnection);
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
-        while (query.next()) {
-            QStringList parts;
-            for (int i = 0; i < query.record().count(); ++i)
-                parts << (query.value(i).isNull() ? QString() : query.value(i).toString());
-            result << parts.join(u'|');
-        }
-        return result;
-    }
+    QStringList rows(const QString &sql) { return FerboTest::QueryRows(data2->OwnConnection, sql); }
     static Ferbo::TMottAnimal animal(const QVariant &idFor, int ear)
     {
         Ferbo::TMottAnimal a;

@@ -2,6 +2,7 @@
 // fixture PC, a departure, a temporary move out and a return from temporarily in
 // registered in the current herd through the window, and what the receiving herd's
 // database then holds (or, after a refusal or failure, does not hold).
+#include "FerboTestSupport.h"
 #include "RegWindowFixture.h"
 
 #include "Data2.h"
@@ -55,19 +56,7 @@ protected:
                                          false);
         return m_receiving;
     }
-    QStringList receivingRows(const QString &sql)
-    {
-        QStringList result;
-        QSqlQuery query(receiving());
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
-        while (query.next()) {
-            QStringList parts;
-            for (int i = 0; i < query.record().count(); ++i)
-                parts << (query.value(i).isNull() ? QString() : query.value(i).toString());
-            result << parts.join(u'|');
-        }
-        return result;
-    }
+    QStringList receivingRows(const QString &sql) { return FerboTest::QueryRows(receiving(), sql); }
     bool markedForBackup()
     {
         return SqliteDb::selectValue(common(), QStringLiteral("SELECT kdappl3 FROM yr_besreg WHERE idbesnr = ?"), {kReceiving})

@@ -26,23 +26,6 @@ using namespace Flinta;
 
 namespace {
 
-// Compares line by line with tests/fixtures/flinta/<name>; TAVO_UPDATE_GOLDEN rewrites it.
-void expectGolden(const QString &name, const QString &dump)
-{
-    const QString file = TestSupport::fixture(QStringLiteral("flinta/") + name);
-    if (qEnvironmentVariableIsSet("TAVO_UPDATE_GOLDEN"))
-        TestSupport::writeFile(file, dump.toUtf8());
-    const QStringList expected = QString::fromUtf8(TestSupport::readFile(file)).split(u'\n');
-    const QStringList actual = dump.split(u'\n');
-    for (qsizetype i = 0; i < qMin(expected.size(), actual.size()); ++i)
-        if (expected[i] != actual[i]) {
-            ADD_FAILURE() << name.toStdString() << " line " << i + 1 << ":\n  expected: " << expected[i].toStdString()
-                          << "\n  actual:   " << actual[i].toStdString();
-            return;
-        }
-    EXPECT_EQ(actual.size(), expected.size()) << name.toStdString();
-}
-
 // Snapshot rows of fixed animals: barn numbers count down so that the report's own
 // order shows; each second animal has a calving.
 void fillAnimals(MemDataSet &rows, int count, const QList<QDate> &days)
@@ -133,7 +116,7 @@ TEST(FlintaAnalysisReport, AnimalListsWithShadingOrABlankLineEveryFiveRows)
     shaded.FontSize = 12;
     ReportCanvas canvas;
     const ReportDocument doc = draw(shaded, canvas);
-    expectGolden(QStringLiteral("analysis-report2-shaded-12.txt"), doc.dump());
+    ExpectDumpGolden(QStringLiteral("analysis-report2-shaded-12.txt"), doc.dump());
     ASSERT_FALSE(canvas.tabs().isEmpty());
     EXPECT_DOUBLE_EQ(canvas.tabs().first().width, 36.0);
     bool title = false;
@@ -147,7 +130,7 @@ TEST(FlintaAnalysisReport, AnimalListsWithShadingOrABlankLineEveryFiveRows)
 
     // The declaration's animals of every day, unshaded.
     ReportCanvas plain;
-    expectGolden(QStringLiteral("analysis-report1-plain.txt"), draw(reportInput(1, &rows), plain).dump());
+    ExpectDumpGolden(QStringLiteral("analysis-report1-plain.txt"), draw(reportInput(1, &rows), plain).dump());
 
     // One chosen day; a list of one animal has no count line.
     TAnalysReportInput oneDay = reportInput(1, &rows);
@@ -177,7 +160,7 @@ TEST(FlintaAnalysisReport, CountsPerDayWithTheChosenGroupsOnly)
     in.DateLine.clear();
     ReportCanvas canvas;
     const ReportDocument doc = draw(in, canvas);
-    expectGolden(QStringLiteral("analysis-report0-mjolkkor-handjur.txt"), doc.dump());
+    ExpectDumpGolden(QStringLiteral("analysis-report0-mjolkkor-handjur.txt"), doc.dump());
     // Two heifers and a cow on three of the four days: the average of all is 3 × 3 / 4.
     EXPECT_TRUE(doc.dump().contains(QStringLiteral("|2.25|")));
     EXPECT_EQ(AverageText(10, 12), QStringLiteral("0.83"));

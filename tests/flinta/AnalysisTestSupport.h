@@ -66,3 +66,21 @@ protected:
     std::unique_ptr<Flinta::TMainForm> main;
     int m_handling = 0;
 };
+
+// Compares a report dump line by line with tests/fixtures/flinta/<name>, naming the first
+// line that differs; TAVO_UPDATE_GOLDEN rewrites the file.
+inline void ExpectDumpGolden(const QString &name, const QString &dump)
+{
+    const QString file = TestSupport::fixture(QStringLiteral("flinta/") + name);
+    if (qEnvironmentVariableIsSet("TAVO_UPDATE_GOLDEN"))
+        TestSupport::writeFile(file, dump.toUtf8());
+    const QStringList expected = QString::fromUtf8(TestSupport::readFile(file)).split(u'\n');
+    const QStringList actual = dump.split(u'\n');
+    for (qsizetype i = 0; i < qMin(expected.size(), actual.size()); ++i)
+        if (expected[i] != actual[i]) {
+            ADD_FAILURE() << name.toStdString() << " line " << i + 1 << ":\n  expected: " << expected[i].toStdString()
+                          << "\n  actual:   " << actual[i].toStdString();
+            return;
+        }
+    EXPECT_EQ(actual.size(), expected.size()) << name.toStdString();
+}

@@ -1,7 +1,7 @@
 // The herd animal calendar: the month sheet, the icons a day lights from each kind of
 // registration, the removed journal rows, the day and month filters of the grids, and
 // the window driven with the mouse.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 #include "FlintaTestSupport.h"
 
 #include "Djurkalender.h"
@@ -161,19 +161,11 @@ TEST_F(CalendarHerd, EachKindLightsItsIconOnItsDay)
 
 // ---- The window -------------------------------------------------------------------------------
 
-class AnimalCalendarWindow : public FlintaProgramFixture {
+class AnimalCalendarWindow : public FlintaHerdProgramFixture {
 protected:
     TDjurkalenderDlg *open()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        form = &startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form->SelectHerd(QStringLiteral("123456"), false));
-        form->FirstActivation = false;
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        form = &startWithHerd();
         herd(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED, KVKALV,"
                             " BEDJUR) VALUES ('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 99, 'Rosa')"));
         herd(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDNRVISA, DAHAND, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR,"
@@ -181,16 +173,9 @@ protected:
                             " 'Lars Ek, Byn', 'Bil 12'), (2, 0, '2024-01-05', 'SE', 123456, 301, 2, 20, 'UTG', '', '')"));
         herd(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, DAINSBET, KDINSBET)"
                             " VALUES ('SE', 123456, 301, 20, '2024-01-10', 5)"));
-        QAction *action = form->Item(QStringLiteral("RegDjurKalenderItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *calendar = qobject_cast<TDjurkalenderDlg *>(form->ActiveChild());
-        EXPECT_NE(calendar, nullptr);
-        return calendar;
+        return openFromMenu<TDjurkalenderDlg>(*form, "RegDjurKalenderItem");
     }
     void herd(const QString &sql) { SqliteDb::exec(startup->Db()->HerdConnection(), sql); }
-    std::unique_ptr<TFlintaStartup> startup;
     TMainForm *form = nullptr;
 };
 

@@ -2,7 +2,7 @@
 // the fetch of the test-milking window through a fake device, and the fetch dialog's
 // options kept in ferbo.ini.
 #include "FakeDeviceLink.h"
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "ExportDH.h"
 #include "FlintaStartup.h"
@@ -44,30 +44,17 @@ bool withModal(const std::function<void(Dialog &)> &steps, const std::function<v
     return seen;
 }
 
-class ExportDHTest : public FlintaProgramFixture {
+class ExportDHTest : public FlintaHerdProgramFixture {
 protected:
     TMainForm &start()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-        return form;
+        return startWithHerd();
     }
     TRegPrmDivDlg *openTest(TMainForm &form)
     {
         form.Item(QStringLiteral("RegRegProvMjkDivKodItem"))->trigger();
         QApplication::processEvents();
         return qobject_cast<TRegPrmDivDlg *>(form.ActiveChild());
-    }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
     }
     QStringList rows(const QString &sql)
     {
@@ -105,7 +92,6 @@ protected:
     }
     QString dataFolder() const { return Globals->DataPath(); }
 
-    std::unique_ptr<TFlintaStartup> startup;
     FakeDeviceScope fake;
 };
 

@@ -1,7 +1,7 @@
 // The health and medicine journal: the numbering and the all-or-none group rows, the
 // checks of an entry, the treatment days, the code-list edits, and the two windows
 // driven as a user does.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 #include "FlintaTestSupport.h"
 
 #include "FlintaStartup.h"
@@ -200,31 +200,17 @@ TEST_F(HealthJournalData, AStoredDiagnosisIsFoundByCodeAndTextThenCodeThenText)
 
 // ---- The windows ----------------------------------------------------------------------------
 
-class HealthJournalWindows : public FlintaProgramFixture {
+class HealthJournalWindows : public FlintaHerdProgramFixture {
 protected:
     TFSjukJourRegGr *openList()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        form = &startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form->SelectHerd(QStringLiteral("123456"), false));
-        form->FirstActivation = false;
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        form = &startWithHerd();
         herd(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED, KVKALV)"
                             " VALUES ('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 1)"));
         SqliteDb::exec(startup->Db()->CommonConnection(),
                        QStringLiteral("INSERT INTO yr_koddiag (IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN, KDAKTIV) VALUES"
                                       " (1, 'MAST', 'Mastit', 1), (2, 'OLD', 'Gammal diagnos', 0)"));
-        QAction *action = form->Item(QStringLiteral("RegRegSjukjournalItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *list = qobject_cast<TFSjukJourRegGr *>(form->ActiveChild());
-        EXPECT_NE(list, nullptr);
-        return list;
+        return openFromMenu<TFSjukJourRegGr>(*form, "RegRegSjukjournalItem");
     }
     TFSjukJourReg *entry(TFSjukJourRegGr *list, QPushButton *button)
     {
@@ -233,16 +219,7 @@ protected:
         return list->EntryWindow();
     }
     void herd(const QString &sql) { SqliteDb::exec(startup->Db()->HerdConnection(), sql); }
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql));
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
-    std::unique_ptr<TFlintaStartup> startup;
+    QStringList rows(const QString &sql) { return firstColumn(sql); }
     TMainForm *form = nullptr;
 };
 

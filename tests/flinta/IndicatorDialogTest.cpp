@@ -2,7 +2,7 @@
 // indicator: the send dialog's choice, the device's codes, the fetch with and without the
 // indicator and a file that cannot be read.
 #include "FakeDeviceLink.h"
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "ExportWM.h"
 #include "FlintaStartup.h"
@@ -24,19 +24,11 @@ using namespace Flinta;
 
 namespace {
 
-class IndicatorDialogTest : public FlintaProgramFixture {
+class IndicatorDialogTest : public FlintaHerdProgramFixture {
 protected:
     TRegVMHDlg *open()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TMainForm &form = startWithHerd();
         for (const char *animal : {"(12, 2, 5, 'A')", "(13, 1, 6, 'A')", "(14, 2, 7, 'U')"})
             exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDBONR, KDAKTIV, IDFAAR, DAFOED)"
                                 " VALUES ('SE', 123456, %1, 20, '2020-01-01')")
@@ -44,10 +36,6 @@ protected:
         form.Item(QStringLiteral("RegRegVmhItem"))->trigger();
         QApplication::processEvents();
         return qobject_cast<TRegVMHDlg *>(form.ActiveChild());
-    }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
     }
     int count(const QString &sql)
     {
@@ -75,7 +63,6 @@ protected:
                BuildIsoAnimalNumber(123456, 13).toLatin1() + ",1,20240601,2,380\r\n" +
                BuildIsoAnimalNumber(123456, 14).toLatin1() + ",1,20240601,2,300\r\n";
     }
-    std::unique_ptr<TFlintaStartup> startup;
     FakeDeviceScope fake;
 };
 

@@ -40,23 +40,6 @@ public:
     QSet<QString> Members; // "SE123456-" ear number, sex and birth year
 };
 
-// Compares line by line with tests/fixtures/flinta/<name>; TAVO_UPDATE_GOLDEN rewrites it.
-void expectInventoryGolden(const QString &name, const QString &dump)
-{
-    const QString file = TestSupport::fixture(QStringLiteral("flinta/") + name);
-    if (qEnvironmentVariableIsSet("TAVO_UPDATE_GOLDEN"))
-        TestSupport::writeFile(file, dump.toUtf8());
-    const QStringList expected = QString::fromUtf8(TestSupport::readFile(file)).split(u'\n');
-    const QStringList actual = dump.split(u'\n');
-    for (qsizetype i = 0; i < qMin(expected.size(), actual.size()); ++i)
-        if (expected[i] != actual[i]) {
-            ADD_FAILURE() << name.toStdString() << " line " << i + 1 << ":\n  expected: " << expected[i].toStdString()
-                          << "\n  actual:   " << actual[i].toStdString();
-            return;
-        }
-    EXPECT_EQ(actual.size(), expected.size()) << name.toStdString();
-}
-
 // The texts the dump holds, in drawing order.
 QStringList drawnTexts(const ReportDocument &doc)
 {
@@ -306,14 +289,14 @@ TEST_F(FlintaInventory, TwoPagesShadedAndWithABlankLineEveryFifthLine)
     central.Choices_.DBCheckSkugg = true;
     const ReportDocument shaded = draw();
     ASSERT_EQ(shaded.pages.size(), 2);
-    expectInventoryGolden(QStringLiteral("inventory-shaded.txt"), shaded.dump());
+    ExpectDumpGolden(QStringLiteral("inventory-shaded.txt"), shaded.dump());
 
     central.Choices_.DBCheckSkugg = false;
     central.Choices_.lbxSort = 0;
     central.FontSize = 12;
     const ReportDocument plain = draw();
     ASSERT_EQ(plain.pages.size(), 2);
-    expectInventoryGolden(QStringLiteral("inventory-plain-12.txt"), plain.dump());
+    ExpectDumpGolden(QStringLiteral("inventory-plain-12.txt"), plain.dump());
 }
 
 TEST_F(FlintaInventory, TheStatusWindowRunsTheReportAndCloses)

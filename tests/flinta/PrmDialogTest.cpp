@@ -1,6 +1,6 @@
 // The test-milking and home-consumption windows opened from the menu and driven through
 // their buttons, edits, grid and message boxes.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "Data.h"
 #include "Dateedit.h"
@@ -29,29 +29,17 @@ using namespace Flinta;
 
 namespace {
 
-class PrmDialogTest : public FlintaProgramFixture {
+class PrmDialogTest : public FlintaHerdProgramFixture {
 protected:
     TMainForm &start()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TMainForm &form = startWithHerd();
         for (int n = 1; n <= 3; ++n)
             exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
                                 " KVKALV, DASENKALVN, KDMJOLKPR) VALUES ('SE', 123456, ?, 2, 20, ?, 'A', '2020-01-01', 2,"
                                 " '2024-01-10', 1)"),
                  {500 + n, n});
         return form;
-    }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
     }
     QString value(const QString &sql)
     {
@@ -75,7 +63,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
-    std::unique_ptr<TFlintaStartup> startup;
 };
 
 TEST_F(PrmDialogTest, ANewTestIsFilledInAndRegistered)

@@ -1,7 +1,7 @@
 // The drying-off and disease-report windows driven as a user does: keys into the barn
 // number and the date, clicks on the buttons, the answers of the message boxes, with
 // Visafel on and off.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "Data.h"
 #include "Dateedit.h"
@@ -29,19 +29,11 @@ using namespace Flinta;
 
 namespace {
 
-class RegDialogTest : public FlintaProgramFixture {
+class RegDialogTest : public FlintaHerdProgramFixture {
 protected:
     TMainForm &start()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TMainForm &form = startWithHerd();
         // Cows 31 (calved), 34 (heifer), a departed 32 and a male 33.
         const char *animals[] = {
             "('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 2, '2024-01-10')",
@@ -54,26 +46,11 @@ protected:
                                 " KVKALV, DASENKALVN) VALUES ") + QString::fromLatin1(animal));
         return form;
     }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
-    }
     QString value(const QString &sql)
     {
         QSqlQuery q(startup->Db()->HerdConnection());
         EXPECT_TRUE(q.exec(sql));
         return q.next() ? (q.value(0).isNull() ? QStringLiteral("NULL") : q.value(0).toString()) : QString();
-    }
-    template <typename Dialog>
-    Dialog *openFromMenu(TMainForm &form, const char *item)
-    {
-        QAction *action = form.Item(QString::fromLatin1(item));
-        EXPECT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        QApplication::processEvents();
-        auto *dialog = qobject_cast<Dialog *>(form.ActiveChild());
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
     }
     void enter(TRegDialog &dialog, const QString &barnNo, const QString &date)
     {
@@ -86,7 +63,6 @@ protected:
         QTest::keyClick(dialog.daeDatum, Qt::Key_Delete);
         QTest::keyClicks(dialog.daeDatum, date);
     }
-    std::unique_ptr<TFlintaStartup> startup;
     const QString today = QDate::currentDate().toString(Qt::ISODate);
 };
 

@@ -1,6 +1,6 @@
 // The other-data window driven as a user does: an animal looked up by barn number, a new
 // barn number and name registered after the question, a diverse code added and removed.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "FlintaStartup.h"
 #include "HerdDatabases.h"
@@ -21,41 +21,17 @@ using namespace Flinta;
 
 namespace {
 
-class RegovrDialogTest : public FlintaProgramFixture {
+class RegovrDialogTest : public FlintaHerdProgramFixture {
 protected:
     TRegOvrDlg *open()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TMainForm &form = startWithHerd();
         exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED, KVKALV,"
                             " KDMJOLKPR, KDKOTTPR, BEDJUR) VALUES ('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 1, 1,"
                             " 0, 'Rosa')"));
-        QAction *action = form.Item(QStringLiteral("RegRegOvrUppgItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *dialog = qobject_cast<TRegOvrDlg *>(form.ActiveChild());
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
+        return openFromMenu<TRegOvrDlg>(form, "RegRegOvrUppgItem");
     }
-    void exec(const QString &sql) { SqliteDb::exec(startup->Db()->HerdConnection(), sql); }
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql));
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
-    std::unique_ptr<TFlintaStartup> startup;
+    QStringList rows(const QString &sql) { return firstColumn(sql); }
 };
 
 TEST_F(RegovrDialogTest, NewBarnNumberNameAndDiverseCode)

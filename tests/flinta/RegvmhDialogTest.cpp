@@ -1,6 +1,6 @@
 // The weighing window driven as a user does: a group walked with weights typed in, the
 // history below it, and a horn status loaded back from the history.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "Dateedit.h"
 #include "FlintaStartup.h"
@@ -23,19 +23,11 @@ using namespace Flinta;
 
 namespace {
 
-class RegvmhDialogTest : public FlintaProgramFixture {
+class RegvmhDialogTest : public FlintaHerdProgramFixture {
 protected:
     TRegVMHDlg *open()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TMainForm &form = startWithHerd();
         for (const char *animal : {"(301, 2, 31)", "(303, 1, 33)", "(304, 2, 34)", "(305, 2, 35)"})
             exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDBONR, IDFAAR, KDAKTIV, DAFOED)"
                                 " VALUES ('SE', 123456, %1, 20, 'A', '2020-01-01')")
@@ -45,34 +37,15 @@ protected:
             exec(QStringLiteral("INSERT INTO yr_grpdjur (IDGRPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR)"
                                 " SELECT 4, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR FROM yr_harst WHERE IDONR = ?"),
                  {ear});
-        QAction *action = form.Item(QStringLiteral("RegRegVmhItem"));
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        QApplication::processEvents();
-        auto *dialog = qobject_cast<TRegVMHDlg *>(form.ActiveChild());
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
+        return openFromMenu<TRegVMHDlg>(form, "RegRegVmhItem");
     }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
-    }
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql));
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList rows(const QString &sql) { return firstColumn(sql); }
     void weigh(TRegVMHDlg &dialog, const QString &kg)
     {
         dialog.edtViVagn->setFocus();
         QTest::keyClicks(dialog.edtViVagn, kg);
         QTest::mouseClick(dialog.bbnRegister, Qt::LeftButton);
     }
-    std::unique_ptr<TFlintaStartup> startup;
 };
 
 TEST_F(RegvmhDialogTest, GroupWalkMovesOnAndStopsAtTheLast)

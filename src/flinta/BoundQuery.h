@@ -1,0 +1,19 @@
+#pragma once
+// The one way Flinta's data routines run a statement of their own: prepared, every value
+// bound by position (never pasted into the text), and a failure raised as DbError with
+// the driver's text.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace Flinta {
+
+// Prepares the statement on the query, binds the values in order and runs it.
+void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+
+// A forward-only select on the connection, run by ExecBound and positioned before its
+// first row.
+QSqlQuery SelectBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+} // namespace Flinta
