@@ -29,6 +29,7 @@ class QueryDataSet;
 
 namespace Ulmora {
 
+class TDDHandelsItems;
 class TDMU;
 class TGlobals;
 class TManSys;
@@ -105,6 +106,12 @@ private:
     void pairCalvings(int firstCalvingNumber, bool twinHandling);
     void addValueLine(int eventType, int &count);
     QString identityOf(const QVariant &country, const QVariant &herd, const QVariant &ear) const;
+    // Fills the kind's record from the query's current row.
+    using RecordFill = std::function<void(TDDHandelsItems &record)>;
+    // Barn-journal rows newest first, at most one line per animal where the kind asks for that.
+    int exportNewestPerAnimal(int eventType, QueryDataSet &q, const RecordFill &fill);
+    // Milk-recording rows in order; a row that cannot be written is left out.
+    int exportEachRow(int eventType, QueryDataSet &q, const RecordFill &fill);
     int exportBirths();
     int exportJournal(int eventType);
     int exportServices(int eventType);

@@ -32,6 +32,10 @@ double exportDay(const QVariant &value)
 
 int exportInt(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
+double exportNumber(const QVariant &value) { return value.isNull() ? -1.0 : value.toDouble(); }
+
+QVariant exportField(const QueryDataSet &q, const char *field) { return q.value(QString::fromLatin1(field)); }
+
 struct TExportKind {
     const char *flag;
     const char *base;
@@ -289,11 +293,10 @@ int TExportHandDlg::exportBirths()
     return count;
 }
 
-int TExportHandDlg::exportJournal(int eventType)
+int TExportHandDlg::exportNewestPerAnimal(int eventType, QueryDataSet &q, const RecordFill &fill)
 {
     TDDHandelsItems &record = *m_driver->Record(eventType);
     AddDefinitionLine(eventType);
-    QueryDataSet &q = *m_dmu.uqyJournHarst;
     int count = 0;
     q.open();
     for (q.last(); !q.bof(); q.prior()) {
@@ -304,6 +307,36 @@ int TExportHandDlg::exportJournal(int eventType)
         record.ClearValues();
         record.SetAnimalId(identity);
         record.SetRunningNumber(exportInt(q.value(QStringLiteral("IDBONR"))));
+        fill(record);
+        addValueLine(eventType, count);
+    }
+    q.close();
+    return count;
+}
+
+int TExportHandDlg::exportEachRow(int eventType, QueryDataSet &q, const RecordFill &fill)
+{
+    TDDHandelsItems &record = *m_driver->Record(eventType);
+    AddDefinitionLine(eventType);
+    int count = 0;
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        try {
+            record.ClearValues();
+            fill(record);
+            addValueLine(eventType, count);
+        } catch (const TavoError &) {
+            // A row that cannot be written is left out; the others go.
+        }
+    }
+    q.close();
+    return count;
+}
+
+int TExportHandDlg::exportJournal(int eventType)
+{
+    QueryDataSet &q = *m_dmu.uqyJournHarst;
+    return exportNewestPerAnimal(eventType, q, [&q, eventType](TDDHandelsItems &record) {
         const double date = exportDay(q.value(QStringLiteral("DAHAND")));
         const QString herd = HerdNumberToSeText(q.value(QStringLiteral("IDBESML")).toInt());
         switch (eventType) {
@@ -340,27 +373,13 @@ int TExportHandDlg::exportJournal(int eventType)
         case 21: static_cast<TDDReturTInne &>(record).SetEventDate(date); static_cast<TDDReturTInne &>(record).SetToHerd(herd); break;
         default: break;
         }
-        addValueLine(eventType, count);
-    }
-    q.close();
-    return count;
+    });
 }
 
 int TExportHandDlg::exportServices(int eventType)
 {
-    TDDHandelsItems &record = *m_driver->Record(eventType);
-    AddDefinitionLine(eventType);
     QueryDataSet &q = *m_dmu.uqyBetInsDr;
-    int count = 0;
-    q.open();
-    for (q.last(); !q.bof(); q.prior()) {
-        const QString identity =
-            identityOf(q.value(QStringLiteral("IDFOR")), q.value(QStringLiteral("IDBES")), q.value(QStringLiteral("IDONR")));
-        if (skipExported(identity))
-            continue;
-        record.ClearValues();
-        record.SetAnimalId(identity);
-        record.SetRunningNumber(exportInt(q.value(QStringLiteral("IDBONR"))));
+    return exportNewestPerAnimal(eventType, q, [&q, eventType](TDDHandelsItems &record) {
         const double date = exportDay(q.value(QStringLiteral("DAINSBET")));
         if (eventType == 6) {
             auto &r = static_cast<TDDSeminering &>(record);
@@ -386,55 +405,25 @@ int TExportHandDlg::exportServices(int eventType)
             r.SetPregnancyStatus(exportInt(q.value(QStringLiteral("KDREDRHU"))));
             r.SetTechnicianNumber(q.value(QStringLiteral("IDTJM")).toString());
         }
-        addValueLine(eventType, count);
-    }
-    q.close();
-    return count;
+    });
 }
 
 int TExportHandDlg::exportDryOffs()
 {
-    auto &record = static_cast<TDDSinlaggning &>(*m_driver->Record(9));
-    AddDefinitionLine(9);
     QueryDataSet &q = *m_dmu.uqySinlaggn;
-    int count = 0;
-    q.open();
-    for (q.last(); !q.bof(); q.prior()) {
-        const QString identity =
-            identityOf(q.value(QStringLiteral("IDFOR")), q.value(QStringLiteral("IDBES")), q.value(QStringLiteral("IDONR")));
-        if (skipExported(identity))
-            continue;
-        record.ClearValues();
-        record.SetAnimalId(identity);
-        record.SetRunningNumber(exportInt(q.value(QStringLiteral("IDBONR"))));
-        record.SetEventDate(exportDay(q.value(QStringLiteral("DAHAND"))));
-        addValueLine(9, count);
-    }
-    q.close();
-    return count;
+    return exportNewestPerAnimal(9, q, [&q](TDDHandelsItems &record) {
+        static_cast<TDDSinlaggning &>(record).SetEventDate(exportDay(q.value(QStringLiteral("DAHAND"))));
+    });
 }
 
 int TExportHandDlg::exportDiseases()
 {
-    auto &record = static_cast<TDDSjukdom &>(*m_driver->Record(10));
-    AddDefinitionLine(10);
     QueryDataSet &q = *m_dmu.uqySjukdom;
-    int count = 0;
-    q.open();
-    for (q.last(); !q.bof(); q.prior()) {
-        const QString identity =
-            identityOf(q.value(QStringLiteral("IDFOR")), q.value(QStringLiteral("IDBES")), q.value(QStringLiteral("IDONR")));
-        if (skipExported(identity))
-            continue;
-        record.ClearValues();
-        record.SetAnimalId(identity);
-        record.SetRunningNumber(exportInt(q.value(QStringLiteral("IDBONR"))));
-        record.SetEventDate(exportDay(q.value(QStringLiteral("DAHAND"))));
-        record.SetDiagnosisCode(exportInt(q.value(QStringLiteral("SJUKDOM"))));
-        addValueLine(10, count);
-    }
-    q.close();
-    return count;
+    return exportNewestPerAnimal(10, q, [&q](TDDHandelsItems &record) {
+        auto &r = static_cast<TDDSjukdom &>(record);
+        r.SetEventDate(exportDay(q.value(QStringLiteral("DAHAND"))));
+        r.SetDiagnosisCode(exportInt(q.value(QStringLiteral("SJUKDOM"))));
+    });
 }
 
 int TExportHandDlg::exportMilk7Day()
@@ -463,129 +452,99 @@ int TExportHandDlg::exportMilk7Day()
 
 int TExportHandDlg::exportCurrentAnimalData()
 {
-    auto &r = static_cast<TDDAktDjUppDV &>(*m_driver->Record(14));
-    AddDefinitionLine(14);
     QueryDataSet &q = *m_dmu.uqyIndAktUpp;
-    int count = 0;
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        try {
-            r.ClearValues();
-            r.SetAnimalId(q.value(QStringLiteral("IDFODID")).toString());
-            const auto positive = [&q](const char *field) { return exportInt(q.value(QString::fromLatin1(field))); };
-            const auto day = [&q](const char *field) { return exportDay(q.value(QString::fromLatin1(field))); };
-            const auto text = [&q](const char *field) { return q.value(QString::fromLatin1(field)).toString(); };
-            if (positive("IDLOPNR") > 0) r.SetRunningNumber(positive("IDLOPNR"));
-            if (positive("IDKOEN") > 0) r.SetSexCode(positive("IDKOEN"));
-            if (positive("KDRAS") > 0) r.SetBreed(positive("KDRAS"));
-            if (day("DAFOED") > 0) r.SetBirthDate(day("DAFOED"));
-            if (!text("BENAMN").isEmpty()) r.SetAnimalName(text("BENAMN"));
-            if (positive("IDBBES") > 0) r.SetHerdNumber(positive("IDBBES"));
-            if (day("DAING") > 0 && day("DAING") != day("DAFOED")) r.SetArrivalDate(day("DAING"));
-            if (positive("STAMBNR") > 0) r.SetHerdbookNumber(positive("STAMBNR"));
-            if (!text("MOFODID").isEmpty()) r.SetDamId(text("MOFODID"));
-            if (positive("MOKDRAS") > 0) r.SetDamBreed(positive("MOKDRAS"));
-            if (!text("FAFODID").isEmpty()) r.SetSireId(text("FAFODID"));
-            if (positive("FAKDRAS") > 0) r.SetSireBreed(positive("FAKDRAS"));
-            if (!text("MFFODID").isEmpty()) r.SetMaternalGrandsireId(text("MFFODID"));
-            if (positive("ANLAKT") > 0) r.SetLactationNumber(positive("ANLAKT"));
-            if (day("DAKALV") > 0) r.SetCalvingDate(day("DAKALV"));
-            if (day("DASENINS") > 0) r.SetInseminationDate(day("DASENINS"));
-            if (positive("KDDRSTAT") > 0) r.SetPregnancyStatus(positive("KDDRSTAT"));
-            if (day("DADRSTAT") > 0) r.SetPregnancyTestDate(day("DADRSTAT"));
-            if (positive("ANINS") > 0) r.SetInseminationCount(positive("ANINS"));
-            if (day("DASIN") > 0) r.SetDryOffDate(day("DASIN"));
-            if (day("DABERKALV") > 0) r.SetExpectedCalvingDate(day("DABERKALV"));
-            addValueLine(14, count);
-        } catch (const TavoError &) {
-        }
-    }
-    q.close();
-    return count;
+    return exportEachRow(14, q, [&q](TDDHandelsItems &record) {
+        auto &r = static_cast<TDDAktDjUppDV &>(record);
+        r.SetAnimalId(q.value(QStringLiteral("IDFODID")).toString());
+        const auto positive = [&q](const char *field) { return exportInt(exportField(q, field)); };
+        const auto day = [&q](const char *field) { return exportDay(exportField(q, field)); };
+        const auto text = [&q](const char *field) { return exportField(q, field).toString(); };
+        if (positive("IDLOPNR") > 0) r.SetRunningNumber(positive("IDLOPNR"));
+        if (positive("IDKOEN") > 0) r.SetSexCode(positive("IDKOEN"));
+        if (positive("KDRAS") > 0) r.SetBreed(positive("KDRAS"));
+        if (day("DAFOED") > 0) r.SetBirthDate(day("DAFOED"));
+        if (!text("BENAMN").isEmpty()) r.SetAnimalName(text("BENAMN"));
+        if (positive("IDBBES") > 0) r.SetHerdNumber(positive("IDBBES"));
+        if (day("DAING") > 0 && day("DAING") != day("DAFOED")) r.SetArrivalDate(day("DAING"));
+        if (positive("STAMBNR") > 0) r.SetHerdbookNumber(positive("STAMBNR"));
+        if (!text("MOFODID").isEmpty()) r.SetDamId(text("MOFODID"));
+        if (positive("MOKDRAS") > 0) r.SetDamBreed(positive("MOKDRAS"));
+        if (!text("FAFODID").isEmpty()) r.SetSireId(text("FAFODID"));
+        if (positive("FAKDRAS") > 0) r.SetSireBreed(positive("FAKDRAS"));
+        if (!text("MFFODID").isEmpty()) r.SetMaternalGrandsireId(text("MFFODID"));
+        if (positive("ANLAKT") > 0) r.SetLactationNumber(positive("ANLAKT"));
+        if (day("DAKALV") > 0) r.SetCalvingDate(day("DAKALV"));
+        if (day("DASENINS") > 0) r.SetInseminationDate(day("DASENINS"));
+        if (positive("KDDRSTAT") > 0) r.SetPregnancyStatus(positive("KDDRSTAT"));
+        if (day("DADRSTAT") > 0) r.SetPregnancyTestDate(day("DADRSTAT"));
+        if (positive("ANINS") > 0) r.SetInseminationCount(positive("ANINS"));
+        if (day("DASIN") > 0) r.SetDryOffDate(day("DASIN"));
+        if (day("DABERKALV") > 0) r.SetExpectedCalvingDate(day("DABERKALV"));
+    });
 }
 
 int TExportHandDlg::exportTestMilkingPerAnimal()
 {
-    auto &r = static_cast<TDDIndPrMjUpp &>(*m_driver->Record(15));
-    AddDefinitionLine(15);
     QueryDataSet &q = *m_dmu.uqyIndPMUpp;
-    int count = 0;
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        try {
-            const auto v = [&q](const char *field) { return q.value(QString::fromLatin1(field)); };
-            const auto num = [&v](const char *field) { return v(field).isNull() ? -1.0 : v(field).toDouble(); };
-            r.ClearValues();
-            r.SetAnimalId(v("IDFODID").toString());
-            if (exportInt(v("IDLOPNR")) > 0) r.SetRunningNumber(exportInt(v("IDLOPNR")));
-            if (exportInt(v("IDBBES")) > 0) r.SetHerdNumber(exportInt(v("IDBBES")));
-            if (exportDay(v("DAPROVN")) > 0) r.SetEventDate(exportDay(v("DAPROVN")));
-            r.SetTestNumber(exportInt(v("IDPNR")));
-            r.SetYieldCode(exportInt(v("KDAVKAST")));
-            r.SetMilkKgPerDay(num("VIKGMJKDY"));
-            r.SetFatPercent(num("PCFETT"));
-            r.SetProteinPercent(num("PCPROT"));
-            r.SetEcmKgPerDay(num("VIKGECMDY"));
-            r.SetCellCount(exportInt(v("ANCELL")));
-            r.SetCellCountK(exportInt(v("ANKCELL")));
-            r.SetUreaPercent(num("PCUREA"));
-            r.SetUdderHealthClass(exportInt(v("KDJUVKL")));
-            r.SetAnFods12(exportInt(v("ANFODS12")));
-            r.SetMilk12m(exportInt(v("VIMJKGS12")));
-            r.SetFat12m(num("VIFETTS12"));
-            r.SetProtein12m(num("VIPROTS12"));
-            r.SetLactationNumber305(exportInt(v("ANLAKT305")));
-            r.SetCalvingDate305(exportDay(v("DAKALV305")));
-            r.SetMilk305(num("VIMJK305"));
-            r.SetFat305(num("VIFETT305"));
-            r.SetProtein305(num("VIPROT305"));
-            addValueLine(15, count);
-        } catch (const TavoError &) {
-        }
-    }
-    q.close();
-    return count;
+    return exportEachRow(15, q, [&q](TDDHandelsItems &record) {
+        auto &r = static_cast<TDDIndPrMjUpp &>(record);
+        const auto v = [&q](const char *field) { return exportField(q, field); };
+        const auto num = [&q](const char *field) { return exportNumber(exportField(q, field)); };
+        r.SetAnimalId(v("IDFODID").toString());
+        if (exportInt(v("IDLOPNR")) > 0) r.SetRunningNumber(exportInt(v("IDLOPNR")));
+        if (exportInt(v("IDBBES")) > 0) r.SetHerdNumber(exportInt(v("IDBBES")));
+        if (exportDay(v("DAPROVN")) > 0) r.SetEventDate(exportDay(v("DAPROVN")));
+        r.SetTestNumber(exportInt(v("IDPNR")));
+        r.SetYieldCode(exportInt(v("KDAVKAST")));
+        r.SetMilkKgPerDay(num("VIKGMJKDY"));
+        r.SetFatPercent(num("PCFETT"));
+        r.SetProteinPercent(num("PCPROT"));
+        r.SetEcmKgPerDay(num("VIKGECMDY"));
+        r.SetCellCount(exportInt(v("ANCELL")));
+        r.SetCellCountK(exportInt(v("ANKCELL")));
+        r.SetUreaPercent(num("PCUREA"));
+        r.SetUdderHealthClass(exportInt(v("KDJUVKL")));
+        r.SetAnFods12(exportInt(v("ANFODS12")));
+        r.SetMilk12m(exportInt(v("VIMJKGS12")));
+        r.SetFat12m(num("VIFETTS12"));
+        r.SetProtein12m(num("VIPROTS12"));
+        r.SetLactationNumber305(exportInt(v("ANLAKT305")));
+        r.SetCalvingDate305(exportDay(v("DAKALV305")));
+        r.SetMilk305(num("VIMJK305"));
+        r.SetFat305(num("VIFETT305"));
+        r.SetProtein305(num("VIPROT305"));
+    });
 }
 
 int TExportHandDlg::exportTestMilkingPerHerd()
 {
-    auto &r = static_cast<TDDBesMjUpp &>(*m_driver->Record(16));
-    AddDefinitionLine(16);
     QueryDataSet &q = *m_dmu.uqyBesPMUpp;
-    int count = 0;
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        try {
-            const auto v = [&q](const char *field) { return q.value(QString::fromLatin1(field)); };
-            const auto num = [&v](const char *field) { return v(field).isNull() ? -1.0 : v(field).toDouble(); };
-            r.ClearValues();
-            r.SetHerdNumber(exportInt(v("IDBBES")));
-            r.SetEventDate(exportDay(v("DAPROVN")));
-            r.SetTestNumber(exportInt(v("IDPNR")));
-            r.SetCowCount(exportInt(v("ANKOR")));
-            r.SetHerdMilkKgPerDay(num("VIKGMJKDY"));
-            r.SetHerdFatPerDay(num("VIFETTDY"));
-            r.SetHerdProteinPerDay(num("VIPROTDY"));
-            r.SetMeanCellCount(exportInt(v("MECELL")));
-            r.SetUdderClass1Count(exportInt(v("ANKJVKL1")));
-            r.SetUdderClass2Count(exportInt(v("ANKJVKL2")));
-            r.SetUdderClass3Count(exportInt(v("ANKJVKL3")));
-            r.SetUdderClass4Count(exportInt(v("ANKJVKL4")));
-            r.SetUdderClass5Count(exportInt(v("ANKJVKL5")));
-            r.SetUdderClass6Count(exportInt(v("ANKJVKL6")));
-            r.SetUdderClass7Count(exportInt(v("ANKJVKL7")));
-            r.SetUdderClass8Count(exportInt(v("ANKJVKL8")));
-            r.SetUdderClass9Count(exportInt(v("ANKJVKL9")));
-            r.SetHerdAnFods12(exportInt(v("ANFODS12")));
-            r.SetHerdMilk12m(num("VIMJKS12"));
-            r.SetHerdFat12m(num("VIFETTS12"));
-            r.SetHerdProtein12m(num("VIPROTS12"));
-            addValueLine(16, count);
-        } catch (const TavoError &) {
-        }
-    }
-    q.close();
-    return count;
+    return exportEachRow(16, q, [&q](TDDHandelsItems &record) {
+        auto &r = static_cast<TDDBesMjUpp &>(record);
+        const auto v = [&q](const char *field) { return exportField(q, field); };
+        const auto num = [&q](const char *field) { return exportNumber(exportField(q, field)); };
+        r.SetHerdNumber(exportInt(v("IDBBES")));
+        r.SetEventDate(exportDay(v("DAPROVN")));
+        r.SetTestNumber(exportInt(v("IDPNR")));
+        r.SetCowCount(exportInt(v("ANKOR")));
+        r.SetHerdMilkKgPerDay(num("VIKGMJKDY"));
+        r.SetHerdFatPerDay(num("VIFETTDY"));
+        r.SetHerdProteinPerDay(num("VIPROTDY"));
+        r.SetMeanCellCount(exportInt(v("MECELL")));
+        r.SetUdderClass1Count(exportInt(v("ANKJVKL1")));
+        r.SetUdderClass2Count(exportInt(v("ANKJVKL2")));
+        r.SetUdderClass3Count(exportInt(v("ANKJVKL3")));
+        r.SetUdderClass4Count(exportInt(v("ANKJVKL4")));
+        r.SetUdderClass5Count(exportInt(v("ANKJVKL5")));
+        r.SetUdderClass6Count(exportInt(v("ANKJVKL6")));
+        r.SetUdderClass7Count(exportInt(v("ANKJVKL7")));
+        r.SetUdderClass8Count(exportInt(v("ANKJVKL8")));
+        r.SetUdderClass9Count(exportInt(v("ANKJVKL9")));
+        r.SetHerdAnFods12(exportInt(v("ANFODS12")));
+        r.SetHerdMilk12m(num("VIMJKS12"));
+        r.SetHerdFat12m(num("VIFETTS12"));
+        r.SetHerdProtein12m(num("VIPROTS12"));
+    });
 }
 
 } // namespace Ulmora
