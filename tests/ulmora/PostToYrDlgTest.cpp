@@ -144,6 +144,136 @@ TEST_F(PostingRoad, TheDialogSaysWhenNothingWaitsAndWhenTheRunFails)
     dlg.accept();
 }
 
+TEST_F(PostingRoad, EveryKindOfEventIsPostedThroughTheDialog)
+{
+    const auto ago = [](int days) { return QDate::currentDate().addDays(-days).toString(Qt::ISODate); };
+    for (int ear = 60; ear <= 69; ++ear)
+        if (ear != 63)
+            animal(ear, "A", 2, "INK", ear);
+    animal(63, "T", 2, nullptr, 63);
+    journal(263, 63, "-", "T-U", qPrintable(ago(20)));
+    exec(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRSIDA, IDNRVISA, DAHAND, IDFOR, IDBES, IDONR, KDKOEN, "
+                        "IDFAAR, KDKATJ, IDKONTSIFF) VALUES (300, '+', 300, 300, ?, 'SE', 555555, 13, 2, 2020, 'T-I', 3)"),
+         {ago(10)});
+    exec(QStringLiteral("INSERT INTO yr_prhuvud (IDBFOR, IDBBES, DAPROVN) VALUES ('07', 123456, ?)"), {ago(0)});
+
+    TDDKalvningar calving;
+    base(calving, 60, 60);
+    calving.SetEventDate(daysAgo(4));
+    calving.SetCalvingEase(1);
+    calving.SetCalfSex(1);
+    calving.SetCalfEarNumber(70);
+    calving.SetCalfRunningNumber(170);
+    calving.SetCalfUse(1);
+    calving.SetDamSideBreed(1);
+    store(calving);
+    TDDInkop purchase;
+    base(purchase, 80, 180);
+    purchase.SetSexCode(2);
+    purchase.SetEventDate(daysAgo(10));
+    purchase.SetBirthDate(day(2020, 2, 1));
+    purchase.SetBreed(1);
+    purchase.SetSellerHerdNumber(654321);
+    store(purchase);
+    TDDTillfInne tempIn;
+    tempIn.SetAnimalId(QStringLiteral("SE-555555-0012"));
+    tempIn.SetRunningNumber(12);
+    tempIn.SetSexCode(2);
+    tempIn.SetEventDate(daysAgo(3));
+    tempIn.SetFromHerdNumber(555555);
+    store(tempIn);
+    TDDUtgang departure;
+    base(departure, 61, 61);
+    departure.SetEventDate(daysAgo(5));
+    departure.SetDepartureCause(5);
+    departure.SetDepartureSubCause1(4);
+    store(departure);
+    TDDTillfUte tempOut;
+    base(tempOut, 62, 62);
+    tempOut.SetEventDate(daysAgo(4));
+    tempOut.SetToHerdNumber(444444);
+    store(tempOut);
+    TDDReturTUte back;
+    base(back, 63, 63);
+    back.SetEventDate(daysAgo(3));
+    back.SetFromHerdNumber(444444);
+    store(back);
+    TDDReturTInne backIn;
+    backIn.SetAnimalId(QStringLiteral("SE-555555-0013"));
+    backIn.SetRunningNumber(13);
+    backIn.SetEventDate(daysAgo(2));
+    backIn.SetToHerdNumber(555555);
+    store(backIn);
+    TDDSeminering insemination;
+    base(insemination, 64, 64);
+    insemination.SetEventDate(daysAgo(6));
+    insemination.SetTechnicianNumber(QStringLiteral("123"));
+    insemination.SetRemarkCode(72);
+    store(insemination);
+    TDDBeteckning covering;
+    base(covering, 65, 65);
+    covering.SetEventDate(daysAgo(6));
+    covering.SetCoveringEndDate(daysAgo(6));
+    covering.SetSireBreed(1);
+    store(covering);
+    TDDDrUndSokn check;
+    base(check, 66, 66);
+    check.SetEventDate(daysAgo(6));
+    check.SetPregnancyStatus(1);
+    check.SetTechnicianNumber(QStringLiteral("123"));
+    store(check);
+    TDDSinlaggning dryOff;
+    base(dryOff, 67, 67);
+    dryOff.SetEventDate(daysAgo(6));
+    store(dryOff);
+    TDDSjukdom disease;
+    base(disease, 68, 68);
+    disease.SetEventDate(daysAgo(6));
+    disease.SetDiagnosisCode(73);
+    store(disease);
+    TDDHull hull;
+    base(hull, 69, 69);
+    hull.SetItemValue(124, daysAgo(6));
+    hull.SetItemValue(125, 3.0);
+    store(hull);
+    TDDMjk7Dygn average;
+    base(average, 64, 64);
+    average.SetEventDate(daysAgo(1));
+    average.SetMilkingTime(QStringLiteral("060000"));
+    average.SetMilkYield7Day(31.5);
+    store(average);
+
+    TPostToYrDlg dlg(*dmu, *globals);
+    dlg.SetMilkChoice(true, false, false);
+    dlg.show();
+    QTRY_VERIFY(dlg.PostingDone);
+    EXPECT_EQ(dlg.LabelInfo->text(), QStringLiteral("Uppdatering är klar!")) << boxes.texts().join(u'|').toStdString();
+    dlg.accept();
+
+    for (const char *table : {"um_impkalvn", "um_impink", "um_imputg", "um_impinsbet", "um_impsinsj", "um_imphull",
+                              "um_impmlk"})
+        for (const QString &row : statuses(table))
+            EXPECT_EQ(row, QStringLiteral("0|")) << table;
+    // Births first, then purchases and temporarily in, then the movements out and back.
+    QStringList order = rows(QStringLiteral("SELECT KDKATJ FROM yr_journal WHERE IDNRHAND > 300 ORDER BY IDNRHAND"));
+    ASSERT_EQ(order.size(), 7);
+    EXPECT_EQ(order[0], QStringLiteral("FÖD"));
+    QStringList incoming = order.mid(1, 2);
+    incoming.sort();
+    EXPECT_EQ(incoming, (QStringList{QStringLiteral("INK"), QStringLiteral("T-I")}));
+    QStringList movements = rows(QStringLiteral("SELECT KDKATJ FROM yr_journal WHERE IDNRHAND > 303"));
+    movements.sort();
+    EXPECT_EQ(movements, (QStringList{QStringLiteral("RET"), QStringLiteral("RTI"), QStringLiteral("T-U"),
+                                      QStringLiteral("UTG")}));
+    QStringList kinds = rows(QStringLiteral("SELECT KDTYP FROM yr_sandcdb"));
+    kinds.sort();
+    EXPECT_EQ(kinds.join(u' '), QStringLiteral("EB HU IN IN IN KA SE SE SI SJ UT UT UT"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDAKTIV FROM yr_harst WHERE IDONR IN (61, 62, 63, 70, 80) ORDER BY IDONR")),
+              (QStringList{QStringLiteral("61|U"), QStringLiteral("62|T"), QStringLiteral("63|A"), QStringLiteral("70|A"),
+                           QStringLiteral("80|A")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT KGMJKV FROM yr_mjolk WHERE IDBONR = 64")).toDouble(), 31.5);
+}
+
 TEST_F(PostingRoad, MilkChoiceOffersOnlyTheKindsThatWait)
 {
     TYrUppdDlg onlyIndividual(false, true);
