@@ -115,7 +115,8 @@ DataSet *TImpHandForm::NavDataSet() const { return KindTable(CurrentKind()); }
 
 void TImpHandForm::ChildActivate(QObject *sender)
 {
-    if (Closing())
+    // A relay of the program's own activation changes nothing, the binding included.
+    if (Closing() || (sender == &m_mainForm && m_mainForm.ActivatingChildren()))
         return;
     // The milk tables are not the previous window's tables: the navigator does not look
     // for that window's row in them.
