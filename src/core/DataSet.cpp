@@ -1169,7 +1169,9 @@ void DataSet::post()
     ++m_viewVersion;
     if (m_state == DataSetState::Insert) {
         writeInsert(m_buffer);
-        m_rows.push_back(m_buffer);
+        // The buffer is filled afresh by the next insert or edit: its values move over.
+        m_rows.push_back(std::move(m_buffer));
+        m_buffer = DataSetRow();
         const int rowIndex = int(m_rows.size()) - 1;
         calculateRow(m_rows.back());
         m_state = DataSetState::Browse;

@@ -241,6 +241,9 @@ protected:
     virtual bool supportsWrites() const { return true; }
     // Fields of the data set that come from the store (without calculated ones).
     int dataFieldCount() const { return m_dataFieldCount; }
+    // Calculated fields the rows get after loadRows: a row read can be given room for
+    // them at once instead of growing afterwards.
+    int calculatedFieldCount() const { return int(m_calcFields.size()); }
     // Raised when the data set must be open.
     void checkActive() const;
     void checkInactive() const;

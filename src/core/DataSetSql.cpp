@@ -337,9 +337,10 @@ void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow>
     std::vector<bool> typed(size_t(n), true);
     std::vector<SqliteStatement::ShortTexts> shortTexts(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) typed[size_t(c)] = defs[size_t(c)].type != FieldType::Unknown;
+    const int width = n + calculatedFieldCount();
     while (st.step()) {
         DataSetRow row;
-        row.values.reserve(n);
+        row.values.reserve(width);
         if (withRowid) row.rowid = st.int64(0);
         for (int c = 0; c < n; ++c) {
             if (defs[size_t(c)].type == FieldType::Text) row.values.append(st.sharedText(c + skip, shortTexts[size_t(c)]));

@@ -9,6 +9,7 @@
 // Every routine writes inside the update run's one transaction; a single row that must be
 // undoable on its own runs in a savepoint of it.
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -55,8 +56,9 @@ private:
     // Reconciles the service's date of an event kind with the user's dates in the history
     // within 30 days of it (not before the file's earliest date). held tells whether the
     // animal holds the user's date against the service (only asked for KeepWhenHeld).
+    // now: the time the pass stamps its rows with.
     void ReconcileHistory(const QString &animalId, int kind, const QDate &date, const QDate &earliest,
-                          TNearUserRow rule, const std::function<bool(const QDate &)> &held);
+                          TNearUserRow rule, const std::function<bool(const QDate &)> &held, const QDateTime &now);
     // Empties the service's history of the kind, and the table's rows, from the date on
     // for the animals that have not left the herd.
     void ClearServiceHistory(int kind, const QString &table, const QDate &from);

@@ -55,7 +55,8 @@ void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDa
 }
 
 void TEventUpdate::ReconcileHistory(const QString &animalId, int kind, const QDate &date, const QDate &earliest,
-                                    TNearUserRow rule, const std::function<bool(const QDate &)> &held)
+                                    TNearUserRow rule, const std::function<bool(const QDate &)> &held,
+                                    const QDateTime &now)
 {
     const QDate from = std::max(IncDatePart(u'd', -30, date), earliest);
     const QDate to = IncDatePart(u'd', 30, date);
@@ -68,7 +69,6 @@ void TEventUpdate::ReconcileHistory(const QString &animalId, int kind, const QDa
         while (rows.next())
             userDates.push_back(DateOf(rows.value(0)));
     }
-    const QDateTime now = QDateTime::currentDateTime();
     const auto insertServiceRow = [&] {
         // A row of the same date that is already the service's stays as it is.
         TryRow(m_herd, [&] {
@@ -109,6 +109,9 @@ void TEventUpdate::SaveCalvingEvents()
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
 
+    // The rows of the pass are stamped with the time it began: asking the clock for
+    // every row costs a look at the time zone each time.
+    const QDateTime now = QDateTime::currentDateTime();
     int calfNo = 1;
     QString previousId;
     QDate previousDate;
@@ -138,7 +141,7 @@ void TEventUpdate::SaveCalvingEvents()
         if (sire.isValid())
             columns.emplace_back(QStringLiteral("FODIDF"), sire);
         columns.emplace_back(QStringLiteral("UPPDAV"), ServiceSource);
-        columns.emplace_back(QStringLiteral("TSHAEND"), QDateTime::currentDateTime());
+        columns.emplace_back(QStringLiteral("TSHAEND"), now);
         TryRow(m_herd, [&] {
             WriteRow(m_herd, QStringLiteral("dv_indkalv"),
                      {{QStringLiteral("IDFODID"), id},
@@ -151,7 +154,7 @@ void TEventUpdate::SaveCalvingEvents()
             const TAnimalRow animal = m_animals.ReadAnimal(id);
             return !animal.isNew && animal.date(QStringLiteral("DAKALV")) == userDate &&
                    animal.value(QStringLiteral("KDDAKALV")).toBool();
-        });
+        }, now);
     }
 }
 
@@ -162,6 +165,7 @@ void TEventUpdate::SaveServiceEvents()
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);
 
+    const QDateTime now = QDateTime::currentDateTime(); // the pass's time stamp, as above
     for (const TRow &row : rows) {
         NextStep();
         const QDate date = row.date("DAHAE");
@@ -190,7 +194,7 @@ void TEventUpdate::SaveServiceEvents()
         if (sire.isValid())
             columns.emplace_back(QStringLiteral("FODIDF"), sire);
         columns.emplace_back(QStringLiteral("UPPDAV"), ServiceSource);
-        columns.emplace_back(QStringLiteral("TSHAEND"), QDateTime::currentDateTime());
+        columns.emplace_back(QStringLiteral("TSHAEND"), now);
         TryRow(m_herd, [&] {
             WriteRow(m_herd, QStringLiteral("dv_indinsbetdr"),
                      {{QStringLiteral("IDFODID"), id},
@@ -212,7 +216,7 @@ void TEventUpdate::SaveServiceEvents()
                              const TAnimalRow animal = m_animals.ReadAnimal(id);
                              return !animal.isNew && animal.date(QStringLiteral("DAINSBET")) == userDate &&
                                     animal.value(QStringLiteral("KDDAINS")).toBool();
-                         });
+                         }, now);
     }
 }
 

@@ -3,10 +3,13 @@
 
 #include "Errors.h"
 #include "GlobalsSql.h"
+#include "SqliteDb.h"
 #include "YnkBer.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -89,8 +92,9 @@ qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &k
     } else {
         Exec(herd, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
              keyValues);
-        auto last = Select(herd, QStringLiteral("SELECT last_insert_rowid()"));
-        rowId = last.next() ? last.value(0).toLongLong() : 0;
+        // The connection's own record of the insert: no statement needed to ask for it.
+        sqlite3 *handle = SqliteDb::handle(herd);
+        rowId = handle ? sqlite3_last_insert_rowid(handle) : 0;
     }
     if (columns.empty())
         return rowId;

@@ -66,13 +66,13 @@ void TIndDataDM::CloseDrGivIns()
 
 QDate TIndDataDM::GetExpectedCalvingEx(const QString &animalId, int breed, int serviceCount, int status,
                                        const QDate &limitDate, const QDate &defaultService, bool heifer,
-                                       QDate &usedService) const
+                                       QDate &usedService, const QDate &today) const
 {
     usedService = LocateQuery(*m_query, QStringLiteral("idfodid"), {animalId})
                       ? GlobalsSql::DateOf(m_query->value(QStringLiteral("dahaend")))
                       : defaultService;
     const bool later = usedService.isValid() && (!limitDate.isValid() || usedService > limitDate);
-    return later ? ExpectedCalvingDate(breed, serviceCount, status, usedService, heifer) : QDate();
+    return later ? ExpectedCalvingDate(breed, serviceCount, status, usedService, heifer, today) : QDate();
 }
 
 QDate TIndDataDM::GetExpectedCalving(const QString &animalId, int breed, int serviceCount, int status,

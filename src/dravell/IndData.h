@@ -32,9 +32,10 @@ public:
 
     // The expected calving date (a null date when there is none); usedService receives
     // the insemination date used: the query's date for the animal, else defaultService.
+    // today: the day the date is shown on (a caller over many rows asks the clock once).
     QDate GetExpectedCalvingEx(const QString &animalId, int breed, int serviceCount, int status,
                                const QDate &limitDate, const QDate &defaultService, bool heifer,
-                               QDate &usedService) const;
+                               QDate &usedService, const QDate &today = QDate::currentDate()) const;
     QDate GetExpectedCalving(const QString &animalId, int breed, int serviceCount, int status,
                              const QDate &limitDate, const QDate &defaultService, bool heifer) const;
 

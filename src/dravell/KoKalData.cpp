@@ -357,7 +357,7 @@ void TKoKalData::calcFields(DataSet &row)
         QDate used;
         const QDate calving = m_indData->GetExpectedCalvingEx(id, NonZeroOr(breed1, breed2), get("ANINSBET").toInt(),
                                                               get("KDDRSTAT").toInt(), dateValue(get("DAKALV")),
-                                                              service, lactation < 1, used);
+                                                              service, lactation < 1, used, Today);
         if (calving.isValid()) {
             expected = calving;
             if (used.isValid()) givingService = used;

@@ -429,10 +429,12 @@ void TKoKalForm::ChildActivate(QObject *sender)
         moveHiddenColumnsLast();
         m_laying = false;
     }
+    // The activation that follows the open finds the rows and the herd settings just
+    // read: they are read again only when something was written meanwhile.
+    bool fresh = false;
     try {
-        // The activation that follows the open finds the rows just read: they are read
-        // again only when something was written meanwhile.
-        if (!m_data->Editing() && !(m_justOpened && m_data->UnchangedSinceOpen()))
+        fresh = m_justOpened && m_data->UnchangedSinceOpen();
+        if (!m_data->Editing() && !fresh)
             m_data->Refresh();
         m_justOpened = false;
     } catch (const std::exception &error) {
@@ -444,7 +446,8 @@ void TKoKalForm::ChildActivate(QObject *sender)
     // the window that had the navigator before.
     TMainChildForm::ChildActivate(sender);
     setMoveTexts(true);
-    m_data->BesFst().Load();
+    if (!fresh)
+        m_data->BesFst().Load();
 }
 
 void TKoKalForm::ChildDeactivate(QObject *sender)

@@ -301,7 +301,8 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 
     // One statement for every record in order: a test day the herd lacks is appended
     // (animal group 0), one it has takes the values, and of two records of the same test
-    // the later one's stay.
+    // the later one's stay. A test day that holds the values already is left as it is:
+    // a monthly file repeats the year's tests, and rewriting them would only dirty pages.
     Exec(m_herd,
          QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, "
                         "PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
@@ -311,7 +312,13 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
                         "KDDIVMAS = excluded.KDDIVMAS, VIKGMJK = excluded.VIKGMJK, VIKGECM = excluded.VIKGECM, "
                         "PCFETT = excluded.PCFETT, PCPROT = excluded.PCPROT, ANCELL = excluded.ANCELL, "
                         "ANCELLKORR = excluded.ANCELLKORR, KDJUVKLASS = excluded.KDJUVKLASS, UREA = excluded.UREA, "
-                        "KDANBES = excluded.KDANBES")
+                        "KDANBES = excluded.KDANBES "
+                        "WHERE KDAVKAST IS NOT excluded.KDAVKAST OR KDDIVMAS IS NOT excluded.KDDIVMAS "
+                        "OR VIKGMJK IS NOT excluded.VIKGMJK OR VIKGECM IS NOT excluded.VIKGECM "
+                        "OR PCFETT IS NOT excluded.PCFETT OR PCPROT IS NOT excluded.PCPROT "
+                        "OR ANCELL IS NOT excluded.ANCELL OR ANCELLKORR IS NOT excluded.ANCELLKORR "
+                        "OR KDJUVKLASS IS NOT excluded.KDJUVKLASS OR UREA IS NOT excluded.UREA "
+                        "OR KDANBES IS NOT excluded.KDANBES")
              .arg(TestDayRecordsSql()),
          {m_forBesKey});
 }
