@@ -354,8 +354,35 @@ QDate CompactTextToDate(const QString &text)
     return date;
 }
 
+namespace {
+
+// The date of eight digits yyyyMMdd with a year of three or four digits, which the
+// general parse below gives unchanged; a null date for anything else, left to it.
+QDate plainEightDigitDate(const QString &text)
+{
+    if (text.size() < 8) return QDate();
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return QDate();
+        digits[i] = c - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    if (year < 100) return QDate(); // a short year is widened by the general parse
+    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+}
+
+} // namespace
+
 int SetDateFieldFromText(const QString &text, const QString &message, QVariant &fieldValue)
 {
+    // A result file holds thousands of dates, nearly all of them plain: those skip the
+    // texts the general parse builds.
+    const QDate plain = plainEightDigitDate(text);
+    if (plain.isValid()) {
+        fieldValue = plain;
+        return 1;
+    }
     const QString year = text.mid(0, 4);
     const QString built = year + QLatin1Char('-') + text.mid(4, 2) + QLatin1Char('-') + text.mid(6, 2);
     if (IsBlank(year) || year == QLatin1String("0000")) {

@@ -246,7 +246,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
                 ++was;
             if (it.key() == idColumn)
                 continue;
-            if (was != wasEnd && was.key() == it.key() && !Differs(it.value(), was.value()))
+            if (was != wasEnd && was.key() == it.key() && !writesNewValue(it.key(), it.value(), was.value()))
                 continue;
         }
         names << it.key();
@@ -287,6 +287,20 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         m_kept->posting = false;
         keepPosted(id, animal, inserted, names);
     }
+}
+
+bool TAnimalUpdate::writesNewValue(const QString &column, const QVariant &now, const QVariant &was) const
+{
+    if (!Differs(now, was))
+        return false;
+    // A value of another type that the column stores as the one it holds (the integer 1
+    // where 1 was read, a date where its text was read) changes nothing: a monthly file
+    // repeats most of what the herd has.
+    if (!m_kept)
+        return true;
+    const auto affinity = m_kept->affinity.find(column);
+    QVariant read;
+    return affinity == m_kept->affinity.end() || !StoredForm(affinity->second, now, read) || Differs(read, was);
 }
 
 void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const QStringList &written) const

@@ -104,6 +104,8 @@ private:
     // The columns of the animal table in the order a read row takes them.
     mutable std::unique_ptr<GlobalsSql::TColumnOrder> m_readColumns;
     struct TKeptRows;
+    // Whether writing now over was changes what the column holds.
+    bool writesNewValue(const QString &column, const QVariant &now, const QVariant &was) const;
     // The kept row of a posted animal as the table now has it; posted rows are not kept.
     void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const QStringList &written) const;
     std::unique_ptr<TKeptRows> m_kept;

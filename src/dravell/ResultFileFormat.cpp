@@ -10,7 +10,7 @@ namespace ResultFile {
 
 namespace {
 
-[[noreturn]] void fail(const QString &text)
+[[noreturn]] void fail(QStringView text)
 {
     throw ResultFormatError(QStringLiteral("'%1' är inte ett giltigt värde").arg(text));
 }
@@ -50,7 +50,7 @@ bool FieldBlank(const QString &line, int pos, int len)
     return IsBlank(Field(line, pos, len));
 }
 
-bool TryToInt(const QString &text, qint64 &value)
+bool TryToInt(QStringView text, qint64 &value)
 {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
@@ -70,7 +70,7 @@ bool TryToInt(const QString &text, qint64 &value)
     return true;
 }
 
-qint64 ToInt(const QString &text)
+qint64 ToInt(QStringView text)
 {
     qint64 value = 0;
     if (!TryToInt(text, value)) fail(text);
@@ -83,7 +83,7 @@ std::optional<qint64> ToOptionalInt(const QString &text)
     return ToInt(text);
 }
 
-double ToDec(const QString &text, int decimals)
+double ToDec(QStringView text, int decimals)
 {
     // One division by the exact power of ten gives the nearest double (4123 -> 41.23).
     double scale = 1.0;
@@ -112,7 +112,7 @@ double ToNum(const QString &text)
     return value;
 }
 
-int ToTest(const QString &text)
+int ToTest(QStringView text)
 {
     const qint64 value = ToInt(text);
     if (value < 0 || value > 9999) fail(text);

@@ -40,19 +40,19 @@ bool FieldBlank(const QString &line, int pos, int len);
 
 // int: a right-aligned decimal integer; leading blanks, leading zeros and a sign are
 // allowed, nothing after the digits. Blank or not a number: ResultFormatError.
-qint64 ToInt(const QString &text);
+qint64 ToInt(QStringView text);
 // The same rule without throwing: false, value untouched, when it does not convert.
-bool TryToInt(const QString &text, qint64 &value);
+bool TryToInt(QStringView text, qint64 &value);
 // int?: all blanks give no value, anything else as ToInt.
 std::optional<qint64> ToOptionalInt(const QString &text);
 // dec1 / dec2: integer digits with one or two implied decimals (the integer / 10^decimals).
-double ToDec(const QString &text, int decimals);
+double ToDec(QStringView text, int decimals);
 // num: a number as it stands, read the same on every workstation: blanks around it, an
 // optional sign, and '.' or ',' as the decimal separator.
 double ToNum(const QString &text);
 // test: four digits yypp to six digits yyyypp; a year below 50 is 20yy, any other 19yy;
 // 0000 stays 0.
-int ToTest(const QString &text);
+int ToTest(QStringView text);
 // The day number of a date: whole days since 30 December 1899.
 double DayNumber(const QDate &date);
 

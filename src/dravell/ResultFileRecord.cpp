@@ -19,6 +19,21 @@ constexpr qint64 BreedingKeyHigh = 53000000;
 
 bool isNull(const QVariant &v) { return v.isNull() || !v.isValid(); }
 
+// The characters of a field as they stand in the line (as Field gives them, without a
+// text of their own: most fields are numbers, read thousands of times in a file).
+QStringView fieldView(const QString &line, int pos, int len)
+{
+    if (pos < 1 || len <= 0 || pos > line.size()) return {};
+    return QStringView(line).mid(pos - 1, len);
+}
+
+bool blankView(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 32) return false;
+    return true;
+}
+
 QVariant dateValue(const QString &text, const QString &message)
 {
     QVariant value;
@@ -143,8 +158,8 @@ qint64 MaleRegisterKey(qint64 herdKey)
 void RecordWriter::readField(const Entry &entry, const QString &line) const
 {
     const FieldSpec &spec = *entry.spec;
-    const QString text = Field(line, spec.pos, spec.len);
-    const bool blank = IsBlank(text);
+    const QStringView text = fieldView(line, spec.pos, spec.len);
+    const bool blank = blankView(text);
     if ((spec.rules & NotBlank) && blank) return;
 
     QVariant value;
@@ -165,7 +180,7 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     }
     case Conv::Dec1: value = ToDec(text, 1); break;
     case Conv::Dec2: value = ToDec(text, 2); break;
-    case Conv::Num: value = ToNum(text); break;
+    case Conv::Num: value = ToNum(text.toString()); break;
     case Conv::Test: {
         if ((spec.rules & DairyMonth) && (blank || text == QLatin1String("0000"))) return;
         value = qlonglong(ToTest(text));
@@ -175,12 +190,12 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     case Conv::DayNumber: {
         QString message = QString::fromUtf8(spec.message);
         if (entry.numberField >= 0) message += QString::number(m_table.value(entry.numberField).toLongLong());
-        value = dateValue(text, message);
+        value = dateValue(text.toString(), message);
         if (spec.conv == Conv::DayNumber && !isNull(value)) value = DayNumber(value.toDate());
         break;
     }
     case Conv::Text:
-        value = (spec.rules & Name) ? CapitalizeFirst(text.trimmed()) : text;
+        value = (spec.rules & Name) ? CapitalizeFirst(text.trimmed().toString()) : text.toString();
         break;
     case Conv::BirthDate: {
         QString message = QString::fromUtf8(spec.message);

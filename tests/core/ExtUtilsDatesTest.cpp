@@ -94,6 +94,26 @@ TEST(ExtUtilsDates, SetDateFieldFromText)
     EXPECT_EQ(boxes.shown().at(0).flags, Host::MbOk | Host::MbIconInformation);
 }
 
+// Plain eight-digit dates take a shorter way than the others: both give the same dates.
+TEST(ExtUtilsDates, SetDateFieldFromTextWidensShortYearsAndChecksTheDay)
+{
+    TestSupport::MessageBoxRecorder boxes;
+    struct Case { const char *text; QDate date; };
+    const Case cases[] = {
+        {"00490315", QDate(2049, 3, 15)}, {"00990315", QDate(1999, 3, 15)}, {"01000315", QDate(100, 3, 15)},
+        {"20240229", QDate(2024, 2, 29)}, {"202403151234", QDate(2024, 3, 15)}, {"2024-3-1", QDate()},
+        {"20230229", QDate()},
+    };
+    for (const Case &c : cases) {
+        QVariant field;
+        const int taken = SetDateFieldFromText(QString::fromLatin1(c.text), QStringLiteral("Datum"), field);
+        EXPECT_EQ(taken, c.date.isValid() ? 1 : 0) << c.text;
+        EXPECT_EQ(field.toDate(), c.date) << c.text;
+    }
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown().at(1).text, QStringLiteral("Datum :2023-02-29"));
+}
+
 TEST(ExtUtilsDates, ExpandYearTextAndShortText)
 {
     struct Case { const char *text; bool ok; const char *after; };
