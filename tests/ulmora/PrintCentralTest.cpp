@@ -287,8 +287,9 @@ TEST_F(PrintCentral, HeadingOfTheLastMonthAndAFontSizeThatIsNoNumber)
     EXPECT_FALSE(texts.contains("5")) << "imported 31 days back";
     for (const ReportPage &page : drawn.pages)
         for (const ReportOp &op : page.ops)
-            if (op.kind == ReportOp::Text)
+            if (op.kind == ReportOp::Text) {
                 EXPECT_TRUE(op.font.size == 10 || op.font.size == 12) << op.text.toStdString();
+            }
 }
 
 TEST_F(PrintCentral, TheEventQueriesBindTheirValues)
