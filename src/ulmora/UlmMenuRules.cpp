@@ -31,8 +31,7 @@ const QSet<QString> kWaiting{
     QStringLiteral("mimFileDVImport"), QStringLiteral("mimFileBackupCurrent"),
     QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
     QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
-    QStringLiteral("mimShowHamtDvUppg"),
-        QStringLiteral("mimFuncManSysInstImport")};
+    QStringLiteral("mimFuncManSysInstImport")};
 
 } // namespace
 
