@@ -230,10 +230,7 @@ void THandKorrForm::tbsFaderClick(bool fromTabSet)
         setEnabledWhileEmpty(cboOnrF, editable);
         setEnabledWhileEmpty(cboStbNrF, editable);
         setEnabledWhileEmpty(cboNamnF, editable);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(cboLopNrF), static_cast<QWidget *>(edtFodArF),
-                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
-            w->setEnabled(false);
+        SetControlsEnabled({cboSeForF, edtBesF, cboLopNrF, edtFodArF, wcbFaderRasDel1, wcbFaderRasDel2}, false);
     } else if (tab == 1) {
         TableDataSet &harst = *m_dmu.uteHarst;
         if (!harst.isActive())
@@ -255,16 +252,10 @@ void THandKorrForm::tbsFaderClick(bool fromTabSet)
         fillList(cboLopNrF, runs);
         setEnabledWhileEmpty(cboOnrF, editable);
         setEnabledWhileEmpty(cboLopNrF, editable);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(edtFodArF), static_cast<QWidget *>(cboNamnF),
-                           static_cast<QWidget *>(cboStbNrF), static_cast<QWidget *>(cboKodNrF),
-                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
-            w->setEnabled(false);
+        SetControlsEnabled(
+            {cboSeForF, edtBesF, edtFodArF, cboNamnF, cboStbNrF, cboKodNrF, wcbFaderRasDel1, wcbFaderRasDel2}, false);
     } else {
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(cboOnrF), static_cast<QWidget *>(edtFodArF),
-                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
-            w->setEnabled(editable);
+        SetControlsEnabled({cboSeForF, edtBesF, cboOnrF, edtFodArF, wcbFaderRasDel1, wcbFaderRasDel2}, editable);
     }
     tbsFader->setEnabled(cboOnrF->isEnabled());
 }
@@ -408,16 +399,9 @@ void THandKorrForm::tbsModerClick(bool fromTabSet)
         fillList(cboLopNrM, runs);
         setEnabledWhileEmpty(cboOnrM, editable);
         setEnabledWhileEmpty(cboLopNrM, editable);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
-                           static_cast<QWidget *>(edtKM), static_cast<QWidget *>(edtFodArM),
-                           static_cast<QWidget *>(edtNamnM), static_cast<QWidget *>(wcbModerRasDel1),
-                           static_cast<QWidget *>(wcbModerRasDel2)})
-            w->setEnabled(false);
+        SetControlsEnabled({cboSeForM, edtBesM, edtKM, edtFodArM, edtNamnM, wcbModerRasDel1, wcbModerRasDel2}, false);
     } else {
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
-                           static_cast<QWidget *>(cboOnrM), static_cast<QWidget *>(edtFodArM),
-                           static_cast<QWidget *>(wcbModerRasDel1), static_cast<QWidget *>(wcbModerRasDel2)})
-            w->setEnabled(editable);
+        SetControlsEnabled({cboSeForM, edtBesM, cboOnrM, edtFodArM, wcbModerRasDel1, wcbModerRasDel2}, editable);
     }
     tbsModer->setEnabled(cboOnrM->isEnabled());
 }
