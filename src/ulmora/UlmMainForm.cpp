@@ -134,6 +134,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     if (ZelTaVoMsgHandler)
         RunningModules = ZelTaVoMsgHandler->CountRunningApps(TZelTaVoMsgHandler::ApplicationHandle());
     wireCorrectionCommands();
+    wireFetchedDataCommands();
     MainForm = this;
     UpdateMenuState();
 }
@@ -515,6 +516,8 @@ void TMainForm::NavigatorAction(int button)
     // Nothing to move through, nothing to delete: the action is dropped without a word.
     DataSet *data = BoundDataSet();
     if (data && data->isEmpty() && button != nbInsert)
+        return;
+    if (button == nbDelete && !FetchedDataDeletable())
         return;
     try {
         Navigator()->BtnClick(button);

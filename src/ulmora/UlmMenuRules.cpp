@@ -29,8 +29,8 @@ const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mim
 // the exchange dialogs.
 const QSet<QString> kWaiting{
     QStringLiteral("mimFileDVImport"),
-    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg"),
-        QStringLiteral("mimFuncManSysInstImport")};
+    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"),
+    QStringLiteral("mimFuncManSysInstImport")};
 
 } // namespace
 
