@@ -14,7 +14,9 @@
 #include "UlmMainForm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
 #include <QPushButton>
