@@ -25,11 +25,9 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
 
-// The commands of later parts of the program: fetching, printing, the fetched data and
-// the exchange dialogs.
+// The commands of later parts of the program: fetching and the exchange dialogs.
 const QSet<QString> kWaiting{
     QStringLiteral("mimFileDVImport"),
-    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"),
     QStringLiteral("mimFuncManSysInstImport")};
 
 } // namespace

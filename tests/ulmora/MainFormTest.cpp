@@ -54,7 +54,8 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     const QStringList openHerd{QStringLiteral("mimFileBackupAll"), QStringLiteral("mimFileBackupCommon"),
                                QStringLiteral("mimFileBackupCurrent"),
                                QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
-                               QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileRestoreCurrent"),
+                               QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFilePrint"),
+                               QStringLiteral("mimFileRestoreCurrent"),
                                QStringLiteral("mimFileTabortBes"),
                                QStringLiteral("mimFuncExport"),    QStringLiteral("mimFuncImport"),
                                QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimFuncUppdManSysFodId"),
@@ -65,12 +66,13 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
                                QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowStatistics"),
                                QStringLiteral("mimShowTransfered"), QStringLiteral("tbnExport"),
                                QStringLiteral("tbnImport"), QStringLiteral("tbnKorrHand"),
+                               QStringLiteral("tbnPrint"),
                                QStringLiteral("tbnStatistics"),    QStringLiteral("tbnUpdate")};
     EXPECT_EQ(enabledItems(form), openHerd);
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
     EXPECT_TRUE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled());
     // The later windows wait in every state, however the rules would have them.
-    for (const char *waiting : {"mimFilePrint", "mimFuncManSysInstImport"})
+    for (const char *waiting : {"mimFuncManSysInstImport"})
         EXPECT_FALSE(form.Item(QString::fromLatin1(waiting))->isEnabled()) << waiting;
 
     // No herd: only the common database's items.
