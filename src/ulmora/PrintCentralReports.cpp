@@ -521,7 +521,9 @@ void TPrintCentralReport::printEventType(ReportCanvas &c, int position)
         for (size_t i = 0; i < layout.cells.size(); ++i)
             cells << (fields[i] >= 0 ? cellText(query.value(fields[i]), layout.cells[i].kind) : QString());
         ensureRoom(c, layout);
-        c.updateStatus();
+        // The status and its cancel button need no event round for every row.
+        if (m_printedRows % 64 == 0)
+            c.updateStatus();
         if (m_choices.shade)
             c.setTabShade(shaded % 2 == 1 ? 5 : 0);
         c.println(tabLine(cells));

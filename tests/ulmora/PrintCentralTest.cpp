@@ -172,6 +172,16 @@ TEST_F(PrintCentral, EventListOfAllStatusesWithShadingAndAPageBreak)
     EXPECT_TRUE(texts.contains("06:30:15"));
     EXPECT_TRUE(texts.contains("12.3") || texts.contains("12.2"));
     expectPrintGolden(QStringLiteral("printcentral-eventlist.txt"), drawn.dump());
+
+    // Only the transferred events: one section, two rows.
+    dialog->sbnTillvNone->click();
+    check(dialog->clbHandTyp, {0});
+    dialog->bbnPrint->click();
+    ASSERT_EQ(previews, 2);
+    const QStringList transferred = drawnTexts(drawn);
+    EXPECT_EQ(transferred.filter(QStringLiteral("***")), QStringList{"*** Händelser införda i ferbon ***"});
+    EXPECT_EQ(transferred.filter(QStringLiteral("SE-123456-0")),
+              (QStringList{"SE-123456-0002", "SE-123456-0005"}));
 }
 
 TEST_F(PrintCentral, StatisticsCountTheCheckedTypesAndSumTheOlderOnes)
@@ -276,10 +286,17 @@ TEST_F(PrintCentral, HeadingOfTheLastMonthAndAFontSizeThatIsNoNumber)
                              {"IDLOPNR", 5}});
     auto dialog = open();
     dialog->sbnTillvAll->click();
-    check(dialog->clbImpHand, {position(ekBodyCondition)});
+    // The type checked from the keyboard: to its line, then the space bar.
+    dialog->clbImpHand->setFocus();
+    dialog->clbImpHand->setCurrentRow(position(ekBodyCondition));
+    QTest::keyClick(dialog->clbImpHand, Qt::Key_Space);
+    ASSERT_EQ(checkedRows(dialog->clbImpHand), QList<int>{position(ekBodyCondition)});
     dialog->rbnLastMonth->click();
-    dialog->dcbFontSize->setEditText(QStringLiteral("tio"));
-    dialog->bbnPrint->click();
+    typeInto(dialog->dcbFontSize, QStringLiteral("tio"));
+    EXPECT_EQ(dialog->dcbFontSize->currentText(), "tio");
+    EXPECT_TRUE(value(QStringLiteral("SELECT KDTYPSN FROM um_rappins WHERE IDREPORT = 1")).isNull())
+        << "a size that is no number is kept as none";
+    QTest::keyClick(dialog->bbnPrint, Qt::Key_Space);
     ASSERT_EQ(previews, 1);
     const QStringList texts = drawnTexts(drawn);
     EXPECT_TRUE(texts.contains("Fr.o.m. 2026-02-08  t.o.m. 2026-03-10")) << texts.join(" | ").toStdString();
