@@ -100,7 +100,8 @@ DataSet *THandKorrForm::NavDataSet() const
 
 void THandKorrForm::ChildActivate(QObject *sender)
 {
-    if (Closing())
+    // A relay of the program's own activation changes nothing, the binding included.
+    if (Closing() || (sender == &m_mainForm && m_mainForm.ActivatingChildren()))
         return;
     // The import tables hold different rows: the navigator is not to look for the
     // previous window's row in them.
