@@ -31,11 +31,14 @@ bool TPostToYr::startService(TDDHandelsItems &record, const QDate &eventDate, TS
         return false;
     if (!record.SplitAnimalId(animal.country, animal.herd, animal.ear))
         return false;
-    const bool active =
-        m_dmu.IsActiveWithKey(animal.country, animal.herd, animal.ear, true, false, animal.sex, animal.birthYear);
-    if (active)
-        animal.birthDate = m_dmu.uqyIsAktivHarst->value(QStringLiteral("DAFOED")).toDate();
-    m_dmu.uqyIsAktivHarst->close();
+    TDMU::TRegisterRow cow;
+    m_dmu.RegisterRow(animal.country, animal.herd, animal.ear, true, cow);
+    const bool active = cow.state == QLatin1String("A") || cow.state == QLatin1String("T");
+    if (active) {
+        animal.sex = cow.sex;
+        animal.birthYear = cow.birthYear;
+        animal.birthDate = cow.birthDate;
+    }
     if (!active) {
         result = rejectRow(record, QStringLiteral("Djuret ej aktivt i ferbon"));
         return false;
