@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <tuple>
+
 namespace Ulmora {
 
 namespace {
@@ -628,6 +630,7 @@ int TDMU::NextMinusSideNo()
 void TDMU::SetPostingRun(bool on)
 {
     m_postingRun = on;
+    m_runDay = on ? iso(QDate::currentDate()) : QString();
     m_nextPage[0] = m_nextPage[1] = 0;
 }
 
@@ -721,7 +724,7 @@ int TDMU::AddJournalRow(const TJournalRow &r)
                 r.withoutIdentity ? 0 : r.herd,
                 checkDigit,
                 JournalCategoryOfKind(r.kind),
-                iso(QDate::currentDate()),
+                m_postingRun ? m_runDay : iso(QDate::currentDate()),
                 r.earNumber,
                 r.withoutIdentity ? QVariant() : optional(r.barnNumber),
                 r.sex,
@@ -775,18 +778,24 @@ bool TDMU::FindActiveCowByBarnNo(int barnNumber, int &birthYear)
 {
     m_calvingCow = QVariant();
     try {
-        // The one cow a calving needs, in the register's key order should two share the number.
-        QSqlQuery &cow = runCheckLookup(QStringLiteral("SELECT rowid, IDFAAR FROM yr_harst WHERE KDKOEN = 2 "
-                                                       "AND (KDAKTIV = 'A' OR KDAKTIV = 'T') AND IDBONR = ? "
-                                                       "ORDER BY IDFOR, IDBES, IDONR, KDKOEN, IDFAAR LIMIT 1"),
+        // The one cow a calving needs; should two share the number, the first in the
+        // register's key order (compared here: a sort would cost a temporary table).
+        QSqlQuery &cow = runCheckLookup(QStringLiteral("SELECT rowid, IDFAAR, IDFOR, IDBES, IDONR FROM yr_harst "
+                                                       "WHERE KDKOEN = 2 AND (KDAKTIV = 'A' OR KDAKTIV = 'T') "
+                                                       "AND IDBONR = ?"),
                                         {barnNumber});
-        const bool found = cow.next();
-        if (found) {
+        std::tuple<QString, qlonglong, qlonglong, qlonglong> first;
+        while (cow.next()) {
+            const auto key = std::make_tuple(cow.value(2).toString(), cow.value(3).toLongLong(),
+                                             cow.value(4).toLongLong(), cow.value(1).toLongLong());
+            if (!m_calvingCow.isNull() && !(key < first))
+                continue;
+            first = key;
             m_calvingCow = cow.value(0);
             birthYear = cow.value(1).toInt();
         }
         cow.finish();
-        return found;
+        return !m_calvingCow.isNull();
     } catch (const std::exception &) {
         return false;
     }

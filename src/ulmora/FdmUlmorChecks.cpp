@@ -471,16 +471,25 @@ QSqlQuery &TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
 bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)
 {
     // The same row as HarstState: the newest birth year of the animal (females, or either sex).
+    // The animal's few rows are compared here: an IN list or a sort would have SQLite make
+    // a temporary table for every look-up.
     row = TRegisterRow();
     QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT KDAKTIV, KDKOEN, IDFAAR, DAFOED, KDRASD1, KDRASD2 FROM yr_harst "
-                                                 "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN IN (?, 2) "
-                                                 "ORDER BY IDFAAR DESC LIMIT 1"),
+                                                 "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN >= ? "
+                                                 "AND KDKOEN <= 2"),
                                   {country, herd, ear, femalesOnly ? 2 : 1});
-    const bool found = q.next();
-    if (found) {
+    bool found = false;
+    QVariant newest;
+    while (q.next()) {
+        const QVariant year = q.value(2);
+        // Unknown birth years come last, as in a descending order.
+        if (found && (year.isNull() || (!newest.isNull() && year.toInt() <= newest.toInt())))
+            continue;
+        found = true;
+        newest = year;
         row.state = q.value(0).toString();
         row.sex = q.value(1).toInt();
-        row.birthYear = q.value(2).toInt();
+        row.birthYear = year.toInt();
         row.birthDate = storedDate(q.value(3));
         row.breed1 = nullableCode(q.value(4));
         row.breed2 = nullableCode(q.value(5));

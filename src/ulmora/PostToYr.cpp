@@ -1,6 +1,7 @@
 // The posting run: its fixed order of stages and posters, the one transaction around it,
 // the send-queue rule and the import-row statuses the posters share.
 #include "PostToYr.h"
+#include "PostToYrValues.h"
 
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -175,6 +176,11 @@ bool TPostToYr::rejectRow(TDDHandelsItems &record, const QString &text)
     return table && record.WriteImportRow(*table, isErroneous, false);
 }
 
+QString TPostToYr::changeDay() const
+{
+    return m_changeDay.isEmpty() ? PostValues::todayText() : m_changeDay;
+}
+
 bool TPostToYr::finishRow(TDDHandelsItems &record, bool posted)
 {
     m_unwrittenRow = nullptr;
@@ -269,6 +275,7 @@ bool TPostToYr::PostEvents(QString &errorText)
         // 1. One write transaction for the whole run.
         BeginSqlTransaction(db, transaction);
         m_dmu.SetPostingRun(true);
+        m_changeDay = PostValues::todayText();
 
         // 2. The progress range.
         int maximum = 0;
@@ -460,6 +467,7 @@ bool TPostToYr::PostEvents(QString &errorText)
     }
     m_validatedNow = false;
     m_unwrittenRow = nullptr;
+    m_changeDay.clear();
     m_dmu.SetPostingRun(false);
     // The data sets show the rows as the database now holds them.
     m_statements.clear();

@@ -140,6 +140,9 @@ private:
     int m_step = 0;
     bool m_lastResult = false;
     bool m_anyPoster = false;
+    // The day the run's DAUPPDAT columns get, read once for the run.
+    QString m_changeDay;
+    QString changeDay() const;
     // The run loaded the poster's record (and so validated it) just before calling it.
     bool m_validatedNow = false;
     // A valid record whose row the poster has not written back yet.

@@ -100,7 +100,7 @@ bool TPostToYr::PostInseminations()
     run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, KDNY, DAUPPDAT, "
                        "KDSTATSP, KDREDRHU, KDPRIORF, KDBRUNST, KDUPPLYS, IDTJM, KDKONSSORT, KDTYPIDF, BETJURID, "
                        "BETJURNAMN) VALUES (?, ?, ?, ?, ?, ?, 6, 0, ?, 0, ?, 0, ?, ?, ?, ?, 'T', ?, ?)"),
-        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), todayText(),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), changeDay(),
          positive(r.GetPregnancyStatus()), known(r.GetHeatStrength()), positive(r.GetRemarkCode()),
          textOrNull(r.GetTechnicianNumber()), mixed, bullId, bullName});
     return finishRow(r, true);
@@ -128,7 +128,7 @@ bool TPostToYr::PostPregnancyChecks()
     run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, DAUPPDAT, "
                        "KDSTATSP, KDREDRHU, KDUPPLYS, KDPRIORF, IDTJM, KDNY) "
                        "VALUES (?, ?, ?, ?, ?, ?, 6, ?, 0, ?, ?, 0, ?, 0)"),
-        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), todayText(),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), changeDay(),
          known(r.GetPregnancyStatus()), positive(r.GetRemarkCode()), textOrNull(r.GetTechnicianNumber())});
     return finishRow(r, true);
 }
@@ -243,7 +243,7 @@ bool TPostToYr::PostCoverings()
     run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAUPPDAT, DAINSBET, KDSTATSP, "
                        "KDPRIORF, KDTYPIDF, BETJURID, BETJURNAMN, DASDATBP, KDINSBET, KDREDRHU) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"),
-        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), todayText(), postDate(start),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), changeDay(), postDate(start),
          idKind.isEmpty() || bullId.isEmpty() ? QVariant() : QVariant(idKind),
          idKind.isEmpty() || bullId.isEmpty() ? QVariant() : QVariant(bullId), bullName, periodEnd, serviceKind,
          pregnancyResult});
