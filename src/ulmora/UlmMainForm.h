@@ -120,6 +120,9 @@ public:
     // birth identities and communication (UlmMainExchange.cpp).
     void ConnectExchangeCommands();
     void PrintSetupClick();
+    // "&Utskriftscentral..." and its tool button (UlmMainPrint.cpp).
+    void ConnectPrintCommands();
+    void FilePrintClick();
     void ModuleClick(int module);
     void HelpContentsClick();
     void HelpAboutClick();
