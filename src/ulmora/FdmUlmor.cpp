@@ -755,10 +755,10 @@ int TDMU::AddJournalRow(const TJournalRow &r)
 
 void TDMU::EnsureLevppn(int herdNumber)
 {
-    SqliteDb::exec(herdDb(),
-                   QStringLiteral("INSERT INTO yr_levppn (PPN) SELECT ? WHERE NOT EXISTS "
-                                  "(SELECT 1 FROM yr_levppn WHERE PPN = ?)"),
-                   {herdNumber, herdNumber});
+    // Kept prepared: a posting run adds the other herd of every purchase and departure.
+    keptExec(QStringLiteral("INSERT INTO yr_levppn (PPN) SELECT ? WHERE NOT EXISTS "
+                            "(SELECT 1 FROM yr_levppn WHERE PPN = ?)"),
+             {herdNumber, herdNumber});
     if (uteLevppn->isActive())
         RefreshTable(*uteLevppn, true);
 }
