@@ -25,8 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -56,33 +54,6 @@ protected:
         return false;
     }
 };
-
-QLineEdit *bullDigitEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->installEventFilter(new TDigitKeyFilter(edit));
-    return edit;
-}
-
-QLineEdit *bullTextEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QComboBox *bullCombo(QWidget *parent, const char *name, bool editable)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
 
 // Selects the item of that text; a text that is no item is still shown.
 void selectComboText(QComboBox *combo, const QString &text)
@@ -144,26 +115,26 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     EditId->setObjectName(QStringLiteral("EditId"));
     EditId->setVisible(false);
 
-    cboFor = bullCombo(fields, "cboFor", true);
+    cboFor = NamedComboBox(fields, "cboFor", true);
     cboFor->addItems(BullAssociationItems());
     cboFor->lineEdit()->setMaxLength(2);
     cboFor->lineEdit()->installEventFilter(new TBullAssociationKeyFilter(cboFor));
     clearCombo(cboFor);
-    edtBes = bullDigitEdit(fields, "edtBes", 6);
-    edtOnr = bullDigitEdit(fields, "edtOnr", 4);
-    cboRas1 = bullCombo(fields, "cboRas1", true);
-    cboRas2 = bullCombo(fields, "cboRas2", true);
-    edtStam = bullDigitEdit(fields, "edtStam", 6);
-    edtTjc = bullDigitEdit(fields, "edtTjc", 2);
-    edtKodNr = bullDigitEdit(fields, "edtKodNr", 4);
+    edtBes = NamedLineEdit(fields, "edtBes", 6, true);
+    edtOnr = NamedLineEdit(fields, "edtOnr", 4, true);
+    cboRas1 = NamedComboBox(fields, "cboRas1", true);
+    cboRas2 = NamedComboBox(fields, "cboRas2", true);
+    edtStam = NamedLineEdit(fields, "edtStam", 6, true);
+    edtTjc = NamedLineEdit(fields, "edtTjc", 2, true);
+    edtKodNr = NamedLineEdit(fields, "edtKodNr", 4, true);
     chkKonsSort = new QCheckBox(QStringLiteral("KS"), fields);
     chkKonsSort->setObjectName(QStringLiteral("chkKonsSort"));
-    edtNamn = bullTextEdit(fields, "edtNamn", 20);
-    edtDoser = bullDigitEdit(fields, "edtDoser", 4);
-    cboFarg = bullCombo(fields, "cboFarg", false);
+    edtNamn = NamedLineEdit(fields, "edtNamn", 20, false);
+    edtDoser = NamedLineEdit(fields, "edtDoser", 4, true);
+    cboFarg = NamedComboBox(fields, "cboFarg", false);
     cboFarg->setMaxVisibleItems(14);
-    edtKanister = bullTextEdit(fields, "edtKanister", 10);
-    edtOvrigt = bullTextEdit(fields, "edtOvrigt", 10);
+    edtKanister = NamedLineEdit(fields, "edtKanister", 10, false);
+    edtOvrigt = NamedLineEdit(fields, "edtOvrigt", 10, false);
 
     const QList<QPair<QString, QWidget *>> labelled{
         {QStringLiteral("För"), cboFor},          {QStringLiteral("Besättn"), edtBes},
@@ -191,19 +162,9 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
 
     rgpSort = new QGroupBox(QStringLiteral("Sortering"), this);
     rgpSort->setObjectName(QStringLiteral("rgpSort"));
-    auto *sortLayout = new QHBoxLayout(rgpSort);
-    m_sortGroup = new QButtonGroup(rgpSort);
-    const QStringList sorts = BullSortCaptions();
-    for (int i = 0; i < sorts.size(); ++i) {
-        auto *radio = new QRadioButton(sorts.at(i), rgpSort);
-        m_sortGroup->addButton(radio, i);
-        sortLayout->addWidget(radio);
-    }
-    m_sortGroup->button(0)->setChecked(true);
-    sortLayout->addStretch(1);
+    m_sortGroup = LayOutChoiceRow(rgpSort, BullSortCaptions(), 0);
 
     auto *buttons = new QWidget(this);
-    auto *buttonRow = new QHBoxLayout(buttons);
     bbnGetRow = NamedRowButton(buttons, QStringLiteral("Hä&mta rad"), "bbnGetRow");
     bbnClear = NamedRowButton(buttons, QStringLiteral("R&ensa"), "bbnClear");
     bbnRegister = NamedRowButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
@@ -214,9 +175,7 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     bbnAvTj->setEnabled(false);
     bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
     bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
-    for (QPushButton *button : {bbnGetRow, bbnClear, bbnRegister, bbnDelete, bbnSem, bbnBet, bbnAvTj, bbnClose, bbnHelp})
-        buttonRow->addWidget(button);
-    buttonRow->addStretch(1);
+    LayOutButtonRow(buttons, {bbnGetRow, bbnClear, bbnRegister, bbnDelete, bbnSem, bbnBet, bbnAvTj, bbnClose, bbnHelp});
 
     dbgAvTj = NamedListGrid(this, "dbgAvTj");
 
@@ -241,15 +200,7 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
 
     m_model = std::make_unique<TBullListModel>(&m_list);
     dbgAvTj->setModel(m_model.get());
-    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int current) {
-        if (current >= 0 && dbgAvTj->currentIndex().row() != current)
-            dbgAvTj->setCurrentIndex(m_model->index(current, 0));
-    });
-    connect(dbgAvTj->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_list.isActive() && m_list.recNo() != current.row() + 1)
-                    m_list.setRecNo(current.row() + 1);
-            });
+    ShareCurrentRow(dbgAvTj, m_model.get(), [this] { return m_list.isActive() ? &m_list : nullptr; });
     connect(dbgAvTj, &QTableView::doubleClicked, this, [this] { bbnGetRowClick(); });
 
     connect(m_sortGroup, &QButtonGroup::idClicked, this, [this] { rgpSortClick(); });
@@ -280,15 +231,9 @@ int TRegAvTjGrDlg::Kind() const { return ckRegAvTjGrDlg; }
 
 TRegAvTjGrDlg *TRegAvTjGrDlg::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckRegAvTjGrDlg))
-        return qobject_cast<TRegAvTjGrDlg *>(open);
-    if (!DataModule1 || !Globals)
-        return nullptr;
-    auto *form = new TRegAvTjGrDlg(main, *DataModule1, Globals->Db(), *Globals);
-    QMdiSubWindow *sub = main.AddChildWindow(form);
-    sub->showMaximized();
-    main.MdiArea()->setActiveSubWindow(sub);
-    return form;
+    return BringOrShowChild<TRegAvTjGrDlg>(main, ckRegAvTjGrDlg, [&main]() -> TRegAvTjGrDlg * {
+        return DataModule1 && Globals ? new TRegAvTjGrDlg(main, *DataModule1, Globals->Db(), *Globals) : nullptr;
+    });
 }
 
 void TRegAvTjGrDlg::fillBreedCombo(QComboBox *combo)

@@ -1,11 +1,14 @@
 // The posting run: its fixed order of stages and posters, the one transaction around it,
 // the send-queue rule and the import-row statuses the posters share.
 #include "PostToYr.h"
+#include "PostToYrValues.h"
 
 #include "DataSetRoutines.h"
+#include "DataSetSql.h"
 #include "DbDef.h"
 #include "Errors.h"
 #include "EventRecords.h"
+#include "ExchangeCodeLists.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
 #include "FdmUlmor.h"
@@ -110,44 +113,75 @@ void TPostToYr::CloseTables()
     m_opened.clear();
 }
 
-QSqlQuery &TPostToYr::statement(const QString &sql)
+TRunStatement::TRunStatement(std::unique_ptr<SqliteStatement> statement) : m_statement(std::move(statement)) {}
+
+TRunStatement::~TRunStatement() = default;
+
+bool TRunStatement::next() { return m_statement->step(); }
+
+QVariant TRunStatement::value(int column) const { return m_statement->value(column, FieldType::Unknown); }
+
+void TRunStatement::finish() { m_statement->reset(); }
+
+TRunStatement &TPostToYr::statement(const QString &sql)
 {
     auto &slot = m_statements[sql];
-    if (!slot) {
-        auto query = std::make_unique<QSqlQuery>(herdDb());
-        query->setForwardOnly(true);
-        if (!query->prepare(sql))
-            throw DbError(query->lastError().text());
-        slot = std::move(query);
-    }
+    if (!slot)
+        slot = std::make_unique<TRunStatement>(std::make_unique<SqliteStatement>(herdDb(), sql));
     return *slot;
 }
 
-QSqlQuery &TPostToYr::run(const QString &sql, const QVariantList &values)
+TRunStatement &TPostToYr::run(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &query = statement(sql);
+    TRunStatement &query = statement(sql);
     query.finish();
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw DbError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                 : query.lastError().databaseText());
+    query.statement().bindAll(values);
+    if (query.statement().columnCount() == 0)
+        query.statement().execute();
     return query;
+}
+
+QVariant TPostToYr::firstValue(const QString &sql, const QVariantList &values)
+{
+    TRunStatement &query = run(sql, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 // ---- The poster contract ---------------------------------------------------------------------
 
 bool TPostToYr::revalidateRejects(TDDHandelsItems &record)
 {
-    record.UpdateImportRow(isComplete);
+    if (!m_validatedNow) {
+        record.UpdateImportRow(isComplete);
+    } else {
+        // The run's load validated the record a moment ago and nothing was written since:
+        // the checks would decide the same again.
+        m_validatedNow = false;
+        if (record.Status == 0 && IsBlank(record.FelText)) {
+            // Every poster that goes on writes the row again itself; the write is left
+            // for the end of the poster, and made only when the poster did not.
+            m_unwrittenRow = &record;
+            return false;
+        }
+        writeBack(record);
+    }
     if (record.Status == 0 && IsBlank(record.FelText))
         return false;
     RejectedEvents = true;
     return true;
 }
 
+void TPostToYr::writeBack(TDDHandelsItems &record)
+{
+    if (DataSet *table = record.ImportDataSet())
+        record.WriteImportRow(*table, isComplete, false);
+}
+
 bool TPostToYr::rejectRow(TDDHandelsItems &record, const QString &text)
 {
+    m_unwrittenRow = nullptr;
     record.FelText = text;
     RejectedEvents = true;
     DataSet *table = record.ImportDataSet();
@@ -155,8 +189,14 @@ bool TPostToYr::rejectRow(TDDHandelsItems &record, const QString &text)
     return table && record.WriteImportRow(*table, isErroneous, false);
 }
 
+QString TPostToYr::changeDay() const
+{
+    return m_changeDay.isEmpty() ? PostValues::todayText() : m_changeDay;
+}
+
 bool TPostToYr::finishRow(TDDHandelsItems &record, bool posted)
 {
+    m_unwrittenRow = nullptr;
     const bool written = record.UpdateImportRow(posted ? isTransferred : isComplete);
     if (!IsBlank(record.FelText))
         RejectedEvents = true;
@@ -171,17 +211,16 @@ bool TPostToYr::QueueSend(int eventType, const QString &country, bool lookForUns
     const QString queueKind = kind.isEmpty() ? TDDEventItems::JournalEventCode(eventType) : kind;
     const QVariant date = eventDate.isValid() ? QVariant(eventDate.toString(Qt::ISODate)) : QVariant();
     if (lookForUnsent) {
-        QSqlQuery &unsent =
+        const QVariant waiting =
             eventDate.isValid()
-                ? run(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
-                                     "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? AND DAHAND = ? LIMIT 1"),
-                      {country, herd, earNumber, birthYear, sex, queueKind, date})
-                : run(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
-                                     "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? LIMIT 1"),
-                      {country, herd, earNumber, birthYear, sex, queueKind});
-        const bool waiting = unsent.next();
-        unsent.finish();
-        if (waiting)
+                ? firstValue(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
+                                            "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? AND DAHAND = ? "
+                                            "LIMIT 1"),
+                             {country, herd, earNumber, birthYear, sex, queueKind, date})
+                : firstValue(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
+                                            "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? LIMIT 1"),
+                             {country, herd, earNumber, birthYear, sex, queueKind});
+        if (waiting.isValid())
             return true;
     }
     const int number = m_dmu.NextUppdLop();
@@ -233,13 +272,23 @@ bool TPostToYr::PostEvents(QString &errorText)
         if (m_manSys->LoadRecord(eventType) != eventType)
             return;
         m_anyPoster = true;
+        m_validatedNow = true;
+        m_unwrittenRow = nullptr;
         m_lastResult = poster();
+        m_validatedNow = false;
+        if (m_unwrittenRow) {
+            writeBack(*m_unwrittenRow);
+            m_unwrittenRow = nullptr;
+        }
         if (!m_lastResult)
             throw PosterFailed{eventType, milkability};
     };
     try {
         // 1. One write transaction for the whole run.
         BeginSqlTransaction(db, transaction);
+        const TCodeListScope codeLists;
+        m_dmu.SetPostingRun(true);
+        m_changeDay = PostValues::todayText();
 
         // 2. The progress range.
         int maximum = 0;
@@ -429,6 +478,10 @@ bool TPostToYr::PostEvents(QString &errorText)
         }
         m_lastResult = false;
     }
+    m_validatedNow = false;
+    m_unwrittenRow = nullptr;
+    m_changeDay.clear();
+    m_dmu.SetPostingRun(false);
     // The data sets show the rows as the database now holds them.
     m_statements.clear();
     try {

@@ -102,6 +102,13 @@ public:
     void FileNyBesClick();
     void FileTabortBesClick();
 
+    // ---- Backup and restore (UlmMainBackup.cpp) ---------------------------------------------
+    void FileBackupCurrentClick();
+    void FileBackupCommonClick();
+    void FileBackupAllClick();
+    void FileRestoreCurrentClick();
+    void FileRestoreCommonClick();
+
     // ---- Activation, closing ---------------------------------------------------------------
     // The data module's herd tables are read again once the first activation is over.
     void ProgramActivating() override;
@@ -120,6 +127,9 @@ public:
     // birth identities and communication (UlmMainExchange.cpp).
     void ConnectExchangeCommands();
     void PrintSetupClick();
+    // "&Utskriftscentral..." and its tool button (UlmMainPrint.cpp).
+    void ConnectPrintCommands();
+    void FilePrintClick();
     void ModuleClick(int module);
     void HelpContentsClick();
     void HelpAboutClick();
