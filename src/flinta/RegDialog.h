@@ -14,11 +14,13 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
 class QComboBox;
 class QGridLayout;
+class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -57,8 +59,19 @@ QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool 
 QComboBox *NamedComboBox(QWidget *parent, const char *name, bool editable);
 // A button of a window's button row, which Enter in a field does not press.
 QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char *name);
+// The buttons of a window's button row side by side from the left, the rest of the row
+// empty; the row's layout.
+QHBoxLayout *LayOutButtonRow(QWidget *row, std::initializer_list<QPushButton *> buttons);
+// The choices of a group box side by side: a radio button a caption, numbered from 0 in
+// the button group returned, the one numbered checked chosen; with trailingSpace the rest
+// of the row stays empty.
+QButtonGroup *LayOutChoiceRow(QGroupBox *box, const QStringList &captions, int checked, bool trailingSpace = true);
 // A read-only list grid that selects one whole row at a time.
 QTableView *NamedListGrid(QWidget *parent, const char *name);
+// The grid and the data set under its model share one current row: a move of the data
+// set selects the grid's row (first column), a row chosen in the grid moves the data set
+// that shown gives (nullptr: none to move).
+void ShareCurrentRow(QTableView *grid, DataSetModel *model, const std::function<DataSet *()> &shown);
 template <typename W>
 W *NamedWidget(W *widget, const char *name)
 {
