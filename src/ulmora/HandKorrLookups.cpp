@@ -32,58 +32,22 @@ const QString &kOwnBulls = OwnActiveMales;
 const QString &kOwnFemales = OwnActiveFemales;
 const QString kCoveringSires = QStringLiteral("KDKOEN = 1 AND (KDAKTIV = 'A' OR KDAKTIV = 'T')");
 
-void putText(QComboBox *box, const QString &text)
-{
-    const QSignalBlocker block(box);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
-void putText(QLineEdit *edit, const QString &text)
-{
-    const QSignalBlocker block(edit);
-    edit->setText(text);
-}
-
-void putText(QWidget *w, const QString &text)
-{
-    if (auto *box = qobject_cast<QComboBox *>(w))
-        putText(box, text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(w))
-        putText(edit, text);
-}
+void putText(QWidget *field, const QString &text) { ShowLookupText(field, text); }
 
 QString textOf(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
 // A number column read as the digits of its value ("123456", not "123456.0").
-QString numberTextOf(const QVariant &value)
-{
-    if (value.isNull())
-        return QString();
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? QString::number(qlonglong(number)) : value.toString();
-}
+QString numberTextOf(const QVariant &value) { return RegisterNumberText(value); }
 
 bool isDropDown(const QComboBox *box) { return box->property("dropDown").toBool(); }
 
 // Fills an editable box's list and keeps what it shows.
 void fillList(QComboBox *box, const QStringList &texts, const QVariantList &data = {})
 {
-    const QSignalBlocker block(box);
-    const QString shown = box->currentText();
-    box->clear();
-    for (int i = 0; i < texts.size(); ++i)
-        box->addItem(texts.at(i), data.value(i));
-    box->setCurrentIndex(-1);
-    box->setEditText(shown);
+    FillLookupList(box, texts, data);
 }
 
-QVariant chosenBullId(const QComboBox *box)
-{
-    const QVariant id = box->currentIndex() >= 0 ? box->itemData(box->currentIndex()) : QVariant();
-    return id.isValid() ? id : QVariant(0);
-}
+QVariant chosenBullId(const QComboBox *box) { return ChosenLookupId(box); }
 
 void emptyTexts(std::initializer_list<QWidget *> fields)
 {
@@ -149,26 +113,14 @@ int THandKorrForm::checkDigitOf(const TableDataSet &animal)
 
 void THandKorrForm::putParentParts(const QString &identity, QComboBox *seFor, QLineEdit *bes, QComboBox *onr)
 {
-    QString country, herd, number;
-    TDDItems::SplitIdText(identity, country, herd, number);
-    putText(seFor, country);
-    putText(bes, NormalizeIntText(herd));
-    putText(onr, NormalizeIntText(number));
+    ShowParentIdentity(identity, seFor, bes, onr);
 }
 
 void THandKorrForm::fillFromHarstRow(TableDataSet &harst, QComboBox *seFor, QLineEdit *bes, QComboBox *onr,
                                      QLineEdit *fodAr, QComboBox *lopNr, QWidget *namn, TCodeBox *ras1, TCodeBox *ras2)
 {
-    const TParentRow row = OwnAnimalRow(harst);
-    putText(seFor, row.country);
-    putText(bes, row.herd);
-    putText(onr, row.earNumber);
-    putText(fodAr, row.birthYear);
-    if (lopNr)
-        putText(lopNr, row.runningNumber);
-    putText(namn, row.name);
-    ras1->ShowCode(row.breed1);
-    ras2->ShowCode(row.breed2);
+    ShowParentRow(OwnAnimalRow(harst), {.country = seFor, .herd = bes, .earNumber = onr, .birthYear = fodAr,
+                                        .runningNumber = lopNr, .name = namn, .breed1 = ras1, .breed2 = ras2});
 }
 
 // ---- Father --------------------------------------------------------------------------------------------
@@ -249,16 +201,9 @@ bool THandKorrForm::LookupFader(const QString &value, const QString &field)
 
 void THandKorrForm::fillFaderFromBull()
 {
-    const TParentRow bull = BullRow(m_dmu);
-    putText(cboSeForF, bull.country);
-    putText(edtBesF, bull.herd);
-    putText(cboOnrF, bull.earNumber);
-    putText(cboStbNrF, bull.herdbook);
-    putText(edtFodArF, bull.birthYear);
-    putText(cboKodNrF, bull.stationCode);
-    putText(cboNamnF, bull.name);
-    wcbFaderRasDel1->ShowCode(bull.breed1);
-    wcbFaderRasDel2->ShowCode(bull.breed2);
+    ShowParentRow(BullRow(m_dmu), {.country = cboSeForF, .herd = edtBesF, .earNumber = cboOnrF,
+                                   .birthYear = edtFodArF, .herdbook = cboStbNrF, .stationCode = cboKodNrF,
+                                   .name = cboNamnF, .breed1 = wcbFaderRasDel1, .breed2 = wcbFaderRasDel2});
 }
 
 void THandKorrForm::cboOnrFChange()

@@ -25,12 +25,9 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
 
-// The commands of later parts of the program: fetching, the fetched data,
-// backups and the exchange dialogs.
+// The commands of later parts of the program: fetching and the exchange dialogs.
 const QSet<QString> kWaiting{
-    QStringLiteral("mimFileDVImport"), QStringLiteral("mimFileBackupCurrent"),
-    QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
-    QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
+    QStringLiteral("mimFileDVImport"),
     QStringLiteral("mimFuncManSysInstImport")};
 
 } // namespace
