@@ -10,7 +10,6 @@
 // cannot write, or anything that raises, leaves the herd database as it was.
 #include <QDate>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -21,6 +20,7 @@
 #include <vector>
 
 class DataSet;
+class SqliteStatement;
 
 namespace Ulmora {
 
@@ -29,11 +29,33 @@ class TGlobals;
 class TManSys;
 class TDDHandelsItems;
 class TDDMjkInd;
+class TDDSeminering;
+class TDDBeteckning;
 
 // The steps a run reports to its progress display.
 struct TPostingProgress {
     std::function<void(int maximum)> SetMaximum;
     std::function<void()> Step;
+};
+
+// A statement a posting run keeps prepared on SQLite's own interface, bound by position:
+// the run asks the same few questions thousands of times.
+class TRunStatement {
+public:
+    explicit TRunStatement(std::unique_ptr<SqliteStatement> statement);
+    ~TRunStatement();
+    TRunStatement(const TRunStatement &) = delete;
+    TRunStatement &operator=(const TRunStatement &) = delete;
+
+    // The next row of a query; false after the last.
+    bool next();
+    QVariant value(int column) const;
+    // Back before the first row with nothing bound, holding no read position.
+    void finish();
+    SqliteStatement &statement() { return *m_statement; }
+
+private:
+    std::unique_ptr<SqliteStatement> m_statement;
 };
 
 class TPostToYr {
@@ -110,6 +132,10 @@ private:
     // Writes the row back as complete, as it now stands.
     void writeBack(TDDHandelsItems &record);
     bool postMovement(int eventType);
+    // The movement family's start: validated again and the identity split, or the row
+    // marked as having no valid identity. False when the poster is to end at once with
+    // result.
+    bool startMove(TDDHandelsItems &record, QString &country, int &herd, int &ear, bool &result);
     bool postTempMove(int eventType);
     // The service family's start: identity split, animal active and born before the
     // event date. Returns false when the poster is to end at once with *result.
@@ -123,19 +149,37 @@ private:
         QDate birthDate;
     };
     bool startService(TDDHandelsItems &record, const QDate &eventDate, TServiceAnimal &animal, bool &result);
+    // A service poster: the record (of class R) of the type is started as above, then
+    // handed to post with its animal and event date.
+    template <typename R, typename Post> bool postService(int eventType, Post &&post);
+    // The send-queue row of a service; when it cannot be written the row is finished as
+    // not posted and false returned.
+    bool queueService(TDDHandelsItems &record, int eventType, const TServiceAnimal &animal, const QDate &date,
+                      const QString &kind = QString(), bool lookForUnsent = false);
+    // An insemination or pregnancy check of the animal on the day.
+    bool insDrOnDay(const TServiceAnimal &animal, const QDate &date);
+    bool postInsemination(TDDSeminering &record, const TServiceAnimal &animal, const QDate &date);
+    bool postCovering(TDDBeteckning &record, const TServiceAnimal &animal, const QDate &start);
+    // Milk needs the test-milking list: without it the record carries the text (its row
+    // written back when asked) and the poster fails.
+    bool lacksTestMilkingList(TDDHandelsItems &record, bool writeBack);
     // The test-milking row of the cow with the barn number, made when missing; its rowid.
     qint64 testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing);
     int runLoop(const QString &table, const std::function<bool(int eventType)> &post);
 
     // Statements prepared once per run, bound by position.
-    QSqlQuery &statement(const QString &sql);
-    QSqlQuery &run(const QString &sql, const QVariantList &values);
+    TRunStatement &statement(const QString &sql);
+    // Binds the values; a statement that returns no rows is run at once, a query is
+    // read with next() and ended with finish().
+    TRunStatement &run(const QString &sql, const QVariantList &values);
+    // The first column of a query's first row; invalid when it has none.
+    QVariant firstValue(const QString &sql, const QVariantList &values);
     QSqlDatabase herdDb() const;
 
     TDMU &m_dmu;
     TGlobals &m_globals;
     std::unique_ptr<TManSys> m_manSys;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    std::map<QString, std::unique_ptr<TRunStatement>> m_statements;
     std::vector<DataSet *> m_opened;
     int m_step = 0;
     bool m_lastResult = false;

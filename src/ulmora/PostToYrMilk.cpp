@@ -65,7 +65,7 @@ void PlaceMilking(TMilkSlots &s, double yield, int n, int longestRun, bool after
 qint64 TPostToYr::testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing)
 {
     const int barnNumber = record.GetRunningNumber();
-    QSqlQuery &found = run(QStringLiteral("SELECT rowid FROM yr_mjolk WHERE IDBONR = ? ORDER BY rowid LIMIT 1"),
+    TRunStatement &found = run(QStringLiteral("SELECT rowid FROM yr_mjolk WHERE IDBONR = ? ORDER BY rowid LIMIT 1"),
                            {barnNumber});
     const QVariant rowid = found.next() ? found.value(0) : QVariant();
     found.finish();
@@ -91,7 +91,19 @@ qint64 TPostToYr::testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing
     run(QStringLiteral("INSERT INTO yr_mjolk (ANSIST, IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, BEKOMM) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {m_dmu.LastTestMilkingNo() + 1, barnNumber, country, herd, ear, sex, birthYear, remark});
-    return SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    return firstValue(QStringLiteral("SELECT last_insert_rowid()"), {}).toLongLong();
+}
+
+bool TPostToYr::lacksTestMilkingList(TDDHandelsItems &record, bool writeBack)
+{
+    QString text;
+    m_dmu.CheckTestMilkingList(text);
+    if (text.isEmpty())
+        return false;
+    record.FelText = text;
+    if (writeBack)
+        record.UpdateImportRow(isComplete);
+    return true;
 }
 
 namespace {
@@ -108,15 +120,10 @@ bool milkCounts(const QVariant &remark, const QVariant &code1, const QVariant &c
 bool TPostToYr::PostMilk7Day()
 {
     auto &r = static_cast<TDDMjk7Dygn &>(*m_manSys->Record(ekMilkAverage));
-    QString text;
-    m_dmu.CheckTestMilkingList(text);
-    if (!text.isEmpty()) {
-        r.FelText = text;
-        r.UpdateImportRow(isComplete);
+    if (lacksTestMilkingList(r, true))
         return false;
-    }
     const qint64 rowid = testMilkingRow(r, true);
-    QSqlQuery &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2 FROM yr_mjolk WHERE rowid = ?"), {rowid});
+    TRunStatement &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2 FROM yr_mjolk WHERE rowid = ?"), {rowid});
     row.next();
     const bool counts = milkCounts(row.value(0), row.value(1), row.value(2));
     row.finish();
@@ -129,15 +136,10 @@ bool TPostToYr::PostMilk7Day()
 bool TPostToYr::PostMilkings(int position, int longestRun, bool afterEvening, bool newDay)
 {
     auto &r = static_cast<TDDMjkInd &>(*m_manSys->Record(ekIndividualMilking));
-    QString text;
-    m_dmu.CheckTestMilkingList(text);
-    if (!text.isEmpty()) {
-        r.FelText = text;
-        r.UpdateImportRow(isComplete);
+    if (lacksTestMilkingList(r, true))
         return false;
-    }
     const qint64 rowid = testMilkingRow(r, false);
-    QSqlQuery &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2, KGMJMO, KGMJMI, KGMJKV FROM yr_mjolk "
+    TRunStatement &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2, KGMJMO, KGMJMI, KGMJKV FROM yr_mjolk "
                                         "WHERE rowid = ?"),
                          {rowid});
     row.next();
@@ -156,12 +158,8 @@ bool TPostToYr::PostMilkings(int position, int longestRun, bool afterEvening, bo
 bool TPostToYr::PostMilkability()
 {
     auto &r = static_cast<TDDMjkInd &>(*m_manSys->Record(ekIndividualMilking));
-    QString text;
-    m_dmu.CheckTestMilkingList(text);
-    if (!text.isEmpty()) {
-        r.FelText = text;
+    if (lacksTestMilkingList(r, false))
         return false;
-    }
     const double yield = r.GetMilkYield();
     run(QStringLiteral("INSERT INTO yr_mjbarhet (IDBONR, DAMJBARHET, TISTART, TIVARAKT, VIKGMJ) VALUES (?, ?, ?, ?, ?) "
                        "ON CONFLICT (IDBONR, DAMJBARHET, TISTART) DO UPDATE SET TIVARAKT = excluded.TIVARAKT, "
