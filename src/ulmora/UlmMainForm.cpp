@@ -113,6 +113,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     buildMenus();
     buildToolBar();
     ConnectExchangeCommands();
+    ConnectFetchCommands();
     AddStatusPanels({{0, QStringLiteral("Information"), QString()}, {250, QStringLiteral("Vald besättning"), QString()}});
     m_globals.StatusBar = statusBar();
     StatusPanel(1)->installEventFilter(this);

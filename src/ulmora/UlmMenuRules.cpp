@@ -28,11 +28,10 @@ const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mim
 // The commands of later parts of the program: fetching, printing, the fetched data,
 // backups and the exchange dialogs.
 const QSet<QString> kWaiting{
-    QStringLiteral("mimFileDVImport"), QStringLiteral("mimFileBackupCurrent"),
+    QStringLiteral("mimFileBackupCurrent"),
     QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
     QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
-    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg"),
-        QStringLiteral("mimFuncManSysInstImport")};
+    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg")};
 
 } // namespace
 

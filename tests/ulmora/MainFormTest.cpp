@@ -52,8 +52,10 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     form.UpdateMenuState();
     // An open herd on a current common database: everything this version has.
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
+                               QStringLiteral("mimFileDVImport"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileTabortBes"),
                                QStringLiteral("mimFuncExport"),    QStringLiteral("mimFuncImport"),
+                               QStringLiteral("mimFuncManSysInstImport"),
                                QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimFuncUppdManSysFodId"),
                                QStringLiteral("mimRegVardCleanup"),
                                QStringLiteral("mimSetupKomm"),     QStringLiteral("mimSetupProf"),
@@ -67,7 +69,7 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
     EXPECT_FALSE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled()); // a later window
     // The later windows wait in every state, however the rules would have them.
-    for (const char *waiting : {"mimFilePrint", "mimFuncManSysInstImport"})
+    for (const char *waiting : {"mimFilePrint"})
         EXPECT_FALSE(form.Item(QString::fromLatin1(waiting))->isEnabled()) << waiting;
 
     // No herd: only the common database's items.
