@@ -110,6 +110,11 @@ void configure(QSqlDatabase &db)
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    // Statement and savepoint journals stay in memory: once one outgrew its buffer it
+    // would live on as a temporary file, and every row written under a savepoint after
+    // that would cost a write to disk. Set before the connection has TEMP objects, which
+    // a change of the setting would drop.
+    q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
 }
 
 QString databaseName(const QSqlDatabase &db)

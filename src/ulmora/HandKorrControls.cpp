@@ -57,6 +57,12 @@ void TCodeBox::ShowCode(int code)
     setToolTip(FindCodeListText(m_items, code));
 }
 
+void SetControlsEnabled(std::initializer_list<QWidget *> controls, bool enabled)
+{
+    for (QWidget *control : controls)
+        control->setEnabled(enabled);
+}
+
 void DisablePanelControls(QWidget *panel)
 {
     if (!panel)

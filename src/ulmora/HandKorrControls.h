@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace Ulmora {
 
 class TCodeBox : public QComboBox {
@@ -28,6 +30,9 @@ signals:
 private:
     QStringList m_items;
 };
+
+// Enables or disables each of the controls.
+void SetControlsEnabled(std::initializer_list<QWidget *> controls, bool enabled);
 
 // Disables every control placed directly on the panel (its twin EnablePanelControls is
 // in UlmRoutines).

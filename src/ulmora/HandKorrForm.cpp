@@ -3,6 +3,7 @@
 #include "DataSetModel.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
+#include "GridRowSync.h"
 #include "GridUtils.h"
 #include "LumoHtmlHelp.h"
 #include "ManSys.h"
@@ -206,23 +207,7 @@ QTableView *THandKorrForm::addGrid(const QString &name, DataSet *dataSet, const 
     m_modelOf.insert(grid, model);
     gridArea->addWidget(grid);
 
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, dataSet](const QModelIndex &current) {
-                if (m_syncingGrid || !current.isValid() || !dataSet->isActive())
-                    return;
-                if (dataSet->recNo() != current.row() + 1) {
-                    try {
-                        dataSet->setRecNo(current.row() + 1);
-                    } catch (const SilentAbort &) {
-                    }
-                }
-            });
-    connect(model, &DataSetModel::currentRowChanged, grid, [this, grid, model](int row) {
-        if (row < 0 || row >= model->rowCount())
-            return;
-        TFlagGuard guard(m_syncingGrid);
-        grid->setCurrentIndex(model->index(row, std::max(grid->currentIndex().column(), 0)));
-    });
+    FollowDataSetRow(grid, model, dataSet, m_syncingGrid);
     // A double click shows the row, as "Ändr&a post" does.
     connect(grid, &QTableView::doubleClicked, this, [this] {
         if (QAction *edit = m_mainForm.Item(QStringLiteral("mimEditEdit")); edit && edit->isEnabled())

@@ -244,6 +244,12 @@ protected:
 
 private:
     // Building (HandKorrForm.cpp, HandKorrPanels.cpp).
+    // The keys a panel field takes (an unwatched field gets no key filter and no entry
+    // check), and whether it has a label, is a drop-down look-up box or is glued to the
+    // field before it.
+    enum TFieldKeys { fkUnwatched, fkDigits, fkAny };
+    enum TFieldLook { flLabelled, flDropDown, flGlued };
+    struct TPanelField;
     void createGrids();
     QTableView *addGrid(const QString &name, DataSet *dataSet, const QList<QPair<QString, QString>> &columns,
                         bool importedFirst, bool statusAfterLopNr);
@@ -254,14 +260,24 @@ private:
     void createBetPanel();
     void createSinSjPanel();
     QLabel *addLabel(QWidget *panel, const QString &caption, QWidget *control);
+    // Makes a panel's fields from their table, in its order, with their labels and sizes.
+    void addFields(QWidget *panel, const QList<TPanelField> &fields);
+    // The two breed boxes of a parent with the "x" between them.
+    QList<TPanelField> breedFields(const QString &prefix, TCodeBox *&first, TCodeBox *&second);
+    // A parent's ear-number box looks its animal up when chosen from, or left after typing.
+    void connectEarNumberLookup(QComboBox *box, void (THandKorrForm::*lookup)());
     void watchField(QWidget *control, bool numbersOnly);
     void layoutRow(QWidget *panel, const QList<QWidget *> &fields, int left = 8);
     void hideRowFields(QWidget *panel);
+    // Moves the fields (already laid out in a row) and their labels down to the given tops.
+    void lowerRow(const QList<QWidget *> &fields, int fieldTop, int labelTop);
     void setDropDown(QComboBox *box, bool dropDown, int width);
     QStringList breedList() const;
     void fieldLeft(QWidget *control);
     void arrangeKind(int kind);
     void resizePanels();
+    void clearFields(const QList<QWidget *> &fields); // emptied, labels no longer red
+    void clearFemaleId(QLabel *label);
 
     // Record cycle helpers (HandKorrRecord.cpp).
     void showKindRecord(int kind);
@@ -269,6 +285,7 @@ private:
     void showAnimalId(const QString &identity);
     QString animalIdFromFields() const;
     void showTechnician(const QString &technician);
+    void markLabels(const QList<QWidget *> &controls, bool on);
 
     // Look-up helpers (HandKorrLookups.cpp).
     void fillFaderFromBull();

@@ -13,6 +13,7 @@
 #include "ExtUtils.h"
 #include "ManSys.h"
 #include "ProgramMessageBox.h"
+#include "RegisterLookups.h"
 #include "UlmGlobals.h"
 #include "UlmRoutines.h"
 
@@ -25,8 +26,8 @@ namespace Ulmora {
 
 namespace {
 
-const QString kOwnBulls = QStringLiteral("KDKOEN = 1 and KDAKTIV = 'A'");
-const QString kOwnFemales = QStringLiteral("KDKOEN = 2 and KDAKTIV = 'A'");
+const QString &kOwnBulls = OwnActiveMales;
+const QString &kOwnFemales = OwnActiveFemales;
 const QString kCoveringSires = QStringLiteral("KDKOEN = 1 AND (KDAKTIV = 'A' OR KDAKTIV = 'T')");
 
 void putText(QComboBox *box, const QString &text)
@@ -98,43 +99,15 @@ void setEnabledWhileEmpty(QWidget *w, bool editable)
 
 bool THandKorrForm::locateBull(const QString &field, const QString &value)
 {
-    TableDataSet &bulls = *m_dmu.uteTjur;
-    if (!bulls.isActive())
-        bulls.open();
-    if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
-        // The key is a number: a text that is none finds no bull.
-        bool ok = false;
-        const double id = value.trimmed().toDouble(&ok);
-        if (!ok)
-            return false;
-        return LocateRecord(bulls, QStringLiteral("ID"), {id});
-    }
-    try {
-        return LocateRecord(bulls, field, {value.trimmed()});
-    } catch (const std::exception &) {
-        return false;
-    }
+    return LocateBull(m_dmu, field, value);
 }
 
 bool THandKorrForm::locateOwn(TableDataSet &harst, const QString &filter, const QString &field, const QString &value)
 {
-    if (!harst.isActive())
-        harst.open();
-    SetFilterText(harst, filter);
-    SetFilterActive(harst, true);
-    try {
-        return LocateRecord(harst, field, {value.trimmed()});
-    } catch (const std::exception &) {
-        return false;
-    }
+    return LocateOwnAnimal(harst, filter, field, value);
 }
 
-void THandKorrForm::clearHarstFilter()
-{
-    TableDataSet &harst = *m_dmu.uteHarst;
-    SetFilterActive(harst, false);
-    SetFilterText(harst, QString());
-}
+void THandKorrForm::clearHarstFilter() { ClearRegisterFilter(*m_dmu.uteHarst); }
 
 void THandKorrForm::putParentParts(const QString &identity, QComboBox *seFor, QLineEdit *bes, QComboBox *onr)
 {
@@ -148,17 +121,16 @@ void THandKorrForm::putParentParts(const QString &identity, QComboBox *seFor, QL
 void THandKorrForm::fillFromHarstRow(TableDataSet &harst, QComboBox *seFor, QLineEdit *bes, QComboBox *onr,
                                      QLineEdit *fodAr, QComboBox *lopNr, QWidget *namn, TCodeBox *ras1, TCodeBox *ras2)
 {
-    putText(seFor, textOf(harst.value(QStringLiteral("IDFOR"))));
-    putText(bes, numberTextOf(harst.value(QStringLiteral("IDBES"))));
-    putText(onr, numberTextOf(harst.value(QStringLiteral("IDONR"))));
-    putText(fodAr, numberTextOf(harst.value(QStringLiteral("IDFAAR"))));
+    const TParentRow row = OwnAnimalRow(harst);
+    putText(seFor, row.country);
+    putText(bes, row.herd);
+    putText(onr, row.earNumber);
+    putText(fodAr, row.birthYear);
     if (lopNr)
-        putText(lopNr, numberTextOf(harst.value(QStringLiteral("IDBONR"))));
-    putText(namn, textOf(harst.value(QStringLiteral("BEDJUR"))));
-    const QVariant r1 = harst.value(QStringLiteral("KDRASD1"));
-    const QVariant r2 = harst.value(QStringLiteral("KDRASD2"));
-    ras1->ShowCode(r1.isNull() ? -1 : r1.toInt());
-    ras2->ShowCode(r2.isNull() ? -1 : r2.toInt());
+        putText(lopNr, row.runningNumber);
+    putText(namn, row.name);
+    ras1->ShowCode(row.breed1);
+    ras2->ShowCode(row.breed2);
 }
 
 // ---- Father --------------------------------------------------------------------------------------------
@@ -198,73 +170,25 @@ void THandKorrForm::tbsFaderClick(bool fromTabSet)
         << wcbFaderRasDel2;
     layoutRow(pnlFaderEdit, row);
     if (tab == 0) {
-        TableDataSet &bulls = *m_dmu.uteTjur;
-        if (!bulls.isActive())
-            bulls.open();
-        auto collect = [&](const QString &index, auto text) {
-            m_globals.Db().SetIndex(bulls, index);
-            QStringList texts;
-            QVariantList ids;
-            for (bulls.first(); !bulls.eof(); bulls.next()) {
-                texts << text();
-                ids << bulls.value(QStringLiteral("ID"));
-            }
-            return std::make_pair(texts, ids);
-        };
-        fillList(cboOnrF, collect(QStringLiteral("IDONR"), [&] {
-                              return numberTextOf(bulls.value(QStringLiteral("IDONR")));
-                          }).first);
-        auto stb = collect(QStringLiteral("STBNR"), [&] {
-            return numberTextOf(bulls.value(QStringLiteral("KDRASD2"))) + QLatin1Char('-')
-                   + numberTextOf(bulls.value(QStringLiteral("IDSTAM")));
-        });
-        fillList(cboStbNrF, stb.first, stb.second);
-        auto code = collect(QStringLiteral("TJCKOD"), [&] {
-            return numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
-                   + numberTextOf(bulls.value(QStringLiteral("IDKODNR")));
-        });
-        fillList(cboKodNrF, code.first, code.second);
-        auto names = collect(QStringLiteral("NAMN"), [&] { return textOf(bulls.value(QStringLiteral("BEDJUR"))); });
-        fillList(cboNamnF, names.first, names.second);
-        m_globals.Db().SetIndex(bulls, QStringLiteral("TJCKOD"));
+        const TBullLists lists = BullLists(m_dmu, m_globals.Db());
+        fillList(cboOnrF, lists.earNumbers);
+        fillList(cboStbNrF, lists.herdbooks, lists.herdbookIds);
+        fillList(cboKodNrF, lists.stationCodes, lists.stationCodeIds);
+        fillList(cboNamnF, lists.names, lists.nameIds);
         setEnabledWhileEmpty(cboOnrF, editable);
         setEnabledWhileEmpty(cboStbNrF, editable);
         setEnabledWhileEmpty(cboNamnF, editable);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(cboLopNrF), static_cast<QWidget *>(edtFodArF),
-                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
-            w->setEnabled(false);
+        SetControlsEnabled({cboSeForF, edtBesF, cboLopNrF, edtFodArF, wcbFaderRasDel1, wcbFaderRasDel2}, false);
     } else if (tab == 1) {
-        TableDataSet &harst = *m_dmu.uteHarst;
-        if (!harst.isActive())
-            harst.open();
-        QStringList ears, runs;
-        try {
-            SetFilterText(harst, kOwnBulls);
-            SetFilterActive(harst, true);
-            for (harst.first(); !harst.eof(); harst.next()) {
-                ears << numberTextOf(harst.value(QStringLiteral("IDONR")));
-                runs << numberTextOf(harst.value(QStringLiteral("IDBONR")));
-            }
-        } catch (...) {
-            clearHarstFilter();
-            throw;
-        }
-        clearHarstFilter();
-        fillList(cboOnrF, ears);
-        fillList(cboLopNrF, runs);
+        const TOwnAnimalLists lists = OwnAnimalLists(m_dmu, kOwnBulls);
+        fillList(cboOnrF, lists.earNumbers);
+        fillList(cboLopNrF, lists.runningNumbers);
         setEnabledWhileEmpty(cboOnrF, editable);
         setEnabledWhileEmpty(cboLopNrF, editable);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(edtFodArF), static_cast<QWidget *>(cboNamnF),
-                           static_cast<QWidget *>(cboStbNrF), static_cast<QWidget *>(cboKodNrF),
-                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
-            w->setEnabled(false);
+        SetControlsEnabled(
+            {cboSeForF, edtBesF, edtFodArF, cboNamnF, cboStbNrF, cboKodNrF, wcbFaderRasDel1, wcbFaderRasDel2}, false);
     } else {
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(cboOnrF), static_cast<QWidget *>(edtFodArF),
-                           static_cast<QWidget *>(wcbFaderRasDel1), static_cast<QWidget *>(wcbFaderRasDel2)})
-            w->setEnabled(editable);
+        SetControlsEnabled({cboSeForF, edtBesF, cboOnrF, edtFodArF, wcbFaderRasDel1, wcbFaderRasDel2}, editable);
     }
     tbsFader->setEnabled(cboOnrF->isEnabled());
 }
@@ -298,20 +222,16 @@ bool THandKorrForm::LookupFader(const QString &value, const QString &field)
 
 void THandKorrForm::fillFaderFromBull()
 {
-    TableDataSet &bulls = *m_dmu.uteTjur;
-    putText(cboSeForF, textOf(bulls.value(QStringLiteral("IDFOR"))));
-    putText(edtBesF, numberTextOf(bulls.value(QStringLiteral("IDBES"))));
-    putText(cboOnrF, numberTextOf(bulls.value(QStringLiteral("IDONR"))));
-    putText(cboStbNrF, numberTextOf(bulls.value(QStringLiteral("KDRASD2"))) + QLatin1Char('-')
-                           + numberTextOf(bulls.value(QStringLiteral("IDSTAM"))));
-    putText(edtFodArF, numberTextOf(bulls.value(QStringLiteral("IDFAAR"))));
-    putText(cboKodNrF, numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
-                           + numberTextOf(bulls.value(QStringLiteral("IDKODNR"))));
-    putText(cboNamnF, textOf(bulls.value(QStringLiteral("BEDJUR"))));
-    const QVariant r1 = bulls.value(QStringLiteral("KDRASD1"));
-    const QVariant r2 = bulls.value(QStringLiteral("KDRASD2"));
-    wcbFaderRasDel1->ShowCode(r1.isNull() ? -1 : r1.toInt());
-    wcbFaderRasDel2->ShowCode(r2.isNull() ? -1 : r2.toInt());
+    const TParentRow bull = BullRow(m_dmu);
+    putText(cboSeForF, bull.country);
+    putText(edtBesF, bull.herd);
+    putText(cboOnrF, bull.earNumber);
+    putText(cboStbNrF, bull.herdbook);
+    putText(edtFodArF, bull.birthYear);
+    putText(cboKodNrF, bull.stationCode);
+    putText(cboNamnF, bull.name);
+    wcbFaderRasDel1->ShowCode(bull.breed1);
+    wcbFaderRasDel2->ShowCode(bull.breed2);
 }
 
 void THandKorrForm::cboOnrFChange()
@@ -388,36 +308,14 @@ void THandKorrForm::tbsModerClick(bool fromTabSet)
     setDropDown(cboOnrM, own, own ? 49 : 33);
     layoutRow(pnlModerEdit, row);
     if (own) {
-        TableDataSet &harst = *m_dmu.uteHarst;
-        if (!harst.isActive())
-            harst.open();
-        QStringList ears, runs;
-        try {
-            SetFilterText(harst, kOwnFemales);
-            SetFilterActive(harst, true);
-            for (harst.first(); !harst.eof(); harst.next()) {
-                ears << numberTextOf(harst.value(QStringLiteral("IDONR")));
-                runs << numberTextOf(harst.value(QStringLiteral("IDBONR")));
-            }
-        } catch (...) {
-            clearHarstFilter();
-            throw;
-        }
-        clearHarstFilter();
-        fillList(cboOnrM, ears);
-        fillList(cboLopNrM, runs);
+        const TOwnAnimalLists lists = OwnAnimalLists(m_dmu, kOwnFemales);
+        fillList(cboOnrM, lists.earNumbers);
+        fillList(cboLopNrM, lists.runningNumbers);
         setEnabledWhileEmpty(cboOnrM, editable);
         setEnabledWhileEmpty(cboLopNrM, editable);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
-                           static_cast<QWidget *>(edtKM), static_cast<QWidget *>(edtFodArM),
-                           static_cast<QWidget *>(edtNamnM), static_cast<QWidget *>(wcbModerRasDel1),
-                           static_cast<QWidget *>(wcbModerRasDel2)})
-            w->setEnabled(false);
+        SetControlsEnabled({cboSeForM, edtBesM, edtKM, edtFodArM, edtNamnM, wcbModerRasDel1, wcbModerRasDel2}, false);
     } else {
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
-                           static_cast<QWidget *>(cboOnrM), static_cast<QWidget *>(edtFodArM),
-                           static_cast<QWidget *>(wcbModerRasDel1), static_cast<QWidget *>(wcbModerRasDel2)})
-            w->setEnabled(editable);
+        SetControlsEnabled({cboSeForM, edtBesM, cboOnrM, edtFodArM, wcbModerRasDel1, wcbModerRasDel2}, editable);
     }
     tbsModer->setEnabled(cboOnrM->isEnabled());
 }

@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <variant>
+
 namespace Ulmora {
 
 namespace {
@@ -111,6 +113,86 @@ void setTabs(QTabBar *tabs, const QStringList &captions)
 
 // ---- Building ---------------------------------------------------------------------------------------
 
+// One field of an edit panel's row. The fields of a table are made in its order (which is
+// also their tab order): the control with its object name, then the label with the
+// caption, or, for a glued field, no label of its own (a glued label shows the caption
+// as its text). Every field but a label is kFieldHeight high.
+struct THandKorrForm::TPanelField {
+    std::variant<TDateEdit **, QComboBox **, QLineEdit **, TCodeBox **, QSpinBox **, QLabel **> control;
+    QString name;
+    QString caption;
+    int width;
+    TFieldKeys keys = fkUnwatched;
+    int maxLength = 0; // the longest text of an edit or a box; 0 for no limit
+    TFieldLook look = flLabelled;
+};
+
+namespace {
+
+// The control of a panel field: made on the panel, named and kept in its slot.
+QWidget *makeControl(QWidget *panel, const QString &name, const QString &, int, TDateEdit **slot)
+{
+    return *slot = newDate(panel, name);
+}
+
+QWidget *makeControl(QWidget *panel, const QString &name, const QString &, int maxLength, QComboBox **slot)
+{
+    *slot = newCombo(panel, name);
+    if (maxLength > 0)
+        (*slot)->lineEdit()->setMaxLength(maxLength);
+    return *slot;
+}
+
+QWidget *makeControl(QWidget *panel, const QString &name, const QString &, int maxLength, QLineEdit **slot)
+{
+    return *slot = newEdit(panel, name, maxLength);
+}
+
+QWidget *makeControl(QWidget *panel, const QString &name, const QString &, int, TCodeBox **slot)
+{
+    return *slot = newCodeBox(panel, name);
+}
+
+QWidget *makeControl(QWidget *panel, const QString &name, const QString &, int, QSpinBox **slot)
+{
+    *slot = new QSpinBox(panel);
+    (*slot)->setObjectName(name);
+    return *slot;
+}
+
+// A glued label (the "x" between two breeds); its slot is null when no member keeps it.
+QWidget *makeControl(QWidget *panel, const QString &name, const QString &text, int, QLabel **slot)
+{
+    auto *label = new QLabel(text, panel);
+    label->setObjectName(name);
+    if (slot)
+        *slot = label;
+    return label;
+}
+
+// "Hondjurets födelseid: " and the label that shows the female's identity, at the top
+// of the service and the recording panels.
+QLabel *newFemaleIdLabel(QWidget *panel, const QString &suffix)
+{
+    auto *caption = new QLabel(QStringLiteral("Hondjurets födelseid: "), panel);
+    caption->setObjectName(QStringLiteral("lblFodIdCaption") + suffix);
+    caption->move(8, 2);
+    auto *label = new QLabel(panel);
+    label->setObjectName(QStringLiteral("lblFodId") + suffix);
+    label->setGeometry(130, 2, 120, 16);
+    return label;
+}
+
+QWidget *newPanel(QWidget *parent, const QString &name, int height)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setFixedHeight(height);
+    return panel;
+}
+
+} // namespace
+
 QLabel *THandKorrForm::addLabel(QWidget *panel, const QString &caption, QWidget *control)
 {
     auto *label = new QLabel(caption, panel);
@@ -118,6 +200,37 @@ QLabel *THandKorrForm::addLabel(QWidget *panel, const QString &caption, QWidget 
     m_labels.insert(control, label);
     m_rowFields[panel] << control;
     return label;
+}
+
+void THandKorrForm::addFields(QWidget *panel, const QList<TPanelField> &fields)
+{
+    for (const TPanelField &field : fields) {
+        QWidget *control = std::visit(
+            [&](auto slot) { return makeControl(panel, field.name, field.caption, field.maxLength, slot); },
+            field.control);
+        if (field.look == flGlued) {
+            control->setProperty("glue", true);
+            m_rowFields[panel] << control;
+        } else {
+            addLabel(panel, field.caption, control);
+        }
+        if (qobject_cast<QLabel *>(control))
+            control->setFixedWidth(field.width);
+        else if (field.look == flDropDown)
+            setDropDown(static_cast<QComboBox *>(control), true, field.width);
+        else
+            control->setFixedSize(field.width, kFieldHeight);
+        if (field.keys != fkUnwatched)
+            watchField(control, field.keys == fkDigits);
+    }
+}
+
+QList<THandKorrForm::TPanelField> THandKorrForm::breedFields(const QString &prefix, TCodeBox *&first,
+                                                              TCodeBox *&second)
+{
+    return {{&first, prefix + QStringLiteral("1"), "Ras", 40, fkDigits},
+            {static_cast<QLabel **>(nullptr), prefix + QStringLiteral("X"), "x", 8, fkUnwatched, 0, flGlued},
+            {&second, prefix + QStringLiteral("2"), QString(), 40, fkDigits, 0, flGlued}};
 }
 
 void THandKorrForm::watchField(QWidget *control, bool numbersOnly)
@@ -160,91 +273,41 @@ void THandKorrForm::createPanels()
 
 void THandKorrForm::createDjurPanel()
 {
-    pnlDjurEdit = new QWidget(pnlEdit);
-    pnlDjurEdit->setObjectName(QStringLiteral("pnlDjurEdit"));
-    pnlDjurEdit->setFixedHeight(81);
+    pnlDjurEdit = newPanel(pnlEdit, QStringLiteral("pnlDjurEdit"), 81);
     QWidget *p = pnlDjurEdit;
-    wdtHaendDatum = newDate(p, QStringLiteral("wdtHaendDatum"));
-    lblHaendDatum = addLabel(p, QStringLiteral("Händelsedatum"), wdtHaendDatum);
-    wcbKoen = newCodeBox(p, QStringLiteral("wcbKoen"));
-    addLabel(p, QStringLiteral("Kön"), wcbKoen);
-    edtSeFor = newEdit(p, QStringLiteral("edtSeFor"), 2);
-    addLabel(p, QStringLiteral("SE/För"), edtSeFor);
-    edtBes = newEdit(p, QStringLiteral("edtBes"), 6);
-    addLabel(p, QStringLiteral("Besättn"), edtBes);
-    cboOnr = newCombo(p, QStringLiteral("cboOnr"));
-    cboOnr->lineEdit()->setMaxLength(4);
-    addLabel(p, QStringLiteral("Öronnr"), cboOnr);
-    edtK = newEdit(p, QStringLiteral("edtK"), 1);
-    addLabel(p, QStringLiteral("K"), edtK);
-    edtFodAr = newEdit(p, QStringLiteral("edtFodAr"), 4);
-    addLabel(p, QStringLiteral("Födelseår"), edtFodAr);
-    cboLopNr = newCombo(p, QStringLiteral("cboLopNr"));
-    cboLopNr->lineEdit()->setMaxLength(4);
-    addLabel(p, QStringLiteral("Löpnr"), cboLopNr);
-    edtNamn = newEdit(p, QStringLiteral("edtNamn"), 8);
-    addLabel(p, QStringLiteral("Namn"), edtNamn);
-    wcbFadRas = newCodeBox(p, QStringLiteral("wcbFadRas"));
+    addFields(p, {{&wdtHaendDatum, "wdtHaendDatum", "Händelsedatum", 84, fkAny},
+                  {&wcbKoen, "wcbKoen", "Kön", 40, fkDigits},
+                  {&edtSeFor, "edtSeFor", "SE/För", 28, fkAny, 2},
+                  {&edtBes, "edtBes", "Besättn", 54, fkDigits, 6},
+                  {&cboOnr, "cboOnr", "Öronnr", 49, fkDigits, 4},
+                  {&edtK, "edtK", "K", 18, fkDigits, 1},
+                  {&edtFodAr, "edtFodAr", "Födelseår", 36, fkDigits, 4},
+                  {&cboLopNr, "cboLopNr", "Löpnr", 49, fkDigits, 4},
+                  {&edtNamn, "edtNamn", "Namn", 70, fkAny, 8},
+                  {&wcbFadRas, "wcbFadRas", "Ras", 40, fkDigits},
+                  {&lblRasX, "lblRasX", "x", 8, fkUnwatched, 0, flGlued},
+                  {&wcbModRas, "wcbModRas", QString(), 40, fkDigits, 0, flGlued},
+                  {&wdtFodDatum, "wdtFodDatum", "Födelsedatum", 84, fkAny},
+                  {&edtKalvNr, "edtKalvNr", "Kalvn nr", 24, fkDigits, 2},
+                  {&updKalvNr, "updKalvNr", QString(), 16, fkUnwatched, 0, flGlued},
+                  {&cboLevMottNr, "cboLevMottNr", "SE Leverantör", 64, fkDigits, 6},
+                  {&wcbForlKod, "wcbForlKod", "Förlossningskod", 48, fkDigits},
+                  {&wcbAnv, "wcbAnv", "Användning", 48, fkDigits},
+                  {&wcbUtgOrsak, "wcbUtgOrsak", "Utgångsorsak", 48, fkDigits},
+                  {&wcbBiorsak1, "wcbBiorsak1", "Biorsak 1", 48, fkDigits},
+                  {&wcbBiorsak2, "wcbBiorsak2", "Biorsak 2", 48, fkDigits}});
+    lblHaendDatum = LabelOf(wdtHaendDatum);
+    lblLevMott = LabelOf(cboLevMottNr);
     wcbFadRas->setToolTip(QStringLiteral("Raskod"));
-    addLabel(p, QStringLiteral("Ras"), wcbFadRas);
-    lblRasX = new QLabel(QStringLiteral("x"), p);
-    lblRasX->setObjectName(QStringLiteral("lblRasX"));
-    lblRasX->setProperty("glue", true);
-    m_rowFields[p] << lblRasX;
-    wcbModRas = newCodeBox(p, QStringLiteral("wcbModRas"));
-    wcbModRas->setProperty("glue", true);
-    m_rowFields[p] << wcbModRas;
-    wdtFodDatum = newDate(p, QStringLiteral("wdtFodDatum"));
-    addLabel(p, QStringLiteral("Födelsedatum"), wdtFodDatum);
-    edtKalvNr = newEdit(p, QStringLiteral("edtKalvNr"), 2);
-    addLabel(p, QStringLiteral("Kalvn nr"), edtKalvNr);
-    updKalvNr = new QSpinBox(p);
-    updKalvNr->setObjectName(QStringLiteral("updKalvNr"));
     updKalvNr->setRange(0, 99);
     updKalvNr->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    updKalvNr->setProperty("glue", true);
-    m_rowFields[p] << updKalvNr;
     connect(updKalvNr, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int value) { edtKalvNr->setText(QString::number(value)); });
-    cboLevMottNr = newCombo(p, QStringLiteral("cboLevMottNr"));
-    cboLevMottNr->lineEdit()->setMaxLength(6);
-    lblLevMott = addLabel(p, QStringLiteral("SE Leverantör"), cboLevMottNr);
-    wcbForlKod = newCodeBox(p, QStringLiteral("wcbForlKod"));
-    addLabel(p, QStringLiteral("Förlossningskod"), wcbForlKod);
-    wcbAnv = newCodeBox(p, QStringLiteral("wcbAnv"));
-    addLabel(p, QStringLiteral("Användning"), wcbAnv);
-    wcbUtgOrsak = newCodeBox(p, QStringLiteral("wcbUtgOrsak"));
-    addLabel(p, QStringLiteral("Utgångsorsak"), wcbUtgOrsak);
-    wcbBiorsak1 = newCodeBox(p, QStringLiteral("wcbBiorsak1"));
-    addLabel(p, QStringLiteral("Biorsak 1"), wcbBiorsak1);
-    wcbBiorsak2 = newCodeBox(p, QStringLiteral("wcbBiorsak2"));
-    addLabel(p, QStringLiteral("Biorsak 2"), wcbBiorsak2);
     tbsDjur = newTabSet(p, QStringLiteral("tbsDjur"));
     tbsDjur->move(8, kFieldTop + kFieldHeight + 2);
     chbET = new QCheckBox(QStringLiteral("ET-kalvning"), p);
     chbET->setObjectName(QStringLiteral("chbET"));
     chbET->hide();
-
-    const QList<QPair<QWidget *, int>> widths{
-        {wdtHaendDatum, 84}, {wcbKoen, 40},     {edtSeFor, 28},     {edtBes, 54},       {cboOnr, 49},
-        {edtK, 18},          {edtFodAr, 36},    {cboLopNr, 49},     {edtNamn, 70},      {wcbFadRas, 40},
-        {wcbModRas, 40},     {wdtFodDatum, 84}, {edtKalvNr, 24},    {updKalvNr, 16},    {cboLevMottNr, 64},
-        {wcbForlKod, 48},    {wcbAnv, 48},      {wcbUtgOrsak, 48},  {wcbBiorsak1, 48},  {wcbBiorsak2, 48}};
-    for (const auto &w : widths)
-        w.first->setFixedSize(w.second, kFieldHeight);
-    lblRasX->setFixedWidth(8);
-
-    for (QWidget *w : {static_cast<QWidget *>(edtBes), static_cast<QWidget *>(edtK), static_cast<QWidget *>(edtFodAr),
-                       static_cast<QWidget *>(edtKalvNr), static_cast<QWidget *>(cboOnr), static_cast<QWidget *>(cboLopNr),
-                       static_cast<QWidget *>(cboLevMottNr), static_cast<QWidget *>(wcbKoen),
-                       static_cast<QWidget *>(wcbFadRas), static_cast<QWidget *>(wcbModRas),
-                       static_cast<QWidget *>(wcbForlKod), static_cast<QWidget *>(wcbAnv),
-                       static_cast<QWidget *>(wcbUtgOrsak), static_cast<QWidget *>(wcbBiorsak1),
-                       static_cast<QWidget *>(wcbBiorsak2)})
-        watchField(w, true);
-    for (QWidget *w : {static_cast<QWidget *>(wdtHaendDatum), static_cast<QWidget *>(wdtFodDatum),
-                       static_cast<QWidget *>(edtSeFor), static_cast<QWidget *>(edtNamn)})
-        watchField(w, false);
 
     for (TCodeBox *box : {wcbFadRas, wcbModRas, wcbAnv, wcbForlKod, wcbBiorsak1, wcbBiorsak2})
         connect(box, &TCodeBox::CodeChanged, this, [this, box] { wcbChange(box); });
@@ -257,6 +320,18 @@ void THandKorrForm::createDjurPanel()
         DepartureCauseRule();
     });
     connect(tbsDjur, &QTabBar::currentChanged, this, [this] { tbsDjurClick(); });
+}
+
+void THandKorrForm::connectEarNumberLookup(QComboBox *box, void (THandKorrForm::*lookup)())
+{
+    // A choice from the list looks up at once; typed text when the box is left.
+    connect(box, qOverload<int>(&QComboBox::activated), this, [this, lookup] { (this->*lookup)(); });
+    connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, lookup] {
+        if (box->lineEdit()->isModified()) {
+            box->lineEdit()->setModified(false);
+            (this->*lookup)();
+        }
+    });
 }
 
 void THandKorrForm::createParentPanels()
@@ -285,105 +360,47 @@ void THandKorrForm::createParentPanels()
         v->addWidget(edit);
         bottom->addWidget(outer);
     };
-    auto breeds = [&](QWidget *p, const QString &prefix, TCodeBox *&first, TCodeBox *&second) {
-        first = newCodeBox(p, prefix + QStringLiteral("1"));
-        addLabel(p, QStringLiteral("Ras"), first);
-        auto *x = new QLabel(QStringLiteral("x"), p);
-        x->setObjectName(prefix + QStringLiteral("X"));
-        x->setProperty("glue", true);
-        x->setFixedWidth(8);
-        m_rowFields[p] << x;
-        second = newCodeBox(p, prefix + QStringLiteral("2"));
-        second->setProperty("glue", true);
-        m_rowFields[p] << second;
-        first->setFixedSize(40, kFieldHeight);
-        second->setFixedSize(40, kFieldHeight);
-        for (TCodeBox *box : {first, second}) {
-            watchField(box, true);
+    auto connectBreeds = [this](TCodeBox *first, TCodeBox *second) {
+        for (TCodeBox *box : {first, second})
             connect(box, &TCodeBox::CodeChanged, this, [this, box] { wcbChange(box); });
-        }
     };
 
     makePanel(QStringLiteral("pnlFader"), QStringLiteral("Fader"), pnlFader, pnlFaderEdit);
     QWidget *f = pnlFaderEdit;
-    cboSeForF = newCombo(f, QStringLiteral("cboSeForF"));
-    addLabel(f, QStringLiteral("SE/För"), cboSeForF);
-    edtBesF = newEdit(f, QStringLiteral("edtBesF"), 6);
-    addLabel(f, QStringLiteral("Besättn"), edtBesF);
-    cboOnrF = newCombo(f, QStringLiteral("cboOnrF"));
-    addLabel(f, QStringLiteral("Öronnr"), cboOnrF);
-    cboStbNrF = newCombo(f, QStringLiteral("cboStbNrF"));
-    addLabel(f, QStringLiteral("Stamboksnr"), cboStbNrF);
-    edtFodArF = newEdit(f, QStringLiteral("edtFodArF"), 4);
-    addLabel(f, QStringLiteral("Födelseår"), edtFodArF);
-    cboKodNrF = newCombo(f, QStringLiteral("cboKodNrF"));
-    addLabel(f, QStringLiteral("Tjc/kodnr"), cboKodNrF);
-    cboLopNrF = newCombo(f, QStringLiteral("cboLopNrF"));
-    addLabel(f, QStringLiteral("Löpnr"), cboLopNrF);
-    cboNamnF = newCombo(f, QStringLiteral("cboNamnF"));
-    addLabel(f, QStringLiteral("Namn"), cboNamnF);
-    breeds(f, QStringLiteral("wcbFaderRasDel"), wcbFaderRasDel1, wcbFaderRasDel2);
+    addFields(f, QList<TPanelField>{{&cboSeForF, "cboSeForF", "SE/För", 40, fkAny},
+                                    {&edtBesF, "edtBesF", "Besättn", 54, fkDigits, 6},
+                                    {&cboOnrF, "cboOnrF", "Öronnr", 49, fkDigits, 0, flDropDown},
+                                    {&cboStbNrF, "cboStbNrF", "Stamboksnr", 80, fkAny},
+                                    {&edtFodArF, "edtFodArF", "Födelseår", 36, fkDigits, 4},
+                                    {&cboKodNrF, "cboKodNrF", "Tjc/kodnr", 70, fkAny},
+                                    {&cboLopNrF, "cboLopNrF", "Löpnr", 49, fkDigits},
+                                    {&cboNamnF, "cboNamnF", "Namn", 120, fkAny}}
+                         + breedFields(QStringLiteral("wcbFaderRasDel"), wcbFaderRasDel1, wcbFaderRasDel2));
+    connectBreeds(wcbFaderRasDel1, wcbFaderRasDel2);
     tbsFader = newTabSet(f, QStringLiteral("tbsFader"));
     tbsFader->move(8, kFieldTop + kFieldHeight + 2);
-    cboSeForF->setFixedSize(40, kFieldHeight);
-    edtBesF->setFixedSize(54, kFieldHeight);
-    setDropDown(cboOnrF, true, 49);
-    cboStbNrF->setFixedSize(80, kFieldHeight);
-    edtFodArF->setFixedSize(36, kFieldHeight);
-    cboKodNrF->setFixedSize(70, kFieldHeight);
-    cboLopNrF->setFixedSize(49, kFieldHeight);
-    cboNamnF->setFixedSize(120, kFieldHeight);
-    for (QWidget *w : {static_cast<QWidget *>(edtBesF), static_cast<QWidget *>(cboOnrF),
-                       static_cast<QWidget *>(edtFodArF), static_cast<QWidget *>(cboLopNrF)})
-        watchField(w, true);
-    for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(cboStbNrF),
-                       static_cast<QWidget *>(cboKodNrF), static_cast<QWidget *>(cboNamnF)})
-        watchField(w, false);
     connect(tbsFader, &QTabBar::currentChanged, this, [this] { tbsFaderClick(true); });
-    connect(cboOnrF, qOverload<int>(&QComboBox::activated), this, [this] { cboOnrFChange(); });
-    connect(cboOnrF->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (cboOnrF->lineEdit()->isModified()) {
-            cboOnrF->lineEdit()->setModified(false);
-            cboOnrFChange();
-        }
-    });
+    connectEarNumberLookup(cboOnrF, &THandKorrForm::cboOnrFChange);
     connect(cboLopNrF, qOverload<int>(&QComboBox::activated), this, [this] { cboLopNrFChange(); });
     for (QComboBox *box : {cboStbNrF, cboKodNrF, cboNamnF})
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, box] { cboBullIdFChange(box); });
 
+    // The mother and the biological mother have the same fields, told apart by a suffix.
     auto motherFields = [&](QWidget *p, const QString &s, QComboBox *&seFor, QLineEdit *&bes, QComboBox *&onr,
                             QLineEdit *&k, QLineEdit *&fodAr, QComboBox *&lopNr, QLineEdit *&namn, TCodeBox *&ras1,
                             TCodeBox *&ras2, QTabBar *&tabs, const QString &rasPrefix) {
-        seFor = newCombo(p, QStringLiteral("cboSeFor") + s);
-        addLabel(p, QStringLiteral("SE/För"), seFor);
-        bes = newEdit(p, QStringLiteral("edtBes") + s, 6);
-        addLabel(p, QStringLiteral("Besättn"), bes);
-        onr = newCombo(p, QStringLiteral("cboOnr") + s);
-        addLabel(p, QStringLiteral("Öronnr"), onr);
-        k = newEdit(p, QStringLiteral("edtK") + s, 1);
-        addLabel(p, QStringLiteral("K"), k);
-        fodAr = newEdit(p, QStringLiteral("edtFodAr") + s, 4);
-        addLabel(p, QStringLiteral("Födelseår"), fodAr);
-        lopNr = newCombo(p, QStringLiteral("cboLopNr") + s);
-        addLabel(p, QStringLiteral("Löpnr"), lopNr);
-        namn = newEdit(p, QStringLiteral("edtNamn") + s, 0);
-        addLabel(p, QStringLiteral("Namn"), namn);
-        breeds(p, rasPrefix, ras1, ras2);
+        addFields(p, QList<TPanelField>{{&seFor, QStringLiteral("cboSeFor") + s, "SE/För", 40, fkAny},
+                                        {&bes, QStringLiteral("edtBes") + s, "Besättn", 54, fkDigits, 6},
+                                        {&onr, QStringLiteral("cboOnr") + s, "Öronnr", 49, fkDigits, 0, flDropDown},
+                                        {&k, QStringLiteral("edtK") + s, "K", 18, fkDigits, 1},
+                                        {&fodAr, QStringLiteral("edtFodAr") + s, "Födelseår", 36, fkDigits, 4},
+                                        {&lopNr, QStringLiteral("cboLopNr") + s, "Löpnr", 49, fkDigits},
+                                        {&namn, QStringLiteral("edtNamn") + s, "Namn", 120, fkAny}}
+                             + breedFields(rasPrefix, ras1, ras2));
+        connectBreeds(ras1, ras2);
         tabs = newTabSet(p, QStringLiteral("tbs") + (s == QLatin1String("M") ? QStringLiteral("Moder")
                                                                               : QStringLiteral("BModer")));
         tabs->move(8, kFieldTop + kFieldHeight + 2);
-        seFor->setFixedSize(40, kFieldHeight);
-        bes->setFixedSize(54, kFieldHeight);
-        setDropDown(onr, true, 49);
-        k->setFixedSize(18, kFieldHeight);
-        fodAr->setFixedSize(36, kFieldHeight);
-        lopNr->setFixedSize(49, kFieldHeight);
-        namn->setFixedSize(120, kFieldHeight);
-        for (QWidget *w : {static_cast<QWidget *>(bes), static_cast<QWidget *>(onr), static_cast<QWidget *>(k),
-                           static_cast<QWidget *>(fodAr), static_cast<QWidget *>(lopNr)})
-            watchField(w, true);
-        for (QWidget *w : {static_cast<QWidget *>(seFor), static_cast<QWidget *>(namn)})
-            watchField(w, false);
     };
     makePanel(QStringLiteral("pnlModer"), QStringLiteral("Moder"), pnlModer, pnlModerEdit);
     motherFields(pnlModerEdit, QStringLiteral("M"), cboSeForM, edtBesM, cboOnrM, edtKM, edtFodArM, cboLopNrM, edtNamnM,
@@ -391,13 +408,7 @@ void THandKorrForm::createParentPanels()
     pnlModerFill = new QWidget(pnlModer);
     pnlModerFill->setObjectName(QStringLiteral("pnlModerFill"));
     connect(tbsModer, &QTabBar::currentChanged, this, [this] { tbsModerClick(true); });
-    connect(cboOnrM, qOverload<int>(&QComboBox::activated), this, [this] { cboOnrMChange(); });
-    connect(cboOnrM->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (cboOnrM->lineEdit()->isModified()) {
-            cboOnrM->lineEdit()->setModified(false);
-            cboOnrMChange();
-        }
-    });
+    connectEarNumberLookup(cboOnrM, &THandKorrForm::cboOnrMChange);
     connect(cboLopNrM, qOverload<int>(&QComboBox::activated), this, [this] { cboLopNrMChange(); });
 
     makePanel(QStringLiteral("pnlBModer"), QStringLiteral("Biologisk moder"), pnlBModer, pnlBModerEdit);
@@ -405,61 +416,24 @@ void THandKorrForm::createParentPanels()
                  edtNamnBM, wcbBModerRasDel1, wcbBModerRasDel2, tbsBModer, QStringLiteral("wcbBModerRasDel"));
     pnlBModerEdit->hide();
     connect(tbsBModer, &QTabBar::currentChanged, this, [this] { tbsBModerClick(true); });
-    connect(cboOnrBM, qOverload<int>(&QComboBox::activated), this, [this] { cboOnrBMChange(); });
-    connect(cboOnrBM->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (cboOnrBM->lineEdit()->isModified()) {
-            cboOnrBM->lineEdit()->setModified(false);
-            cboOnrBMChange();
-        }
-    });
+    connectEarNumberLookup(cboOnrBM, &THandKorrForm::cboOnrBMChange);
     connect(cboLopNrBM, qOverload<int>(&QComboBox::activated), this, [this] { cboLopNrBMChange(); });
 }
 
 void THandKorrForm::createInsDrundPanel()
 {
-    pnlInsDrundEdit = new QWidget(pnlEdit);
-    pnlInsDrundEdit->setObjectName(QStringLiteral("pnlInsDrundEdit"));
-    pnlInsDrundEdit->setFixedHeight(105);
+    pnlInsDrundEdit = newPanel(pnlEdit, QStringLiteral("pnlInsDrundEdit"), 105);
     QWidget *p = pnlInsDrundEdit;
-    wdtHaendDatumInsDrund = newDate(p, QStringLiteral("wdtHaendDatumInsDrund"));
-    addLabel(p, QStringLiteral("Datum"), wdtHaendDatumInsDrund);
-    auto *caption = new QLabel(QStringLiteral("Hondjurets födelseid: "), p);
-    caption->setObjectName(QStringLiteral("lblFodIdCaptionInsDrund"));
-    caption->move(8, 2);
-    lblFodIdInsDrund = new QLabel(p);
-    lblFodIdInsDrund->setObjectName(QStringLiteral("lblFodIdInsDrund"));
-    lblFodIdInsDrund->setGeometry(130, 2, 120, 16);
-    cboLopNrInsDrund = newCombo(p, QStringLiteral("cboLopNrInsDrund"));
-    addLabel(p, QStringLiteral("Löpnr"), cboLopNrInsDrund);
-    cboKodNrIns = newCombo(p, QStringLiteral("cboKodNrIns"));
-    addLabel(p, QStringLiteral("Tjc/kodnr"), cboKodNrIns);
-    cboNamnIns = newCombo(p, QStringLiteral("cboNamnIns"));
-    addLabel(p, QStringLiteral("Namn"), cboNamnIns);
-    edtDFOpNrIns = newEdit(p, QStringLiteral("edtDFOpNrIns"), 6);
-    addLabel(p, QStringLiteral("DF-opnr"), edtDFOpNrIns);
-    wcbBrunstIns = newCodeBox(p, QStringLiteral("wcbBrunstIns"));
-    addLabel(p, QStringLiteral("Brunst"), wcbBrunstIns);
-    wcbUpplIns = newCodeBox(p, QStringLiteral("wcbUpplIns"));
-    addLabel(p, QStringLiteral("Upplys."), wcbUpplIns);
-    wcbDrStatDrund = newCodeBox(p, QStringLiteral("wcbDrStatDrund"));
-    addLabel(p, QStringLiteral("Dräktig"), wcbDrStatDrund);
-    cboTjmInsDrund = newCombo(p, QStringLiteral("cboTjmInsDrund"));
-    cboTjmInsDrund->lineEdit()->setMaxLength(4);
-    addLabel(p, QStringLiteral("Tjm"), cboTjmInsDrund);
-    const QList<QPair<QWidget *, int>> widths{{wdtHaendDatumInsDrund, 84}, {cboLopNrInsDrund, 49},
-                                             {cboKodNrIns, 80},          {cboNamnIns, 130},
-                                             {edtDFOpNrIns, 50},         {wcbBrunstIns, 40},
-                                             {wcbUpplIns, 40},           {wcbDrStatDrund, 40},
-                                             {cboTjmInsDrund, 60}};
-    for (const auto &w : widths)
-        w.first->setFixedSize(w.second, kFieldHeight);
-    for (QWidget *w : {static_cast<QWidget *>(edtDFOpNrIns), static_cast<QWidget *>(wcbBrunstIns),
-                       static_cast<QWidget *>(wcbUpplIns), static_cast<QWidget *>(wcbDrStatDrund),
-                       static_cast<QWidget *>(cboTjmInsDrund)})
-        watchField(w, true);
-    for (QWidget *w : {static_cast<QWidget *>(wdtHaendDatumInsDrund), static_cast<QWidget *>(cboKodNrIns),
-                       static_cast<QWidget *>(cboNamnIns)})
-        watchField(w, false);
+    addFields(p, {{&wdtHaendDatumInsDrund, "wdtHaendDatumInsDrund", "Datum", 84, fkAny}});
+    lblFodIdInsDrund = newFemaleIdLabel(p, QStringLiteral("InsDrund"));
+    addFields(p, {{&cboLopNrInsDrund, "cboLopNrInsDrund", "Löpnr", 49},
+                  {&cboKodNrIns, "cboKodNrIns", "Tjc/kodnr", 80, fkAny},
+                  {&cboNamnIns, "cboNamnIns", "Namn", 130, fkAny},
+                  {&edtDFOpNrIns, "edtDFOpNrIns", "DF-opnr", 50, fkDigits, 6},
+                  {&wcbBrunstIns, "wcbBrunstIns", "Brunst", 40, fkDigits},
+                  {&wcbUpplIns, "wcbUpplIns", "Upplys.", 40, fkDigits},
+                  {&wcbDrStatDrund, "wcbDrStatDrund", "Dräktig", 40, fkDigits},
+                  {&cboTjmInsDrund, "cboTjmInsDrund", "Tjm", 60, fkDigits, 4}});
     for (TCodeBox *box : {wcbBrunstIns, wcbUpplIns, wcbDrStatDrund})
         connect(box, &TCodeBox::CodeChanged, this, [this, box] { wcbChange(box); });
     connect(cboKodNrIns, qOverload<int>(&QComboBox::activated), this, [this] { cboKodNrInsChange(); });
@@ -468,24 +442,13 @@ void THandKorrForm::createInsDrundPanel()
 
 void THandKorrForm::createBetPanel()
 {
-    pnlBetEdit = new QWidget(pnlEdit);
-    pnlBetEdit->setObjectName(QStringLiteral("pnlBetEdit"));
-    pnlBetEdit->setFixedHeight(129);
+    pnlBetEdit = newPanel(pnlEdit, QStringLiteral("pnlBetEdit"), 129);
     QWidget *p = pnlBetEdit;
-    wcbDatumKodBet = newCodeBox(p, QStringLiteral("wcbDatumKodBet"));
-    addLabel(p, QStringLiteral("Kod"), wcbDatumKodBet);
-    wdtHaendDatum1Bet = newDate(p, QStringLiteral("wdtHaendDatum1Bet"));
-    addLabel(p, QStringLiteral("Första dag vid fri betäckning"), wdtHaendDatum1Bet);
-    wdtHaendDatum2Bet = newDate(p, QStringLiteral("wdtHaendDatum2Bet"));
-    addLabel(p, QStringLiteral("Sista dag vid fri betäckning"), wdtHaendDatum2Bet);
-    cboLopNrBet = newCombo(p, QStringLiteral("cboLopNrBet"));
-    addLabel(p, QStringLiteral("Löpnr"), cboLopNrBet);
-    auto *caption = new QLabel(QStringLiteral("Hondjurets födelseid: "), p);
-    caption->setObjectName(QStringLiteral("lblFodIdCaptionBet"));
-    caption->move(8, 2);
-    lblFodIdBet = new QLabel(p);
-    lblFodIdBet->setObjectName(QStringLiteral("lblFodIdBet"));
-    lblFodIdBet->setGeometry(130, 2, 120, 16);
+    addFields(p, {{&wcbDatumKodBet, "wcbDatumKodBet", "Kod", 40, fkDigits},
+                  {&wdtHaendDatum1Bet, "wdtHaendDatum1Bet", "Första dag vid fri betäckning", 84, fkAny},
+                  {&wdtHaendDatum2Bet, "wdtHaendDatum2Bet", "Sista dag vid fri betäckning", 84, fkAny},
+                  {&cboLopNrBet, "cboLopNrBet", "Löpnr", 49}});
+    lblFodIdBet = newFemaleIdLabel(p, QStringLiteral("Bet"));
     auto *sire = new QLabel(QStringLiteral("Avelstjur"), p);
     sire->setObjectName(QStringLiteral("lblAvelstjur"));
     sire->move(8, 48);
@@ -496,16 +459,12 @@ void THandKorrForm::createBetPanel()
     auto *sireRow = new QWidget(p);
     sireRow->setObjectName(QStringLiteral("pnlBetSire"));
     sireRow->setGeometry(0, 62, 700, 44);
-    cboSeForBet = newCombo(sireRow, QStringLiteral("cboSeForBet"));
-    addLabel(sireRow, QStringLiteral("SE/För"), cboSeForBet);
-    edtBesBet = newEdit(sireRow, QStringLiteral("edtBesBet"), 6);
-    addLabel(sireRow, QStringLiteral("Besättn"), edtBesBet);
-    cboOnrBet = newCombo(sireRow, QStringLiteral("cboOnrBet"));
-    addLabel(sireRow, QStringLiteral("Öronnr"), cboOnrBet);
-    cboNamnBet = newCombo(sireRow, QStringLiteral("cboNamnBet"));
-    addLabel(sireRow, QStringLiteral("Namn"), cboNamnBet);
-    wcbFadRasBet = newCodeBox(sireRow, QStringLiteral("wcbFadRasBet"));
-    addLabel(sireRow, QStringLiteral("Ras"), wcbFadRasBet);
+    // The sire's prefix takes only E, S and digits, and has its own exit check.
+    addFields(sireRow, {{&cboSeForBet, "cboSeForBet", "SE/För", 40},
+                        {&edtBesBet, "edtBesBet", "Besättn", 54, fkDigits, 6},
+                        {&cboOnrBet, "cboOnrBet", "Öronnr", 49, fkDigits},
+                        {&cboNamnBet, "cboNamnBet", "Namn", 130, fkAny},
+                        {&wcbFadRasBet, "wcbFadRasBet", "Ras", 40, fkAny}});
     pnlEget = new QFrame(sireRow);
     pnlEget->setObjectName(QStringLiteral("pnlEget"));
     pnlEget->setFrameShape(QFrame::Panel);
@@ -517,38 +476,16 @@ void THandKorrForm::createBetPanel()
     auto *ejBes = new QLabel(QStringLiteral("Ej i besättn"), pnlEjBes);
     ejBes->setObjectName(QStringLiteral("lblEjBes"));
     m_rowFields[sireRow] << pnlEget << pnlEjBes;
-    const QList<QPair<QWidget *, int>> widths{{wcbDatumKodBet, 40}, {wdtHaendDatum1Bet, 84}, {wdtHaendDatum2Bet, 84},
-                                             {cboLopNrBet, 49},    {cboSeForBet, 40},      {edtBesBet, 54},
-                                             {cboOnrBet, 49},      {cboNamnBet, 130},      {wcbFadRasBet, 40},
-                                             {pnlEget, 70},        {pnlEjBes, 80}};
-    for (const auto &w : widths)
-        w.first->setFixedSize(w.second, kFieldHeight);
+    pnlEget->setFixedSize(70, kFieldHeight);
+    pnlEjBes->setFixedSize(80, kFieldHeight);
+    // The date row sits a little higher than the rows of the other panels.
     layoutRow(p, {wcbDatumKodBet, wdtHaendDatum1Bet, wdtHaendDatum2Bet, cboLopNrBet});
-    for (QWidget *w : {static_cast<QWidget *>(wdtHaendDatum1Bet), static_cast<QWidget *>(wdtHaendDatum2Bet),
-                       static_cast<QWidget *>(wcbDatumKodBet), static_cast<QWidget *>(cboLopNrBet)})
-        w->move(w->x(), 22 + kFieldTop - 4);
-    for (QWidget *w : {static_cast<QWidget *>(wcbDatumKodBet), static_cast<QWidget *>(wdtHaendDatum1Bet),
-                       static_cast<QWidget *>(wdtHaendDatum2Bet), static_cast<QWidget *>(cboLopNrBet)})
-        if (QLabel *label = LabelOf(w))
-            label->move(w->x(), 20);
+    lowerRow({wcbDatumKodBet, wdtHaendDatum1Bet, wdtHaendDatum2Bet, cboLopNrBet}, 22 + kFieldTop - 4, 20);
     layoutRow(sireRow, {cboSeForBet, edtBesBet, cboOnrBet, cboNamnBet, wcbFadRasBet, pnlEget, pnlEjBes});
-    for (QWidget *w : {static_cast<QWidget *>(wcbDatumKodBet), static_cast<QWidget *>(edtBesBet),
-                       static_cast<QWidget *>(cboOnrBet)})
-        watchField(w, true);
-    for (QWidget *w : {static_cast<QWidget *>(wdtHaendDatum1Bet), static_cast<QWidget *>(wdtHaendDatum2Bet),
-                       static_cast<QWidget *>(cboNamnBet), static_cast<QWidget *>(wcbFadRasBet)})
-        watchField(w, false);
-    // The sire's prefix takes only E, S and digits, and its own exit check.
     cboSeForBet->installEventFilter(this);
     connect(wcbDatumKodBet, &TCodeBox::CodeChanged, this, [this] { wcbDatumKodBetChange(); });
     connect(wcbFadRasBet, &TCodeBox::CodeChanged, this, [this] { wcbFadRasBetChange(); });
-    connect(cboOnrBet, qOverload<int>(&QComboBox::activated), this, [this] { cboOnrBetChange(); });
-    connect(cboOnrBet->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (cboOnrBet->lineEdit()->isModified()) {
-            cboOnrBet->lineEdit()->setModified(false);
-            cboOnrBetChange();
-        }
-    });
+    connectEarNumberLookup(cboOnrBet, &THandKorrForm::cboOnrBetChange);
     connect(cboNamnBet, qOverload<int>(&QComboBox::activated), this, [this] { cboNamnBetChange(); });
     pnlEget->installEventFilter(this);
     pnlEjBes->installEventFilter(this);
@@ -556,37 +493,16 @@ void THandKorrForm::createBetPanel()
 
 void THandKorrForm::createSinSjPanel()
 {
-    pnlSinSjHuMlkEdit = new QWidget(pnlEdit);
-    pnlSinSjHuMlkEdit->setObjectName(QStringLiteral("pnlSinSjHuMlkEdit"));
-    pnlSinSjHuMlkEdit->setFixedHeight(105);
+    pnlSinSjHuMlkEdit = newPanel(pnlEdit, QStringLiteral("pnlSinSjHuMlkEdit"), 105);
     QWidget *p = pnlSinSjHuMlkEdit;
-    wdtHaendDatumSinSjMlk = newDate(p, QStringLiteral("wdtHaendDatumSinSjMlk"));
-    addLabel(p, QStringLiteral("Datum"), wdtHaendDatumSinSjMlk);
-    auto *caption = new QLabel(QStringLiteral("Hondjurets födelseid: "), p);
-    caption->setObjectName(QStringLiteral("lblFodIdCaptionSinSjMlk"));
-    caption->move(8, 2);
-    lblFodIdSinSjMlk = new QLabel(p);
-    lblFodIdSinSjMlk->setObjectName(QStringLiteral("lblFodIdSinSjMlk"));
-    lblFodIdSinSjMlk->setGeometry(130, 2, 120, 16);
-    cboLopNrSinSjMlk = newCombo(p, QStringLiteral("cboLopNrSinSjMlk"));
-    addLabel(p, QStringLiteral("Löpnr"), cboLopNrSinSjMlk);
-    wcbSjukdom = newCodeBox(p, QStringLiteral("wcbSjukdom"));
-    addLabel(p, QStringLiteral("Sjukdom"), wcbSjukdom);
-    edtStarttid = newEdit(p, QStringLiteral("edtStarttid"), 0);
-    addLabel(p, QStringLiteral("Starttid"), edtStarttid);
-    edtMjolktid = newEdit(p, QStringLiteral("edtMjolktid"), 0);
-    addLabel(p, QStringLiteral("Mjölktid"), edtMjolktid);
-    edtMjolkmangd = newEdit(p, QStringLiteral("edtMjolkmangd"), 0);
-    addLabel(p, QStringLiteral("Mjölkmängd"), edtMjolkmangd);
-    edtHullKod = newEdit(p, QStringLiteral("edtHullKod"), 0);
-    addLabel(p, QStringLiteral("Hull"), edtHullKod);
-    const QList<QPair<QWidget *, int>> widths{{wdtHaendDatumSinSjMlk, 84}, {cboLopNrSinSjMlk, 49}, {wcbSjukdom, 40},
-                                             {edtStarttid, 70},          {edtMjolktid, 70},      {edtMjolkmangd, 70},
-                                             {edtHullKod, 50}};
-    for (const auto &w : widths)
-        w.first->setFixedSize(w.second, kFieldHeight);
-    watchField(wdtHaendDatumSinSjMlk, false);
-    watchField(wcbSjukdom, true);
+    addFields(p, {{&wdtHaendDatumSinSjMlk, "wdtHaendDatumSinSjMlk", "Datum", 84, fkAny}});
+    lblFodIdSinSjMlk = newFemaleIdLabel(p, QStringLiteral("SinSjMlk"));
+    addFields(p, {{&cboLopNrSinSjMlk, "cboLopNrSinSjMlk", "Löpnr", 49},
+                  {&wcbSjukdom, "wcbSjukdom", "Sjukdom", 40, fkDigits},
+                  {&edtStarttid, "edtStarttid", "Starttid", 70},
+                  {&edtMjolktid, "edtMjolktid", "Mjölktid", 70},
+                  {&edtMjolkmangd, "edtMjolkmangd", "Mjölkmängd", 70},
+                  {&edtHullKod, "edtHullKod", "Hull", 50}});
     connect(wcbSjukdom, &TCodeBox::CodeChanged, this, [this] { wcbChange(wcbSjukdom); });
 }
 
@@ -618,6 +534,15 @@ void THandKorrForm::layoutRow(QWidget *panel, const QList<QWidget *> &fields, in
         }
         x += w->width();
         first = false;
+    }
+}
+
+void THandKorrForm::lowerRow(const QList<QWidget *> &fields, int fieldTop, int labelTop)
+{
+    for (QWidget *w : fields) {
+        w->move(w->x(), fieldTop);
+        if (QLabel *label = LabelOf(w))
+            label->move(w->x(), labelTop);
     }
 }
 
@@ -721,11 +646,7 @@ void THandKorrForm::arrangeKind(int kind)
             row << cboKodNrIns << cboNamnIns << edtDFOpNrIns << wcbBrunstIns;
         row << wcbUpplIns << wcbDrStatDrund << cboTjmInsDrund;
         layoutRow(pnlInsDrundEdit, row);
-        for (QWidget *w : row) {
-            w->move(w->x(), 22 + kFieldTop);
-            if (QLabel *label = LabelOf(w))
-                label->move(w->x(), 22);
-        }
+        lowerRow(row, 22 + kFieldTop, 22);
         break;
     }
     case hkCovering: {
@@ -767,11 +688,7 @@ void THandKorrForm::arrangeKind(int kind)
             wcbSjukdom->SetItems(list);
         }
         layoutRow(pnlSinSjHuMlkEdit, row);
-        for (QWidget *w : row) {
-            w->move(w->x(), 22 + kFieldTop);
-            if (QLabel *label = LabelOf(w))
-                label->move(w->x(), 22);
-        }
+        lowerRow(row, 22 + kFieldTop, 22);
         break;
     }
     }
@@ -910,24 +827,15 @@ bool THandKorrForm::Editable() const
 
 void THandKorrForm::EnablePurchaseFields(bool editable)
 {
-    for (QWidget *w : {static_cast<QWidget *>(wcbKoen), static_cast<QWidget *>(edtK), static_cast<QWidget *>(wcbFadRas),
-                       static_cast<QWidget *>(wcbModRas), static_cast<QWidget *>(cboLopNr),
-                       static_cast<QWidget *>(wdtFodDatum), static_cast<QWidget *>(edtNamn),
-                       static_cast<QWidget *>(edtKalvNr), static_cast<QWidget *>(updKalvNr),
-                       static_cast<QWidget *>(cboLevMottNr)})
-        w->setEnabled(editable);
-    for (QWidget *w : {static_cast<QWidget *>(wdtHaendDatum), static_cast<QWidget *>(edtSeFor),
-                       static_cast<QWidget *>(edtBes), static_cast<QWidget *>(cboOnr)})
-        w->setEnabled(false);
+    SetControlsEnabled(
+        {wcbKoen, edtK, wcbFadRas, wcbModRas, cboLopNr, wdtFodDatum, edtNamn, edtKalvNr, updKalvNr, cboLevMottNr},
+        editable);
+    SetControlsEnabled({wdtHaendDatum, edtSeFor, edtBes, cboOnr}, false);
 }
 
 void THandKorrForm::EnableBirthFields(bool editable)
 {
-    for (QWidget *w : {static_cast<QWidget *>(wcbKoen), static_cast<QWidget *>(cboOnr),
-                       static_cast<QWidget *>(wcbFadRas), static_cast<QWidget *>(wcbModRas),
-                       static_cast<QWidget *>(cboLopNr), static_cast<QWidget *>(edtNamn), static_cast<QWidget *>(wcbAnv),
-                       static_cast<QWidget *>(wcbForlKod)})
-        w->setEnabled(editable);
+    SetControlsEnabled({wcbKoen, cboOnr, wcbFadRas, wcbModRas, cboLopNr, edtNamn, wcbAnv, wcbForlKod}, editable);
     wdtHaendDatum->setEnabled(false);
     edtK->setEnabled(false);
 }
@@ -937,20 +845,13 @@ void THandKorrForm::EnableDepartureFields(bool editable, bool withCauses)
     cboLevMottNr->setEnabled(editable);
     for (TCodeBox *box : {wcbUtgOrsak, wcbBiorsak1, wcbBiorsak2})
         box->setEnabled(editable && withCauses);
-    for (QWidget *w : {static_cast<QWidget *>(wdtHaendDatum), static_cast<QWidget *>(edtSeFor),
-                       static_cast<QWidget *>(edtBes), static_cast<QWidget *>(cboOnr), static_cast<QWidget *>(edtK),
-                       static_cast<QWidget *>(edtFodAr), static_cast<QWidget *>(cboLopNr)})
-        w->setEnabled(false);
+    SetControlsEnabled({wdtHaendDatum, edtSeFor, edtBes, cboOnr, edtK, edtFodAr, cboLopNr}, false);
 }
 
 void THandKorrForm::EnableInsDrundFields(bool editable, bool insemination, bool bullName)
 {
-    for (QWidget *w : {static_cast<QWidget *>(wcbUpplIns), static_cast<QWidget *>(wcbDrStatDrund),
-                       static_cast<QWidget *>(cboTjmInsDrund)})
-        w->setEnabled(editable);
-    for (QWidget *w : {static_cast<QWidget *>(cboKodNrIns), static_cast<QWidget *>(edtDFOpNrIns),
-                       static_cast<QWidget *>(wcbBrunstIns)})
-        w->setEnabled(editable && insemination);
+    SetControlsEnabled({wcbUpplIns, wcbDrStatDrund, cboTjmInsDrund}, editable);
+    SetControlsEnabled({cboKodNrIns, edtDFOpNrIns, wcbBrunstIns}, editable && insemination);
     cboNamnIns->setEnabled(editable && insemination && bullName);
     wdtHaendDatumInsDrund->setEnabled(false);
     cboLopNrInsDrund->setEnabled(false);
@@ -962,10 +863,7 @@ void THandKorrForm::EnableBetFields(bool editable, bool sireName)
                                                         : LeadingInt(wcbDatumKodBet->currentText());
     wcbDatumKodBet->setEnabled(editable);
     const bool sire = editable && code != 1 && code != 2;
-    for (QWidget *w : {static_cast<QWidget *>(cboSeForBet), static_cast<QWidget *>(edtBesBet),
-                       static_cast<QWidget *>(cboOnrBet), static_cast<QWidget *>(wcbFadRasBet),
-                       static_cast<QWidget *>(pnlEget), static_cast<QWidget *>(pnlEjBes)})
-        w->setEnabled(sire);
+    SetControlsEnabled({cboSeForBet, edtBesBet, cboOnrBet, wcbFadRasBet, pnlEget, pnlEjBes}, sire);
     cboNamnBet->setEnabled(editable && sireName);
     wdtHaendDatum2Bet->setEnabled(code == 3);
     wdtHaendDatum1Bet->setEnabled(false);
@@ -975,10 +873,8 @@ void THandKorrForm::EnableBetFields(bool editable, bool sireName)
 void THandKorrForm::EnableSinSjFields(bool editable)
 {
     wcbSjukdom->setEnabled(editable);
-    for (QWidget *w : {static_cast<QWidget *>(wdtHaendDatumSinSjMlk), static_cast<QWidget *>(cboLopNrSinSjMlk),
-                       static_cast<QWidget *>(edtStarttid), static_cast<QWidget *>(edtMjolktid),
-                       static_cast<QWidget *>(edtMjolkmangd), static_cast<QWidget *>(edtHullKod)})
-        w->setEnabled(false);
+    SetControlsEnabled(
+        {wdtHaendDatumSinSjMlk, cboLopNrSinSjMlk, edtStarttid, edtMjolktid, edtMjolkmangd, edtHullKod}, false);
 }
 
 // ---- Code boxes and rules -------------------------------------------------------------------------------
@@ -1033,8 +929,7 @@ void THandKorrForm::wcbCommonExit(TCodeBox *box)
 void THandKorrForm::wcbKoenChange()
 {
     const bool male = LeadingInt(wcbKoen->currentText()) == 1;
-    for (QWidget *w : {static_cast<QWidget *>(edtKalvNr), static_cast<QWidget *>(updKalvNr)})
-        w->setEnabled(!male && Editable());
+    SetControlsEnabled({edtKalvNr, updKalvNr}, !male && Editable());
     if (QLabel *label = LabelOf(edtKalvNr))
         label->setEnabled(!male);
 }
@@ -1187,75 +1082,50 @@ void emptyControl(QWidget *w)
 
 } // namespace
 
-void THandKorrForm::ClearDjurPanel()
+void THandKorrForm::clearFields(const QList<QWidget *> &fields)
 {
-    for (QWidget *w : m_rowFields.value(pnlDjurEdit)) {
+    for (QWidget *w : fields) {
         MarkLabel(w, false);
         emptyControl(w);
     }
 }
 
-void THandKorrForm::ClearFaderPanel()
+void THandKorrForm::clearFemaleId(QLabel *label)
 {
-    for (QWidget *w : m_rowFields.value(pnlFaderEdit)) {
-        MarkLabel(w, false);
-        emptyControl(w);
-    }
+    MarkLabel(label, false);
+    label->clear();
 }
 
-void THandKorrForm::ClearModerPanel()
-{
-    for (QWidget *w : m_rowFields.value(pnlModerEdit)) {
-        MarkLabel(w, false);
-        emptyControl(w);
-    }
-}
+void THandKorrForm::ClearDjurPanel() { clearFields(m_rowFields.value(pnlDjurEdit)); }
+
+void THandKorrForm::ClearFaderPanel() { clearFields(m_rowFields.value(pnlFaderEdit)); }
+
+void THandKorrForm::ClearModerPanel() { clearFields(m_rowFields.value(pnlModerEdit)); }
 
 void THandKorrForm::ClearBModerPanel()
 {
     // The biological mother's fields are emptied with the birth tab's other fields, so
     // that a birth row never takes the biological mother of a row shown before it.
-    for (QWidget *w : m_rowFields.value(pnlBModerEdit)) {
-        MarkLabel(w, false);
-        emptyControl(w);
-    }
+    clearFields(m_rowFields.value(pnlBModerEdit));
 }
 
 void THandKorrForm::ClearInsDrundPanel()
 {
-    MarkLabel(lblFodIdInsDrund, false);
-    lblFodIdInsDrund->clear();
-    for (QWidget *w : m_rowFields.value(pnlInsDrundEdit)) {
-        MarkLabel(w, false);
-        emptyControl(w);
-    }
+    clearFemaleId(lblFodIdInsDrund);
+    clearFields(m_rowFields.value(pnlInsDrundEdit));
 }
 
 void THandKorrForm::ClearBetPanel()
 {
-    MarkLabel(lblFodIdBet, false);
-    lblFodIdBet->clear();
-    for (QWidget *w : m_rowFields.value(pnlBetEdit))
-        if (w != nullptr) {
-            MarkLabel(w, false);
-            emptyControl(w);
-        }
-    for (QWidget *w : {static_cast<QWidget *>(cboSeForBet), static_cast<QWidget *>(edtBesBet),
-                       static_cast<QWidget *>(cboOnrBet), static_cast<QWidget *>(cboNamnBet),
-                       static_cast<QWidget *>(wcbFadRasBet)}) {
-        MarkLabel(w, false);
-        emptyControl(w);
-    }
+    clearFemaleId(lblFodIdBet);
+    clearFields(m_rowFields.value(pnlBetEdit));
+    clearFields({cboSeForBet, edtBesBet, cboOnrBet, cboNamnBet, wcbFadRasBet});
 }
 
 void THandKorrForm::ClearSinSjHuMlkPanel()
 {
-    MarkLabel(lblFodIdSinSjMlk, false);
-    lblFodIdSinSjMlk->clear();
-    for (QWidget *w : m_rowFields.value(pnlSinSjHuMlkEdit)) {
-        MarkLabel(w, false);
-        emptyControl(w);
-    }
+    clearFemaleId(lblFodIdSinSjMlk);
+    clearFields(m_rowFields.value(pnlSinSjHuMlkEdit));
 }
 
 } // namespace Ulmora

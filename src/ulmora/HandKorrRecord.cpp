@@ -115,6 +115,12 @@ void THandKorrForm::showTechnician(const QString &technician)
         setBoxText(cboTjmInsDrund, trimmed);
 }
 
+void THandKorrForm::markLabels(const QList<QWidget *> &controls, bool on)
+{
+    for (QWidget *control : controls)
+        MarkLabel(control, on);
+}
+
 // ---- Showing a row ------------------------------------------------------------------------------------
 
 void THandKorrForm::ClearPanels()
@@ -171,10 +177,9 @@ void THandKorrForm::showKindRecord(int kind)
     TDDHandelsItems &record = *m_work->Record(type);
     auto state = [&record](int item) { return record.GetItemState(item) != 0; };
     const bool editable = Editable();
-
-    switch (kind) {
-    case hkPurchase: {
-        auto &r = static_cast<TDDInkop &>(record);
+    // A bought or temporarily arriving animal: its date (editable only while missing), sex,
+    // identity and check digit.
+    auto showArrivingAnimal = [&](auto &r) {
         tbsDjurClick();
         showDate(wdtHaendDatum, r.GetEventDate());
         wdtHaendDatum->setEnabled(editable && r.GetEventDate() < 0);
@@ -183,6 +188,21 @@ void THandKorrForm::showKindRecord(int kind)
         showAnimalId(r.GetAnimalId());
         edtK->setText(numberText(r.GetCheckDigit()));
         MarkLabel(edtK, state(113));
+    };
+    // The sire's and the dam's identity items of a purchase or a birth.
+    auto markParents = [&] {
+        markLabels({cboSeForF, edtBesF, cboOnrF}, state(31));
+        MarkLabel(cboStbNrF, state(46));
+        MarkLabel(cboKodNrF, state(45));
+        MarkLabel(cboLopNrF, state(102));
+        markLabels({cboSeForM, edtBesM, cboOnrM}, state(32));
+        MarkLabel(cboLopNrM, state(104));
+    };
+
+    switch (kind) {
+    case hkPurchase: {
+        auto &r = static_cast<TDDInkop &>(record);
+        showArrivingAnimal(r);
         wcbFadRas->ShowCode(r.GetBreed());
         wcbModRas->ShowCode(r.GetDamSideBreed());
         MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
@@ -197,17 +217,8 @@ void THandKorrForm::showKindRecord(int kind)
         MarkLabel(cboLevMottNr, state(51));
         wcbKoenChange();
         ShowParents(kind);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(cboOnrF)})
-            MarkLabel(w, state(31));
+        markParents();
         MarkLabel(wcbFaderRasDel1, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
-        MarkLabel(cboStbNrF, state(46));
-        MarkLabel(cboKodNrF, state(45));
-        MarkLabel(cboLopNrF, state(102));
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
-                           static_cast<QWidget *>(cboOnrM)})
-            MarkLabel(w, state(32));
-        MarkLabel(cboLopNrM, state(104));
         break;
     }
     case hkBirth: {
@@ -240,23 +251,12 @@ void THandKorrForm::showKindRecord(int kind)
         wcbForlKod->ShowCode(r.GetCalvingEase());
         MarkLabel(wcbForlKod, state(39));
         ShowParents(kind);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                           static_cast<QWidget *>(cboOnrF)})
-            MarkLabel(w, state(31));
-        MarkLabel(cboStbNrF, state(46));
-        MarkLabel(cboKodNrF, state(45));
-        MarkLabel(cboLopNrF, state(102));
+        markParents();
         MarkLabel(wcbFaderRasDel1, state(42));
         MarkLabel(wcbFaderRasDel1, state(43));
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
-                           static_cast<QWidget *>(cboOnrM)})
-            MarkLabel(w, state(32));
-        MarkLabel(cboLopNrM, state(104));
         MarkLabel(wcbModerRasDel1, state(106));
         MarkLabel(wcbModerRasDel1, state(107));
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForBM), static_cast<QWidget *>(edtBesBM),
-                           static_cast<QWidget *>(cboOnrBM)})
-            MarkLabel(w, state(108));
+        markLabels({cboSeForBM, edtBesBM, cboOnrBM}, state(108));
         MarkLabel(cboLopNrBM, state(109));
         MarkLabel(wcbBModerRasDel1, state(111));
         MarkLabel(wcbBModerRasDel1, state(112));
@@ -309,14 +309,7 @@ void THandKorrForm::showKindRecord(int kind)
     }
     case hkTempIn: {
         auto &r = static_cast<TDDTillfInne &>(record);
-        tbsDjurClick();
-        showDate(wdtHaendDatum, r.GetEventDate());
-        wdtHaendDatum->setEnabled(editable && r.GetEventDate() < 0);
-        wcbKoen->ShowCode(r.GetSexCode() > 0 ? r.GetSexCode() : -1);
-        MarkLabel(wcbKoen, state(20));
-        showAnimalId(r.GetAnimalId());
-        edtK->setText(numberText(r.GetCheckDigit()));
-        MarkLabel(edtK, state(113));
+        showArrivingAnimal(r);
         setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
         MarkLabel(cboLopNr, state(24));
         setBoxText(cboLevMottNr, numberText(r.GetFromHerdNumber()));
@@ -382,9 +375,7 @@ void THandKorrForm::showKindRecord(int kind)
         wdtHaendDatum2Bet->setEnabled(r.GetCoveringDateKind() == 3);
         setBoxText(cboNamnBet, r.GetSireName());
         const bool sireWrong = state(27) && state(42);
-        for (QWidget *w : {static_cast<QWidget *>(cboSeForBet), static_cast<QWidget *>(edtBesBet),
-                           static_cast<QWidget *>(cboOnrBet), static_cast<QWidget *>(wcbFadRasBet)})
-            MarkLabel(w, sireWrong);
+        markLabels({cboSeForBet, edtBesBet, cboOnrBet, wcbFadRasBet}, sireWrong);
         break;
     }
     default: {

@@ -34,8 +34,9 @@ namespace Ulmora {
 namespace {
 
 const char *const kEditToolNames[7] = {"tbnNew", "tbnDelete", "tbnEdit", "tbnSave", "tbnCancel", "tbnClear", "tbnRefresh"};
-const char *const kEditToolHints[7] = {"Ny post",          "Radera post",       "Ändra post",          "Spara ändringar",
-                                       "Ångra ändringar", "Rensa inmatningsfält", "Uppdatera data"};
+// The hints name the tools as the Edit menu names their commands.
+const char *const kEditToolHints[7] = {"Ny post",         "Radera post",          "Ändra post",    "Spara ändringar i post",
+                                       "Ångra ändringar i post", "Rensa inmatningsfält", "Uppdatera data"};
 // The menu item enabled with each edit tool, where there is one.
 const char *const kEditToolItems[7] = {nullptr, nullptr, "mimEditEdit", "mimEditSave", "mimEditCancel", nullptr,
                                        "mimEditRefresh"};
@@ -134,6 +135,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     if (ZelTaVoMsgHandler)
         RunningModules = ZelTaVoMsgHandler->CountRunningApps(TZelTaVoMsgHandler::ApplicationHandle());
     wireCorrectionCommands();
+    wireFetchedDataCommands();
     MainForm = this;
     UpdateMenuState();
 }
@@ -510,6 +512,8 @@ void TMainForm::NavigatorAction(int button)
     // Nothing to move through, nothing to delete: the action is dropped without a word.
     DataSet *data = BoundDataSet();
     if (data && data->isEmpty() && button != nbInsert)
+        return;
+    if (button == nbDelete && !FetchedDataDeletable())
         return;
     try {
         Navigator()->BtnClick(button);

@@ -24,6 +24,7 @@ namespace Ulmora {
 class TGlobals;
 class TDMU;
 class THandKorrForm;
+class TImpHandForm;
 
 // What the first activation asks for: nothing, a new herd (none is counted) or a choice
 // of herd (the shared herd did not open, or no other program runs and there are several).
@@ -146,6 +147,18 @@ public:
     void ShowStatisticsClick();
     void CleanupClick();
 
+    // ---- The fetched milk-recording data (UlmMainFetched.cpp) ---------------------------------
+    // The open fetched-data window (nullptr when none).
+    TImpHandForm *FetchedDataForm() const;
+    // Opens the fetched-data window on complete rows; the status given, or -1 when one is
+    // open already.
+    int ShowFetchedDataForm(int status);
+    // "&Hämtade dravelluppgifter".
+    void FetchedDataClick();
+    // False while the fetched-data window is the active child and its rows may not be
+    // deleted (transferred rows, or none shown): the delete command then does nothing.
+    bool FetchedDataDeletable() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -160,6 +173,7 @@ private:
     void formClose();
     void applyNavigatorButtons(unsigned int enabled);
     void wireCorrectionCommands();
+    void wireFetchedDataCommands();
 
     TGlobals &m_globals;
     TDMU *m_dmu = nullptr;

@@ -31,7 +31,7 @@ const QSet<QString> kWaiting{
     QStringLiteral("mimFileBackupCurrent"),
     QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
     QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
-    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint"), QStringLiteral("mimShowHamtDvUppg")};
+    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint")};
 
 } // namespace
 

@@ -37,7 +37,9 @@ protected:
         d->resize(500, 500);
         d->show();
         QApplication::setActiveWindow(d.get());
-        QTest::qWait(20); // the lists are filled once the dialog is on the screen
+        // The lists are filled once the dialog is on the screen; a busy machine can take a
+        // while to get there, so wait for it rather than for a fixed time.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d->Source().isActive(); }, 5000));
         return d;
     }
     static TBatchField smallInt(const char *name, double low, double high)

@@ -60,7 +60,7 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
                                QStringLiteral("mimRegVardCleanup"),
                                QStringLiteral("mimSetupKomm"),     QStringLiteral("mimSetupProf"),
                                QStringLiteral("mimSetupTjmNr"),
-                               QStringLiteral("mimShowError"),
+                               QStringLiteral("mimShowError"),     QStringLiteral("mimShowHamtDvUppg"),
                                QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowStatistics"),
                                QStringLiteral("mimShowTransfered"), QStringLiteral("tbnExport"),
                                QStringLiteral("tbnImport"), QStringLiteral("tbnKorrHand"),

@@ -1,0 +1,164 @@
+#include "RegisterLookups.h"
+
+#include "DataSetRoutines.h"
+#include "DbDef.h"
+#include "FdmUlmor.h"
+
+namespace Ulmora {
+
+const QString OwnActiveMales = QStringLiteral("KDKOEN = 1 and KDAKTIV = 'A'");
+const QString OwnActiveFemales = QStringLiteral("KDKOEN = 2 and KDAKTIV = 'A'");
+
+namespace {
+
+QString registerText(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
+
+int registerBreed(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
+
+// Takes the herd register's filter off when the block is left, however it is left.
+class TRegisterFilter {
+public:
+    TRegisterFilter(TableDataSet &harst, const QString &filter) : m_harst(harst)
+    {
+        if (!m_harst.isActive())
+            m_harst.open();
+        SetFilterText(m_harst, filter);
+        SetFilterActive(m_harst, true);
+    }
+    ~TRegisterFilter() { ClearRegisterFilter(m_harst); }
+    TRegisterFilter(const TRegisterFilter &) = delete;
+    TRegisterFilter &operator=(const TRegisterFilter &) = delete;
+
+private:
+    TableDataSet &m_harst;
+};
+
+} // namespace
+
+QString RegisterNumberText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? QString::number(qlonglong(number)) : value.toString();
+}
+
+bool LocateBull(TDMU &dmu, const QString &field, const QString &value)
+{
+    TableDataSet &bulls = *dmu.uteTjur;
+    if (!bulls.isActive())
+        bulls.open();
+    if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const double id = value.trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+        return LocateRecord(bulls, QStringLiteral("ID"), {id});
+    }
+    try {
+        return LocateRecord(bulls, field, {value.trimmed()});
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+TParentRow BullRow(TDMU &dmu)
+{
+    const TableDataSet &bulls = *dmu.uteTjur;
+    auto number = [&bulls](const char *field) { return RegisterNumberText(bulls.value(QString::fromLatin1(field))); };
+    TParentRow row;
+    row.country = registerText(bulls.value(QStringLiteral("IDFOR")));
+    row.herd = number("IDBES");
+    row.earNumber = number("IDONR");
+    row.birthYear = number("IDFAAR");
+    row.herdbook = number("KDRASD2") + QLatin1Char('-') + number("IDSTAM");
+    row.stationCode = number("IDTJC") + QLatin1Char('-') + number("IDKODNR");
+    row.name = registerText(bulls.value(QStringLiteral("BEDJUR")));
+    row.breed1 = registerBreed(bulls.value(QStringLiteral("KDRASD1")));
+    row.breed2 = registerBreed(bulls.value(QStringLiteral("KDRASD2")));
+    return row;
+}
+
+bool LocateOwnAnimal(TableDataSet &harst, const QString &filter, const QString &field, const QString &value)
+{
+    if (!harst.isActive())
+        harst.open();
+    SetFilterText(harst, filter);
+    SetFilterActive(harst, true);
+    try {
+        return LocateRecord(harst, field, {value.trimmed()});
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void ClearRegisterFilter(TableDataSet &harst)
+{
+    SetFilterActive(harst, false);
+    SetFilterText(harst, QString());
+}
+
+TParentRow OwnAnimalRow(const TableDataSet &harst)
+{
+    TParentRow row;
+    row.country = registerText(harst.value(QStringLiteral("IDFOR")));
+    row.herd = RegisterNumberText(harst.value(QStringLiteral("IDBES")));
+    row.earNumber = RegisterNumberText(harst.value(QStringLiteral("IDONR")));
+    row.birthYear = RegisterNumberText(harst.value(QStringLiteral("IDFAAR")));
+    row.runningNumber = RegisterNumberText(harst.value(QStringLiteral("IDBONR")));
+    row.name = registerText(harst.value(QStringLiteral("BEDJUR")));
+    row.breed1 = registerBreed(harst.value(QStringLiteral("KDRASD1")));
+    row.breed2 = registerBreed(harst.value(QStringLiteral("KDRASD2")));
+    return row;
+}
+
+bool FindOwnAnimal(TDMU &dmu, const QString &filter, const QString &field, const QString &value, TParentRow &row)
+{
+    TableDataSet &harst = *dmu.uteHarst;
+    const TRegisterFilter filtered(harst, filter);
+    if (!LocateOwnAnimal(harst, filter, field, value))
+        return false;
+    row = OwnAnimalRow(harst);
+    return true;
+}
+
+TBullLists BullLists(TDMU &dmu, const TDbGlobals &db)
+{
+    TableDataSet &bulls = *dmu.uteTjur;
+    if (!bulls.isActive())
+        bulls.open();
+    TBullLists lists;
+    auto collect = [&](const QString &index, QStringList &texts, QVariantList *ids, auto text) {
+        db.SetIndex(bulls, index);
+        for (bulls.first(); !bulls.eof(); bulls.next()) {
+            texts << text();
+            if (ids)
+                *ids << bulls.value(QStringLiteral("ID"));
+        }
+    };
+    auto number = [&bulls](const char *field) { return RegisterNumberText(bulls.value(QString::fromLatin1(field))); };
+    collect(QStringLiteral("IDONR"), lists.earNumbers, nullptr, [&] { return number("IDONR"); });
+    collect(QStringLiteral("STBNR"), lists.herdbooks, &lists.herdbookIds,
+            [&] { return number("KDRASD2") + QLatin1Char('-') + number("IDSTAM"); });
+    collect(QStringLiteral("TJCKOD"), lists.stationCodes, &lists.stationCodeIds,
+            [&] { return number("IDTJC") + QLatin1Char('-') + number("IDKODNR"); });
+    collect(QStringLiteral("NAMN"), lists.names, &lists.nameIds,
+            [&] { return registerText(bulls.value(QStringLiteral("BEDJUR"))); });
+    db.SetIndex(bulls, QStringLiteral("TJCKOD"));
+    return lists;
+}
+
+TOwnAnimalLists OwnAnimalLists(TDMU &dmu, const QString &filter)
+{
+    TableDataSet &harst = *dmu.uteHarst;
+    const TRegisterFilter filtered(harst, filter);
+    TOwnAnimalLists lists;
+    for (harst.first(); !harst.eof(); harst.next()) {
+        lists.earNumbers << RegisterNumberText(harst.value(QStringLiteral("IDONR")));
+        lists.runningNumbers << RegisterNumberText(harst.value(QStringLiteral("IDBONR")));
+    }
+    return lists;
+}
+
+} // namespace Ulmora
