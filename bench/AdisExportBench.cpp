@@ -2,7 +2,8 @@
 // (the newest per animal goes), 2,000 dryings off and 2,000 diseases, written by the import
 // and export dialog's export road, against the floor of the same rows read by plain
 // selects and turned into one fixed-width text line each.
-#include "BenchSuiteInstallation.h"
+#include "BenchMain.h"
+#include "UlmoraBenchInstallation.h"
 #include "DbDef.h"
 #include "ExportHandDlg.h"
 #include "FdmUlmor.h"
@@ -24,46 +25,19 @@
 
 namespace {
 
-constexpr int Association = 7;
-constexpr int Herd = 123456;
 constexpr int AnimalCount = 2000;
 constexpr int InseminationsPerAnimal = 3;
 // Value lines written per run: one purchase, the newest insemination, one drying off and
 // one disease per animal.
 constexpr int ExportedLines = 4 * AnimalCount;
 
-struct ExportBenchHerd : BenchSuiteInstallation {
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Ulmora::TGlobals> globals;
-    std::unique_ptr<Ulmora::TDMU> dmu;
+struct ExportBenchHerd : UlmoraBenchInstallation {
     QTemporaryDir out;
 
     ExportBenchHerd()
     {
-        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
-            qWarning("message: %s", qPrintable(request.text));
-            return int(Host::IdOk);
-        });
-        tavo = std::make_unique<TTavoGlobals>(apUlmorat, handler.get());
-        globals = std::make_unique<Ulmora::TGlobals>(*db, *tavo);
-        Ulmora::Globals = globals.get();
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
-            || !globals->SelectHerd(Herd, false))
-            qFatal("the herd could not be made");
-        dmu = std::make_unique<Ulmora::TDMU>(*db, *globals);
-        Ulmora::DMU = dmu.get();
         fillHerd();
     }
-    ~ExportBenchHerd()
-    {
-        Ulmora::DMU = nullptr;
-        dmu.reset();
-        Ulmora::Globals = nullptr;
-        globals.reset();
-        tavo.reset();
-    }
-
-    QSqlDatabase herd() const { return db->HerdConnection(); }
 
     void fillHerd()
     {
@@ -192,13 +166,4 @@ void ExportDialogRoad(benchmark::State &state)
 BENCHMARK(PlainSelectFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportDialogRoad)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -5,7 +5,7 @@
 #include "BenchMain.h"
 #include "AdisLines.h"
 #include "DataSetTable.h"
-#include "BenchSuiteInstallation.h"
+#include "UlmoraBenchInstallation.h"
 #include "DbDef.h"
 #include "EventRecords.h"
 #include "FdmUlmor.h"
@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int Association = 7;
-constexpr int Herd = 123456;
 constexpr int CowCount = 300;
 constexpr int LinesPerKind = 1000;
 constexpr int LineCount = 5 * LinesPerKind;
@@ -41,40 +39,15 @@ const char *const kImportTables[] = {"um_impinsbet", "um_impsinsj", "um_imphull"
 
 QString cowId(int cow) { return QStringLiteral("SE-123456-%1").arg(cow, 4, 10, QLatin1Char('0')); }
 
-struct ImportBenchHerd : BenchSuiteInstallation {
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Ulmora::TGlobals> globals;
-    std::unique_ptr<Ulmora::TDMU> dmu;
+struct ImportBenchHerd : UlmoraBenchInstallation {
     QStringList answer;
 
     ImportBenchHerd()
     {
-        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
-            qWarning("message: %s", qPrintable(request.text));
-            return int(Host::IdOk);
-        });
-        tavo = std::make_unique<TTavoGlobals>(apUlmorat, handler.get());
-        globals = std::make_unique<Ulmora::TGlobals>(*db, *tavo);
-        Ulmora::Globals = globals.get();
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
-            || !globals->SelectHerd(Herd, false))
-            qFatal("the herd could not be made");
         globals->TechnicianNumbers = QStringList{QStringLiteral("123")};
-        dmu = std::make_unique<Ulmora::TDMU>(*db, *globals);
-        Ulmora::DMU = dmu.get();
         fillHerd();
         answer = answerFile();
     }
-    ~ImportBenchHerd()
-    {
-        Ulmora::DMU = nullptr;
-        dmu.reset();
-        Ulmora::Globals = nullptr;
-        globals.reset();
-        tavo.reset();
-    }
-
-    QSqlDatabase herd() const { return db->HerdConnection(); }
 
     void fillHerd()
     {

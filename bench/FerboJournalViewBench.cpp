@@ -2,6 +2,8 @@
 // platform: opened up to its first paint, each of the eight sort orders chosen, and each of
 // the three side choices; beside the floor of the same rows read through SQLite's own
 // statement interface, in the view's order.
+#include "BenchMain.h"
+#include "BenchSql.h"
 #include "Andrareg.h"
 #include "DataSetSql.h"
 #include "BenchSuiteInstallation.h"
@@ -228,15 +230,9 @@ void BM_ReadRowsFloor(benchmark::State &state)
 {
     JournalHerd &herd = journalHerd();
     for (auto _ : state) {
-        SqliteStatement statement(herd.db->HerdConnection(),
-                                  QStringLiteral("SELECT * FROM yr_view_journal WHERE IDNRVISA <> 0 "
-                                                 "ORDER BY DAHAND DESC, IDNRHAND DESC"));
-        int rows = 0;
-        const int columns = statement.columnCount();
-        while (statement.step()) {
-            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(statement.value(c, FieldType::Text));
-            ++rows;
-        }
+        const int rows = ReadEveryColumnAsText(herd.db->HerdConnection(),
+                                               QStringLiteral("SELECT * FROM yr_view_journal WHERE IDNRVISA <> 0 "
+                                                              "ORDER BY DAHAND DESC, IDNRHAND DESC"));
         if (rows != JournalRows - JournalRows / 20) qFatal("the floor read %d rows", rows);
     }
 }
@@ -246,12 +242,5 @@ BENCHMARK(BM_ReadRowsFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 
 int main(int argc, char **argv)
 {
-    KeepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theHerd.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, {}, [] { theHerd.reset(); });
 }

@@ -2,6 +2,9 @@
 // rows (arrivals, stays out and back, a tenth departed) and group memberships, drawn with
 // seven chosen columns to a PDF. Beside it its floors: the inventory query stepped
 // through SQLite's own API, and the same number of lines painted straight onto a PDF.
+#include "BenchMain.h"
+#include "BenchBarnJournal.h"
+#include "BenchSql.h"
 #include "AKRapp.h"
 #include "FlintaBenchInstallation.h"
 #include "PRepDef.h"
@@ -27,28 +30,19 @@ constexpr int Herd = 123456;
 constexpr int AnimalCount = 2000;
 const QDate InventoryDate(2024, 6, 30);
 
-void execOrDie(QSqlQuery &q)
-{
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-}
-
 // Every animal born or bought in; every animal out for ten days once; each tenth sold
 // before the inventory date; cows with calvings, bulls of three kinds, three groups.
 void fillHerd(QSqlDatabase herd)
 {
     SqliteDb::beginImmediate(herd);
-    QSqlQuery animal(herd), journal(herd), member(herd);
+    QSqlQuery animal(herd), member(herd);
+    BenchBarnJournal journal(herd, Herd);
     animal.prepare(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
                                   " KVKALV, DASENKALVN, KDDJURTYP, KDRASD1, KDRASD2, BEDJUR, IDFORM, IDBESM, IDONRM,"
                                   " IDFAARM, IDTJC, IDKODNR, BETJURNAMN) VALUES ('SE', ?, ?, ?, 20, ?, ?, ?, ?, ?, ?, 1, 2, ?,"
                                   " 'SE', ?, ?, 18, 10, ?, 'Tjuren')"));
-    journal.prepare(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRVISA, DAHAND, DABOKF, IDFOR, IDBES,"
-                                   " KDKATJ, IDONR, IDBONR, KDKOEN, IDFAAR, IDKONTSIFF) VALUES (?, ?, 1, ?, ?, 'SE', ?,"
-                                   " ?, ?, ?, ?, 20, ?)"));
     member.prepare(QStringLiteral("INSERT INTO yr_grpdjur (IDGRPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR) VALUES"
                                   " (?, 'SE', ?, ?, ?, 20)"));
-    int handling = 0;
     for (int i = 1; i <= AnimalCount; ++i) {
         const int sex = i % 3 == 0 ? 1 : 2;
         const int calvings = sex == 2 ? i % 4 : 0;
@@ -69,19 +63,9 @@ void fillHerd(QSqlDatabase herd)
         animal.addBindValue(Herd);
         animal.addBindValue(i % 500 + 1);
         animal.addBindValue(i % 50 + 1);
-        execOrDie(animal);
+        ExecOrDie(animal);
         const auto event = [&](const char *side, const char *kind, const QDate &date) {
-            journal.addBindValue(++handling);
-            journal.addBindValue(QString::fromLatin1(side));
-            journal.addBindValue(date.toString(Qt::ISODate));
-            journal.addBindValue(date.toString(Qt::ISODate));
-            journal.addBindValue(Herd);
-            journal.addBindValue(QString::fromUtf8(kind));
-            journal.addBindValue(i);
-            journal.addBindValue(i);
-            journal.addBindValue(sex);
-            journal.addBindValue(i % 10);
-            execOrDie(journal);
+            journal.add(i, sex, side, kind, date);
         };
         event("+", bought ? "INK" : "FÖD", entry);
         event("-", "T-U", entry.addMonths(3));
@@ -93,7 +77,7 @@ void fillHerd(QSqlDatabase herd)
                 member.addBindValue(Herd);
                 member.addBindValue(i);
                 member.addBindValue(sex);
-                execOrDie(member);
+                ExecOrDie(member);
             }
     }
     SqliteDb::commit(herd);
@@ -176,21 +160,11 @@ void BM_InventoryQueryFloor(benchmark::State &state)
     const QByteArray sql = InventorySql().toUtf8();
     const QByteArray date = InventoryDate.toString(Qt::ISODate).toLatin1();
     int rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(handle));
-        sqlite3_bind_text(stmt, sqlite3_bind_parameter_index(stmt, ":aktdatum"), date.constData(), -1, SQLITE_STATIC);
-        rows = 0;
-        qint64 values = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                values += sqlite3_column_bytes(stmt, c) > 0;
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(values);
-    }
+    for (auto _ : state)
+        rows = StepEveryColumn(handle, sql.constData(), [&](sqlite3_stmt *stmt) {
+            sqlite3_bind_text(stmt, sqlite3_bind_parameter_index(stmt, ":aktdatum"), date.constData(), -1,
+                              SQLITE_STATIC);
+        });
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_InventoryQueryFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
@@ -225,14 +199,5 @@ BENCHMARK(BM_InventoryPlainPdfFloor)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    KeepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RegisterReportFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theHerd.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { RegisterReportFonts(); }, [] { theHerd.reset(); });
 }

@@ -2,6 +2,9 @@
 // barn-journal rows and their calvings, and the declaration's animal list (report 1) of
 // that snapshot drawn to a PDF; beside them their floors: the same three tables read
 // through SQLite's own API, and the same cells painted straight onto a PDF.
+#include "BenchMain.h"
+#include "BenchBarnJournal.h"
+#include "BenchSql.h"
 #include "AnalysRapp.h"
 #include "Analys.h"
 #include "Data.h"
@@ -43,27 +46,18 @@ constexpr int AnimalCount = 2000;
 constexpr int JournalRowsPerAnimal = 10;
 const QDate EndDate(2011, 3, 31);
 
-void execOrDie(QSqlQuery &q)
-{
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-}
-
 // Every animal: born in the herd or bought, eight events in its journal (temporary moves
 // and their returns, a departure and a return for every tenth), cows with three calvings.
 void fillHerd(QSqlDatabase herd)
 {
     SqliteDb::beginImmediate(herd);
-    QSqlQuery animal(herd), journal(herd), calving(herd);
+    QSqlQuery animal(herd), calving(herd);
+    BenchBarnJournal journal(herd, Herd);
     animal.prepare(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
                                   " KVKALV, DAINGANG, KDDJURTYP, KDRASD1, KDRASD2) VALUES ('SE', ?, ?, ?, 20, ?, 'A', ?, ?,"
                                   " ?, ?, 1, 2)"));
-    journal.prepare(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRVISA, DAHAND, DABOKF, IDFOR, IDBES,"
-                                   " KDKATJ, IDONR, IDBONR, KDKOEN, IDFAAR, IDKONTSIFF) VALUES (?, ?, 1, ?, ?, 'SE', ?,"
-                                   " ?, ?, ?, ?, 20, ?)"));
     calving.prepare(QStringLiteral("INSERT INTO yr_kalvning (IDFORM, IDBESM, IDONRM, IDFAARM, DAKALVN) VALUES"
                                    " ('SE', ?, ?, 20, ?)"));
-    int handling = 0;
     for (int i = 1; i <= AnimalCount; ++i) {
         const int sex = i % 3 == 0 ? 1 : 2;
         const bool cow = sex == 2 && i % 2 == 0;
@@ -78,19 +72,9 @@ void fillHerd(QSqlDatabase herd)
         animal.addBindValue(cow ? 3 : 0);
         animal.addBindValue(bought ? QVariant(entry.toString(Qt::ISODate)) : QVariant());
         animal.addBindValue(sex == 1 ? 4 * (i % 2) : (i % 11 == 0 ? 8 : 0));
-        execOrDie(animal);
+        ExecOrDie(animal);
         const auto event = [&](const char *side, const char *kind, const QDate &date) {
-            journal.addBindValue(++handling);
-            journal.addBindValue(QString::fromLatin1(side));
-            journal.addBindValue(date.toString(Qt::ISODate));
-            journal.addBindValue(date.toString(Qt::ISODate));
-            journal.addBindValue(Herd);
-            journal.addBindValue(QString::fromUtf8(kind));
-            journal.addBindValue(i);
-            journal.addBindValue(i);
-            journal.addBindValue(sex);
-            journal.addBindValue(i % 10);
-            execOrDie(journal);
+            journal.add(i, sex, side, kind, date);
         };
         event("+", bought ? "INK" : "FÖD", entry);
         for (int k = 0; k < 3; ++k) {
@@ -111,7 +95,7 @@ void fillHerd(QSqlDatabase herd)
                 calving.addBindValue(QString::number(Herd));
                 calving.addBindValue(QString::number(i));
                 calving.addBindValue(birth.addMonths(26 + 13 * k).toString(Qt::ISODate));
-                execOrDie(calving);
+                ExecOrDie(calving);
             }
     }
     SqliteDb::commit(herd);
@@ -187,19 +171,9 @@ void BM_SnapshotReadFloor(benchmark::State &state)
         " FROM yr_journal WHERE IDNRVISA > 0 ORDER BY DAHAND, IDNRHAND",
         "SELECT IDFORM, IDBESM, IDONRM, IDFAARM, DAKALVN FROM yr_kalvning",
     };
-    qint64 values = 0;
-    for (auto _ : state) {
-        for (const char *sql : statements) {
-            sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
-                qFatal("%s", sqlite3_errmsg(handle));
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                    values += sqlite3_column_bytes(stmt, c) > 0;
-            sqlite3_finalize(stmt);
-        }
-    }
-    benchmark::DoNotOptimize(values);
+    for (auto _ : state)
+        for (const char *sql : statements)
+            StepEveryColumn(handle, sql);
 }
 BENCHMARK(BM_SnapshotReadFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -261,14 +235,5 @@ BENCHMARK(BM_PlainPdfFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 
 int main(int argc, char **argv)
 {
-    KeepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RegisterReportFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theHerd.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { RegisterReportFonts(); }, [] { theHerd.reset(); });
 }

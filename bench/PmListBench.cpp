@@ -1,6 +1,7 @@
 // The test-day list of a herd of 2,000 cows with five years of monthly test days under the
 // offscreen platform: opened up to its first paint (the view with its two test numbers,
 // the row rule, the sort twins), beside a plain table view over the same rows of the view.
+#include "BenchMain.h"
 #include "MainWindowBenchHerd.h"
 #include "DbDef.h"
 #include "Globals.h"
@@ -202,13 +203,5 @@ BENCHMARK(BM_OpenPlainViewFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 int main(int argc, char **argv)
 {
-    KeepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theHerd.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, {}, [] { theHerd.reset(); });
 }

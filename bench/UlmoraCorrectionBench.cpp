@@ -3,7 +3,9 @@
 // tab shown (filter, table read, grid and panels), then 1,000 rows stepped through with
 // the navigator, each shown in the edit panel. Beside them, the floor: the same 20,000
 // rows read through SQLite's own statement interface in the table's order.
-#include "BenchSuiteInstallation.h"
+#include "BenchMain.h"
+#include "BenchSql.h"
+#include "UlmoraBenchInstallation.h"
 #include "DataSetSql.h"
 #include "DbDef.h"
 #include "FdmUlmor.h"
@@ -29,33 +31,16 @@
 
 namespace {
 
-constexpr int Association = 7;
-constexpr int Herd = 123456;
 constexpr int Cows = 300;
 constexpr int MilkingRows = 20000;
 constexpr int SteppedRows = 1000;
 
-struct CorrectionHerd : BenchSuiteInstallation {
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Ulmora::TGlobals> globals;
-    std::unique_ptr<Ulmora::TDMU> dmu;
+struct CorrectionHerd : UlmoraBenchInstallation {
     std::unique_ptr<Ulmora::TMainForm> main;
 
     CorrectionHerd()
+        : UlmoraBenchInstallation({.hostServices = true})
     {
-        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
-            qWarning("message: %s", qPrintable(request.text));
-            return int(Host::IdOk);
-        });
-        tavo = std::make_unique<TTavoGlobals>(apUlmorat, handler.get());
-        globals = std::make_unique<Ulmora::TGlobals>(*db, *tavo);
-        Ulmora::Globals = globals.get();
-        Host::SetServices(globals.get());
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
-            || !globals->SelectHerd(Herd, false))
-            qFatal("the herd could not be made");
-        dmu = std::make_unique<Ulmora::TDMU>(*db, *globals);
-        Ulmora::DMU = dmu.get();
         fill();
         main = std::make_unique<Ulmora::TMainForm>(*globals);
         main->SetDataModule(dmu.get());
@@ -63,16 +48,7 @@ struct CorrectionHerd : BenchSuiteInstallation {
         main->resize(1280, 900);
         main->show();
     }
-    ~CorrectionHerd()
-    {
-        main.reset();
-        Ulmora::DMU = nullptr;
-        dmu.reset();
-        Host::SetServices(nullptr);
-        Ulmora::Globals = nullptr;
-        globals.reset();
-        tavo.reset();
-    }
+    ~CorrectionHerd() { main.reset(); }
 
     void fill()
     {
@@ -178,16 +154,9 @@ void BM_ReadRowsFloor(benchmark::State &state)
 {
     CorrectionHerd &h = correctionHerd();
     for (auto _ : state) {
-        SqliteStatement statement(h.db->HerdConnection(),
-                                  QStringLiteral("SELECT * FROM um_impmlk WHERE KDHANDTYP = 13 AND KDFELSTAT = 2 "
-                                                 "ORDER BY IDNUMMER"));
-        int rows = 0;
-        const int columns = statement.columnCount();
-        while (statement.step()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(statement.value(c, FieldType::Text));
-            ++rows;
-        }
+        const int rows = ReadEveryColumnAsText(h.db->HerdConnection(),
+                                               QStringLiteral("SELECT * FROM um_impmlk WHERE KDHANDTYP = 13 AND "
+                                                              "KDFELSTAT = 2 ORDER BY IDNUMMER"));
         if (rows != MilkingRows)
             qFatal("the floor read %d rows", rows);
     }
@@ -198,13 +167,5 @@ BENCHMARK(BM_ReadRowsFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 
 int main(int argc, char **argv)
 {
-    KeepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theHerd.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, {}, [] { theHerd.reset(); });
 }

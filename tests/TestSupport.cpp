@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
 
 namespace TestSupport {
 
@@ -30,6 +35,23 @@ QByteArray readFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
+}
+
+QStringList queryRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &nullText)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    QStringList out;
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.record().count(); ++i)
+            cols << (q.value(i).isNull() ? nullText : q.value(i).toString());
+        out << cols.join(u'|');
+    }
+    return out;
 }
 
 MessageBoxRecorder::MessageBoxRecorder()

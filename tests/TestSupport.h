@@ -3,10 +3,12 @@
 // recorder that answers questions from a queue.
 #include "HostServices.h"
 
+#include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QList>
+#include <QVariantList>
 
 namespace TestSupport {
 
@@ -19,6 +21,11 @@ QString helperProgram(const QString &name);
 // Writes bytes to a file, creating its folder; returns the full path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+
+// The rows of a select with these bound values, each as its columns joined by "|" (a null
+// as nullText); a statement that fails fails the test.
+QStringList queryRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {},
+                      const QString &nullText = QStringLiteral("NULL"));
 
 // Records every message box shown while it lives and answers from a queue (IdOk, or
 // the default button, when the queue is empty). Restores the previous handler.

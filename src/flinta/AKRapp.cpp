@@ -450,23 +450,8 @@ public:
 
     void header()
     {
-        m_canvas.setFont(QStringLiteral("Arial"), m_size);
-        m_canvas.home();
-        const double left = m_canvas.marginLeft();
-        const double right = m_canvas.pageWidth() - m_canvas.marginRight() - 2;
-        m_canvas.printLeft(m_c.HerdName, left);
-        m_canvas.printRight(m_in.Today.toString(Qt::ISODate), right);
-        m_canvas.newLine();
-        m_canvas.printLeft(m_c.HerdCountry + QStringLiteral(" - ") + m_c.HerdNumber, left);
-        m_canvas.printRight(QStringLiteral("Sida ") + QString::number(m_canvas.currentPage()), right);
-        m_canvas.setFont(QStringLiteral("Arial"), m_size * 16 / 10);
-        m_canvas.setBold(true);
-        m_canvas.printCenter(QStringLiteral("Alla djur"), m_canvas.pageWidth() / 2);
-        m_canvas.setFont(QStringLiteral("Arial"), m_size);
-        m_canvas.setBold(false);
-        m_canvas.setItalic(true);
-        m_canvas.newLine();
-        m_canvas.newLine();
+        PrintHerdReportHead(m_canvas, m_size, m_c.HerdName, m_in.Today,
+                            m_c.HerdCountry + QStringLiteral(" - ") + m_c.HerdNumber, QStringLiteral("Alla djur"));
         const QString criteria = AKRappCriteriaText(m_c);
         if (!criteria.isEmpty()) {
             m_canvas.printCenter(criteria, m_canvas.pageWidth() / 2);

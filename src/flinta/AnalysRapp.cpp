@@ -43,23 +43,7 @@ public:
     void header()
     {
         const QString title = m_in.ReportNo == 2 ? QStringLiteral("Djurkategorier") : QStringLiteral("Antalsdeklaration");
-        m_canvas.setFont(QStringLiteral("Arial"), m_d);
-        m_canvas.home();
-        const double left = m_canvas.marginLeft();
-        const double right = m_canvas.pageWidth() - m_canvas.marginRight() - 2;
-        m_canvas.printLeft(m_in.HerdName, left);
-        m_canvas.printRight(m_in.Today.toString(Qt::ISODate), right);
-        m_canvas.newLine();
-        m_canvas.printLeft(QStringLiteral("SE - ") + m_in.Herd, left);
-        m_canvas.printRight(QStringLiteral("Sida ") + QString::number(m_canvas.currentPage()), right);
-        m_canvas.setFont(QStringLiteral("Arial"), m_d * 16 / 10);
-        m_canvas.setBold(true);
-        m_canvas.printCenter(title, m_canvas.pageWidth() / 2);
-        m_canvas.setFont(QStringLiteral("Arial"), m_d);
-        m_canvas.setBold(false);
-        m_canvas.setItalic(true);
-        m_canvas.newLine();
-        m_canvas.newLine();
+        PrintHerdReportHead(m_canvas, m_d, m_in.HerdName, m_in.Today, QStringLiteral("SE - ") + m_in.Herd, title);
         m_canvas.printCenter(m_in.DateLine, m_canvas.pageWidth() / 2);
         m_canvas.newLine();
         m_canvas.printCenter(m_in.SelectionLine, m_canvas.pageWidth() / 2);
@@ -228,6 +212,28 @@ private:
 };
 
 } // namespace
+
+void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herdName, const QDate &today,
+                         const QString &herdLine, const QString &title)
+{
+    canvas.setFont(QStringLiteral("Arial"), fontSize);
+    canvas.home();
+    const double left = canvas.marginLeft();
+    const double right = canvas.pageWidth() - canvas.marginRight() - 2;
+    canvas.printLeft(herdName, left);
+    canvas.printRight(today.toString(Qt::ISODate), right);
+    canvas.newLine();
+    canvas.printLeft(herdLine, left);
+    canvas.printRight(QStringLiteral("Sida ") + QString::number(canvas.currentPage()), right);
+    canvas.setFont(QStringLiteral("Arial"), fontSize * 16 / 10);
+    canvas.setBold(true);
+    canvas.printCenter(title, canvas.pageWidth() / 2);
+    canvas.setFont(QStringLiteral("Arial"), fontSize);
+    canvas.setBold(false);
+    canvas.setItalic(true);
+    canvas.newLine();
+    canvas.newLine();
+}
 
 void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
                   const QString &line)

@@ -41,6 +41,12 @@ struct TAnalysReportInput {
 // column headings), body rows and summary line.
 void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input);
 
+// The top of a page of the herd's list reports in the font size: the herd's name and today
+// on the first line, the herd line and the page number on the second, the title centred
+// in a larger bold font; then italics on and the lines below begun.
+void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herdName, const QDate &today,
+                         const QString &herdLine, const QString &title);
+
 // Prints one body row of a list report: the status and the row callback first, a new
 // page when fewer than two lines are left, then with shading every other row shaded,
 // without it a blank line after each five rows. printed counts the rows so far.

@@ -33,14 +33,6 @@ namespace {
 
 const QString kBetInsKeyFields = QStringLiteral("IDFOR;IDBES;IDONR;IDFAAR;DAINSBET;KDINSBET");
 
-QPushButton *betInsButton(QWidget *parent, const QString &caption, const char *name)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 void ClearComboText(QComboBox *combo)
@@ -105,25 +97,20 @@ TBetInsDlg::TBetInsDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     sortLayout->addStretch(1);
 
     auto *buttonPanel = new QWidget(this);
-    m_buttons = new QHBoxLayout(buttonPanel);
-    bbnRegister = betInsButton(buttonPanel, QStringLiteral("&Registrera"), "bbnRegister");
-    bbnGetRow = betInsButton(buttonPanel, QStringLiteral("Hä&mta rad"), "bbnGetRow");
-    bbnDelete = betInsButton(buttonPanel, QStringLiteral("&Ta bort"), "bbnDelete");
-    bbnClear = betInsButton(buttonPanel, QStringLiteral("R&ensa"), "bbnClear");
-    bbnBetaekning = betInsButton(buttonPanel, QStringLiteral("&Betäckning"), "bbnBetaekning");
-    bbnSeminering = betInsButton(buttonPanel, QStringLiteral("S&eminering"), "bbnSeminering");
-    bbnAvelstjurar = betInsButton(buttonPanel, QStringLiteral("&Avelstjurar"), "bbnAvelstjurar");
-    bbnClose = betInsButton(buttonPanel, QStringLiteral("&Stäng"), "bbnClose");
-    bbnHelp = betInsButton(buttonPanel, QStringLiteral("&Hjälp"), "bbnHelp");
-    for (QPushButton *button : {bbnRegister, bbnGetRow, bbnDelete, bbnClear, bbnBetaekning, bbnSeminering,
-                                bbnAvelstjurar, bbnClose, bbnHelp})
-        m_buttons->addWidget(button);
-    m_buttons->addStretch(1);
+    bbnRegister = NamedRowButton(buttonPanel, QStringLiteral("&Registrera"), "bbnRegister");
+    bbnGetRow = NamedRowButton(buttonPanel, QStringLiteral("Hä&mta rad"), "bbnGetRow");
+    bbnDelete = NamedRowButton(buttonPanel, QStringLiteral("&Ta bort"), "bbnDelete");
+    bbnClear = NamedRowButton(buttonPanel, QStringLiteral("R&ensa"), "bbnClear");
+    bbnBetaekning = NamedRowButton(buttonPanel, QStringLiteral("&Betäckning"), "bbnBetaekning");
+    bbnSeminering = NamedRowButton(buttonPanel, QStringLiteral("S&eminering"), "bbnSeminering");
+    bbnAvelstjurar = NamedRowButton(buttonPanel, QStringLiteral("&Avelstjurar"), "bbnAvelstjurar");
+    bbnClose = NamedRowButton(buttonPanel, QStringLiteral("&Stäng"), "bbnClose");
+    bbnHelp = NamedRowButton(buttonPanel, QStringLiteral("&Hjälp"), "bbnHelp");
+    m_buttons = LayOutButtonRow(buttonPanel, {bbnRegister, bbnGetRow, bbnDelete, bbnClear, bbnBetaekning,
+                                              bbnSeminering, bbnAvelstjurar, bbnClose, bbnHelp});
 
-    dbgGrid = new QTableView(this);
-    dbgGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Each window names its grid.
+    dbgGrid = NamedListGrid(this, "dbgGrid");
 
     auto *frame = new QVBoxLayout(this);
     frame->addWidget(m_fieldPanel);
@@ -146,15 +133,7 @@ TBetInsDlg::TBetInsDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     };
     m_model = std::make_unique<TBetInsGridModel>(&m_events);
     dbgGrid->setModel(m_model.get());
-    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && dbgGrid->currentIndex().row() != row)
-            dbgGrid->setCurrentIndex(m_model->index(row, 0));
-    });
-    connect(dbgGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_events.isActive() && m_events.recNo() != current.row() + 1)
-                    m_events.setRecNo(current.row() + 1);
-            });
+    ShareCurrentRow(dbgGrid, m_model.get(), [this] { return m_events.isActive() ? &m_events : nullptr; });
 
     connect(m_sortGroup, &QButtonGroup::idClicked, this, [this] { rgpSortClick(); });
     connect(bbnClose, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
@@ -376,6 +355,52 @@ void TBetInsDlg::ReportFailures(const TBetResult &result)
     if (!result.Failures.isEmpty())
         if (QWidget *focus = findChild<QWidget *>(result.Failures.last().Focus))
             focus->setFocus();
+}
+
+void TBetInsDlg::RunRegistration(const std::function<TBetResult()> &registration, const QVariantList &lastKey,
+                                 const std::function<void()> &clearFields)
+{
+    m_mainForm.ShowChecking();
+    TBetResult result;
+    try {
+        result = registration();
+    } catch (const std::exception &error) {
+        result.WriteFailed = true;
+        result.Failures.append({QString::fromUtf8(error.what()), ComboBoxIdbonr->objectName()});
+    }
+    if (result.Registered) {
+        m_mainForm.ShowRegistered();
+        clearFields();
+    } else {
+        ReportFailures(result);
+    }
+    try {
+        ShowRow(lastKey);
+    } catch (const std::exception &) {
+    }
+}
+
+void TBetInsDlg::RunRemoval(
+    const std::function<TBetResult(const QVariantList &key, const std::function<bool()> &confirm)> &removal,
+    const std::function<void()> &clearFields)
+{
+    const QVariantList key = CurrentKey();
+    if (key.isEmpty())
+        return;
+    bool confirmed = false;
+    const TBetResult result = removal(key, [&confirmed] {
+        confirmed = ShowMessageBox(QStringLiteral("Ska aktuell rad tas bort?"), mtConfirmation, mbYesNo) == mrYes;
+        return confirmed;
+    });
+    if (!confirmed)
+        return;
+    if (!result.Ok())
+        ReportFailures(result);
+    clearFields();
+    try {
+        ShowRow({});
+    } catch (const std::exception &) {
+    }
 }
 
 void TBetInsDlg::ShowRow(const QVariantList &key)

@@ -9,6 +9,7 @@
 #include "DataSetTable.h"
 #include "MainChildForm.h"
 
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -82,6 +83,18 @@ protected:
     void FinishCreate();
     // Every failure as a status error; the focus to the last one's field.
     void ReportFailures(const TBetResult &result);
+    // The register button's work: "checking" on the status line, the registration (an
+    // exception from it a write failure at the barn number), then "registered" with the
+    // fields emptied by clearFields, or the failures; last the grid on the row lastKey
+    // holds once the registration is done.
+    void RunRegistration(const std::function<TBetResult()> &registration, const QVariantList &lastKey,
+                         const std::function<void()> &clearFields);
+    // The delete button's work on the grid's current row: removal asks "Ska aktuell rad
+    // tas bort?" through the confirmation it is given; No leaves everything as it was, any
+    // other outcome reports its failures, empties the fields and reads the grid again.
+    void RunRemoval(const std::function<TBetResult(const QVariantList &key, const std::function<bool()> &confirm)>
+                        &removal,
+                    const std::function<void()> &clearFields);
     // The grid on the row of these key values.
     void ShowRow(const QVariantList &key);
     // The key of the grid's current row; empty when there is none.

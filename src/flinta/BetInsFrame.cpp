@@ -244,4 +244,43 @@ bool DeleteTechnician(TDbGlobals &db, const QString &number)
     return true;
 }
 
+TBetResult RemoveBetInsEvent(TDataModule1 &data, TDbGlobals &db, const QString &traceName, const QVariantList &key,
+                             const QString &traceFolder, const std::function<bool()> &confirm,
+                             const std::function<void(TBetInsWork &work)> &beforeRemove)
+{
+    TBetInsTrace trace(traceName, QStringLiteral("bbnDeleteClick"));
+    trace.Start();
+    if (confirm && !confirm()) {
+        trace.Finish(traceFolder);
+        return {};
+    }
+    TBetInsWork work(data, db, trace);
+    TBetResult result;
+    try {
+        work.Begin();
+        trace << QStringLiteral("Transaction started");
+        work.ShowAllEvents();
+        if (work.LocateEventRow(key)) {
+            if (beforeRemove)
+                beforeRemove(work);
+            // The unsent queue row goes with the event; a sent one stays.
+            data.UppdatSand(QStringLiteral("B"), trace.Lines);
+            data.uteBetInsDr.remove();
+            trace << QStringLiteral("uteBetInsDr.Delete");
+        }
+        work.RestoreEvents();
+        work.Commit();
+        trace << QStringLiteral("Transaction committed");
+        result.Registered = true;
+    } catch (const std::exception &error) {
+        work.Rollback();
+        work.RestoreEvents();
+        trace << QStringLiteral("Transaction rolled back");
+        result.WriteFailed = true;
+        result.Failures.append({QString::fromUtf8(error.what()), QString()});
+    }
+    trace.Finish(traceFolder);
+    return result;
+}
+
 } // namespace Flinta

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class TDbGlobals;
@@ -95,6 +96,15 @@ private:
     QString m_savedIndex, m_savedFilter;
     bool m_savedFiltered = false;
 };
+
+// The delete button's removal of the event row of these key values (IDFOR, IDBES, IDONR,
+// IDFAAR, DAINSBET, KDINSBET) with its unsent queue row, in one transaction, traced under
+// the window's trace name into the folder. The block is opened before the question
+// confirm asks; No leaves the row. beforeRemove runs on the located row first (the
+// insemination window gives its dose back there).
+TBetResult RemoveBetInsEvent(TDataModule1 &data, TDbGlobals &db, const QString &traceName, const QVariantList &key,
+                             const QString &traceFolder, const std::function<bool()> &confirm,
+                             const std::function<void(TBetInsWork &work)> &beforeRemove = {});
 
 // The technician numbers of the list, in table order.
 QStringList TechnicianNumbers(TDbGlobals &db);

@@ -57,12 +57,11 @@ std::map<QString, bool> MenuEnabling(const TMenuState &s)
 
 bool IsCommandAvailable(const QString &itemName)
 {
-    // The registration dialogs, lists, calendar and the print central belong
-    // to later versions of the program. The group dialog is the shared one and exists.
-    static const QStringList later{
+    // Flinta has no print central: its command stays disabled.
+    static const QStringList notBuilt{
         QStringLiteral("FilePrintItem"),
     };
-    return !later.contains(itemName);
+    return !notBuilt.contains(itemName);
 }
 
 } // namespace Flinta

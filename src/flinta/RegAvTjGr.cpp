@@ -25,8 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -203,7 +201,6 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     sortLayout->addStretch(1);
 
     auto *buttons = new QWidget(this);
-    auto *buttonRow = new QHBoxLayout(buttons);
     bbnGetRow = NamedRowButton(buttons, QStringLiteral("Hä&mta rad"), "bbnGetRow");
     bbnClear = NamedRowButton(buttons, QStringLiteral("R&ensa"), "bbnClear");
     bbnRegister = NamedRowButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
@@ -214,9 +211,7 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     bbnAvTj->setEnabled(false);
     bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
     bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
-    for (QPushButton *button : {bbnGetRow, bbnClear, bbnRegister, bbnDelete, bbnSem, bbnBet, bbnAvTj, bbnClose, bbnHelp})
-        buttonRow->addWidget(button);
-    buttonRow->addStretch(1);
+    LayOutButtonRow(buttons, {bbnGetRow, bbnClear, bbnRegister, bbnDelete, bbnSem, bbnBet, bbnAvTj, bbnClose, bbnHelp});
 
     dbgAvTj = NamedListGrid(this, "dbgAvTj");
 
@@ -241,15 +236,7 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
 
     m_model = std::make_unique<TBullListModel>(&m_list);
     dbgAvTj->setModel(m_model.get());
-    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int current) {
-        if (current >= 0 && dbgAvTj->currentIndex().row() != current)
-            dbgAvTj->setCurrentIndex(m_model->index(current, 0));
-    });
-    connect(dbgAvTj->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_list.isActive() && m_list.recNo() != current.row() + 1)
-                    m_list.setRecNo(current.row() + 1);
-            });
+    ShareCurrentRow(dbgAvTj, m_model.get(), [this] { return m_list.isActive() ? &m_list : nullptr; });
     connect(dbgAvTj, &QTableView::doubleClicked, this, [this] { bbnGetRowClick(); });
 
     connect(m_sortGroup, &QButtonGroup::idClicked, this, [this] { rgpSortClick(); });
@@ -280,15 +267,9 @@ int TRegAvTjGrDlg::Kind() const { return ckRegAvTjGrDlg; }
 
 TRegAvTjGrDlg *TRegAvTjGrDlg::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckRegAvTjGrDlg))
-        return qobject_cast<TRegAvTjGrDlg *>(open);
-    if (!DataModule1 || !Globals)
-        return nullptr;
-    auto *form = new TRegAvTjGrDlg(main, *DataModule1, Globals->Db(), *Globals);
-    QMdiSubWindow *sub = main.AddChildWindow(form);
-    sub->showMaximized();
-    main.MdiArea()->setActiveSubWindow(sub);
-    return form;
+    return BringOrShowChild<TRegAvTjGrDlg>(main, ckRegAvTjGrDlg, [&main]() -> TRegAvTjGrDlg * {
+        return DataModule1 && Globals ? new TRegAvTjGrDlg(main, *DataModule1, Globals->Db(), *Globals) : nullptr;
+    });
 }
 
 void TRegAvTjGrDlg::fillBreedCombo(QComboBox *combo)

@@ -149,13 +149,9 @@ TRegBetGrDlg::TRegBetGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, 
 
 TRegBetGrDlg *TRegBetGrDlg::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckRegBetGrDlg))
-        return qobject_cast<TRegBetGrDlg *>(open);
-    if (!DataModule1 || !Globals)
-        return nullptr;
-    auto *form = new TRegBetGrDlg(main, *DataModule1, Globals->Db(), *Globals);
-    ShowInWorkArea(main, form);
-    return form;
+    return BringOrShowChild<TRegBetGrDlg>(main, ckRegBetGrDlg, [&main]() -> TRegBetGrDlg * {
+        return DataModule1 && Globals ? new TRegBetGrDlg(main, *DataModule1, Globals->Db(), *Globals) : nullptr;
+    });
 }
 
 bool TRegBetGrDlg::Departed() const { return CheckBoxUtg->isChecked(); }
@@ -166,8 +162,7 @@ void TRegBetGrDlg::FormActivate()
     TBetInsDlg::FormActivate();
     if (first) {
         SetOwnAnimal(true);
-        DateEdit2->clear();
-        DateEdit2->setEnabled(false);
+        setLastDayEnabled(false);
     }
     RefreshGroups();
 }
@@ -197,48 +192,20 @@ TMatingEntry TRegBetGrDlg::Entry() const
 
 void TRegBetGrDlg::bbnRegisterClick()
 {
-    m_mainForm.ShowChecking();
     TMatingRegistrar registrar(m_data, m_db);
     registrar.DefaultTechnician = TechnicianDefault();
-    TBetResult result;
-    try {
-        result = registrar.Register(Entry(), m_globals.HerdPath());
-    } catch (const std::exception &error) {
-        result.WriteFailed = true;
-        result.Failures.append({QString::fromUtf8(error.what()), ComboBoxIdbonr->objectName()});
-    }
-    if (result.Registered) {
-        m_mainForm.ShowRegistered();
-        ClearFields(bbnRegister);
-    } else {
-        ReportFailures(result);
-    }
-    try {
-        ShowRow(registrar.LastKey);
-    } catch (const std::exception &) {
-    }
+    RunRegistration([&] { return registrar.Register(Entry(), m_globals.HerdPath()); }, registrar.LastKey,
+                    [this] { ClearFields(bbnRegister); });
 }
 
 void TRegBetGrDlg::bbnDeleteClick()
 {
-    const QVariantList key = CurrentKey();
-    if (key.isEmpty())
-        return;
     TMatingRegistrar registrar(m_data, m_db);
-    bool confirmed = false;
-    const TBetResult result = registrar.Remove(key, m_globals.DataPath(), [&confirmed] {
-        confirmed = ShowMessageBox(QStringLiteral("Ska aktuell rad tas bort?"), mtConfirmation, mbYesNo) == mrYes;
-        return confirmed;
-    });
-    if (!confirmed)
-        return;
-    if (!result.Ok())
-        ReportFailures(result);
-    ClearFields(bbnDelete);
-    try {
-        ShowRow({});
-    } catch (const std::exception &) {
-    }
+    RunRemoval(
+        [&](const QVariantList &key, const std::function<bool()> &confirm) {
+            return registrar.Remove(key, m_globals.DataPath(), confirm);
+        },
+        [this] { ClearFields(bbnDelete); });
 }
 
 void TRegBetGrDlg::bbnGetRowClick()
@@ -285,12 +252,7 @@ void TRegBetGrDlg::bbnGetRowClick()
                            static_cast<QWidget *>(ComboBoxIdbonr)})
         field->setEnabled(false);
     setBullFieldsEnabled(m_code != QLatin1String("1") && m_code != QLatin1String("2"));
-    if (m_code == QLatin1String("3")) {
-        DateEdit2->setEnabled(true);
-    } else {
-        DateEdit2->clear();
-        DateEdit2->setEnabled(false);
-    }
+    setLastDayEnabled(m_code == QLatin1String("3"));
 }
 
 void TRegBetGrDlg::ClearFields(QObject *sender)
@@ -315,12 +277,7 @@ void TRegBetGrDlg::ClearFields(QObject *sender)
     }
     if (sender == bbnClear)
         DateEdit2->clear();
-    if (DBComboBoxKod->currentText().trimmed() == QLatin1String("3")) {
-        DateEdit2->setEnabled(true);
-    } else {
-        DateEdit2->clear();
-        DateEdit2->setEnabled(false);
-    }
+    setLastDayEnabled(DBComboBoxKod->currentText().trimmed() == QLatin1String("3"));
     ClearComboText(ComboBoxTjm);
     LabelFoedId->clear();
     ClearComboText(ComboBoxGrupp);
@@ -540,7 +497,12 @@ void TRegBetGrDlg::DBComboBoxKodExit()
             ClearComboText(combo);
         EditBes->clear();
     }
-    if (m_code == QLatin1String("3")) {
+    setLastDayEnabled(m_code == QLatin1String("3"));
+}
+
+void TRegBetGrDlg::setLastDayEnabled(bool freeMating)
+{
+    if (freeMating) {
         DateEdit2->setEnabled(true);
     } else {
         DateEdit2->clear();

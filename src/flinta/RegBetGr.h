@@ -54,6 +54,8 @@ private:
     // A text not blank and not in the list: "Felaktigt värde" and the focus back.
     void listValueCheck(QComboBox *combo);
     void setBullFieldsEnabled(bool enabled);
+    // The last day of a free-mating period: open for code 3, else emptied and closed.
+    void setLastDayEnabled(bool freeMating);
 
     bool m_ownAnimal = true;
     QString m_code = QStringLiteral(" ");

@@ -230,37 +230,7 @@ void TMatingRegistrar::uppdatBet(TBetInsWork &work, const TMatingEntry &entry, c
 TBetResult TMatingRegistrar::Remove(const QVariantList &key, const QString &traceFolder,
                                     const std::function<bool()> &confirm)
 {
-    TBetInsTrace trace(TraceName, QStringLiteral("bbnDeleteClick"));
-    trace.Start();
-    if (confirm && !confirm()) {
-        trace.Finish(traceFolder);
-        return {};
-    }
-    TBetInsWork work(m_data, m_db, trace);
-    TBetResult result;
-    try {
-        work.Begin();
-        trace << QStringLiteral("Transaction started");
-        work.ShowAllEvents();
-        if (work.LocateEventRow(key)) {
-            // The unsent queue row goes with the event; a sent one stays.
-            m_data.UppdatSand(QStringLiteral("B"), trace.Lines);
-            m_data.uteBetInsDr.remove();
-            trace << QStringLiteral("uteBetInsDr.Delete");
-        }
-        work.RestoreEvents();
-        work.Commit();
-        trace << QStringLiteral("Transaction committed");
-        result.Registered = true;
-    } catch (const std::exception &error) {
-        work.Rollback();
-        work.RestoreEvents();
-        trace << QStringLiteral("Transaction rolled back");
-        result.WriteFailed = true;
-        result.Failures.append({QString::fromUtf8(error.what()), QString()});
-    }
-    trace.Finish(traceFolder);
-    return result;
+    return RemoveBetInsEvent(m_data, m_db, TraceName, key, traceFolder, confirm);
 }
 
 } // namespace Flinta

@@ -222,16 +222,7 @@ TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
 
     m_model = std::make_unique<TRegGridModel>(&m_pattern->Events());
     dbgGrid->setModel(m_model.get());
-    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && dbgGrid->currentIndex().row() != row)
-            dbgGrid->setCurrentIndex(m_model->index(row, 0));
-    });
-    connect(dbgGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                DataSet *shown = GridDataSet();
-                if (shown && current.isValid() && shown->recNo() != current.row() + 1)
-                    shown->setRecNo(current.row() + 1);
-            });
+    ShareCurrentRow(dbgGrid, m_model.get(), [this] { return GridDataSet(); });
 
     connect(bbnRegister, &QPushButton::clicked, this, &TRegDialog::bbnRegisterClick);
     connect(bbnDelete, &QPushButton::clicked, this, &TRegDialog::bbnDeleteClick);
@@ -444,6 +435,15 @@ QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char 
     return button;
 }
 
+QHBoxLayout *LayOutButtonRow(QWidget *row, std::initializer_list<QPushButton *> buttons)
+{
+    auto *layout = new QHBoxLayout(row);
+    for (QPushButton *button : buttons)
+        layout->addWidget(button);
+    layout->addStretch(1);
+    return layout;
+}
+
 QTableView *NamedListGrid(QWidget *parent, const char *name)
 {
     auto *grid = new QTableView(parent);
@@ -452,6 +452,20 @@ QTableView *NamedListGrid(QWidget *parent, const char *name)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     return grid;
+}
+
+void ShareCurrentRow(QTableView *grid, DataSetModel *model, const std::function<DataSet *()> &shown)
+{
+    QObject::connect(model, &DataSetModel::currentRowChanged, grid, [grid, model](int row) {
+        if (row >= 0 && grid->currentIndex().row() != row)
+            grid->setCurrentIndex(model->index(row, 0));
+    });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [shown](const QModelIndex &current) {
+                         DataSet *set = shown();
+                         if (set && current.isValid() && set->recNo() != current.row() + 1)
+                             set->setRecNo(current.row() + 1);
+                     });
 }
 
 QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool digits)

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -57,8 +58,15 @@ QLineEdit *NamedLineEdit(QWidget *parent, const char *name, int maxLength, bool 
 QComboBox *NamedComboBox(QWidget *parent, const char *name, bool editable);
 // A button of a window's button row, which Enter in a field does not press.
 QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char *name);
+// The buttons of a window's button row side by side from the left, the rest of the row
+// empty; the row's layout.
+QHBoxLayout *LayOutButtonRow(QWidget *row, std::initializer_list<QPushButton *> buttons);
 // A read-only list grid that selects one whole row at a time.
 QTableView *NamedListGrid(QWidget *parent, const char *name);
+// The grid and the data set under its model share one current row: a move of the data
+// set selects the grid's row (first column), a row chosen in the grid moves the data set
+// that shown gives (nullptr: none to move).
+void ShareCurrentRow(QTableView *grid, DataSetModel *model, const std::function<DataSet *()> &shown);
 template <typename W>
 W *NamedWidget(W *widget, const char *name)
 {

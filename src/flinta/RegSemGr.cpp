@@ -138,13 +138,9 @@ TRegSemGrDlg::TRegSemGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, 
 
 TRegSemGrDlg *TRegSemGrDlg::Open(TMainForm &main)
 {
-    if (QWidget *open = BringChildOfKind(main, ckRegSemGrDlg))
-        return qobject_cast<TRegSemGrDlg *>(open);
-    if (!DataModule1 || !Globals)
-        return nullptr;
-    auto *form = new TRegSemGrDlg(main, *DataModule1, Globals->Db(), *Globals);
-    ShowInWorkArea(main, form);
-    return form;
+    return BringOrShowChild<TRegSemGrDlg>(main, ckRegSemGrDlg, [&main]() -> TRegSemGrDlg * {
+        return DataModule1 && Globals ? new TRegSemGrDlg(main, *DataModule1, Globals->Db(), *Globals) : nullptr;
+    });
 }
 
 bool TRegSemGrDlg::Departed() const { return chkSelectUtg->isChecked(); }
@@ -190,48 +186,20 @@ TInseminationEntry TRegSemGrDlg::Entry() const
 
 void TRegSemGrDlg::bbnRegisterClick()
 {
-    m_mainForm.ShowChecking();
     TInseminationRegistrar registrar(m_data, m_db);
     registrar.DefaultTechnician = TechnicianDefault();
-    TBetResult result;
-    try {
-        result = registrar.Register(Entry(), m_globals.HerdPath());
-    } catch (const std::exception &error) {
-        result.WriteFailed = true;
-        result.Failures.append({QString::fromUtf8(error.what()), ComboBoxIdbonr->objectName()});
-    }
-    if (result.Registered) {
-        m_mainForm.ShowRegistered();
-        ClearFields(chkKeepDate->isChecked(), chkKeepTjm->isChecked());
-    } else {
-        ReportFailures(result);
-    }
-    try {
-        ShowRow(registrar.LastKey);
-    } catch (const std::exception &) {
-    }
+    RunRegistration([&] { return registrar.Register(Entry(), m_globals.HerdPath()); }, registrar.LastKey,
+                    [this] { ClearFields(chkKeepDate->isChecked(), chkKeepTjm->isChecked()); });
 }
 
 void TRegSemGrDlg::bbnDeleteClick()
 {
-    const QVariantList key = CurrentKey();
-    if (key.isEmpty())
-        return;
     TInseminationRegistrar registrar(m_data, m_db);
-    bool confirmed = false;
-    const TBetResult result = registrar.Remove(key, m_globals.HerdPath(), [&confirmed] {
-        confirmed = ShowMessageBox(QStringLiteral("Ska aktuell rad tas bort?"), mtConfirmation, mbYesNo) == mrYes;
-        return confirmed;
-    });
-    if (!confirmed)
-        return;
-    if (!result.Ok())
-        ReportFailures(result);
-    ClearFields(false, false);
-    try {
-        ShowRow({});
-    } catch (const std::exception &) {
-    }
+    RunRemoval(
+        [&](const QVariantList &key, const std::function<bool()> &confirm) {
+            return registrar.Remove(key, m_globals.HerdPath(), confirm);
+        },
+        [this] { ClearFields(false, false); });
 }
 
 void TRegSemGrDlg::bbnGetRowClick()

@@ -180,41 +180,11 @@ void TInseminationRegistrar::uppdatInsBet(TBetInsWork &work, const TInsemination
 TBetResult TInseminationRegistrar::Remove(const QVariantList &key, const QString &traceFolder,
                                           const std::function<bool()> &confirm)
 {
-    TBetInsTrace trace(TraceName, QStringLiteral("bbnDeleteClick"));
-    trace.Start();
-    if (confirm && !confirm()) {
-        trace.Finish(traceFolder);
-        return {};
-    }
-    TBetInsWork work(m_data, m_db, trace);
-    TBetResult result;
-    try {
-        work.Begin();
-        trace << QStringLiteral("Transaction started");
-        work.ShowAllEvents();
-        if (work.LocateEventRow(key)) {
-            TableDataSet &events = m_data.uteBetInsDr;
-            const QString bullId = events.value(QStringLiteral("BETJURID")).toString();
-            const QString sexSorted = events.value(QStringLiteral("KDKONSSORT")).toString();
-            giveDoseBack(work, bullId, sexSorted);
-            // The unsent queue row goes with the event; a sent one stays.
-            m_data.UppdatSand(QStringLiteral("B"), trace.Lines);
-            events.remove();
-            trace << QStringLiteral("uteBetInsDr.Delete");
-        }
-        work.RestoreEvents();
-        work.Commit();
-        trace << QStringLiteral("Transaction committed");
-        result.Registered = true;
-    } catch (const std::exception &error) {
-        work.Rollback();
-        work.RestoreEvents();
-        trace << QStringLiteral("Transaction rolled back");
-        result.WriteFailed = true;
-        result.Failures.append({QString::fromUtf8(error.what()), QString()});
-    }
-    trace.Finish(traceFolder);
-    return result;
+    return RemoveBetInsEvent(m_data, m_db, TraceName, key, traceFolder, confirm, [this](TBetInsWork &work) {
+        const TableDataSet &events = m_data.uteBetInsDr;
+        giveDoseBack(work, events.value(QStringLiteral("BETJURID")).toString(),
+                     events.value(QStringLiteral("KDKONSSORT")).toString());
+    });
 }
 
 } // namespace Flinta

@@ -218,15 +218,12 @@ TFSjukJourReg::TFSjukJourReg(TMainForm &main, TDbGlobals &db, TFSjukJourRegGr &l
 
     // ---- Buttons ------------------------------------------------------------------------
     auto *buttons = new QWidget(this);
-    auto *buttonRow = new QHBoxLayout(buttons);
     bbnRegister = NamedRowButton(buttons, QStringLiteral("&Registrera"), "bbnRegister");
     bbnEdit = NamedRowButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
     bbnDelete = NamedRowButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
     bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
     bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
-    for (QPushButton *button : {bbnRegister, bbnEdit, bbnDelete, bbnClose, bbnHelp})
-        buttonRow->addWidget(button);
-    buttonRow->addStretch(1);
+    LayOutButtonRow(buttons, {bbnRegister, bbnEdit, bbnDelete, bbnClose, bbnHelp});
 
     auto *frame = new QVBoxLayout(this);
     frame->addWidget(animal);

@@ -88,15 +88,12 @@ TFSjukJourRegGr::TFSjukJourRegGr(TMainForm &main, TDbGlobals &db)
     topRow->addWidget(filler, 1);
 
     auto *buttons = new QWidget(this);
-    auto *buttonRow = new QHBoxLayout(buttons);
     bbnNew = NamedRowButton(buttons, QStringLiteral("&Ny"), "bbnNew");
     bbnEdit = NamedRowButton(buttons, QStringLiteral("Ä&ndra"), "bbnEdit");
     bbnDelete = NamedRowButton(buttons, QStringLiteral("&Ta bort"), "bbnDelete");
     bbnClose = NamedRowButton(buttons, QStringLiteral("&Stäng"), "bbnClose");
     bbnHelp = NamedRowButton(buttons, QStringLiteral("&Hjälp"), "bbnHelp");
-    for (QPushButton *button : {bbnNew, bbnEdit, bbnDelete, bbnClose, bbnHelp})
-        buttonRow->addWidget(button);
-    buttonRow->addStretch(1);
+    LayOutButtonRow(buttons, {bbnNew, bbnEdit, bbnDelete, bbnClose, bbnHelp});
 
     dbgLSB = NamedListGrid(this, "dbgLSB");
 
@@ -120,15 +117,7 @@ TFSjukJourRegGr::TFSjukJourRegGr(TMainForm &main, TDbGlobals &db)
     }
     m_model->setColumns(fields);
     dbgLSB->setModel(m_model.get());
-    connect(m_model.get(), &DataSetModel::currentRowChanged, this, [this](int current) {
-        if (current >= 0 && dbgLSB->currentIndex().row() != current)
-            dbgLSB->setCurrentIndex(m_model->index(current, 0));
-    });
-    connect(dbgLSB->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_journal.isActive() && m_journal.recNo() != current.row() + 1)
-                    m_journal.setRecNo(current.row() + 1);
-            });
+    ShareCurrentRow(dbgLSB, m_model.get(), [this] { return m_journal.isActive() ? &m_journal : nullptr; });
     connect(&m_journal, &DataSet::layoutChanged, this, &TFSjukJourRegGr::UpdateButtons);
     connect(dbgLSB, &QTableView::doubleClicked, this, [this] {
         if (bbnEdit->isEnabled())

@@ -3,8 +3,8 @@
 #include "DataSetModel.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
-#include "GridRowSync.h"
 #include "GridUtils.h"
+#include "ImportGrids.h"
 #include "LumoHtmlHelp.h"
 #include "ManSys.h"
 #include "UlmGlobals.h"
@@ -47,19 +47,10 @@ THandKorrForm::THandKorrForm(TMainForm &mainForm, TDMU &dmu, TGlobals &globals)
     Help::BindF1(this, 47);
     resize(201, 27);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tctHand = new QTabBar(this);
-    tctHand->setObjectName(QStringLiteral("tctHand"));
-    tctHand->setExpanding(false);
-    layout->addWidget(tctHand);
-    pnlEdit = new QWidget(this);
-    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
-    layout->addWidget(pnlEdit);
-    gridArea = new QStackedWidget(this);
-    gridArea->setObjectName(QStringLiteral("gridArea"));
-    layout->addWidget(gridArea, 1);
+    const TTabbedGridFrame frame = BuildTabbedGridFrame(this);
+    tctHand = frame.tabs;
+    pnlEdit = frame.editPanel;
+    gridArea = frame.grids;
 
     m_work = std::make_unique<TManSys>(m_globals.Db().HerdConnection());
     m_reference = std::make_unique<TManSys>(m_globals.Db().HerdConnection());
@@ -109,7 +100,8 @@ DataSet *THandKorrForm::NavDataSet() const
 
 void THandKorrForm::ChildActivate(QObject *sender)
 {
-    if (Closing())
+    // A relay of the program's own activation changes nothing, the binding included.
+    if (Closing() || (sender == &m_mainForm && m_mainForm.ActivatingChildren()))
         return;
     // The import tables hold different rows: the navigator is not to look for the
     // previous window's row in them.
@@ -157,13 +149,8 @@ void THandKorrForm::closeEvent(QCloseEvent *event)
 QTableView *THandKorrForm::addGrid(const QString &name, DataSet *dataSet, const TColumns &columns,
                                    bool importedFirst, bool statusAfterLopNr)
 {
-    auto *grid = new QTableView(gridArea);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QTableView *grid = NewReadOnlyGrid(gridArea, name);
     grid->setAlternatingRowColors(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     auto *model = new DataSetModel(dataSet, grid);
     const TColumns status = importedFirst
                                 ? TColumns{{QStringLiteral("DAIMPORT"), QStringLiteral("Importerad")},

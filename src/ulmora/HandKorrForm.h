@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -291,8 +292,12 @@ private:
     void fillFaderFromBull();
     void fillFromHarstRow(TableDataSet &harst, QComboBox *seFor, QLineEdit *bes, QComboBox *onr, QLineEdit *fodAr,
                           QComboBox *lopNr, QWidget *namn, TCodeBox *ras1, TCodeBox *ras2);
-    bool locateOwn(TableDataSet &harst, const QString &filter, const QString &field, const QString &value);
-    void clearHarstFilter();
+    // Runs the body over the herd register filtered to the filter's animals and lifts the
+    // filter again however the body ends; the body's answer is returned.
+    bool overOwnAnimals(const QString &filter, const std::function<bool(TableDataSet &)> &body);
+    // The check digit the journal gives the animal of a register row; -1 for none.
+    int checkDigitOf(const TableDataSet &animal);
+    void showInseminationBull(); // the bull register's current bull in the insemination fields
     bool locateBull(const QString &field, const QString &value);
     void putParentParts(const QString &identity, QComboBox *seFor, QLineEdit *bes, QComboBox *onr);
     void emptyFaderFields();

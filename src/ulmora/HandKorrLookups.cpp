@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include <functional>
+
 namespace Ulmora {
 
 namespace {
@@ -30,57 +32,37 @@ const QString &kOwnBulls = OwnActiveMales;
 const QString &kOwnFemales = OwnActiveFemales;
 const QString kCoveringSires = QStringLiteral("KDKOEN = 1 AND (KDAKTIV = 'A' OR KDAKTIV = 'T')");
 
-void putText(QComboBox *box, const QString &text)
-{
-    const QSignalBlocker block(box);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
-void putText(QLineEdit *edit, const QString &text)
-{
-    const QSignalBlocker block(edit);
-    edit->setText(text);
-}
-
-void putText(QWidget *w, const QString &text)
-{
-    if (auto *box = qobject_cast<QComboBox *>(w))
-        putText(box, text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(w))
-        putText(edit, text);
-}
+void putText(QWidget *field, const QString &text) { ShowLookupText(field, text); }
 
 QString textOf(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
 // A number column read as the digits of its value ("123456", not "123456.0").
-QString numberTextOf(const QVariant &value)
-{
-    if (value.isNull())
-        return QString();
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? QString::number(qlonglong(number)) : value.toString();
-}
+QString numberTextOf(const QVariant &value) { return RegisterNumberText(value); }
 
 bool isDropDown(const QComboBox *box) { return box->property("dropDown").toBool(); }
 
 // Fills an editable box's list and keeps what it shows.
 void fillList(QComboBox *box, const QStringList &texts, const QVariantList &data = {})
 {
-    const QSignalBlocker block(box);
-    const QString shown = box->currentText();
-    box->clear();
-    for (int i = 0; i < texts.size(); ++i)
-        box->addItem(texts.at(i), data.value(i));
-    box->setCurrentIndex(-1);
-    box->setEditText(shown);
+    FillLookupList(box, texts, data);
 }
 
-QVariant chosenBullId(const QComboBox *box)
+QVariant chosenBullId(const QComboBox *box) { return ChosenLookupId(box); }
+
+void emptyTexts(std::initializer_list<QWidget *> fields)
 {
-    const QVariant id = box->currentIndex() >= 0 ? box->itemData(box->currentIndex()) : QVariant();
-    return id.isValid() ? id : QVariant(0);
+    for (QWidget *w : fields)
+        putText(w, QString());
+}
+
+// Locates the value in the field; a value the field cannot hold finds nothing.
+bool locateIn(DataSet &dataSet, const QString &field, const QString &value)
+{
+    try {
+        return LocateRecord(dataSet, field, {value.trimmed()});
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void setEnabledWhileEmpty(QWidget *w, bool editable)
@@ -102,46 +84,50 @@ bool THandKorrForm::locateBull(const QString &field, const QString &value)
     return LocateBull(m_dmu, field, value);
 }
 
-bool THandKorrForm::locateOwn(TableDataSet &harst, const QString &filter, const QString &field, const QString &value)
+bool THandKorrForm::overOwnAnimals(const QString &filter, const std::function<bool(TableDataSet &)> &body)
 {
-    return LocateOwnAnimal(harst, filter, field, value);
+    TableDataSet &harst = *m_dmu.uteHarst;
+    bool result = false;
+    try {
+        if (!harst.isActive())
+            harst.open();
+        SetFilterText(harst, filter);
+        SetFilterActive(harst, true);
+        result = body(harst);
+    } catch (...) {
+        ClearRegisterFilter(harst);
+        throw;
+    }
+    ClearRegisterFilter(harst);
+    return result;
 }
 
-void THandKorrForm::clearHarstFilter() { ClearRegisterFilter(*m_dmu.uteHarst); }
+int THandKorrForm::checkDigitOf(const TableDataSet &animal)
+{
+    return m_dmu.JournalCheckDigit(textOf(animal.value(QStringLiteral("IDFOR"))),
+                                   animal.value(QStringLiteral("IDBES")).toInt(),
+                                   animal.value(QStringLiteral("IDONR")).toInt(),
+                                   animal.value(QStringLiteral("KDKOEN")).toInt(),
+                                   animal.value(QStringLiteral("IDFAAR")).toInt());
+}
 
 void THandKorrForm::putParentParts(const QString &identity, QComboBox *seFor, QLineEdit *bes, QComboBox *onr)
 {
-    QString country, herd, number;
-    TDDItems::SplitIdText(identity, country, herd, number);
-    putText(seFor, country);
-    putText(bes, NormalizeIntText(herd));
-    putText(onr, NormalizeIntText(number));
+    ShowParentIdentity(identity, seFor, bes, onr);
 }
 
 void THandKorrForm::fillFromHarstRow(TableDataSet &harst, QComboBox *seFor, QLineEdit *bes, QComboBox *onr,
                                      QLineEdit *fodAr, QComboBox *lopNr, QWidget *namn, TCodeBox *ras1, TCodeBox *ras2)
 {
-    const TParentRow row = OwnAnimalRow(harst);
-    putText(seFor, row.country);
-    putText(bes, row.herd);
-    putText(onr, row.earNumber);
-    putText(fodAr, row.birthYear);
-    if (lopNr)
-        putText(lopNr, row.runningNumber);
-    putText(namn, row.name);
-    ras1->ShowCode(row.breed1);
-    ras2->ShowCode(row.breed2);
+    ShowParentRow(OwnAnimalRow(harst), {.country = seFor, .herd = bes, .earNumber = onr, .birthYear = fodAr,
+                                        .runningNumber = lopNr, .name = namn, .breed1 = ras1, .breed2 = ras2});
 }
 
 // ---- Father --------------------------------------------------------------------------------------------
 
 void THandKorrForm::emptyFaderFields()
 {
-    for (QWidget *w : {static_cast<QWidget *>(cboSeForF), static_cast<QWidget *>(edtBesF),
-                       static_cast<QWidget *>(cboOnrF), static_cast<QWidget *>(cboStbNrF),
-                       static_cast<QWidget *>(edtFodArF), static_cast<QWidget *>(cboKodNrF),
-                       static_cast<QWidget *>(cboLopNrF), static_cast<QWidget *>(cboNamnF)})
-        putText(w, QString());
+    emptyTexts({cboSeForF, edtBesF, cboOnrF, cboStbNrF, edtFodArF, cboKodNrF, cboLopNrF, cboNamnF});
     for (QComboBox *box : {cboOnrF, cboStbNrF, cboKodNrF, cboLopNrF, cboNamnF}) {
         const QSignalBlocker block(box);
         box->clear();
@@ -202,36 +188,22 @@ bool THandKorrForm::LookupFader(const QString &value, const QString &field)
         fillFaderFromBull();
         return true;
     }
-    if (tab == 1) {
-        TableDataSet &harst = *m_dmu.uteHarst;
-        bool found = false;
-        try {
-            found = locateOwn(harst, kOwnBulls, field, value);
-            if (found)
-                fillFromHarstRow(harst, cboSeForF, edtBesF, cboOnrF, edtFodArF, cboLopNrF, cboNamnF, wcbFaderRasDel1,
-                                 wcbFaderRasDel2);
-        } catch (...) {
-            clearHarstFilter();
-            throw;
-        }
-        clearHarstFilter();
-        return found;
-    }
+    if (tab == 1)
+        return overOwnAnimals(kOwnBulls, [&](TableDataSet &harst) {
+            if (!locateIn(harst, field, value))
+                return false;
+            fillFromHarstRow(harst, cboSeForF, edtBesF, cboOnrF, edtFodArF, cboLopNrF, cboNamnF, wcbFaderRasDel1,
+                             wcbFaderRasDel2);
+            return true;
+        });
     return false;
 }
 
 void THandKorrForm::fillFaderFromBull()
 {
-    const TParentRow bull = BullRow(m_dmu);
-    putText(cboSeForF, bull.country);
-    putText(edtBesF, bull.herd);
-    putText(cboOnrF, bull.earNumber);
-    putText(cboStbNrF, bull.herdbook);
-    putText(edtFodArF, bull.birthYear);
-    putText(cboKodNrF, bull.stationCode);
-    putText(cboNamnF, bull.name);
-    wcbFaderRasDel1->ShowCode(bull.breed1);
-    wcbFaderRasDel2->ShowCode(bull.breed2);
+    ShowParentRow(BullRow(m_dmu), {.country = cboSeForF, .herd = edtBesF, .earNumber = cboOnrF,
+                                   .birthYear = edtFodArF, .herdbook = cboStbNrF, .stationCode = cboKodNrF,
+                                   .name = cboNamnF, .breed1 = wcbFaderRasDel1, .breed2 = wcbFaderRasDel2});
 }
 
 void THandKorrForm::cboOnrFChange()
@@ -264,32 +236,10 @@ void THandKorrForm::cboBullIdFChange(QComboBox *box)
 
 void THandKorrForm::emptyModerFields()
 {
-    for (QWidget *w : {static_cast<QWidget *>(cboSeForM), static_cast<QWidget *>(edtBesM),
-                       static_cast<QWidget *>(cboOnrM), static_cast<QWidget *>(edtKM),
-                       static_cast<QWidget *>(edtFodArM), static_cast<QWidget *>(cboLopNrM),
-                       static_cast<QWidget *>(edtNamnM)})
-        putText(w, QString());
+    emptyTexts({cboSeForM, edtBesM, cboOnrM, edtKM, edtFodArM, cboLopNrM, edtNamnM});
     wcbModerRasDel1->ShowCode(-1);
     wcbModerRasDel2->ShowCode(-1);
 }
-
-namespace {
-
-struct TMotherFields {
-    QWidget *panel;
-    QTabBar *tabs;
-    QComboBox *seFor;
-    QLineEdit *bes;
-    QComboBox *onr;
-    QLineEdit *k;
-    QLineEdit *fodAr;
-    QComboBox *lopNr;
-    QLineEdit *namn;
-    TCodeBox *ras1;
-    TCodeBox *ras2;
-};
-
-} // namespace
 
 void THandKorrForm::tbsModerClick(bool fromTabSet)
 {
@@ -342,53 +292,34 @@ bool THandKorrForm::LookupModer(const QString &value, const QString &field)
 {
     if (tbsModer->currentIndex() != 0 || tbsModer->count() == 0)
         return false;
-    TableDataSet &harst = *m_dmu.uteHarst;
-    bool found = false;
-    try {
-        found = locateOwn(harst, kOwnFemales, field, value);
-        if (found) {
-            const int digit = m_dmu.JournalCheckDigit(
-                textOf(harst.value(QStringLiteral("IDFOR"))), harst.value(QStringLiteral("IDBES")).toInt(),
-                harst.value(QStringLiteral("IDONR")).toInt(), harst.value(QStringLiteral("KDKOEN")).toInt(),
-                harst.value(QStringLiteral("IDFAAR")).toInt());
-            fillFromHarstRow(harst, cboSeForM, edtBesM, cboOnrM, edtFodArM, cboLopNrM, edtNamnM, wcbModerRasDel1,
-                             wcbModerRasDel2);
-            if (digit >= 0)
-                putText(edtKM, QString::number(digit));
-        }
-    } catch (...) {
-        clearHarstFilter();
-        throw;
-    }
-    clearHarstFilter();
-    return found;
+    return overOwnAnimals(kOwnFemales, [&](TableDataSet &harst) {
+        if (!locateIn(harst, field, value))
+            return false;
+        const int digit = checkDigitOf(harst);
+        fillFromHarstRow(harst, cboSeForM, edtBesM, cboOnrM, edtFodArM, cboLopNrM, edtNamnM, wcbModerRasDel1,
+                         wcbModerRasDel2);
+        if (digit >= 0)
+            putText(edtKM, QString::number(digit));
+        return true;
+    });
 }
 
 bool THandKorrForm::LookupBModer(const QString &value, const QString &field)
 {
     if (tbsBModer->currentIndex() != 0 || tbsBModer->count() == 0)
         return false;
-    TableDataSet &harst = *m_dmu.uteHarst;
-    bool found = false;
-    try {
-        if (locateOwn(harst, kOwnFemales, field, value)) {
-            const int digit = m_dmu.JournalCheckDigit(
-                textOf(harst.value(QStringLiteral("IDFOR"))), harst.value(QStringLiteral("IDBES")).toInt(),
-                harst.value(QStringLiteral("IDONR")).toInt(), harst.value(QStringLiteral("KDKOEN")).toInt(),
-                harst.value(QStringLiteral("IDFAAR")).toInt());
-            if (digit >= 0) {
-                fillFromHarstRow(harst, cboSeForBM, edtBesBM, cboOnrBM, edtFodArBM, cboLopNrBM, edtNamnBM,
-                                 wcbBModerRasDel1, wcbBModerRasDel2);
-                putText(edtKBM, QString::number(digit));
-                found = true;
-            }
-        }
-    } catch (...) {
-        clearHarstFilter();
-        throw;
-    }
-    clearHarstFilter();
-    return found;
+    // A biological mother without a check digit is not taken.
+    return overOwnAnimals(kOwnFemales, [&](TableDataSet &harst) {
+        if (!locateIn(harst, field, value))
+            return false;
+        const int digit = checkDigitOf(harst);
+        if (digit < 0)
+            return false;
+        fillFromHarstRow(harst, cboSeForBM, edtBesBM, cboOnrBM, edtFodArBM, cboLopNrBM, edtNamnBM, wcbBModerRasDel1,
+                         wcbBModerRasDel2);
+        putText(edtKBM, QString::number(digit));
+        return true;
+    });
 }
 
 void THandKorrForm::cboOnrMChange()
@@ -651,9 +582,7 @@ bool THandKorrForm::LookupBullByCode(const QString &semenId, int bullNumber)
     }
     if (!found)
         return false;
-    putText(cboKodNrIns, numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
-                             + numberTextOf(bulls.value(QStringLiteral("IDKODNR"))));
-    putText(cboNamnIns, textOf(bulls.value(QStringLiteral("BEDJUR"))));
+    showInseminationBull();
     return true;
 }
 
@@ -661,11 +590,15 @@ bool THandKorrForm::LookupBull(const QString &value, const QString &field)
 {
     if (!locateBull(field, value))
         return false;
-    TableDataSet &bulls = *m_dmu.uteTjur;
-    putText(cboKodNrIns, numberTextOf(bulls.value(QStringLiteral("IDTJC"))) + QLatin1Char('-')
-                             + numberTextOf(bulls.value(QStringLiteral("IDKODNR"))));
-    putText(cboNamnIns, textOf(bulls.value(QStringLiteral("BEDJUR"))));
+    showInseminationBull();
     return true;
+}
+
+void THandKorrForm::showInseminationBull()
+{
+    const TParentRow bull = BullRow(m_dmu);
+    putText(cboKodNrIns, bull.stationCode);
+    putText(cboNamnIns, bull.name);
 }
 
 void THandKorrForm::cboKodNrInsChange() { LookupBull(chosenBullId(cboKodNrIns).toString(), QStringLiteral("ID")); }
@@ -707,22 +640,13 @@ void THandKorrForm::SetBetOwnAnimal(bool own, bool withFocus)
 void THandKorrForm::cboOnrBetEnter()
 {
     QStringList ears;
-    if (OwnAnimal) {
-        TableDataSet &harst = *m_dmu.uteHarst;
-        if (!harst.isActive())
-            harst.open();
-        try {
-            SetFilterText(harst, kCoveringSires);
-            SetFilterActive(harst, true);
+    if (OwnAnimal)
+        overOwnAnimals(kCoveringSires, [&](TableDataSet &harst) {
             m_globals.Db().SetIndex(harst, QStringLiteral("IDONR"));
             for (harst.first(); !harst.eof(); harst.next())
                 ears << numberTextOf(harst.value(QStringLiteral("IDONR")));
-        } catch (...) {
-            clearHarstFilter();
-            throw;
-        }
-        clearHarstFilter();
-    }
+            return true;
+        });
     fillList(cboOnrBet, ears);
     FitDropDownWidth(cboOnrBet);
 }
@@ -734,43 +658,33 @@ bool THandKorrForm::LookupBetFather(const QString &value, const QString &field, 
     bool found = false;
     if (fromBulls) {
         if (locateBull(field, value)) {
-            TableDataSet &bulls = *m_dmu.uteTjur;
-            const QString seFor = textOf(bulls.value(QStringLiteral("IDFOR")));
-            const QString bes = numberTextOf(bulls.value(QStringLiteral("IDBES")));
-            const QString onr = numberTextOf(bulls.value(QStringLiteral("IDONR")));
-            if (!IsBlank(seFor) && !IsBlank(bes) && !IsBlank(onr))
+            const TParentRow sire = BullRow(m_dmu);
+            if (!IsBlank(sire.country) && !IsBlank(sire.herd) && !IsBlank(sire.earNumber))
                 SetBetOwnAnimal(false, false);
             wcbFadRasBet->ShowCode(-1);
-            putText(cboSeForBet, seFor);
-            putText(edtBesBet, bes);
-            putText(cboOnrBet, onr);
-            if (IsBlank(onr)) {
+            putText(cboSeForBet, sire.country);
+            putText(edtBesBet, sire.herd);
+            putText(cboOnrBet, sire.earNumber);
+            if (IsBlank(sire.earNumber)) {
+                const TableDataSet &bulls = *m_dmu.uteTjur;
                 const int r1 = bulls.value(QStringLiteral("KDRASD1")).toInt();
                 wcbFadRasBet->ShowCode(r1 > 0 ? r1 : bulls.value(QStringLiteral("KDRASD2")).toInt());
             }
-            putText(cboNamnBet, textOf(bulls.value(QStringLiteral("BEDJUR"))));
+            putText(cboNamnBet, sire.name);
             found = true;
         }
     } else {
-        TableDataSet &harst = *m_dmu.uteHarst;
-        try {
-            if (locateOwn(harst, kCoveringSires, field, value)) {
-                const QString seFor = textOf(harst.value(QStringLiteral("IDFOR")));
-                const QString bes = numberTextOf(harst.value(QStringLiteral("IDBES")));
-                const QString onr = numberTextOf(harst.value(QStringLiteral("IDONR")));
-                const QString name = textOf(harst.value(QStringLiteral("BEDJUR")));
-                SetBetOwnAnimal(true, false);
-                putText(cboSeForBet, seFor);
-                putText(edtBesBet, bes);
-                putText(cboOnrBet, onr);
-                putText(cboNamnBet, name);
-                found = true;
-            }
-        } catch (...) {
-            clearHarstFilter();
-            throw;
-        }
-        clearHarstFilter();
+        found = overOwnAnimals(kCoveringSires, [&](TableDataSet &harst) {
+            if (!locateIn(harst, field, value))
+                return false;
+            const TParentRow sire = OwnAnimalRow(harst);
+            SetBetOwnAnimal(true, false);
+            putText(cboSeForBet, sire.country);
+            putText(edtBesBet, sire.herd);
+            putText(cboOnrBet, sire.earNumber);
+            putText(cboNamnBet, sire.name);
+            return true;
+        });
     }
     if (found)
         BullFound = true;
@@ -782,12 +696,8 @@ void THandKorrForm::cboOnrBetChange()
     wcbFadRasBet->ShowCode(-1);
     if (!isDropDown(cboOnrBet))
         return;
-    if (!LookupBetFather(cboOnrBet->currentText(), QStringLiteral("IDONR"), false)) {
-        putText(cboSeForBet, QString());
-        putText(edtBesBet, QString());
-        putText(cboOnrBet, QString());
-        putText(cboNamnBet, QString());
-    }
+    if (!LookupBetFather(cboOnrBet->currentText(), QStringLiteral("IDONR"), false))
+        emptyTexts({cboSeForBet, edtBesBet, cboOnrBet, cboNamnBet});
 }
 
 void THandKorrForm::cboNamnBetChange()
@@ -795,11 +705,8 @@ void THandKorrForm::cboNamnBetChange()
     if (!isDropDown(cboNamnBet) && cboNamnBet->count() == 0)
         return;
     if (!LookupBetFather(chosenBullId(cboNamnBet).toString(), QStringLiteral("ID"), true)) {
-        putText(cboSeForBet, QString());
-        putText(edtBesBet, QString());
-        putText(cboOnrBet, QString());
+        emptyTexts({cboSeForBet, edtBesBet, cboOnrBet, cboNamnBet});
         wcbFadRasBet->ShowCode(-1);
-        putText(cboNamnBet, QString());
     }
 }
 
@@ -807,10 +714,7 @@ void THandKorrForm::wcbFadRasBetChange()
 {
     wcbChange(wcbFadRasBet);
     // A sire breed stands in for a sire identity.
-    putText(cboSeForBet, QString());
-    putText(edtBesBet, QString());
-    putText(cboOnrBet, QString());
-    putText(cboNamnBet, QString());
+    emptyTexts({cboSeForBet, edtBesBet, cboOnrBet, cboNamnBet});
 }
 
 void THandKorrForm::wcbDatumKodBetChange()

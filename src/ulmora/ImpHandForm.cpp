@@ -5,10 +5,10 @@
 #include "DataSetRoutines.h"
 #include "DbDef.h"
 #include "ExchangeItems.h"
-#include "GridRowSync.h"
 #include "GridUtils.h"
 #include "HandKorrControls.h"
 #include "HandKorrKinds.h"
+#include "ImportGrids.h"
 #include "ManSys.h"
 #include "UlmGlobals.h"
 #include "UlmMainForm.h"
@@ -30,13 +30,9 @@ namespace Ulmora {
 
 namespace {
 
-struct TKindInfo {
-    const char *caption;
-    int eventType; // the exchange record that shows a row of the kind
-};
-const TKindInfo kKinds[3] = {{"Provmjölkning besättning", 16},
-                             {"Provmjölkning individ", 15},
-                             {"Aktuella djuruppgifter", 14}};
+// The tab captions in kind order.
+const char *const kFetchedTabCaptions[3] = {"Provmjölkning besättning", "Provmjölkning individ",
+                                            "Aktuella djuruppgifter"};
 
 // A day number of the exchange as "yyyy-mm-dd"; a missing (negative) value as nothing.
 QString fetchedDateText(double day)
@@ -72,19 +68,10 @@ TImpHandForm::TImpHandForm(TMainForm &mainForm, TDMU &dmu, TGlobals &globals)
       m_globals(globals)
 {
     setObjectName(QStringLiteral("ImpHandForm"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tctHand = new QTabBar(this);
-    tctHand->setObjectName(QStringLiteral("tctHand"));
-    tctHand->setExpanding(false);
-    layout->addWidget(tctHand);
-    pnlEdit = new QWidget(this);
-    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
-    layout->addWidget(pnlEdit);
-    gridArea = new QStackedWidget(this);
-    gridArea->setObjectName(QStringLiteral("gridArea"));
-    layout->addWidget(gridArea, 1);
+    const TTabbedGridFrame frame = BuildTabbedGridFrame(this);
+    tctHand = frame.tabs;
+    pnlEdit = frame.editPanel;
+    gridArea = frame.grids;
 
     m_driver = std::make_unique<TManSys>(m_globals.Db().HerdConnection());
     createGrids();
@@ -160,12 +147,7 @@ void TImpHandForm::closeEvent(QCloseEvent *event)
 QTableView *TImpHandForm::addGrid(const QString &name, TableDataSet *table,
                                   const QList<std::tuple<const char *, int, const char *>> &columns)
 {
-    auto *grid = new QTableView(gridArea);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    QTableView *grid = NewReadOnlyGrid(gridArea, name);
     auto *model = new DataSetModel(table, grid);
     QStringList fields, selected;
     for (const auto &[field, width, title] : columns) {
@@ -254,9 +236,20 @@ QWidget *TImpHandForm::addCell(QWidget *row, const QString &caption, QWidget *fi
     field->setParent(cell);
     field->setFixedWidth(width);
     v->addWidget(field);
+    v->addStretch(1); // label and field stay together at the top of a taller row
     static_cast<QHBoxLayout *>(row->layout())->insertWidget(row->layout()->count() - 1, cell);
     m_cellOf.insert(field, cell);
     return cell;
+}
+
+QLineEdit *TImpHandForm::addEdit(QWidget *row, const char *name, const char *caption, int width, bool numbers)
+{
+    auto *field = new QLineEdit(row);
+    field->setObjectName(QString::fromLatin1(name));
+    addCell(row, QString::fromUtf8(caption), field, width);
+    if (numbers)
+        numbersOnly(field);
+    return field;
 }
 
 QWidget *TImpHandForm::CellOf(QWidget *field) const { return m_cellOf.value(field); }
@@ -301,13 +294,8 @@ void TImpHandForm::createKindPanels()
         layout->addWidget(row);
         return row;
     };
-    auto edit = [&](QWidget *row, const char *name, const char *caption, int width, bool numbers) {
-        auto *field = new QLineEdit(row);
-        field->setObjectName(QString::fromLatin1(name));
-        addCell(row, QString::fromUtf8(caption), field, width);
-        if (numbers)
-            numbersOnly(field);
-        return field;
+    auto edit = [this](QWidget *row, const char *name, const char *caption, int width, bool numbers) {
+        return addEdit(row, name, caption, width, numbers);
     };
 
     pnlBesPM = newRow(QStringLiteral("pnlBesPM"));
@@ -358,7 +346,7 @@ void TImpHandForm::BuildTabs(unsigned kindMask)
         tctHand->removeTab(0);
     for (int kind : {fkHerdTests, fkAnimalTests, fkCurrentAnimals})
         if (kindMask & (1u << kind)) {
-            const int index = tctHand->addTab(QString::fromUtf8(kKinds[kind].caption));
+            const int index = tctHand->addTab(QString::fromUtf8(kFetchedTabCaptions[kind]));
             tctHand->setTabData(index, kind);
         }
 }

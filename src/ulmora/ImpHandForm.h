@@ -129,12 +129,12 @@ private:
     void createKindPanels();
     void createParentPanes();
     QWidget *addCell(QWidget *row, const QString &caption, QWidget *field, int width);
+    QLineEdit *addEdit(QWidget *row, const char *name, const char *caption, int width, bool numbers);
     void numbersOnly(QWidget *field);
     void showPanelsOf(int kind);
     void showHerdTest();
     void showAnimalTest();
     void showCurrentAnimal();
-    void putParentIdentity(const QString &identity, QComboBox *seFor, QLineEdit *herd, QComboBox *ear);
     void putSire(const TParentRow &row, bool bull);
     void putDam(const TParentRow &row);
     void emptySireFields();

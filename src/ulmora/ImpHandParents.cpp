@@ -27,41 +27,12 @@ namespace {
 enum TSireTab { stBulls = 0, stOwn = 1, stNotInHerd = 2 };
 enum TDamTab { dtOwn = 0, dtNotInHerd = 1 };
 
-void showParentText(QWidget *field, const QString &text)
-{
-    const QSignalBlocker block(field);
-    if (auto *box = qobject_cast<QComboBox *>(field)) {
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        edit->setText(text);
-    }
-}
-
-// Fills a box's list and keeps the text it shows.
-void offerList(QComboBox *box, const QStringList &texts, const QVariantList &ids = {})
-{
-    const QSignalBlocker block(box);
-    const QString shown = box->currentText();
-    box->clear();
-    for (int i = 0; i < texts.size(); ++i)
-        box->addItem(texts.at(i), ids.value(i));
-    box->setCurrentIndex(-1);
-    box->setEditText(shown);
-}
-
 // Numbers in their numeric order: the ear and running numbers of the own animals.
 QStringList numericOrder(QStringList texts)
 {
     std::stable_sort(texts.begin(), texts.end(),
                      [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
     return texts;
-}
-
-QString chosenBullIdText(const QComboBox *box)
-{
-    const QVariant id = box->currentIndex() >= 0 ? box->itemData(box->currentIndex()) : QVariant();
-    return id.isValid() ? id.toString() : QStringLiteral("0");
 }
 
 QTabBar *newParentTabs(QWidget *parent, const QString &name, const QStringList &captions)
@@ -114,13 +85,8 @@ void TImpHandForm::createParentPanes()
             numbersOnly(field);
         return field;
     };
-    auto edit = [&](QWidget *row, const char *name, const char *caption, int width, bool numbers) {
-        auto *field = new QLineEdit(row);
-        field->setObjectName(QString::fromLatin1(name));
-        addCell(row, QString::fromUtf8(caption), field, width);
-        if (numbers)
-            numbersOnly(field);
-        return field;
+    auto edit = [this](QWidget *row, const char *name, const char *caption, int width, bool numbers) {
+        return addEdit(row, name, caption, width, numbers);
     };
     // The breed boxes offer the breed list; they show the breed's code.
     TCodeList breedCodes;
@@ -180,49 +146,31 @@ void TImpHandForm::createParentPanes()
 
 // ---- Filling and emptying ------------------------------------------------------------------------------
 
-void TImpHandForm::putParentIdentity(const QString &identity, QComboBox *seFor, QLineEdit *herd, QComboBox *ear)
-{
-    QString country, herdText, number;
-    TDDItems::SplitIdText(identity, country, herdText, number);
-    showParentText(seFor, country);
-    showParentText(herd, NormalizeIntText(herdText));
-    showParentText(ear, NormalizeIntText(number));
-}
-
 void TImpHandForm::putSire(const TParentRow &row, bool bull)
 {
-    showParentText(cboSeForF, row.country);
-    showParentText(edtBesF, row.herd);
-    showParentText(cboOnrF, row.earNumber);
-    showParentText(edtFodArF, row.birthYear);
+    TParentFields fields{.country = cboSeForF, .herd = edtBesF, .earNumber = cboOnrF, .birthYear = edtFodArF,
+                         .name = cboNamnF, .breed1 = wcbFaderRas1, .breed2 = wcbFaderRas2};
     if (bull) {
-        showParentText(cboStbNrF, row.herdbook);
-        showParentText(cboKodNrF, row.stationCode);
+        fields.herdbook = cboStbNrF;
+        fields.stationCode = cboKodNrF;
     } else {
-        showParentText(cboLopNrF, row.runningNumber);
+        fields.runningNumber = cboLopNrF;
     }
-    showParentText(cboNamnF, row.name);
-    wcbFaderRas1->ShowCode(row.breed1);
-    wcbFaderRas2->ShowCode(row.breed2);
+    ShowParentRow(row, fields);
 }
 
 void TImpHandForm::putDam(const TParentRow &row)
 {
-    showParentText(cboSeForM, row.country);
-    showParentText(edtBesM, row.herd);
-    showParentText(cboOnrM, row.earNumber);
-    showParentText(edtFodArM, row.birthYear);
-    showParentText(cboLopNrM, row.runningNumber);
-    showParentText(edtNamnM, row.name);
-    wcbModerRas1->ShowCode(row.breed1);
-    wcbModerRas2->ShowCode(row.breed2);
+    ShowParentRow(row, {.country = cboSeForM, .herd = edtBesM, .earNumber = cboOnrM, .birthYear = edtFodArM,
+                        .runningNumber = cboLopNrM, .name = edtNamnM, .breed1 = wcbModerRas1,
+                        .breed2 = wcbModerRas2});
 }
 
 void TImpHandForm::emptySireFields()
 {
     for (QWidget *field : std::initializer_list<QWidget *>{cboSeForF, edtBesF, cboOnrF, cboStbNrF, edtFodArF,
                                                            cboKodNrF, cboLopNrF, cboNamnF})
-        showParentText(field, QString());
+        ShowLookupText(field, QString());
     wcbFaderRas1->ShowCode(-1);
     wcbFaderRas2->ShowCode(-1);
 }
@@ -231,7 +179,7 @@ void TImpHandForm::emptyDamFields()
 {
     for (QWidget *field :
          std::initializer_list<QWidget *>{cboSeForM, edtBesM, cboOnrM, edtKM, edtFodArM, cboLopNrM, edtNamnM})
-        showParentText(field, QString());
+        ShowLookupText(field, QString());
     wcbModerRas1->ShowCode(-1);
     wcbModerRas2->ShowCode(-1);
 }
@@ -251,14 +199,14 @@ void TImpHandForm::ShowParents(const QString &sireId, const QString &damId)
         bool found = false;
         for (int tab : {stBulls, stOwn}) {
             tbsFader->setCurrentIndex(tab);
-            putParentIdentity(sireId, cboSeForF, edtBesF, cboOnrF);
+            ShowParentIdentity(sireId, cboSeForF, edtBesF, cboOnrF);
             if ((found = LookupFader(QStringLiteral("IDONR"), ear)))
                 break;
         }
         if (!found) {
             tbsFader->setCurrentIndex(stNotInHerd);
             emptySireFields();
-            putParentIdentity(sireId, cboSeForF, edtBesF, cboOnrF);
+            ShowParentIdentity(sireId, cboSeForF, edtBesF, cboOnrF);
         }
     }
     SireTabsSuppressed = false;
@@ -271,11 +219,11 @@ void TImpHandForm::ShowParents(const QString &sireId, const QString &damId)
             tbsModer->setCurrentIndex(dtNotInHerd);
         } else {
             tbsModer->setCurrentIndex(dtOwn);
-            putParentIdentity(damId, cboSeForM, edtBesM, cboOnrM);
+            ShowParentIdentity(damId, cboSeForM, edtBesM, cboOnrM);
             if (!LookupModer(QStringLiteral("IDONR"), NormalizeIntText(number))) {
                 tbsModer->setCurrentIndex(dtNotInHerd);
                 emptyDamFields();
-                putParentIdentity(damId, cboSeForM, edtBesM, cboOnrM);
+                ShowParentIdentity(damId, cboSeForM, edtBesM, cboOnrM);
             }
         }
     }
@@ -297,10 +245,10 @@ void TImpHandForm::tbsFaderClick(bool byUser)
     setCellVisible(cboNamnF, tab != stNotInHerd);
     if (tab == stBulls) {
         const TBullLists lists = BullLists(m_dmu, m_globals.Db());
-        offerList(cboOnrF, lists.earNumbers);
-        offerList(cboStbNrF, lists.herdbooks, lists.herdbookIds);
-        offerList(cboKodNrF, lists.stationCodes, lists.stationCodeIds);
-        offerList(cboNamnF, lists.names, lists.nameIds);
+        FillLookupList(cboOnrF, lists.earNumbers);
+        FillLookupList(cboStbNrF, lists.herdbooks, lists.herdbookIds);
+        FillLookupList(cboKodNrF, lists.stationCodes, lists.stationCodeIds);
+        FillLookupList(cboNamnF, lists.names, lists.nameIds);
     } else {
         QStringList ears, runs;
         if (tab == stOwn) {
@@ -308,8 +256,8 @@ void TImpHandForm::tbsFaderClick(bool byUser)
             ears = numericOrder(lists.earNumbers);
             runs = numericOrder(lists.runningNumbers);
         }
-        offerList(cboOnrF, ears);
-        offerList(cboLopNrF, runs);
+        FillLookupList(cboOnrF, ears);
+        FillLookupList(cboLopNrF, runs);
         cboKodNrF->setEnabled(false);
     }
     // Only shown: every field but the station code of a bull is disabled.
@@ -352,7 +300,7 @@ void TImpHandForm::cboLopNrFChange()
 
 void TImpHandForm::cboBullIdFChange(QComboBox *box)
 {
-    if (!LookupFader(QStringLiteral("ID"), chosenBullIdText(box)))
+    if (!LookupFader(QStringLiteral("ID"), ChosenLookupId(box).toString()))
         emptySireFields();
 }
 
@@ -372,8 +320,8 @@ void TImpHandForm::tbsModerClick(bool byUser)
         runs = numericOrder(lists.runningNumbers);
     }
     // Not in the herd: the ear-number box offers nothing, as a plain box.
-    offerList(cboOnrM, ears);
-    offerList(cboLopNrM, runs);
+    FillLookupList(cboOnrM, ears);
+    FillLookupList(cboLopNrM, runs);
     for (QWidget *field : std::initializer_list<QWidget *>{cboSeForM, edtBesM, cboOnrM, edtKM, edtFodArM, cboLopNrM,
                                                            edtNamnM, wcbModerRas1, wcbModerRas2})
         field->setEnabled(false);
@@ -390,7 +338,7 @@ bool TImpHandForm::LookupModer(const QString &field, const QString &value)
     putDam(row);
     const int digit =
         m_dmu.JournalCheckDigit(row.country, row.herd.toInt(), row.earNumber.toInt(), 2, row.birthYear.toInt());
-    showParentText(edtKM, digit >= 0 ? QString::number(digit) : QString());
+    ShowLookupText(edtKM, digit >= 0 ? QString::number(digit) : QString());
     return true;
 }
 

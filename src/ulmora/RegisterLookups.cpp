@@ -2,7 +2,13 @@
 
 #include "DataSetRoutines.h"
 #include "DbDef.h"
+#include "ExchangeItems.h"
 #include "FdmUlmor.h"
+#include "HandKorrControls.h"
+#include "UlmRoutines.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace Ulmora {
 
@@ -117,8 +123,12 @@ bool FindOwnAnimal(TDMU &dmu, const QString &filter, const QString &field, const
 {
     TableDataSet &harst = *dmu.uteHarst;
     const TRegisterFilter filtered(harst, filter);
-    if (!LocateOwnAnimal(harst, filter, field, value))
+    try {
+        if (!LocateRecord(harst, field, {value.trimmed()}))
+            return false;
+    } catch (const std::exception &) {
         return false;
+    }
     row = OwnAnimalRow(harst);
     return true;
 }
@@ -159,6 +169,61 @@ TOwnAnimalLists OwnAnimalLists(TDMU &dmu, const QString &filter)
         lists.runningNumbers << RegisterNumberText(harst.value(QStringLiteral("IDBONR")));
     }
     return lists;
+}
+
+// ---- The look-up boxes ----------------------------------------------------------------------
+
+void ShowLookupText(QWidget *field, const QString &text)
+{
+    const QSignalBlocker block(field);
+    if (auto *box = qobject_cast<QComboBox *>(field)) {
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        edit->setText(text);
+    }
+}
+
+void FillLookupList(QComboBox *box, const QStringList &texts, const QVariantList &ids)
+{
+    const QSignalBlocker block(box);
+    const QString shown = box->currentText();
+    box->clear();
+    for (int i = 0; i < texts.size(); ++i)
+        box->addItem(texts.at(i), ids.value(i));
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
+}
+
+void ShowParentRow(const TParentRow &row, const TParentFields &fields)
+{
+    const std::pair<QWidget *, const QString *> texts[] = {
+        {fields.country, &row.country},         {fields.herd, &row.herd},
+        {fields.earNumber, &row.earNumber},     {fields.birthYear, &row.birthYear},
+        {fields.herdbook, &row.herdbook},       {fields.stationCode, &row.stationCode},
+        {fields.runningNumber, &row.runningNumber}, {fields.name, &row.name}};
+    for (const auto &[field, text] : texts)
+        if (field)
+            ShowLookupText(field, *text);
+    if (fields.breed1)
+        fields.breed1->ShowCode(row.breed1);
+    if (fields.breed2)
+        fields.breed2->ShowCode(row.breed2);
+}
+
+void ShowParentIdentity(const QString &identity, QWidget *country, QWidget *herd, QWidget *earNumber)
+{
+    QString countryText, herdText, number;
+    TDDItems::SplitIdText(identity, countryText, herdText, number);
+    ShowLookupText(country, countryText);
+    ShowLookupText(herd, NormalizeIntText(herdText));
+    ShowLookupText(earNumber, NormalizeIntText(number));
+}
+
+QVariant ChosenLookupId(const QComboBox *box)
+{
+    const QVariant id = box->currentIndex() >= 0 ? box->itemData(box->currentIndex()) : QVariant();
+    return id.isValid() ? id : QVariant(0);
 }
 
 } // namespace Ulmora

@@ -115,6 +115,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     buildToolBar();
     ConnectExchangeCommands();
     ConnectFetchCommands();
+    ConnectPrintCommands();
     AddStatusPanels({{0, QStringLiteral("Information"), QString()}, {250, QStringLiteral("Vald besättning"), QString()}});
     m_globals.StatusBar = statusBar();
     StatusPanel(1)->installEventFilter(this);

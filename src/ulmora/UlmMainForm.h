@@ -124,6 +124,9 @@ public:
     void FileDVImportClick();
     void FuncManSysInstImportClick();
     void PrintSetupClick();
+    // "&Utskriftscentral..." and its tool button (UlmMainPrint.cpp).
+    void ConnectPrintCommands();
+    void FilePrintClick();
     void ModuleClick(int module);
     void HelpContentsClick();
     void HelpAboutClick();

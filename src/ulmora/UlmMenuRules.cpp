@@ -25,13 +25,11 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
 
-// The commands of later parts of the program: fetching, printing, the fetched data,
-// backups and the exchange dialogs.
+// The commands of later parts of the program: backups and restores.
 const QSet<QString> kWaiting{
     QStringLiteral("mimFileBackupCurrent"),
     QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
-    QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon"),
-    QStringLiteral("mimFilePrint"), QStringLiteral("tbnPrint")};
+    QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon")};
 
 } // namespace
 

@@ -39,18 +39,7 @@ protected:
     void exec(const QString &sql, const QVariantList &values = {}) { SqliteDb::exec(herd(), sql, values); }
     QStringList rows(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(herd());
-        q.prepare(sql);
-        for (const QVariant &v : values) q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cols.join(u'|');
-        }
-        return out;
+        return TestSupport::queryRows(herd(), sql, values);
     }
 
     TestSupport::MessageBoxRecorder boxes;

@@ -50,19 +50,7 @@ protected:
             SqliteDb::exec(common(), QStringLiteral("INSERT INTO dv_svfdvhuv (IDLOPNR, BENAMN) VALUES (?, ?)"),
                            {number, QString::fromUtf8(name)});
     }
-    QStringList commonRows(const QString &sql)
-    {
-        QSqlQuery q(common());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList commonRows(const QString &sql) { return TestSupport::queryRows(common(), sql); }
 };
 
 TEST_F(KalInstTest, ChangingTheTypeAsksAndOkErasesThatColumnOnly)

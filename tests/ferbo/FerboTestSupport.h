@@ -4,6 +4,7 @@
 // its database made by the real schema scripts and its rows in the herd and member
 // registers.
 #include "core/HerdDatabasesTestSupport.h"
+#include "TestSupport.h"
 
 #include "FerboGlobals.h"
 #include "HerdDatabases.h"
@@ -71,16 +72,7 @@ private:
 // fails fails the test.
 inline QStringList QueryRows(const QSqlDatabase &db, const QString &sql)
 {
-    QStringList result;
-    QSqlQuery query(db);
-    EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
-    while (query.next()) {
-        QStringList parts;
-        for (int i = 0; i < query.record().count(); ++i)
-            parts << (query.value(i).isNull() ? QString() : query.value(i).toString());
-        result << parts.join(u'|');
-    }
-    return result;
+    return TestSupport::queryRows(db, sql, {}, QString());
 }
 
 } // namespace FerboTest

@@ -105,19 +105,7 @@ protected:
         return query.value(0);
     }
     // The rows of a query, each as its values joined by "|" (null as empty).
-    QStringList rows(const QString &sql)
-    {
-        QStringList result;
-        QSqlQuery query(herd());
-        query.exec(sql);
-        while (query.next()) {
-            QStringList parts;
-            for (int i = 0; i < query.record().count(); ++i)
-                parts << (query.value(i).isNull() ? QString() : query.value(i).toString());
-            result << parts.join(u'|');
-        }
-        return result;
-    }
+    QStringList rows(const QString &sql) { return TestSupport::queryRows(herd(), sql, {}, QString()); }
     void click(int category)
     {
         QAbstractButton *button = dlg->katJButtons->button(category);

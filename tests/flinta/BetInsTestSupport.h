@@ -2,34 +2,22 @@
 // Flinta started on temporary folders with a herd for the mating and insemination
 // windows: females 31 and 32 born 2020, heifer 34 born 2024-06-01, a departed 35, the
 // herd's bull with ear number 56, and a hand that types into fields and clicks.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 
 #include "Data.h"
 #include "DbDef.h"
-#include "FlintaStartup.h"
 #include "Globals.h"
-#include "HerdDatabases.h"
-#include "Main.h"
-#include "SqliteDb.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-class BetInsWindowTest : public FlintaProgramFixture {
+class BetInsWindowTest : public FlintaHerdProgramFixture {
 protected:
     Flinta::TMainForm &start()
     {
-        startup = std::make_unique<Flinta::TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        Flinta::TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        Flinta::TMainForm &form = startWithHerd();
         const char *animals[] = {
             "('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', NULL)",
             "('SE', 123456, 302, 2, 20, 32, 'A', '2020-01-01', NULL)",
@@ -43,23 +31,7 @@ protected:
         Flinta::DataModule1->OpenTables(0);
         return form;
     }
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        SqliteDb::exec(startup->Db()->HerdConnection(), sql, values);
-    }
-    QStringList rows(const QString &sql) const
-    {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) const { return TestSupport::queryRows(startup->Db()->HerdConnection(), sql); }
     QString value(const QString &sql) const { return rows(sql).value(0); }
 
     // Types the text into the field as a user does: focus, the old text selected away.
@@ -95,8 +67,6 @@ protected:
     }
     QString herdPath() const { return Flinta::Globals->HerdPath(); }
     QString dataPath() const { return Flinta::Globals->DataPath(); }
-
-    std::unique_ptr<Flinta::TFlintaStartup> startup;
 };
 
 // Compares with tests/fixtures/flinta/<name>; TAVO_UPDATE_GOLDEN rewrites it.

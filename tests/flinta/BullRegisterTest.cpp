@@ -234,19 +234,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         return form;
     }
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql));
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return TestSupport::queryRows(startup->Db()->HerdConnection(), sql); }
     static void type(QWidget *field, const QString &text)
     {
         field->setFocus();

@@ -58,16 +58,7 @@ protected:
     }
     QStringList rows(const QString &sql)
     {
-        QSqlQuery q(startup->Db()->HerdConnection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
-            out << cols.join(u'|');
-        }
-        return out;
+        return TestSupport::queryRows(startup->Db()->HerdConnection(), sql, {}, QStringLiteral("-"));
     }
     // A test of five cows of which 7, 12 and 305 (bottles 1, 2, 3) have "Koppnr?".
     void fiveCows(int method, int status)

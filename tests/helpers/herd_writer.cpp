@@ -6,8 +6,7 @@
 //     Waits at most two seconds for another program's write lock, so a lock held while a
 //     person types shows as an error at once. Prints the number of animals renamed; any
 //     error is printed and ends the program with exit code 2.
-#include "Errors.h"
-#include "SqliteDb.h"
+#include "DatabaseWriter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,14 +24,11 @@ int main(int argc, char **argv)
         std::fputs("usage: herd_writer <database file> <running number> <name> <history date yyyy-mm-dd>\n", stderr);
         return 1;
     }
-    const QString connection = QStringLiteral("herd_writer");
-    int renamed = 0;
-    try {
-        QSqlDatabase db = SqliteDb::open(connection, args.at(1), false);
+    return RunDatabaseWriter(QStringLiteral("herd_writer"), args.at(1), [&](QSqlDatabase &db) {
         // Replaces the suite's long patient wait: a held lock must fail here, not hang.
         SqliteDb::exec(db, QStringLiteral("PRAGMA busy_timeout = 2000"));
-        SqliteDb::beginImmediate(db);
-        try {
+        int renamed = 0;
+        InWriteTransaction(db, [&] {
             SqliteDb::exec(db, QStringLiteral("UPDATE dv_indakt SET BENAMN = ? WHERE IDBONR = ?"),
                            {args.at(3), args.at(2).toInt()});
             renamed = SqliteDb::selectValue(db, QStringLiteral("SELECT changes()")).toInt();
@@ -40,18 +36,7 @@ int main(int argc, char **argv)
                            QStringLiteral("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV)"
                                           " SELECT IDFODID, 1, ?, 'User' FROM dv_indakt WHERE IDBONR = ?"),
                            {date, args.at(2).toInt()});
-            SqliteDb::commit(db);
-        } catch (const TavoError &) {
-            SqliteDb::rollback(db);
-            throw;
-        }
-        db.close();
-    } catch (const TavoError &e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        QSqlDatabase::removeDatabase(connection);
-        return 2;
-    }
-    QSqlDatabase::removeDatabase(connection);
-    QTextStream(stdout) << renamed << "\n";
-    return 0;
+        });
+        return renamed;
+    });
 }

@@ -6,8 +6,7 @@
 //     next handling number (the highest + 1) under the write lock. Waits for another
 //     program's lock as long as the suite does. Prints the number of rows written; any
 //     error is printed and ends the program with exit code 2.
-#include "Errors.h"
-#include "SqliteDb.h"
+#include "DatabaseWriter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -23,13 +22,10 @@ int main(int argc, char **argv)
         std::fputs("usage: journal_writer <database file> <rows>\n", stderr);
         return 1;
     }
-    const QString connection = QStringLiteral("journal_writer");
-    int written = 0;
-    try {
-        QSqlDatabase db = SqliteDb::open(connection, args.at(1), false);
+    return RunDatabaseWriter(QStringLiteral("journal_writer"), args.at(1), [&](QSqlDatabase &db) {
+        int written = 0;
         for (int i = 0; i < args.at(2).toInt(); ++i) {
-            SqliteDb::beginImmediate(db);
-            try {
+            InWriteTransaction(db, [&] {
                 const int next = SqliteDb::selectValue(db, QStringLiteral("SELECT COALESCE(MAX(idnrhand), 0) + 1 FROM yr_journal")).toInt();
                 const int side = SqliteDb::selectValue(db, QStringLiteral("SELECT COALESCE(MAX(idnrsida), 0) + 1 FROM yr_journal "
                                                                           "WHERE idsida = '+' AND idnrvisa > 0")).toInt();
@@ -38,20 +34,9 @@ int main(int argc, char **argv)
                                               "idfor, idbes, idonr, kdkoen, idfaar, kdkatj, dahand) "
                                               "VALUES (?, '+', ?, ?, 0, '5', 999, ?, 2, 2020, 'INK', '2024-01-01')"),
                                {next, side, side, i + 1});
-                SqliteDb::commit(db);
-            } catch (const TavoError &) {
-                SqliteDb::rollback(db);
-                throw;
-            }
+            });
             ++written;
         }
-        db.close();
-    } catch (const TavoError &e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        QSqlDatabase::removeDatabase(connection);
-        return 2;
-    }
-    QSqlDatabase::removeDatabase(connection);
-    QTextStream(stdout) << written << "\n";
-    return 0;
+        return written;
+    });
 }

@@ -8,8 +8,7 @@
 //     program's write lock, so a lock held while a person answers a question shows as an
 //     error at once. Prints the new row's ID; any error is printed and ends the program
 //     with exit code 2.
-#include "Errors.h"
-#include "SqliteDb.h"
+#include "DatabaseWriter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -27,13 +26,10 @@ int main(int argc, char **argv)
         std::fputs("usage: queue_writer <database file> <kind> <animal number> <date yyyy-mm-dd>\n", stderr);
         return 1;
     }
-    const QString connection = QStringLiteral("queue_writer");
-    qlonglong id = 0;
-    try {
-        QSqlDatabase db = SqliteDb::open(connection, args.at(1), false);
+    return RunDatabaseWriter(QStringLiteral("queue_writer"), args.at(1), [&](QSqlDatabase &db) {
         SqliteDb::exec(db, QStringLiteral("PRAGMA busy_timeout = 2000"));
-        SqliteDb::beginImmediate(db);
-        try {
+        qlonglong id = 0;
+        InWriteTransaction(db, [&] {
             const int sending =
                 SqliteDb::selectValue(db, QStringLiteral("SELECT IDSANDNR FROM yr_besjourn ORDER BY rowid LIMIT 1")).toInt();
             const double running =
@@ -44,18 +40,7 @@ int main(int argc, char **argv)
                                           " IDSANDNR, DAHAND, KDTYP) VALUES (?, 'SE', 12345, ?, 2, 2020, 1, ?, ?, ?)"),
                            {running, args.at(3).toInt(), sending, date.toString(Qt::ISODate), args.at(2)});
             id = SqliteDb::selectValue(db, QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
-            SqliteDb::commit(db);
-        } catch (const TavoError &) {
-            SqliteDb::rollback(db);
-            throw;
-        }
-        db.close();
-    } catch (const TavoError &e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        QSqlDatabase::removeDatabase(connection);
-        return 2;
-    }
-    QSqlDatabase::removeDatabase(connection);
-    QTextStream(stdout) << id << "\n";
-    return 0;
+        });
+        return id;
+    });
 }

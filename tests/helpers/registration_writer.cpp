@@ -6,8 +6,7 @@
 //   registration_writer <database file> <registrations>
 //     Waits for another program's lock as long as the suite does. Prints the number of
 //     registrations written; any error is printed and ends the program with exit code 2.
-#include "Errors.h"
-#include "SqliteDb.h"
+#include "DatabaseWriter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -23,13 +22,10 @@ int main(int argc, char **argv)
         std::fputs("usage: registration_writer <database file> <registrations>\n", stderr);
         return 1;
     }
-    const QString connection = QStringLiteral("registration_writer");
-    int written = 0;
-    try {
-        QSqlDatabase db = SqliteDb::open(connection, args.at(1), false);
+    return RunDatabaseWriter(QStringLiteral("registration_writer"), args.at(1), [&](QSqlDatabase &db) {
+        int written = 0;
         for (int i = 0; i < args.at(2).toInt(); ++i) {
-            SqliteDb::beginImmediate(db);
-            try {
+            InWriteTransaction(db, [&] {
                 const int hand =
                     SqliteDb::selectValue(db, QStringLiteral("SELECT COALESCE(MAX(idnrhand), 0) + 1 FROM yr_journal")).toInt();
                 const int side = SqliteDb::selectValue(db, QStringLiteral("SELECT COALESCE(MAX(idnrsida), 0) + 1 FROM yr_journal "
@@ -47,20 +43,9 @@ int main(int argc, char **argv)
                                               "idsandnr, kdtyp, dahand, idjournal) "
                                               "VALUES (?, 'SE', 999999, ?, 2, 2020, 1, 0, 'IN', '2024-01-01', ?)"),
                                {running, i + 1, hand});
-                SqliteDb::commit(db);
-            } catch (const TavoError &) {
-                SqliteDb::rollback(db);
-                throw;
-            }
+            });
             ++written;
         }
-        db.close();
-    } catch (const TavoError &e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        QSqlDatabase::removeDatabase(connection);
-        return 2;
-    }
-    QSqlDatabase::removeDatabase(connection);
-    QTextStream(stdout) << written << "\n";
-    return 0;
+        return written;
+    });
 }

@@ -47,6 +47,19 @@ protected:
     static QString isoDaysAgo(int n) { return QDate::currentDate().addDays(-n).toString(Qt::ISODate); }
 
     Ulmora::THandKorrForm *form() const { return main->CorrectionForm(); }
+    // Opens the correction window with the main window's tool.
+    Ulmora::THandKorrForm &openCorrection()
+    {
+        trigger("tbnKorrHand");
+        EXPECT_NE(form(), nullptr);
+        return *form();
+    }
+    // Moves on to the next row and lets what the move queued (a refresh after a save) run.
+    void nextRow()
+    {
+        trigger("mimEditNext");
+        QApplication::processEvents();
+    }
     QString caption(int kind) const
     {
         for (int i = 0; i < form()->tctHand->count(); ++i)

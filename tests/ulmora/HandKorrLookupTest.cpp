@@ -29,9 +29,7 @@ protected:
     }
     THandKorrForm &openOn(int eventType)
     {
-        trigger("tbnKorrHand");
-        EXPECT_NE(form(), nullptr);
-        THandKorrForm &w = *form();
+        THandKorrForm &w = openCorrection();
         if (w.CurrentKind() != KindOfEventType(eventType)) {
             w.SelectTab(w.TabOfEventType(eventType));
             w.tctHandChange();
@@ -61,8 +59,7 @@ TEST_F(CorrectionLookup, ACalfsSireIsFoundAmongTheOwnBullsOrShownAsNotInTheHerd)
     EXPECT_EQ(w.cboLopNrM->currentText(), "70");
     EXPECT_EQ(w.edtNamnM->text(), "Rosa");
 
-    trigger("mimEditNext");
-    QApplication::processEvents();
+    nextRow();
     ASSERT_EQ(w.cboOnr->currentText(), "82");
     EXPECT_EQ(w.tbsFader->tabText(w.tbsFader->currentIndex()), "Ej i besättning");
     EXPECT_EQ(w.edtBesF->text(), "999999");
@@ -89,8 +86,7 @@ TEST_F(CorrectionLookup, BullNumber6666TakesTheSexSortedSemen)
     EXPECT_EQ(w.cboKodNrIns->currentText(), "11-234");
     EXPECT_EQ(w.lblFodIdInsDrund->text(), "SE-123456-0007");
     EXPECT_EQ(w.cboLopNrInsDrund->currentText(), "70");
-    trigger("mimEditNext");
-    QApplication::processEvents();
+    nextRow();
     EXPECT_EQ(w.cboNamnIns->currentText(), "Vanlig");
     // The code list holds each code text once.
     EXPECT_EQ(w.cboKodNrIns->count(), 1);

@@ -45,19 +45,13 @@ protected:
                     {id})
             .value(0);
     }
-    THandKorrForm &open()
-    {
-        trigger("tbnKorrHand");
-        EXPECT_NE(form(), nullptr);
-        return *form();
-    }
 };
 
 TEST_F(CorrectionRecord, APurchaseCorrectedSoThatItValidatesBecomesCompleteAndLeavesTheGrid)
 {
     const qlonglong first = purchase(7, 5); // the newest event comes first
     purchase(9, 6);
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     EXPECT_EQ(caption(hkPurchase), "Inköp (2)");
     EXPECT_FALSE(w.pnlDjurEdit->isEnabled()) << "the first activation leaves the edit panel disabled";
     trigger("mimEditEdit");
@@ -80,7 +74,7 @@ TEST_F(CorrectionRecord, APurchaseCorrectedSoThatItValidatesBecomesCompleteAndLe
 TEST_F(CorrectionRecord, ACorrectionThatStillFailsIsWrittenWithItsNewTextAndRedLabels)
 {
     const qlonglong id = purchase(7, 6, {{"KDKOEN", QVariant()}});
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     trigger("mimEditEdit");
     EXPECT_TRUE(w.LabelMarked(w.wcbKoen));
     typeInto(w.wdtFodDatum, "2020-02-01");
@@ -97,7 +91,7 @@ TEST_F(CorrectionRecord, ACorrectionThatStillFailsIsWrittenWithItsNewTextAndRedL
 TEST_F(CorrectionRecord, RefreshAsksOnlyAfterAnEditAndCancelKeepsEverything)
 {
     const qlonglong id = purchase(7, 6, {{"BENAMN", "Ros"}});
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     trigger("mimEditEdit");
     const QString before = rowOf("um_impink", id, "*");
     int refreshes = 0;
@@ -139,11 +133,10 @@ TEST_F(CorrectionRecord, MovingOnSavesAChangedRowSilentlyButNeverATransferredOne
 {
     const qlonglong first = purchase(7, 5);
     const qlonglong second = purchase(9, 6);
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     trigger("mimEditEdit");
     typeInto(w.wdtFodDatum, "2020-02-01");
-    trigger("mimEditNext");
-    QApplication::processEvents(); // the grid is read again once the move is over
+    nextRow(); // the grid is read again once the move is over
     EXPECT_TRUE(answers.texts().isEmpty());
     EXPECT_EQ(rowOf("um_impink", first, "KDFELSTAT, DAFOD"), "3|2020-02-01");
     EXPECT_EQ(dmu->uteImpInk->recordCount(), 1);
@@ -156,8 +149,7 @@ TEST_F(CorrectionRecord, MovingOnSavesAChangedRowSilentlyButNeverATransferredOne
     dmu->uteImpInk->first();
     EXPECT_FALSE(w.edtNamn->isEnabled());
     w.edtNamn->setText("Ändrad");
-    trigger("mimEditNext");
-    QApplication::processEvents();
+    nextRow();
     EXPECT_EQ(rowOf("um_impink", first, "BENAMN"), "NULL");
     EXPECT_EQ(rowOf("um_impink", second, "BENAMN"), "NULL");
     EXPECT_FALSE(w.LabelMarked(w.wdtFodDatum)) << "labels are never red for transferred rows";
@@ -166,7 +158,7 @@ TEST_F(CorrectionRecord, MovingOnSavesAChangedRowSilentlyButNeverATransferredOne
 TEST_F(CorrectionRecord, AWriteThatFailsIsReportedAndKeepsTheTypedValues)
 {
     const qlonglong id = purchase(7, 6);
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     trigger("mimEditEdit");
     exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON um_impink BEGIN SELECT RAISE(ABORT, 'låst'); END"));
     typeInto(w.wdtFodDatum, "2020-02-01");
@@ -188,7 +180,7 @@ TEST_F(CorrectionRecord, ATemporarilyInSaveRefreshesThePurchaseTable)
                                                  {"DAHAND", isoDaysAgo(3)},
                                                  {"IDFODID", "SE-123456-0030"},
                                                  {"KDKOEN", 2}});
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     ASSERT_EQ(w.CurrentKind(), hkTempIn);
     trigger("mimEditEdit");
     EXPECT_TRUE(w.LabelMarked(w.cboLevMottNr));
@@ -208,7 +200,7 @@ TEST_F(CorrectionRecord, BodyConditionAndMilkRowsAreNeverWritten)
                                                    {"DAHAND", isoDaysAgo(2)}, {"DAMJLKN", isoDaysAgo(2)},
                                                    {"IDFODID", "SE-123456-0007"}, {"TIMJLKN", "063015"},
                                                    {"TIMLKDUR", "000730"}, {"VIMLK", 12.25}});
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     ASSERT_EQ(w.CurrentKind(), hkBodyCondition);
     const QString hullBefore = rowOf("um_imphull", hull, "*");
     trigger("mimEditEdit");
@@ -245,12 +237,11 @@ TEST_F(CorrectionRecord, ABirthRowNeverTakesTheBiologicalMotherOfTheRowBefore)
     };
     birth(31, 3, "SE-123456-0020");
     const qlonglong second = birth(32, 4, QVariant());
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     ASSERT_EQ(w.CurrentKind(), hkBirth);
     trigger("mimEditEdit");
     EXPECT_EQ(w.cboOnrBM->currentText(), "20");
-    trigger("mimEditNext");
-    QApplication::processEvents();
+    nextRow();
     ASSERT_EQ(w.cboOnr->currentText(), "32");
     EXPECT_TRUE(w.cboOnrBM->currentText().isEmpty());
     typeInto(w.edtNamn, "Stjarna");
@@ -263,7 +254,7 @@ TEST_F(CorrectionRecord, ChangingTheTabSavesTheShownRowFirst)
     const qlonglong id = purchase(7, 5);
     importRow("um_imputg", {{"KDHANDTYP", ekDeparture}, {"KDFELSTAT", isErroneous}, {"DAHAND", isoDaysAgo(1)},
                             {"IDFODID", "SE-123456-0007"}});
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     ASSERT_EQ(w.CurrentKind(), hkPurchase);
     trigger("mimEditEdit");
     typeInto(w.wdtFodDatum, "2020-02-01");
@@ -279,7 +270,7 @@ TEST_F(CorrectionRecord, DeletingARowAsksAndCountsTheTabAgain)
 {
     purchase(7, 5);
     purchase(9, 6);
-    THandKorrForm &w = open();
+    THandKorrForm &w = openCorrection();
     trigger("mimEditEdit");
     answers.answer(Host::IdCancel);
     trigger("mimEditDelete");

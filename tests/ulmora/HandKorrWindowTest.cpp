@@ -78,6 +78,11 @@ TEST_F(CorrectionOpening, OnlyTransferredRowsOpenThemAndSaySo)
     EXPECT_EQ(main->ShowCorrectionForm(isErroneous, true, true), -1);
     EXPECT_EQ(form(), first);
     EXPECT_TRUE(answers.texts().isEmpty());
+
+    // Switching to another program and back keeps the navigator on the window's rows.
+    main->AppDeactivate();
+    main->AppActivate();
+    EXPECT_EQ(main->NavigatorSource(), dmu->uteImpUtg);
 }
 
 TEST_F(CorrectionOpening, AKindWithoutATabIsPassedOverAndTheTabIsFoundByItsKind)

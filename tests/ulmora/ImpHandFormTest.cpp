@@ -166,6 +166,7 @@ TEST_F(FetchedDataWindow, AnAnimalsTestMilkingShowsItsDetails)
 TEST_F(FetchedDataWindow, TheCurrentAnimalsSireAndDamAreLookedUp)
 {
     bull(1, 222222, 33, 61, 1234, "Bamse");
+    bull(2, 222222, 34, 62, 77, "Adam");
     ownAnimal(7, 2, 70, "Rosa");
     ownAnimal(40, 1, 400, "Kalle");
     ownAnimal(9, 2, 90, "Borta", "U");
@@ -203,6 +204,15 @@ TEST_F(FetchedDataWindow, TheCurrentAnimalsSireAndDamAreLookedUp)
     EXPECT_EQ(w.edtNamnM->text(), "Rosa");
     EXPECT_EQ(w.wcbModerRas2->currentText(), "3");
     EXPECT_EQ(w.cboOnrM->count(), 1); // the herd's active females
+    // Choosing another bull's station code shows that bull.
+    ASSERT_TRUE(w.cboKodNrF->isEnabled());
+    ASSERT_EQ(w.cboKodNrF->count(), 2);
+    w.cboKodNrF->showPopup();
+    QAbstractItemView *list = w.cboKodNrF->view();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w.cboNamnF->currentText(), "Adam");
+    EXPECT_EQ(w.cboOnrF->currentText(), "34");
 
     go(2);
     EXPECT_EQ(tabShown(w.tbsFader), "Ej i besättning");

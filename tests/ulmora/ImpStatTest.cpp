@@ -21,7 +21,6 @@ protected:
     {
         importRow("um_imputg", {{"KDHANDTYP", ekDeparture}, {"KDFELSTAT", status}, {"DAIMPORT", imported}});
     }
-    static QString daysAgo(int n) { return QDate::currentDate().addDays(-n).toString(Qt::ISODate); }
     QString counts(TImpStatDlg &dialog, int eventType)
     {
         QStringList texts;
@@ -35,18 +34,18 @@ TEST_F(TransferStatistics, ColumnsCountByStatusAndImportDateFromTheLimitDayOn)
 {
     // Departures: statuses 0, 2 and 3 on the limit day and after, 2 and 3 before it, and
     // status-1 rows everywhere, which show in no column.
-    departure(isErroneous, daysAgo(7));
-    departure(isErroneous, daysAgo(1));
-    departure(isComplete, daysAgo(3));
-    departure(isTransferred, daysAgo(0));
-    departure(isUnvalidated, daysAgo(2));
-    departure(isErroneous, daysAgo(8));
-    departure(isComplete, daysAgo(20));
-    departure(isTransferred, daysAgo(20));
-    departure(isUnvalidated, daysAgo(20));
+    departure(isErroneous, isoDaysAgo(7));
+    departure(isErroneous, isoDaysAgo(1));
+    departure(isComplete, isoDaysAgo(3));
+    departure(isTransferred, isoDaysAgo(0));
+    departure(isUnvalidated, isoDaysAgo(2));
+    departure(isErroneous, isoDaysAgo(8));
+    departure(isComplete, isoDaysAgo(20));
+    departure(isTransferred, isoDaysAgo(20));
+    departure(isUnvalidated, isoDaysAgo(20));
     // Born calves are counted over the whole calving table, other types never leak in.
-    importRow("um_impkalvn", {{"KDFELSTAT", isComplete}, {"DAIMPORT", daysAgo(1)}});
-    importRow("um_imputg", {{"KDHANDTYP", ekTempOut}, {"KDFELSTAT", isComplete}, {"DAIMPORT", daysAgo(1)}});
+    importRow("um_impkalvn", {{"KDFELSTAT", isComplete}, {"DAIMPORT", isoDaysAgo(1)}});
+    importRow("um_imputg", {{"KDHANDTYP", ekTempOut}, {"KDFELSTAT", isComplete}, {"DAIMPORT", isoDaysAgo(1)}});
 
     TImpStatDlg dialog(*dmu, *globals, main.get());
     dialog.show();
@@ -65,7 +64,7 @@ TEST_F(TransferStatistics, ColumnsCountByStatusAndImportDateFromTheLimitDayOn)
 
     // The period is kept for the herd and comes back with the dialog.
     EXPECT_EQ(rows(QStringLiteral("SELECT KDSTATDATGR, DASTATGRANS FROM um_besvar")),
-              QStringList{QStringLiteral("2|") + daysAgo(20)});
+              QStringList{QStringLiteral("2|") + isoDaysAgo(20)});
     TImpStatDlg again(*dmu, *globals, main.get());
     again.show();
     EXPECT_EQ(again.PeriodItem(), 2);
@@ -105,7 +104,7 @@ protected:
 TEST_F(Cleanup, TheCheckedTypesAndStatusesGoAndNothingElse)
 {
     for (int status : {isErroneous, isComplete, isTransferred})
-        departure(status, daysAgo(1));
+        departure(status, isoDaysAgo(1));
     importRow("um_imputg", {{"KDHANDTYP", ekTempOut}, {"KDFELSTAT", isComplete}});
     for (int status : {isUnvalidated, isErroneous, isComplete})
         importRow("um_impkalvn", {{"KDFELSTAT", status}});
@@ -150,7 +149,7 @@ TEST_F(Cleanup, SelectAllAndNone)
 
 TEST_F(Cleanup, AFailedDeletionIsReportedAndTheCleanUpIsNotCalledDone)
 {
-    departure(isComplete, daysAgo(1));
+    departure(isComplete, isoDaysAgo(1));
     importRow("um_impinsbet", {{"KDHANDTYP", ekInsemination}, {"KDFELSTAT", isErroneous}});
     exec(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON um_imputg BEGIN SELECT RAISE(ABORT, 'låst'); END"));
     TDlgRensaReg dialog(*dmu, main.get());

@@ -53,7 +53,8 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     // An open herd on a current common database: everything this version has.
     const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
                                QStringLiteral("mimFileDVImport"),
-                               QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFileTabortBes"),
+                               QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFilePrint"),
+                               QStringLiteral("mimFileTabortBes"),
                                QStringLiteral("mimFuncExport"),    QStringLiteral("mimFuncImport"),
                                QStringLiteral("mimFuncManSysInstImport"),
                                QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimFuncUppdManSysFodId"),
@@ -64,12 +65,13 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
                                QStringLiteral("mimShowOkNotTransfered"), QStringLiteral("mimShowStatistics"),
                                QStringLiteral("mimShowTransfered"), QStringLiteral("tbnExport"),
                                QStringLiteral("tbnImport"), QStringLiteral("tbnKorrHand"),
+                               QStringLiteral("tbnPrint"),
                                QStringLiteral("tbnStatistics"),    QStringLiteral("tbnUpdate")};
     EXPECT_EQ(enabledItems(form), openHerd);
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
     EXPECT_FALSE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled()); // a later window
     // The later windows wait in every state, however the rules would have them.
-    for (const char *waiting : {"mimFilePrint"})
+    for (const char *waiting : {"mimFileBackupCurrent"})
         EXPECT_FALSE(form.Item(QString::fromLatin1(waiting))->isEnabled()) << waiting;
 
     // No herd: only the common database's items.
