@@ -256,8 +256,10 @@ void TableDataSet::writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const 
     if (sets.isEmpty()) return;
     QVariantList keyValues;
     const QString where = keyCondition(oldRow, keyValues);
-    SqliteStatement st(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                 .arg(QuoteSqlIdentifier(m_tableName), sets.join(QLatin1String(", ")), where));
+    std::unique_ptr<SqliteStatement> local;
+    SqliteStatement &st = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                        .arg(QuoteSqlIdentifier(m_tableName), sets.join(QLatin1String(", ")), where),
+                                    local);
     st.bindAll(values + keyValues);
     if (st.execute() == 0)
         throw DbError(QStringLiteral("%1: The row was not found; it was changed or deleted by another user").arg(displayName()));

@@ -60,6 +60,17 @@ void grpIdentity(TFlintaObject &r, const TGroupMember &m)
     r.IdFaar = grpNumberText(m.IdFaar);
 }
 
+// The member's identity in a departure's or a stay-out's fields.
+void grpShowIdentity(QLineEdit *idFor, QLineEdit *idBes, QComboBox *idOnr, QComboBox *idBonr, QLineEdit *idFaar,
+                     const TGroupMember &m)
+{
+    grpSetLineText(idFor, m.IdFor.toString());
+    grpSetLineText(idBes, grpNumberText(m.IdBes));
+    grpSetComboText(idOnr, grpNumberText(m.IdOnr));
+    grpSetComboText(idBonr, grpNumberText(m.IdBonr));
+    grpSetLineText(idFaar, grpNumberText(m.IdFaar));
+}
+
 void grpDetails(TFlintaObject &r, const TGroupMember &m)
 {
     r.CheckDigitText = grpNumberText(m.IdKontSiff);
@@ -144,22 +155,14 @@ void PutGroupMember(TRegistreringDlg &dlg, const TGroupMember &m, bool writePass
     TFlintaObject &r = dlg.Data().Animal2;
     switch (dlg.KatJIndex()) {
     case jcUtg:
-        grpSetLineText(dlg.utg_for, m.IdFor.toString());
-        grpSetLineText(dlg.utg_bes, grpNumberText(m.IdBes));
-        grpSetComboText(dlg.utg_idonr, grpNumberText(m.IdOnr));
-        grpSetComboText(dlg.utg_idbonr, grpNumberText(m.IdBonr));
-        grpSetLineText(dlg.utg_idfaar, grpNumberText(m.IdFaar));
+        grpShowIdentity(dlg.utg_for, dlg.utg_bes, dlg.utg_idonr, dlg.utg_idbonr, dlg.utg_idfaar, m);
         grpIdentity(r, m);
         r.AnimalType = m.KdDjurTyp.toInt();
         if (writePass) grpDetails(r, m);
         break;
     case jcTu:
     case jcRet:
-        grpSetLineText(dlg.tu_for, m.IdFor.toString());
-        grpSetLineText(dlg.tu_bes, grpNumberText(m.IdBes));
-        grpSetComboText(dlg.tu_idonr, grpNumberText(m.IdOnr));
-        grpSetComboText(dlg.tu_idbonr, grpNumberText(m.IdBonr));
-        grpSetLineText(dlg.tu_idfaar, grpNumberText(m.IdFaar));
+        grpShowIdentity(dlg.tu_for, dlg.tu_bes, dlg.tu_idonr, dlg.tu_idbonr, dlg.tu_idfaar, m);
         grpIdentity(r, m);
         grpDetails(r, m);
         r.AnimalType = m.KdDjurTyp.toInt();

@@ -85,16 +85,12 @@ TBetInsDlg::TBetInsDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     LabelFoedId = NamedWidget(new QLabel(m_fieldPanel), "LabelFoedId");
 
     rgpSort = NamedWidget(new QGroupBox(QStringLiteral("Sortering"), this), "rgpSort");
-    auto *sortLayout = new QHBoxLayout(rgpSort);
-    m_sortGroup = new QButtonGroup(rgpSort);
-    for (int i = 0; i < sorts.size(); ++i) {
-        auto *radio = new QRadioButton(sorts.at(i).first, rgpSort);
-        m_sortGroup->addButton(radio, i);
-        sortLayout->addWidget(radio);
-        m_sortIndexes << sorts.at(i).second;
+    QStringList sortCaptions;
+    for (const auto &[caption, index] : sorts) {
+        sortCaptions << caption;
+        m_sortIndexes << index;
     }
-    m_sortGroup->button(0)->setChecked(true);
-    sortLayout->addStretch(1);
+    m_sortGroup = LayOutChoiceRow(rgpSort, sortCaptions, 0);
 
     auto *buttonPanel = new QWidget(this);
     bbnRegister = NamedRowButton(buttonPanel, QStringLiteral("&Registrera"), "bbnRegister");

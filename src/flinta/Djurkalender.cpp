@@ -250,17 +250,10 @@ TDjurkalenderDlg::TDjurkalenderDlg(TMainForm &main, TDbGlobals &db)
 
     // ---- The grids ----------------------------------------------------------------------
     RadioGroupGridVal = NamedWidget(new QGroupBox(QStringLiteral("Visa registreringar"), this), "RadioGroupGridVal");
-    auto *choiceRow = new QHBoxLayout(RadioGroupGridVal);
-    m_gridChoice = new QButtonGroup(RadioGroupGridVal);
-    const QStringList choices{QStringLiteral("In och ut"), QStringLiteral("Semin / dräktighet"),
-                              QStringLiteral("Provmjölkn. och sin"), QStringLiteral("Sjukd. / läkemedel")};
-    for (int i = 0; i < choices.size(); ++i) {
-        auto *radio = new QRadioButton(choices.at(i), RadioGroupGridVal);
-        m_gridChoice->addButton(radio, i);
-        choiceRow->addWidget(radio);
-    }
-    m_gridChoice->button(0)->setChecked(true);
-    choiceRow->addStretch(1);
+    m_gridChoice = LayOutChoiceRow(RadioGroupGridVal,
+                                   {QStringLiteral("In och ut"), QStringLiteral("Semin / dräktighet"),
+                                    QStringLiteral("Provmjölkn. och sin"), QStringLiteral("Sjukd. / läkemedel")},
+                                   0);
 
     using Columns = QList<QPair<QString, QString>>;
     auto s = [](const char *text) { return QString::fromUtf8(text); };

@@ -182,6 +182,9 @@ private:
     void addButton(const QString &name, const QString &itemName, const QString &hint);
     void buildMenus();
     void buildToolBar();
+    // A menu command's opening of a window: a failure shows as an error box instead of
+    // leaving the command.
+    void openWindow(const std::function<void()> &open);
     friend class TFlintaBackupHost;
 
     TGlobals &m_globals;

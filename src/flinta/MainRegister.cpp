@@ -1,5 +1,6 @@
 // The main window's commands that open the registration windows.
 #include "Main.h"
+#include "ProgramMessageBox.h"
 #include "Mjkred.h"
 #include "Regprmdivn.h"
 #include "Regsin.h"
@@ -9,10 +10,7 @@
 
 namespace Flinta {
 
-namespace {
-
-template <typename Open>
-void openRegistrationWindow(Open &&open)
+void TMainForm::openWindow(const std::function<void()> &open)
 {
     try {
         open();
@@ -21,13 +19,11 @@ void openRegistrationWindow(Open &&open)
     }
 }
 
-} // namespace
-
-void TMainForm::RegRegSinItemClick() { openRegistrationWindow([this] { TRegSinDlg::Open(*this); }); }
-void TMainForm::RegRegVmhItemClick() { openRegistrationWindow([this] { TRegVMHDlg::Open(*this); }); }
-void TMainForm::RegRegOvrUppgItemClick() { openRegistrationWindow([this] { TRegOvrDlg::Open(*this); }); }
-void TMainForm::RegRegSjukItemClick() { openRegistrationWindow([this] { TRegSjukDlg::Open(*this); }); }
-void TMainForm::RegRegProvMjkDivKodItemClick() { openRegistrationWindow([this] { TRegPrmDivDlg::Open(*this); }); }
-void TMainForm::RegRegMjkLevHemmaForbrItemClick() { openRegistrationWindow([this] { TMjolkRedDlg::Open(*this); }); }
+void TMainForm::RegRegSinItemClick() { openWindow([this] { TRegSinDlg::Open(*this); }); }
+void TMainForm::RegRegVmhItemClick() { openWindow([this] { TRegVMHDlg::Open(*this); }); }
+void TMainForm::RegRegOvrUppgItemClick() { openWindow([this] { TRegOvrDlg::Open(*this); }); }
+void TMainForm::RegRegSjukItemClick() { openWindow([this] { TRegSjukDlg::Open(*this); }); }
+void TMainForm::RegRegProvMjkDivKodItemClick() { openWindow([this] { TRegPrmDivDlg::Open(*this); }); }
+void TMainForm::RegRegMjkLevHemmaForbrItemClick() { openWindow([this] { TMjolkRedDlg::Open(*this); }); }
 
 } // namespace Flinta

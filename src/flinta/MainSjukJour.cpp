@@ -6,22 +6,8 @@
 
 namespace Flinta {
 
-void TMainForm::RegRegSjukjournalItemClick()
-{
-    try {
-        TFSjukJourRegGr::Open(*this);
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
-}
+void TMainForm::RegRegSjukjournalItemClick() { openWindow([this] { TFSjukJourRegGr::Open(*this); }); }
 
-void TMainForm::RegDjurKalenderItemClick()
-{
-    try {
-        TDjurkalenderDlg::Open(*this);
-    } catch (const std::exception &error) {
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
-}
+void TMainForm::RegDjurKalenderItemClick() { openWindow([this] { TDjurkalenderDlg::Open(*this); }); }
 
 } // namespace Flinta

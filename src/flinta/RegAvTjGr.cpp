@@ -189,16 +189,7 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
 
     rgpSort = new QGroupBox(QStringLiteral("Sortering"), this);
     rgpSort->setObjectName(QStringLiteral("rgpSort"));
-    auto *sortLayout = new QHBoxLayout(rgpSort);
-    m_sortGroup = new QButtonGroup(rgpSort);
-    const QStringList sorts = BullSortCaptions();
-    for (int i = 0; i < sorts.size(); ++i) {
-        auto *radio = new QRadioButton(sorts.at(i), rgpSort);
-        m_sortGroup->addButton(radio, i);
-        sortLayout->addWidget(radio);
-    }
-    m_sortGroup->button(0)->setChecked(true);
-    sortLayout->addStretch(1);
+    m_sortGroup = LayOutChoiceRow(rgpSort, BullSortCaptions(), 0);
 
     auto *buttons = new QWidget(this);
     bbnGetRow = NamedRowButton(buttons, QStringLiteral("Hä&mta rad"), "bbnGetRow");

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -442,6 +443,21 @@ QHBoxLayout *LayOutButtonRow(QWidget *row, std::initializer_list<QPushButton *> 
         layout->addWidget(button);
     layout->addStretch(1);
     return layout;
+}
+
+QButtonGroup *LayOutChoiceRow(QGroupBox *box, const QStringList &captions, int checked, bool trailingSpace)
+{
+    auto *layout = new QHBoxLayout(box);
+    auto *group = new QButtonGroup(box);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *radio = new QRadioButton(captions.at(i), box);
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    group->button(checked)->setChecked(true);
+    if (trailingSpace)
+        layout->addStretch(1);
+    return group;
 }
 
 QTableView *NamedListGrid(QWidget *parent, const char *name)

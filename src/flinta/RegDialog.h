@@ -20,6 +20,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -61,6 +62,10 @@ QPushButton *NamedRowButton(QWidget *parent, const QString &caption, const char 
 // The buttons of a window's button row side by side from the left, the rest of the row
 // empty; the row's layout.
 QHBoxLayout *LayOutButtonRow(QWidget *row, std::initializer_list<QPushButton *> buttons);
+// The choices of a group box side by side: a radio button a caption, numbered from 0 in
+// the button group returned, the one numbered checked chosen; with trailingSpace the rest
+// of the row stays empty.
+QButtonGroup *LayOutChoiceRow(QGroupBox *box, const QStringList &captions, int checked, bool trailingSpace = true);
 // A read-only list grid that selects one whole row at a time.
 QTableView *NamedListGrid(QWidget *parent, const char *name);
 // The grid and the data set under its model share one current row: a move of the data

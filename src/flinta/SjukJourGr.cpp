@@ -72,15 +72,10 @@ TFSjukJourRegGr::TFSjukJourRegGr(TMainForm &main, TDbGlobals &db)
     auto *topRow = new QHBoxLayout(top);
     rgpSort = new QGroupBox(QStringLiteral("Sortering"), top);
     rgpSort->setObjectName(QStringLiteral("rgpSort"));
-    auto *sortLayout = new QHBoxLayout(rgpSort);
-    m_sortGroup = new QButtonGroup(rgpSort);
-    const QList<TLsbSortOrder> sorts = LsbSortOrders();
-    for (int i = 0; i < sorts.size(); ++i) {
-        auto *radio = new QRadioButton(sorts.at(i).Caption, rgpSort);
-        m_sortGroup->addButton(radio, i);
-        sortLayout->addWidget(radio);
-    }
-    m_sortGroup->button(LsbDefaultSort)->setChecked(true);
+    QStringList sortCaptions;
+    for (const TLsbSortOrder &order : LsbSortOrders())
+        sortCaptions << order.Caption;
+    m_sortGroup = LayOutChoiceRow(rgpSort, sortCaptions, LsbDefaultSort, false);
     topRow->addWidget(rgpSort);
     // The frame beside the sort box reaches the panel's right edge in any width.
     auto *filler = new QGroupBox(top);

@@ -252,6 +252,9 @@ private:
     bool isDuplicate(DataSet &table);
     std::unique_ptr<QSqlQuery> m_duplicateQuery;
     QString m_duplicateSql;
+    // The re-read of one import row by its number, kept for a walk over the table.
+    std::unique_ptr<QSqlQuery> m_rereadQuery;
+    QString m_rereadSql;
     bool passes(const TItemSlot &slot, int checkKind) const;
 
     std::array<TItemSlot, MaxItemSlots> m_slots;

@@ -92,6 +92,8 @@ void TDDHandelsItems::ReleaseImportStatements()
 {
     m_duplicateQuery.reset();
     m_duplicateSql.clear();
+    m_rereadQuery.reset();
+    m_rereadSql.clear();
 }
 
 bool TDDHandelsItems::isDuplicate(DataSet &table)
@@ -281,17 +283,40 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
         QSqlRecord fresh;
         auto *sqlTable = qobject_cast<TableDataSet *>(&table);
         if (sqlTable && table.hasField(QStringLiteral("IDNUMMER"))) {
-            QSqlQuery row(sqlTable->connection());
-            row.setForwardOnly(true);
-            if (!row.prepare(QStringLiteral("SELECT * FROM ") + sqlTable->tableName()
-                             + QStringLiteral(" WHERE IDNUMMER = ?")))
-                throw DbError(row.lastError().text());
-            row.addBindValue(table.value(QStringLiteral("IDNUMMER")));
-            if (!row.exec())
-                throw DbError(row.lastError().text());
-            if (!row.next())
+            // Prepared once for the walk: a posting reads thousands of rows this way.
+            const QSqlDatabase db = sqlTable->connection();
+            const QString sql = QStringLiteral("SELECT * FROM ") + sqlTable->tableName()
+                                + QStringLiteral(" WHERE IDNUMMER = ?");
+            const QString key = db.connectionName() + QLatin1Char('|') + sql;
+            // A statement kept from before the connection was reopened fails once and is
+            // prepared anew.
+            for (int attempt = 0;; ++attempt) {
+                if (!m_rereadQuery || m_rereadSql != key) {
+                    m_rereadQuery = std::make_unique<QSqlQuery>(db);
+                    m_rereadQuery->setForwardOnly(true);
+                    m_rereadSql = key;
+                    if (!m_rereadQuery->prepare(sql)) {
+                        const QString error = m_rereadQuery->lastError().text();
+                        m_rereadQuery.reset();
+                        throw DbError(error);
+                    }
+                }
+                m_rereadQuery->bindValue(0, table.value(QStringLiteral("IDNUMMER")));
+                if (m_rereadQuery->exec())
+                    break;
+                const QString error = m_rereadQuery->lastError().text();
+                m_rereadQuery.reset();
+                if (attempt > 0)
+                    throw DbError(error);
+            }
+            QSqlQuery &row = *m_rereadQuery;
+            const bool found = row.next();
+            if (found)
+                fresh = row.record();
+            // The kept statement holds no read position between rows.
+            row.finish();
+            if (!found)
                 return false;
-            fresh = row.record();
         } else {
             table.refresh();
             if (table.isEmpty())

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <tuple>
+
 namespace Ulmora {
 
 namespace {
@@ -86,9 +88,15 @@ int intOr(const QVariant &value, int fallback)
 // posting run holds one for thousands of events) the step takes a savepoint of its own
 // and releases it at once, so that savepoints do not pile up on the connection for the
 // rest of the run; outside one it is a transaction of its own.
+// A posting run (wholeRun) rolls back as one when a step fails: its steps need no
+// savepoint, whose copies of every changed page would cost more than the step.
 template <typename Exec, typename Work>
-void runAsUnit(const QSqlDatabase &db, const char *name, Exec &&exec, Work &&work)
+void runAsUnit(const QSqlDatabase &db, const char *name, bool wholeRun, Exec &&exec, Work &&work)
 {
+    if (wholeRun && SqliteDb::inTransaction(db)) {
+        work();
+        return;
+    }
     if (!SqliteDb::inTransaction(db)) {
         RunInSqlTransaction(db, std::forward<Work>(work));
         return;
@@ -597,16 +605,33 @@ int TDMU::NextIdNrHand()
 
 int TDMU::NextPlusSideNo()
 {
-    return keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
-                                    "WHERE IDSIDA = '+' AND IDNRVISA > 0"))
-        .toInt();
+    if (m_postingRun && m_nextPage[0] > 0)
+        return m_nextPage[0];
+    const int page = keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
+                                              "WHERE IDSIDA = '+' AND IDNRVISA > 0"))
+                         .toInt();
+    if (m_postingRun)
+        m_nextPage[0] = page;
+    return page;
 }
 
 int TDMU::NextMinusSideNo()
 {
-    return keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
-                                    "WHERE IDSIDA = '-' AND IDNRVISA > 0"))
-        .toInt();
+    if (m_postingRun && m_nextPage[1] > 0)
+        return m_nextPage[1];
+    const int page = keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNRSIDA), 0) + 1 FROM yr_journal "
+                                              "WHERE IDSIDA = '-' AND IDNRVISA > 0"))
+                         .toInt();
+    if (m_postingRun)
+        m_nextPage[1] = page;
+    return page;
+}
+
+void TDMU::SetPostingRun(bool on)
+{
+    m_postingRun = on;
+    m_runDay = on ? iso(QDate::currentDate()) : QString();
+    m_nextPage[0] = m_nextPage[1] = 0;
 }
 
 int TDMU::NextSideNumber(int kind, bool withoutIdentity, int earNumber, int sex)
@@ -658,7 +683,7 @@ int TDMU::NextUppdLop()
 {
     try {
         int value = -1;
-        runAsUnit(herdDb(), "ulmora_uppdlop", [this](const QString &sql) { keptExec(sql); }, [&] {
+        runAsUnit(herdDb(), "ulmora_uppdlop", m_postingRun, [this](const QString &sql) { keptExec(sql); }, [&] {
             const QVariant rowid = keptValue(QStringLiteral("SELECT MIN(rowid) FROM yr_besjourn"));
             if (rowid.isNull())
                 throw DbError(QStringLiteral("yr_besjourn saknar rad."));
@@ -676,7 +701,7 @@ int TDMU::AddJournalRow(const TJournalRow &r)
     int number = -1;
     try {
         // One unit: the page number's series and the row stand or fall together.
-        runAsUnit(herdDb(), "ulmora_journal_row", [this](const QString &sql) { keptExec(sql); }, [&] {
+        runAsUnit(herdDb(), "ulmora_journal_row", m_postingRun, [this](const QString &sql) { keptExec(sql); }, [&] {
             const int page = NextSideNumber(r.kind, r.withoutIdentity, r.earNumber, r.sex);
             if (page < 0)
                 throw SilentAbort();
@@ -699,7 +724,7 @@ int TDMU::AddJournalRow(const TJournalRow &r)
                 r.withoutIdentity ? 0 : r.herd,
                 checkDigit,
                 JournalCategoryOfKind(r.kind),
-                iso(QDate::currentDate()),
+                m_postingRun ? m_runDay : iso(QDate::currentDate()),
                 r.earNumber,
                 r.withoutIdentity ? QVariant() : optional(r.barnNumber),
                 r.sex,
@@ -717,9 +742,13 @@ int TDMU::AddJournalRow(const TJournalRow &r)
                            values);
             if (r.otherHerd > 0)
                 EnsureLevppn(r.otherHerd);
+            if (m_postingRun)
+                m_nextPage[minus ? 1 : 0] = page + 1;
         });
         return number;
     } catch (const std::exception &) {
+        // What the unit wrote is gone again: the pages are sought anew.
+        m_nextPage[0] = m_nextPage[1] = 0;
         return -1;
     }
 }
@@ -736,33 +765,37 @@ void TDMU::EnsureLevppn(int herdNumber)
 
 int TDMU::TwinNumber(const QString &country, int herdNumber, int earNumber, const QDate &calvingDate)
 {
+    // uqyTvillingNr's selection, kept prepared for the calvings of a posting run.
     uqyTvillingNr->close();
-    uqyTvillingNr->setParam(QStringLiteral("IDFORM"), country);
-    uqyTvillingNr->setParam(QStringLiteral("IDBESM"), herdNumber);
-    uqyTvillingNr->setParam(QStringLiteral("IDONRM"), earNumber);
-    uqyTvillingNr->setParam(QStringLiteral("DAKALVN"), iso(calvingDate));
-    uqyTvillingNr->open();
-    const int number = intOr(uqyTvillingNr->value(0), 0);
-    uqyTvillingNr->close();
-    return number;
+    return intOr(keptValue(QStringLiteral("SELECT MAX(IDKALVNR) FROM yr_kalvning WHERE IDFORM = ? "
+                                          "AND CAST(IDBESM AS INTEGER) = ? AND CAST(IDONRM AS INTEGER) = ? "
+                                          "AND DAKALVN = ?"),
+                           {country, herdNumber, earNumber, iso(calvingDate)}),
+                 0);
 }
 
 bool TDMU::FindActiveCowByBarnNo(int barnNumber, int &birthYear)
 {
+    m_calvingCow = QVariant();
     try {
-        TableDataSet &cows = *uteHarstKalvNr;
-        cows.close();
-        // The condition goes to the database: a calving needs its one cow, not the herd's
-        // every female read again for each calving of a run.
-        SetFilterActive(cows, false);
-        cows.setServerFilter(QStringLiteral("KDKOEN = 2 AND (KDAKTIV = 'A' OR KDAKTIV = 'T') AND IDBONR = %1")
-                                 .arg(barnNumber));
-        cows.open();
-        m_db.SetIndex(cows, QStringLiteral("IDBONR"));
-        if (!cows.locate(QStringLiteral("IDBONR"), barnNumber))
-            return false;
-        birthYear = cows.value(QStringLiteral("IDFAAR")).toInt();
-        return true;
+        // The one cow a calving needs; should two share the number, the first in the
+        // register's key order (compared here: a sort would cost a temporary table).
+        QSqlQuery &cow = runCheckLookup(QStringLiteral("SELECT rowid, IDFAAR, IDFOR, IDBES, IDONR FROM yr_harst "
+                                                       "WHERE KDKOEN = 2 AND (KDAKTIV = 'A' OR KDAKTIV = 'T') "
+                                                       "AND IDBONR = ?"),
+                                        {barnNumber});
+        std::tuple<QString, qlonglong, qlonglong, qlonglong> first;
+        while (cow.next()) {
+            const auto key = std::make_tuple(cow.value(2).toString(), cow.value(3).toLongLong(),
+                                             cow.value(4).toLongLong(), cow.value(1).toLongLong());
+            if (!m_calvingCow.isNull() && !(key < first))
+                continue;
+            first = key;
+            m_calvingCow = cow.value(0);
+            birthYear = cow.value(1).toInt();
+        }
+        cow.finish();
+        return !m_calvingCow.isNull();
     } catch (const std::exception &) {
         return false;
     }
@@ -770,14 +803,12 @@ bool TDMU::FindActiveCowByBarnNo(int barnNumber, int &birthYear)
 
 void TDMU::IncrementCalvingNo(const QDate &calvingDate)
 {
-    TableDataSet &cow = *uteHarstKalvNr;
-    cow.edit();
-    const int calvings = cow.value(QStringLiteral("KVKALV")).toInt();
+    if (m_calvingCow.isNull())
+        throw DbError(QStringLiteral("Ingen ko att räkna kalvningen på."));
     // 99 marks a bought-in cow whose calvings are not counted.
-    if (calvings != 99)
-        cow.setValue(QStringLiteral("KVKALV"), calvings + 1);
-    cow.setValue(QStringLiteral("DASENKALVN"), calvingDate);
-    cow.post();
+    keptExec(QStringLiteral("UPDATE yr_harst SET KVKALV = CASE WHEN KVKALV = 99 THEN 99 "
+                            "ELSE COALESCE(CAST(KVKALV AS INTEGER), 0) + 1 END, DASENKALVN = ? WHERE rowid = ?"),
+             {iso(calvingDate), m_calvingCow});
 }
 
 // ---- Test milking and bulls --------------------------------------------------------------------
@@ -811,13 +842,11 @@ int TDMU::LastTestMilkingNo()
 
 void TDMU::BullName(const QString &country, int herdNumber, int earNumber, QString &name)
 {
+    // uqyTjurNamn's selection, kept prepared for the coverings of a posting run.
     uqyTjurNamn->close();
-    uqyTjurNamn->setParam(QStringLiteral("IDFOR"), country);
-    uqyTjurNamn->setParam(QStringLiteral("IDBES"), herdNumber);
-    uqyTjurNamn->setParam(QStringLiteral("IDONR"), earNumber);
-    uqyTjurNamn->open();
-    name = uqyTjurNamn->isEmpty() ? QString() : uqyTjurNamn->value(0).toString();
-    uqyTjurNamn->close();
+    name = keptValue(QStringLiteral("SELECT BEDJUR FROM yr_tjur WHERE IDFOR = ? AND IDBES = ? AND IDONR = ?"),
+                     {country, herdNumber, earNumber})
+               .toString();
 }
 
 } // namespace Ulmora

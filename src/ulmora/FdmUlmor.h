@@ -171,6 +171,11 @@ public:
     int NextPlusSideNo();
     int NextMinusSideNo();
     int NextSideNumber(int kind, bool withoutIdentity, int earNumber, int sex);
+    // On for the length of a posting run: it holds the herd's write lock, and any failed
+    // step of a number series fails the whole run, which is rolled back as one. Meanwhile
+    // the page numbers are counted on from the row last written, and the series' steps
+    // take no savepoint of their own. Off forgets the count.
+    void SetPostingRun(bool on);
     int NextUppdLop();
     struct TJournalRow {
         int kind = 0;
@@ -288,6 +293,18 @@ private:
     QSqlDatabase commonDb() const;
     // Opens uqyLastYr on the animal's last journal row; true when there is one.
     bool openLastJournalRow(const QString &country, int herd, int ear);
+    // The columns of that row the checks read. A check that closes uqyLastYr afterwards
+    // reads them through a kept statement instead of opening it: the import's checks
+    // and a posting run ask this of every event.
+    struct TLastJournalRow {
+        QString side;     // IDSIDA
+        QString category; // KDKATJ
+        QVariant checkDigit;
+        int sex = 0;
+        int birthYear = 0;
+        QDate date;
+    };
+    bool lastJournalRow(const QString &country, int herd, int ear, bool closeAfterwards, TLastJournalRow &row);
     bool lastRowRule(const QString &country, int herd, int ear, bool closeAfterwards, bool forPurchase);
     bool inHerdRule(const QString &country, int herd, int ear, bool closeAfterwards);
     bool checkTempCategory(const QString &country, int herd, int ear, const QDate &date, bool closeAfterwards,
@@ -307,6 +324,14 @@ private:
     QVariant keptValue(const QString &sql, const QVariantList &values = {});
     void keptExec(const QString &sql, const QVariantList &values = {});
     std::map<QString, std::unique_ptr<QSqlQuery>> m_checkLookups;
+    // The cow FindActiveCowByBarnNo found, for IncrementCalvingNo.
+    QVariant m_calvingCow;
+    // During a posting run no one else adds journal rows: the next page number of each
+    // side ('+', '-') is counted on instead of being sought in the whole journal again.
+    // 0: not known yet.
+    bool m_postingRun = false;
+    QString m_runDay; // DABOKF of the run's journal rows
+    int m_nextPage[2] = {0, 0};
 
     TDbGlobals &m_db;
     TGlobals &m_globals;

@@ -35,36 +35,59 @@ bool TDMU::openLastJournalRow(const QString &country, int herd, int ear)
     return !uqyLastYr->isEmpty();
 }
 
+bool TDMU::lastJournalRow(const QString &country, int herd, int ear, bool closeAfterwards, TLastJournalRow &row)
+{
+    row = TLastJournalRow();
+    if (!closeAfterwards) {
+        // Left open for the caller, who reads the row from uqyLastYr.
+        if (!openLastJournalRow(country, herd, ear))
+            return false;
+        row.side = uqyLastYr->value(QStringLiteral("IDSIDA")).toString();
+        row.category = uqyLastYr->value(QStringLiteral("KDKATJ")).toString();
+        row.checkDigit = uqyLastYr->value(QStringLiteral("IDKONTSIFF"));
+        row.sex = uqyLastYr->value(QStringLiteral("KDKOEN")).toInt();
+        row.birthYear = uqyLastYr->value(QStringLiteral("IDFAAR")).toInt();
+        row.date = uqyLastYr->value(QStringLiteral("DAHAND")).toDate();
+        return true;
+    }
+    uqyLastYr->close();
+    // uqyLastYr's own selection.
+    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT IDSIDA, KDKATJ, IDKONTSIFF, KDKOEN, IDFAAR, DAHAND FROM yr_journal "
+                                                 "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                                 "AND (IDNRVISA IS NULL OR IDNRVISA <> 0) ORDER BY IDNRHAND DESC LIMIT 1"),
+                                  {country, herd, ear});
+    const bool found = q.next();
+    if (found) {
+        row.side = q.value(0).toString();
+        row.category = q.value(1).toString();
+        row.checkDigit = q.value(2);
+        row.sex = q.value(3).toInt();
+        row.birthYear = q.value(4).toInt();
+        row.date = q.value(5).isNull() ? QDate() : QDate::fromString(q.value(5).toString().left(10), Qt::ISODate);
+    }
+    q.finish();
+    return found;
+}
+
 // Not in the herd: no row, or out ("-") other than temporarily out; for a purchase also
 // when the animal stands temporarily in.
 bool TDMU::lastRowRule(const QString &country, int herd, int ear, bool closeAfterwards, bool forPurchase)
 {
-    bool result = true;
-    if (openLastJournalRow(country, herd, ear)) {
-        const QString side = uqyLastYr->value(QStringLiteral("IDSIDA")).toString();
-        const QString category = uqyLastYr->value(QStringLiteral("KDKATJ")).toString();
-        if (side == QLatin1String("-"))
-            result = category != kTempOut;
-        else
-            result = forPurchase && category == kTempIn;
-    }
-    if (closeAfterwards)
-        uqyLastYr->close();
-    return result;
+    TLastJournalRow row;
+    if (!lastJournalRow(country, herd, ear, closeAfterwards, row))
+        return true;
+    if (row.side == QLatin1String("-"))
+        return row.category != kTempOut;
+    return forPurchase && row.category == kTempIn;
 }
 
 // In the herd: in ("+") other than temporarily in, or out only temporarily.
 bool TDMU::inHerdRule(const QString &country, int herd, int ear, bool closeAfterwards)
 {
-    bool result = false;
-    if (openLastJournalRow(country, herd, ear)) {
-        const QString side = uqyLastYr->value(QStringLiteral("IDSIDA")).toString();
-        const QString category = uqyLastYr->value(QStringLiteral("KDKATJ")).toString();
-        result = side == QLatin1String("+") ? category != kTempIn : category == kTempOut;
-    }
-    if (closeAfterwards)
-        uqyLastYr->close();
-    return result;
+    TLastJournalRow row;
+    if (!lastJournalRow(country, herd, ear, closeAfterwards, row))
+        return false;
+    return row.side == QLatin1String("+") ? row.category != kTempIn : row.category == kTempOut;
 }
 
 bool TDMU::NotInHerd(const QString &country, int herd, int ear, bool closeAfterwards)
@@ -96,25 +119,22 @@ bool TDMU::checkTempCategory(const QString &country, int herd, int ear, const QD
                              const QString &category, const QString &notText, const QString &beforeText,
                              QString &text, int &sex, int &birthYear)
 {
-    bool result = false;
     sex = 0;
     birthYear = 0;
     text = notText;
-    if (openLastJournalRow(country, herd, ear)) {
-        sex = uqyLastYr->value(QStringLiteral("KDKOEN")).toInt();
-        birthYear = uqyLastYr->value(QStringLiteral("IDFAAR")).toInt();
-        if (uqyLastYr->value(QStringLiteral("KDKATJ")).toString() == category) {
-            if (uqyLastYr->value(QStringLiteral("DAHAND")).toDate() > date) {
-                text = beforeText;
-            } else {
-                text.clear();
-                result = true;
-            }
-        }
+    TLastJournalRow row;
+    if (!lastJournalRow(country, herd, ear, closeAfterwards, row))
+        return false;
+    sex = row.sex;
+    birthYear = row.birthYear;
+    if (row.category != category)
+        return false;
+    if (row.date > date) {
+        text = beforeText;
+        return false;
     }
-    if (closeAfterwards)
-        uqyLastYr->close();
-    return result;
+    text.clear();
+    return true;
 }
 
 bool TDMU::CheckTempIn(const QString &country, int herd, int ear, const QDate &date, bool closeAfterwards,
@@ -149,15 +169,13 @@ void TDMU::LastJournalEntry(const QString &identity, bool closeAfterwards, QStri
     int herd = 0, ear = 0;
     if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
         return;
-    if (openLastJournalRow(country, herd, ear)) {
-        category = uqyLastYr->value(QStringLiteral("KDKATJ")).toString();
-        const QVariant digit = uqyLastYr->value(QStringLiteral("IDKONTSIFF"));
-        checkDigit = digit.isNull() ? -1 : digit.toInt();
-        sex = uqyLastYr->value(QStringLiteral("KDKOEN")).toInt();
-        birthYear = uqyLastYr->value(QStringLiteral("IDFAAR")).toInt();
+    TLastJournalRow row;
+    if (lastJournalRow(country, herd, ear, closeAfterwards, row)) {
+        category = row.category;
+        checkDigit = row.checkDigit.isNull() ? -1 : row.checkDigit.toInt();
+        sex = row.sex;
+        birthYear = row.birthYear;
     }
-    if (closeAfterwards)
-        uqyLastYr->close();
 }
 
 // ---- The animal register -----------------------------------------------------------------------
@@ -168,6 +186,16 @@ void TDMU::HarstState(const QString &country, int herd, int ear, bool femalesOnl
     state.clear();
     sex = birthYear = 0;
     uqyIsAktivHarst->close();
+    if (closeAfterwards) {
+        // Nobody reads the row from uqyIsAktivHarst: its selection through a kept statement.
+        TRegisterRow row;
+        if (RegisterRow(country, herd, ear, femalesOnly, row)) {
+            state = row.state;
+            sex = row.sex;
+            birthYear = row.birthYear;
+        }
+        return;
+    }
     uqyIsAktivHarst->setParam(QStringLiteral("IDFOR"), country);
     uqyIsAktivHarst->setParam(QStringLiteral("IDBES"), herd);
     uqyIsAktivHarst->setParam(QStringLiteral("IDONR"), ear);
@@ -179,8 +207,6 @@ void TDMU::HarstState(const QString &country, int herd, int ear, bool femalesOnl
         sex = uqyIsAktivHarst->value(QStringLiteral("KDKOEN")).toInt();
         birthYear = uqyIsAktivHarst->value(QStringLiteral("IDFAAR")).toInt();
     }
-    if (closeAfterwards)
-        uqyIsAktivHarst->close();
 }
 
 QString TDMU::HarstActiveCode(const QString &country, int herd, int ear, bool femalesOnly, bool closeAfterwards)
@@ -207,20 +233,20 @@ bool TDMU::IsActiveWithKey(const QString &country, int herd, int ear, bool femal
 
 bool TDMU::BarnNoInUse(int barnNumber, int sex)
 {
+    // uqyIdBOnrHarst's selection, kept prepared: every imported purchase and calf asks it.
     uqyIdBOnrHarst->close();
-    uqyIdBOnrHarst->setParam(QStringLiteral("IDBONR"), barnNumber);
-    uqyIdBOnrHarst->setParam(QStringLiteral("KDKOEN"), sex);
-    uqyIdBOnrHarst->open();
-    const bool used = !uqyIdBOnrHarst->isEmpty();
-    uqyIdBOnrHarst->close();
+    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT 1 FROM yr_harst WHERE IDBONR = ? AND KDKOEN = ? "
+                                                 "AND (KDAKTIV IS NULL OR KDAKTIV <> 'U') LIMIT 1"),
+                                  {barnNumber, sex});
+    const bool used = q.next();
+    q.finish();
     return used;
 }
 
 int TDMU::JournalCheckDigit(const QString &country, int herd, int ear, int sex, int birthYear)
 {
     const QString order = m_db.GetIndexFields(QStringLiteral("yr_journal"), QStringLiteral("FULLSTID"));
-    const QVariant digit = SqliteDb::selectValue(
-        herdDb(),
+    const QVariant digit = keptValue(
         QStringLiteral("SELECT IDKONTSIFF, 1 FROM yr_journal WHERE IDFOR = ? AND IDONR = ? AND IDBES = ? "
                        "AND KDKOEN = ? AND IDFAAR = ? ORDER BY ")
             + QString(order).replace(QLatin1Char(';'), QLatin1String(", ")) + QStringLiteral(", IDNRHAND LIMIT 1"),
@@ -445,16 +471,25 @@ QSqlQuery &TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
 bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)
 {
     // The same row as HarstState: the newest birth year of the animal (females, or either sex).
+    // The animal's few rows are compared here: an IN list or a sort would have SQLite make
+    // a temporary table for every look-up.
     row = TRegisterRow();
     QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT KDAKTIV, KDKOEN, IDFAAR, DAFOED, KDRASD1, KDRASD2 FROM yr_harst "
-                                                 "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN IN (?, 2) "
-                                                 "ORDER BY IDFAAR DESC LIMIT 1"),
+                                                 "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN >= ? "
+                                                 "AND KDKOEN <= 2"),
                                   {country, herd, ear, femalesOnly ? 2 : 1});
-    const bool found = q.next();
-    if (found) {
+    bool found = false;
+    QVariant newest;
+    while (q.next()) {
+        const QVariant year = q.value(2);
+        // Unknown birth years come last, as in a descending order.
+        if (found && (year.isNull() || (!newest.isNull() && year.toInt() <= newest.toInt())))
+            continue;
+        found = true;
+        newest = year;
         row.state = q.value(0).toString();
         row.sex = q.value(1).toInt();
-        row.birthYear = q.value(2).toInt();
+        row.birthYear = year.toInt();
         row.birthDate = storedDate(q.value(3));
         row.breed1 = nullableCode(q.value(4));
         row.breed2 = nullableCode(q.value(5));

@@ -1,6 +1,7 @@
 // The posting run: its fixed order of stages and posters, the one transaction around it,
 // the send-queue rule and the import-row statuses the posters share.
 #include "PostToYr.h"
+#include "PostToYrValues.h"
 
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -139,15 +140,35 @@ QSqlQuery &TPostToYr::run(const QString &sql, const QVariantList &values)
 
 bool TPostToYr::revalidateRejects(TDDHandelsItems &record)
 {
-    record.UpdateImportRow(isComplete);
+    if (!m_validatedNow) {
+        record.UpdateImportRow(isComplete);
+    } else {
+        // The run's load validated the record a moment ago and nothing was written since:
+        // the checks would decide the same again.
+        m_validatedNow = false;
+        if (record.Status == 0 && IsBlank(record.FelText)) {
+            // Every poster that goes on writes the row again itself; the write is left
+            // for the end of the poster, and made only when the poster did not.
+            m_unwrittenRow = &record;
+            return false;
+        }
+        writeBack(record);
+    }
     if (record.Status == 0 && IsBlank(record.FelText))
         return false;
     RejectedEvents = true;
     return true;
 }
 
+void TPostToYr::writeBack(TDDHandelsItems &record)
+{
+    if (DataSet *table = record.ImportDataSet())
+        record.WriteImportRow(*table, isComplete, false);
+}
+
 bool TPostToYr::rejectRow(TDDHandelsItems &record, const QString &text)
 {
+    m_unwrittenRow = nullptr;
     record.FelText = text;
     RejectedEvents = true;
     DataSet *table = record.ImportDataSet();
@@ -155,8 +176,14 @@ bool TPostToYr::rejectRow(TDDHandelsItems &record, const QString &text)
     return table && record.WriteImportRow(*table, isErroneous, false);
 }
 
+QString TPostToYr::changeDay() const
+{
+    return m_changeDay.isEmpty() ? PostValues::todayText() : m_changeDay;
+}
+
 bool TPostToYr::finishRow(TDDHandelsItems &record, bool posted)
 {
+    m_unwrittenRow = nullptr;
     const bool written = record.UpdateImportRow(posted ? isTransferred : isComplete);
     if (!IsBlank(record.FelText))
         RejectedEvents = true;
@@ -233,13 +260,22 @@ bool TPostToYr::PostEvents(QString &errorText)
         if (m_manSys->LoadRecord(eventType) != eventType)
             return;
         m_anyPoster = true;
+        m_validatedNow = true;
+        m_unwrittenRow = nullptr;
         m_lastResult = poster();
+        m_validatedNow = false;
+        if (m_unwrittenRow) {
+            writeBack(*m_unwrittenRow);
+            m_unwrittenRow = nullptr;
+        }
         if (!m_lastResult)
             throw PosterFailed{eventType, milkability};
     };
     try {
         // 1. One write transaction for the whole run.
         BeginSqlTransaction(db, transaction);
+        m_dmu.SetPostingRun(true);
+        m_changeDay = PostValues::todayText();
 
         // 2. The progress range.
         int maximum = 0;
@@ -429,6 +465,10 @@ bool TPostToYr::PostEvents(QString &errorText)
         }
         m_lastResult = false;
     }
+    m_validatedNow = false;
+    m_unwrittenRow = nullptr;
+    m_changeDay.clear();
+    m_dmu.SetPostingRun(false);
     // The data sets show the rows as the database now holds them.
     m_statements.clear();
     try {

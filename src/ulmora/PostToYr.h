@@ -107,6 +107,8 @@ private:
     bool rejectRow(TDDHandelsItems &record, const QString &text);
     // The common end of a posted event (status 0), or of one whose writes failed (status 3).
     bool finishRow(TDDHandelsItems &record, bool posted);
+    // Writes the row back as complete, as it now stands.
+    void writeBack(TDDHandelsItems &record);
     bool postMovement(int eventType);
     bool postTempMove(int eventType);
     // The service family's start: identity split, animal active and born before the
@@ -138,6 +140,13 @@ private:
     int m_step = 0;
     bool m_lastResult = false;
     bool m_anyPoster = false;
+    // The day the run's DAUPPDAT columns get, read once for the run.
+    QString m_changeDay;
+    QString changeDay() const;
+    // The run loaded the poster's record (and so validated it) just before calling it.
+    bool m_validatedNow = false;
+    // A valid record whose row the poster has not written back yet.
+    TDDHandelsItems *m_unwrittenRow = nullptr;
 };
 
 // The three milk figures of a cow's test-milking row (KGMJMO, KGMJMI, KGMJKV).

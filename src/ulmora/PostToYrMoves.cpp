@@ -169,7 +169,7 @@ bool TPostToYr::PostBirths()
                                      known(calfSex),
                                      known(r.GetCalvingEase()),
                                      known(r.GetCalfUse()),
-                                     todayText(),
+                                     changeDay(),
                                      birthYear};
     if (calvingRow.isNull()) {
         run(QStringLiteral("INSERT INTO yr_kalvning (DAKALVN, IDKALVNR, IDFORM, IDBESM, IDONRM, IDFAARM, IDBONRM, "

@@ -31,11 +31,14 @@ bool TPostToYr::startService(TDDHandelsItems &record, const QDate &eventDate, TS
         return false;
     if (!record.SplitAnimalId(animal.country, animal.herd, animal.ear))
         return false;
-    const bool active =
-        m_dmu.IsActiveWithKey(animal.country, animal.herd, animal.ear, true, false, animal.sex, animal.birthYear);
-    if (active)
-        animal.birthDate = m_dmu.uqyIsAktivHarst->value(QStringLiteral("DAFOED")).toDate();
-    m_dmu.uqyIsAktivHarst->close();
+    TDMU::TRegisterRow cow;
+    m_dmu.RegisterRow(animal.country, animal.herd, animal.ear, true, cow);
+    const bool active = cow.state == QLatin1String("A") || cow.state == QLatin1String("T");
+    if (active) {
+        animal.sex = cow.sex;
+        animal.birthYear = cow.birthYear;
+        animal.birthDate = cow.birthDate;
+    }
     if (!active) {
         result = rejectRow(record, QStringLiteral("Djuret ej aktivt i ferbon"));
         return false;
@@ -97,7 +100,7 @@ bool TPostToYr::PostInseminations()
     run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, KDNY, DAUPPDAT, "
                        "KDSTATSP, KDREDRHU, KDPRIORF, KDBRUNST, KDUPPLYS, IDTJM, KDKONSSORT, KDTYPIDF, BETJURID, "
                        "BETJURNAMN) VALUES (?, ?, ?, ?, ?, ?, 6, 0, ?, 0, ?, 0, ?, ?, ?, ?, 'T', ?, ?)"),
-        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), todayText(),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), changeDay(),
          positive(r.GetPregnancyStatus()), known(r.GetHeatStrength()), positive(r.GetRemarkCode()),
          textOrNull(r.GetTechnicianNumber()), mixed, bullId, bullName});
     return finishRow(r, true);
@@ -125,7 +128,7 @@ bool TPostToYr::PostPregnancyChecks()
     run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, DAUPPDAT, "
                        "KDSTATSP, KDREDRHU, KDUPPLYS, KDPRIORF, IDTJM, KDNY) "
                        "VALUES (?, ?, ?, ?, ?, ?, 6, ?, 0, ?, ?, 0, ?, 0)"),
-        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), todayText(),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), changeDay(),
          known(r.GetPregnancyStatus()), positive(r.GetRemarkCode()), textOrNull(r.GetTechnicianNumber())});
     return finishRow(r, true);
 }
@@ -240,7 +243,7 @@ bool TPostToYr::PostCoverings()
     run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAUPPDAT, DAINSBET, KDSTATSP, "
                        "KDPRIORF, KDTYPIDF, BETJURID, BETJURNAMN, DASDATBP, KDINSBET, KDREDRHU) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"),
-        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), todayText(), postDate(start),
+        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), changeDay(), postDate(start),
          idKind.isEmpty() || bullId.isEmpty() ? QVariant() : QVariant(idKind),
          idKind.isEmpty() || bullId.isEmpty() ? QVariant() : QVariant(bullId), bullName, periodEnd, serviceKind,
          pregnancyResult});

@@ -204,13 +204,18 @@ void TMainForm::buildMenus()
     file->addSeparator();
     QMenu *backup = addMenu(QStringLiteral("mimFileBackup"), QStringLiteral("Sä&kerhetskopiering"), file);
     backup->menuAction()->setProperty("helpContext", 2510);
-    addItem(backup, QStringLiteral("mimFileBackupCurrent"), QStringLiteral("&Aktuell besättning..."));
-    addItem(backup, QStringLiteral("mimFileBackupCommon"), QStringLiteral("&Gemensam data..."));
-    addItem(backup, QStringLiteral("mimFileBackupAll"), QStringLiteral("A&lla databaser..."));
+    connect(addItem(backup, QStringLiteral("mimFileBackupCurrent"), QStringLiteral("&Aktuell besättning...")),
+            &QAction::triggered, this, &TMainForm::FileBackupCurrentClick);
+    connect(addItem(backup, QStringLiteral("mimFileBackupCommon"), QStringLiteral("&Gemensam data...")),
+            &QAction::triggered, this, &TMainForm::FileBackupCommonClick);
+    connect(addItem(backup, QStringLiteral("mimFileBackupAll"), QStringLiteral("A&lla databaser...")),
+            &QAction::triggered, this, &TMainForm::FileBackupAllClick);
     QMenu *restore = addMenu(QStringLiteral("mimFileRestore"), QStringLiteral("&Återställning"), file);
     restore->menuAction()->setProperty("helpContext", 2520);
-    addItem(restore, QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("&Aktuell besättning..."));
-    addItem(restore, QStringLiteral("mimFileRestoreCommon"), QStringLiteral("&Gemensam data..."));
+    connect(addItem(restore, QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("&Aktuell besättning...")),
+            &QAction::triggered, this, &TMainForm::FileRestoreCurrentClick);
+    connect(addItem(restore, QStringLiteral("mimFileRestoreCommon"), QStringLiteral("&Gemensam data...")),
+            &QAction::triggered, this, &TMainForm::FileRestoreCommonClick);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("mimFilePrintSetup"), QStringLiteral("Skrivar&inställning...")),
             &QAction::triggered, this, &TMainForm::PrintSetupClick);

@@ -102,6 +102,13 @@ public:
     void FileNyBesClick();
     void FileTabortBesClick();
 
+    // ---- Backup and restore (UlmMainBackup.cpp) ---------------------------------------------
+    void FileBackupCurrentClick();
+    void FileBackupCommonClick();
+    void FileBackupAllClick();
+    void FileRestoreCurrentClick();
+    void FileRestoreCommonClick();
+
     // ---- Activation, closing ---------------------------------------------------------------
     // The data module's herd tables are read again once the first activation is over.
     void ProgramActivating() override;

@@ -25,11 +25,8 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
 
-// The commands of later parts of the program: backups and restores.
-const QSet<QString> kWaiting{
-    QStringLiteral("mimFileBackupCurrent"),
-    QStringLiteral("mimFileBackupCommon"), QStringLiteral("mimFileBackupAll"),
-    QStringLiteral("mimFileRestoreCurrent"), QStringLiteral("mimFileRestoreCommon")};
+// The commands of later parts of the program: none is waiting any more.
+const QSet<QString> kWaiting{};
 
 } // namespace
 

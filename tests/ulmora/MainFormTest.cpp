@@ -51,9 +51,12 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     TMainForm form(*globals);
     form.UpdateMenuState();
     // An open herd on a current common database: everything this version has.
-    const QStringList openHerd{QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
+    const QStringList openHerd{QStringLiteral("mimFileBackupAll"), QStringLiteral("mimFileBackupCommon"),
+                               QStringLiteral("mimFileBackupCurrent"),
+                               QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
                                QStringLiteral("mimFileDVImport"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFilePrint"),
+                               QStringLiteral("mimFileRestoreCurrent"),
                                QStringLiteral("mimFileTabortBes"),
                                QStringLiteral("mimFuncExport"),    QStringLiteral("mimFuncImport"),
                                QStringLiteral("mimFuncManSysInstImport"),
@@ -69,22 +72,22 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
                                QStringLiteral("tbnStatistics"),    QStringLiteral("tbnUpdate")};
     EXPECT_EQ(enabledItems(form), openHerd);
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
-    EXPECT_FALSE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled()); // a later window
-    // The later windows wait in every state, however the rules would have them.
-    for (const char *waiting : {"mimFileBackupCurrent"})
-        EXPECT_FALSE(form.Item(QString::fromLatin1(waiting))->isEnabled()) << waiting;
+    EXPECT_TRUE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled());
 
     // No herd: only the common database's items.
     suite.db->CloseHerdDb();
     globals->Herd = 0;
     form.UpdateMenuState();
-    EXPECT_EQ(enabledItems(form), QStringList{QStringLiteral("mimFileNyBes")});
+    EXPECT_EQ(enabledItems(form), (QStringList{QStringLiteral("mimFileBackupAll"), QStringLiteral("mimFileBackupCommon"),
+                                                QStringLiteral("mimFileNyBes"), QStringLiteral("mimFileRestoreCurrent")}));
 
     // An outdated common database: nothing of the herds.
     globals->Herd = Herd;
     suite.db->CommonDbOutdated = true;
     form.UpdateMenuState();
     EXPECT_EQ(enabledItems(form), QStringList{});
+    // Restoring the common data is how an outdated one is mended.
+    EXPECT_TRUE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled());
     suite.db->CommonDbOutdated = false;
 
     // A window open: the window items.
