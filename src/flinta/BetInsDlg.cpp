@@ -302,6 +302,31 @@ void TBetInsDlg::ComboBoxIdbonrChange()
     harst.setFilterText(QString());
 }
 
+void TBetInsDlg::FillBullNames(QComboBox *combo, const QString &filter, bool keepFilter)
+{
+    TableDataSet &bulls = m_data.uteTjur;
+    if (!bulls.isActive())
+        return;
+    bulls.setFilterText(filter);
+    bulls.setFiltered(true);
+    m_db.SetIndex(bulls, QStringLiteral("NAMN"));
+    QStringList names;
+    const int bedjur = bulls.fieldIndex(QStringLiteral("BEDJUR"));
+    for (int row = 0; row < bulls.recordCount(); ++row) {
+        const QString name = bulls.valueAt(row, bedjur).toString();
+        if (!name.isEmpty())
+            names << name;
+    }
+    if (!keepFilter) {
+        bulls.setFiltered(false);
+        bulls.setFilterText(QString());
+    }
+    m_filling = true;
+    RefillKeepingText(combo, names);
+    m_filling = false;
+    FitComboDropDownWidth(combo);
+}
+
 void TBetInsDlg::ComboBoxTjmEnter()
 {
     m_filling = true;

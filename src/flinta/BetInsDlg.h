@@ -95,6 +95,10 @@ protected:
     void RunRemoval(const std::function<TBetResult(const QVariantList &key, const std::function<bool()> &confirm)>
                         &removal,
                     const std::function<void()> &clearFields);
+    // The names of the bulls the filter lets through, by name, as the combo box's list
+    // (its typed text kept); keepFilter leaves the filter on the data module's bull table
+    // for a search by name that follows.
+    void FillBullNames(QComboBox *combo, const QString &filter, bool keepFilter);
     // The grid on the row of these key values.
     void ShowRow(const QVariantList &key);
     // The key of the grid's current row; empty when there is none.

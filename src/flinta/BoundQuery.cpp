@@ -24,4 +24,14 @@ QSqlQuery SelectBound(const QSqlDatabase &db, const QString &sql, const QVariant
     return query;
 }
 
+void RollbackIfActive(TSqlTransaction &transaction)
+{
+    if (!SqlTransactionActive(transaction))
+        return;
+    try {
+        RollbackSqlTransaction(transaction);
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace Flinta

@@ -1,7 +1,9 @@
 #pragma once
 // The one way Flinta's data routines run a statement of their own: prepared, every value
 // bound by position (never pasted into the text), and a failure raised as DbError with
-// the driver's text.
+// the driver's text; and the way a failed write gives its transaction up.
+#include "DataSetRoutines.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -15,5 +17,9 @@ void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values 
 // A forward-only select on the connection, run by ExecBound and positioned before its
 // first row.
 QSqlQuery SelectBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Rolls the transaction back when it is still open. An error of the rollback itself is
+// dropped: it would hide the failure that led here, which the caller reports.
+void RollbackIfActive(TSqlTransaction &transaction);
 
 } // namespace Flinta

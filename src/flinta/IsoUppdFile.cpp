@@ -1,5 +1,6 @@
 #include "IsoUppdFile.h"
 
+#include "BoundQuery.h"
 #include "DataSetRoutines.h"
 #include "DeviceLink.h"
 #include "Errors.h"
@@ -254,12 +255,7 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
         }
         CommitSqlTransaction(transaction);
     } catch (const std::exception &error) {
-        if (SqlTransactionActive(transaction)) {
-            try {
-                RollbackSqlTransaction(transaction);
-            } catch (const std::exception &) {
-            }
-        }
+        RollbackIfActive(transaction);
         largestMilkings = 0;
         adisMessage(QStringLiteral("Fel har uppstått vid uppdatering av provmjölkningen:\r") +
                         QString::fromUtf8(error.what()),

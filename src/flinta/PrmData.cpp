@@ -227,12 +227,7 @@ void TPrmData::NewTest(int method, const QDate &today)
         uteMjolk.setKeepStatements(false);
         while (uteMjolk.controlsDisabled())
             uteMjolk.enableControls();
-        if (SqlTransactionActive(transaction)) {
-            try {
-                RollbackSqlTransaction(transaction);
-            } catch (const std::exception &) {
-            }
-        }
+        RollbackIfActive(transaction);
         Method = oldMethod;
         Status = oldStatus;
         BottleCounter = oldCounter;
@@ -928,12 +923,7 @@ void TPrmData::RegisterAll(const TPrmHeader &h, const QDate &today)
         }
         CommitSqlTransaction(transaction);
     } catch (...) {
-        if (SqlTransactionActive(transaction)) {
-            try {
-                RollbackSqlTransaction(transaction);
-            } catch (const std::exception &) {
-            }
-        }
+        RollbackIfActive(transaction);
         for (TableDataSet *table : {&uteMjolk, &uteprhuvud}) {
             try {
                 RefreshTable(*table, true);

@@ -1,5 +1,6 @@
 #include "RegAvTjGrData.h"
 
+#include "BoundQuery.h"
 #include "CodeTexts.h"
 #include "Data.h"
 #include "DataSetRoutines.h"
@@ -26,16 +27,6 @@ const std::vector<BullSortField> &bullSortFields()
         {"Bes", "IDBES", 1000000},     {"Onr", "IDONR", 10000},
     };
     return fields;
-}
-
-void rollbackQuietly(TSqlTransaction &transaction)
-{
-    if (!SqlTransactionActive(transaction))
-        return;
-    try {
-        RollbackSqlTransaction(transaction);
-    } catch (const std::exception &) {
-    }
 }
 
 // A breed combo's code without leading zeros; 0 when none is given or known.
@@ -223,7 +214,7 @@ TBullResult TBullRegister::UppdatTjur(const TBullEntry &entry, const QDate &toda
         bulls.refresh();
         bulls.setIndexFieldNames(QStringLiteral("ID DESC"));
         if (!SokId(entry)) {
-            rollbackQuietly(transaction);
+            RollbackIfActive(transaction);
             result = TBullResult::Fail(QStringLiteral("Tjuridentitet finns redan"), TBullField::None);
         } else {
             const QString id = entry.Id.trimmed();
@@ -240,7 +231,7 @@ TBullResult TBullRegister::UppdatTjur(const TBullEntry &entry, const QDate &toda
                 bulls.setValue(QStringLiteral("ID"), next);
             }
             if (!found) {
-                rollbackQuietly(transaction);
+                RollbackIfActive(transaction);
                 result = TBullResult::Fail(QStringLiteral("Programfel - Tjurid saknas"), TBullField::None);
             } else {
                 bulls.setValue(QStringLiteral("IDFOR"), entry.For.trimmed());
@@ -267,7 +258,7 @@ TBullResult TBullRegister::UppdatTjur(const TBullEntry &entry, const QDate &toda
     } catch (const std::exception &error) {
         if (bulls.state() == DataSetState::Edit || bulls.state() == DataSetState::Insert)
             bulls.cancel();
-        rollbackQuietly(transaction);
+        RollbackIfActive(transaction);
         result = TBullResult::Fail(QString::fromUtf8(error.what()), TBullField::None);
     }
     if (bulls.isActive()) {
@@ -292,7 +283,7 @@ bool TBullRegister::Delete(TableDataSet &list)
         CommitSqlTransaction(transaction);
         deleted = true;
     } catch (const std::exception &) {
-        rollbackQuietly(transaction);
+        RollbackIfActive(transaction);
         try {
             RefreshTable(list, true);
         } catch (const std::exception &) {

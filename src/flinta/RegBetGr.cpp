@@ -424,24 +424,8 @@ void TRegBetGrDlg::ComboBoxIdonrChange()
 
 void TRegBetGrDlg::ComboBoxNamnEnter()
 {
-    TableDataSet &bulls = m_data.uteTjur;
-    if (!bulls.isActive())
-        return;
     // Bulls of semen that is not sex-sorted; the filter stays for the name's search.
-    bulls.setFilterText(QStringLiteral("KDKONSSORT<>'1'"));
-    bulls.setFiltered(true);
-    m_db.SetIndex(bulls, QStringLiteral("NAMN"));
-    QStringList names;
-    const int bedjur = bulls.fieldIndex(QStringLiteral("BEDJUR"));
-    for (int row = 0; row < bulls.recordCount(); ++row) {
-        const QString name = bulls.valueAt(row, bedjur).toString();
-        if (!name.isEmpty())
-            names << name;
-    }
-    m_filling = true;
-    RefillKeepingText(ComboBoxNamn, names);
-    m_filling = false;
-    FitComboDropDownWidth(ComboBoxNamn);
+    FillBullNames(ComboBoxNamn, QStringLiteral("KDKONSSORT<>'1'"), true);
 }
 
 void TRegBetGrDlg::ComboBoxNamnChange()

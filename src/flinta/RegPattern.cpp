@@ -1,5 +1,6 @@
 #include "RegPattern.h"
 
+#include "BoundQuery.h"
 #include "Data.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -157,12 +158,7 @@ TRegResult TRegPattern::Register(const TRegEntry &entry, const QDate &today)
         result.Registered = true;
         result.Finished = true;
     } catch (const std::exception &error) {
-        if (SqlTransactionActive(transaction)) {
-            try {
-                RollbackSqlTransaction(transaction);
-            } catch (const std::exception &) {
-            }
-        }
+        RollbackIfActive(transaction);
         if (m_events.isActive()) {
             try {
                 RefreshTable(m_events, true);
@@ -245,12 +241,7 @@ TRegResult TRegPattern::Remove()
         m_events.remove();
         CommitSqlTransaction(transaction);
     } catch (const std::exception &error) {
-        if (SqlTransactionActive(transaction)) {
-            try {
-                RollbackSqlTransaction(transaction);
-            } catch (const std::exception &) {
-            }
-        }
+        RollbackIfActive(transaction);
         try {
             RefreshTable(m_events, true);
         } catch (const std::exception &) {

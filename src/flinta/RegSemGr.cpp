@@ -301,26 +301,7 @@ void TRegSemGrDlg::FillKodnrList()
     FitComboDropDownWidth(ComboBoxKodnr);
 }
 
-void TRegSemGrDlg::FillNamnList()
-{
-    TableDataSet &bulls = m_data.uteTjur;
-    if (!bulls.isActive())
-        return;
-    bulls.setFilterText(bullFilter());
-    bulls.setFiltered(true);
-    m_db.SetIndex(bulls, QStringLiteral("NAMN"));
-    QStringList names;
-    const int bedjur = bulls.fieldIndex(QStringLiteral("BEDJUR"));
-    for (int row = 0; row < bulls.recordCount(); ++row)
-        if (!bulls.valueAt(row, bedjur).toString().isEmpty())
-            names << bulls.valueAt(row, bedjur).toString();
-    bulls.setFiltered(false);
-    bulls.setFilterText(QString());
-    m_filling = true;
-    RefillKeepingText(ComboBoxNamn, names);
-    m_filling = false;
-    FitComboDropDownWidth(ComboBoxNamn);
-}
+void TRegSemGrDlg::FillNamnList() { FillBullNames(ComboBoxNamn, bullFilter(), false); }
 
 void TRegSemGrDlg::ComboBoxKodnrExit()
 {

@@ -313,12 +313,7 @@ TOvrOutcome TRegOvr::UppdatOvr(const TOvrEntry &e, const QVariantMap &animal, co
         out.Registered = true;
         out.BarnNo = barnNo;
     } catch (const std::exception &error) {
-        if (SqlTransactionActive(transaction)) {
-            try {
-                RollbackSqlTransaction(transaction);
-            } catch (const std::exception &) {
-            }
-        }
+        RollbackIfActive(transaction);
         out.RenumberFailed = dynamic_cast<const TOvrRenumberFailed *>(&error) != nullptr;
         out.Result = TRegResult::StatusError(QString::fromUtf8(error.what()), {}, QString());
         out.Result.WriteFailed = true;

@@ -433,12 +433,7 @@ TVmhOutcome TRegVMH::UppdatVMH(const TVmhEntry &entry, const TVmhAnimal &animal,
         CommitSqlTransaction(transaction);
         out.Registered = true;
     } catch (const std::exception &error) {
-        if (SqlTransactionActive(transaction)) {
-            try {
-                RollbackSqlTransaction(transaction);
-            } catch (const std::exception &) {
-            }
-        }
+        RollbackIfActive(transaction);
         out.Result = vmhError(QString::fromUtf8(error.what()), QString());
         out.Result.WriteFailed = true;
     }

@@ -110,6 +110,9 @@ private:
     void fillDiagnosisList();
     void fillDrugCodes();
     void fillDrugTexts();
+    // The combo box's list read again from the common database by read (a failed read
+    // leaves it empty), its typed text kept.
+    void refillFromCommon(QComboBox *combo, QStringList (*read)(const QSqlDatabase &common));
     void updateDeleteLakKod();
     void reportError(const QString &message, const QString &focus);
     QWidget *focusControl(const QString &focus) const;

@@ -71,6 +71,17 @@ QList<TDiagnosis> lsbDiagnoses(const QSqlDatabase &common, const QString &sql, c
     return out;
 }
 
+// The drug-list rows the statement picks by the value; false when the delete fails.
+bool deleteDrugRows(const QSqlDatabase &common, const QString &sql, const QString &value)
+{
+    try {
+        SqliteDb::exec(common, sql, {value});
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 QString lsbPresence(bool departed)
 {
     return departed ? QStringLiteral("KDAKTIV <> 'A' AND KDAKTIV <> 'T'") : QStringLiteral("(KDAKTIV = 'A' OR KDAKTIV = 'T')");
@@ -352,22 +363,12 @@ void InsertDrugCode(const QSqlDatabase &common, const QString &code, const QStri
 
 bool TaBortLakKod(const QSqlDatabase &common, const QString &code)
 {
-    try {
-        SqliteDb::exec(common, QStringLiteral("DELETE FROM yr_kodlak WHERE IDLAKKOD = ?"), {code});
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return deleteDrugRows(common, QStringLiteral("DELETE FROM yr_kodlak WHERE IDLAKKOD = ?"), code);
 }
 
 bool TaBortLakText(const QSqlDatabase &common, const QString &text)
 {
-    try {
-        SqliteDb::exec(common, QStringLiteral("DELETE FROM yr_kodlak WHERE ZTEXTLMEDE = ?"), {text});
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return deleteDrugRows(common, QStringLiteral("DELETE FROM yr_kodlak WHERE ZTEXTLMEDE = ?"), text);
 }
 
 QStringList VetNames(const QSqlDatabase &common)

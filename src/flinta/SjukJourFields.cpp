@@ -115,29 +115,21 @@ void TFSjukJourReg::StepDiagCode(int direction)
 
 // ---- Drugs ------------------------------------------------------------------------------------
 
-void TFSjukJourReg::fillDrugCodes()
+void TFSjukJourReg::refillFromCommon(QComboBox *combo, QStringList (*read)(const QSqlDatabase &common))
 {
-    QStringList codes;
+    QStringList items;
     try {
-        codes = DrugCodes(m_db.CommonConnection());
+        items = read(m_db.CommonConnection());
     } catch (const std::exception &) {
     }
     m_guard = true;
-    RefillKeepingText(cboLakKod, codes);
+    RefillKeepingText(combo, items);
     m_guard = false;
 }
 
-void TFSjukJourReg::fillDrugTexts()
-{
-    QStringList texts;
-    try {
-        texts = DrugTexts(m_db.CommonConnection());
-    } catch (const std::exception &) {
-    }
-    m_guard = true;
-    RefillKeepingText(cboLakText, texts);
-    m_guard = false;
-}
+void TFSjukJourReg::fillDrugCodes() { refillFromCommon(cboLakKod, DrugCodes); }
+
+void TFSjukJourReg::fillDrugTexts() { refillFromCommon(cboLakText, DrugTexts); }
 
 void TFSjukJourReg::cboLakKodChange()
 {

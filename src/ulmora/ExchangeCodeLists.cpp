@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <map>
 #include <stdexcept>
 
 namespace Ulmora {
@@ -18,10 +19,22 @@ struct TFlagColumn {
     int bit;
 };
 
+// The lists read while a TCodeListScope lives, by connection, table and text flags.
+thread_local std::map<QString, TCodeList> *t_keptLists = nullptr;
+
 void fillFromTable(const QSqlDatabase &db, TCodeList &list, int flags, const char *table, const char *codeColumn,
                    const char *order, std::initializer_list<TFlagColumn> flagColumns)
 {
     list.clear();
+    QString key;
+    if (t_keptLists) {
+        key = db.connectionName() + QLatin1Char('|') + QLatin1String(table) + QLatin1Char('|') + QString::number(flags);
+        const auto kept = t_keptLists->find(key);
+        if (kept != t_keptLists->end()) {
+            list = kept->second;
+            return;
+        }
+    }
     QString sql = QStringLiteral("SELECT * FROM Common.") + QLatin1String(table);
     // The active flag is bound as a value; a quoted 'True' never equals a stored boolean.
     if (!(flags & clWithInactive))
@@ -44,6 +57,8 @@ void fillFromTable(const QSqlDatabase &db, TCodeList &list, int flags, const cha
             entry.flags |= cfActive;
         list.append(entry);
     }
+    if (t_keptLists)
+        (*t_keptLists)[key] = list;
 }
 
 bool fixedListHas(void (*fill)(QStringList &), int code)
@@ -72,6 +87,20 @@ int activeEntryFlags(Fill fill, int code) noexcept
 }
 
 } // namespace
+
+TCodeListScope::TCodeListScope() : m_outermost(t_keptLists == nullptr)
+{
+    if (m_outermost)
+        t_keptLists = new std::map<QString, TCodeList>;
+}
+
+TCodeListScope::~TCodeListScope()
+{
+    if (m_outermost) {
+        delete t_keptLists;
+        t_keptLists = nullptr;
+    }
+}
 
 void TDDCodeLists::GetIdPrefixList(QStringList &list)
 {

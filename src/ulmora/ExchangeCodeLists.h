@@ -28,6 +28,20 @@ constexpr int cfNeedsSubCause = 4;
 constexpr int cfNeedsRecipient = 8;
 constexpr int cfActive = 16;
 
+// While one lives, each list read from the code tables is read once and then handed out
+// again: for a run that checks thousands of events inside one transaction, which sees the
+// code tables as they stood at its start all along. Scopes nest; the outermost one counts.
+class TCodeListScope {
+public:
+    TCodeListScope();
+    ~TCodeListScope();
+    TCodeListScope(const TCodeListScope &) = delete;
+    TCodeListScope &operator=(const TCodeListScope &) = delete;
+
+private:
+    bool m_outermost = false;
+};
+
 class TDDCodeLists {
 public:
     TDDCodeLists() = delete;

@@ -684,11 +684,13 @@ int TDMU::NextUppdLop()
     try {
         int value = -1;
         runAsUnit(herdDb(), "ulmora_uppdlop", m_postingRun, [this](const QString &sql) { keptExec(sql); }, [&] {
-            const QVariant rowid = keptValue(QStringLiteral("SELECT MIN(rowid) FROM yr_besjourn"));
-            if (rowid.isNull())
+            // One statement steps the counter of the herd's first row and says where it stands.
+            const QVariant next = keptValue(QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = COALESCE(UPPDLOP, 0) + 1 "
+                                                           "WHERE rowid = (SELECT MIN(rowid) FROM yr_besjourn) "
+                                                           "RETURNING UPPDLOP"));
+            if (!next.isValid())
                 throw DbError(QStringLiteral("yr_besjourn saknar rad."));
-            keptExec(QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = COALESCE(UPPDLOP, 0) + 1 WHERE rowid = ?"), {rowid});
-            value = keptValue(QStringLiteral("SELECT UPPDLOP FROM yr_besjourn WHERE rowid = ?"), {rowid}).toInt();
+            value = next.toInt();
         });
         return value;
     } catch (const std::exception &) {
@@ -755,10 +757,10 @@ int TDMU::AddJournalRow(const TJournalRow &r)
 
 void TDMU::EnsureLevppn(int herdNumber)
 {
-    SqliteDb::exec(herdDb(),
-                   QStringLiteral("INSERT INTO yr_levppn (PPN) SELECT ? WHERE NOT EXISTS "
-                                  "(SELECT 1 FROM yr_levppn WHERE PPN = ?)"),
-                   {herdNumber, herdNumber});
+    // Kept prepared: a posting run adds the other herd of every purchase and departure.
+    keptExec(QStringLiteral("INSERT INTO yr_levppn (PPN) SELECT ? WHERE NOT EXISTS "
+                            "(SELECT 1 FROM yr_levppn WHERE PPN = ?)"),
+             {herdNumber, herdNumber});
     if (uteLevppn->isActive())
         RefreshTable(*uteLevppn, true);
 }

@@ -4,9 +4,11 @@
 #include "PostToYrValues.h"
 
 #include "DataSetRoutines.h"
+#include "DataSetSql.h"
 #include "DbDef.h"
 #include "Errors.h"
 #include "EventRecords.h"
+#include "ExchangeCodeLists.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
 #include "FdmUlmor.h"
@@ -111,29 +113,40 @@ void TPostToYr::CloseTables()
     m_opened.clear();
 }
 
-QSqlQuery &TPostToYr::statement(const QString &sql)
+TRunStatement::TRunStatement(std::unique_ptr<SqliteStatement> statement) : m_statement(std::move(statement)) {}
+
+TRunStatement::~TRunStatement() = default;
+
+bool TRunStatement::next() { return m_statement->step(); }
+
+QVariant TRunStatement::value(int column) const { return m_statement->value(column, FieldType::Unknown); }
+
+void TRunStatement::finish() { m_statement->reset(); }
+
+TRunStatement &TPostToYr::statement(const QString &sql)
 {
     auto &slot = m_statements[sql];
-    if (!slot) {
-        auto query = std::make_unique<QSqlQuery>(herdDb());
-        query->setForwardOnly(true);
-        if (!query->prepare(sql))
-            throw DbError(query->lastError().text());
-        slot = std::move(query);
-    }
+    if (!slot)
+        slot = std::make_unique<TRunStatement>(std::make_unique<SqliteStatement>(herdDb(), sql));
     return *slot;
 }
 
-QSqlQuery &TPostToYr::run(const QString &sql, const QVariantList &values)
+TRunStatement &TPostToYr::run(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &query = statement(sql);
+    TRunStatement &query = statement(sql);
     query.finish();
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw DbError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                 : query.lastError().databaseText());
+    query.statement().bindAll(values);
+    if (query.statement().columnCount() == 0)
+        query.statement().execute();
     return query;
+}
+
+QVariant TPostToYr::firstValue(const QString &sql, const QVariantList &values)
+{
+    TRunStatement &query = run(sql, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 // ---- The poster contract ---------------------------------------------------------------------
@@ -198,17 +211,16 @@ bool TPostToYr::QueueSend(int eventType, const QString &country, bool lookForUns
     const QString queueKind = kind.isEmpty() ? TDDEventItems::JournalEventCode(eventType) : kind;
     const QVariant date = eventDate.isValid() ? QVariant(eventDate.toString(Qt::ISODate)) : QVariant();
     if (lookForUnsent) {
-        QSqlQuery &unsent =
+        const QVariant waiting =
             eventDate.isValid()
-                ? run(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
-                                     "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? AND DAHAND = ? LIMIT 1"),
-                      {country, herd, earNumber, birthYear, sex, queueKind, date})
-                : run(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
-                                     "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? LIMIT 1"),
-                      {country, herd, earNumber, birthYear, sex, queueKind});
-        const bool waiting = unsent.next();
-        unsent.finish();
-        if (waiting)
+                ? firstValue(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
+                                            "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? AND DAHAND = ? "
+                                            "LIMIT 1"),
+                             {country, herd, earNumber, birthYear, sex, queueKind, date})
+                : firstValue(QStringLiteral("SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND IDFOR = ? AND IDBES = ? "
+                                            "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND KDTYP = ? LIMIT 1"),
+                             {country, herd, earNumber, birthYear, sex, queueKind});
+        if (waiting.isValid())
             return true;
     }
     const int number = m_dmu.NextUppdLop();
@@ -274,6 +286,7 @@ bool TPostToYr::PostEvents(QString &errorText)
     try {
         // 1. One write transaction for the whole run.
         BeginSqlTransaction(db, transaction);
+        const TCodeListScope codeLists;
         m_dmu.SetPostingRun(true);
         m_changeDay = PostValues::todayText();
 

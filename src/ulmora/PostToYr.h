@@ -10,7 +10,6 @@
 // cannot write, or anything that raises, leaves the herd database as it was.
 #include <QDate>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -21,6 +20,7 @@
 #include <vector>
 
 class DataSet;
+class SqliteStatement;
 
 namespace Ulmora {
 
@@ -34,6 +34,26 @@ class TDDMjkInd;
 struct TPostingProgress {
     std::function<void(int maximum)> SetMaximum;
     std::function<void()> Step;
+};
+
+// A statement a posting run keeps prepared on SQLite's own interface, bound by position:
+// the run asks the same few questions thousands of times.
+class TRunStatement {
+public:
+    explicit TRunStatement(std::unique_ptr<SqliteStatement> statement);
+    ~TRunStatement();
+    TRunStatement(const TRunStatement &) = delete;
+    TRunStatement &operator=(const TRunStatement &) = delete;
+
+    // The next row of a query; false after the last.
+    bool next();
+    QVariant value(int column) const;
+    // Back before the first row with nothing bound, holding no read position.
+    void finish();
+    SqliteStatement &statement() { return *m_statement; }
+
+private:
+    std::unique_ptr<SqliteStatement> m_statement;
 };
 
 class TPostToYr {
@@ -128,14 +148,18 @@ private:
     int runLoop(const QString &table, const std::function<bool(int eventType)> &post);
 
     // Statements prepared once per run, bound by position.
-    QSqlQuery &statement(const QString &sql);
-    QSqlQuery &run(const QString &sql, const QVariantList &values);
+    TRunStatement &statement(const QString &sql);
+    // Binds the values; a statement that returns no rows is run at once, a query is
+    // read with next() and ended with finish().
+    TRunStatement &run(const QString &sql, const QVariantList &values);
+    // The first column of a query's first row; invalid when it has none.
+    QVariant firstValue(const QString &sql, const QVariantList &values);
     QSqlDatabase herdDb() const;
 
     TDMU &m_dmu;
     TGlobals &m_globals;
     std::unique_ptr<TManSys> m_manSys;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    std::map<QString, std::unique_ptr<TRunStatement>> m_statements;
     std::vector<DataSet *> m_opened;
     int m_step = 0;
     bool m_lastResult = false;

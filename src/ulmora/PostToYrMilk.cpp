@@ -65,7 +65,7 @@ void PlaceMilking(TMilkSlots &s, double yield, int n, int longestRun, bool after
 qint64 TPostToYr::testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing)
 {
     const int barnNumber = record.GetRunningNumber();
-    QSqlQuery &found = run(QStringLiteral("SELECT rowid FROM yr_mjolk WHERE IDBONR = ? ORDER BY rowid LIMIT 1"),
+    TRunStatement &found = run(QStringLiteral("SELECT rowid FROM yr_mjolk WHERE IDBONR = ? ORDER BY rowid LIMIT 1"),
                            {barnNumber});
     const QVariant rowid = found.next() ? found.value(0) : QVariant();
     found.finish();
@@ -91,7 +91,7 @@ qint64 TPostToYr::testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing
     run(QStringLiteral("INSERT INTO yr_mjolk (ANSIST, IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, BEKOMM) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {m_dmu.LastTestMilkingNo() + 1, barnNumber, country, herd, ear, sex, birthYear, remark});
-    return SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    return firstValue(QStringLiteral("SELECT last_insert_rowid()"), {}).toLongLong();
 }
 
 namespace {
@@ -116,7 +116,7 @@ bool TPostToYr::PostMilk7Day()
         return false;
     }
     const qint64 rowid = testMilkingRow(r, true);
-    QSqlQuery &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2 FROM yr_mjolk WHERE rowid = ?"), {rowid});
+    TRunStatement &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2 FROM yr_mjolk WHERE rowid = ?"), {rowid});
     row.next();
     const bool counts = milkCounts(row.value(0), row.value(1), row.value(2));
     row.finish();
@@ -137,7 +137,7 @@ bool TPostToYr::PostMilkings(int position, int longestRun, bool afterEvening, bo
         return false;
     }
     const qint64 rowid = testMilkingRow(r, false);
-    QSqlQuery &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2, KGMJMO, KGMJMI, KGMJKV FROM yr_mjolk "
+    TRunStatement &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2, KGMJMO, KGMJMI, KGMJKV FROM yr_mjolk "
                                         "WHERE rowid = ?"),
                          {rowid});
     row.next();

@@ -100,8 +100,7 @@ bool TPostToYr::PostBirths()
 
     // 4. A calf without identity takes the herd's running number of such births.
     if (withoutIdentity)
-        calfEar = SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT COALESCE(IDNRDODF, 0) FROM yr_besjourn "
-                                                                 "ORDER BY rowid LIMIT 1"))
+        calfEar = firstValue(QStringLiteral("SELECT COALESCE(IDNRDODF, 0) FROM yr_besjourn ORDER BY rowid LIMIT 1"), {})
                       .toInt();
     QVariant breed1M = positive(r.GetDamBreed());
     QVariant breed2M = positive(r.GetDamDamSideBreed());
@@ -152,7 +151,7 @@ bool TPostToYr::PostBirths()
     const QVariant damEarText = dam.ok ? QVariant(QString::number(dam.ear)) : QVariant();
     const QVariant damYearValue = damYear >= 0 ? QVariant(damYear) : QVariant();
     const QVariant damCountry = dam.ok ? QVariant(dam.country) : QVariant();
-    QSqlQuery &found = run(QStringLiteral("SELECT rowid FROM yr_kalvning WHERE DAKALVN = ? AND IDKALVNR = ? "
+    TRunStatement &found = run(QStringLiteral("SELECT rowid FROM yr_kalvning WHERE DAKALVN = ? AND IDKALVNR = ? "
                                           "AND IDFORM IS ? AND CAST(IDBESM AS INTEGER) IS ? "
                                           "AND CAST(IDONRM AS INTEGER) IS ? AND IDFAARM IS ? LIMIT 1"),
                            {postDate(calvingDate), twinNumber + 1, damCountry, dam.ok ? QVariant(dam.herd) : QVariant(),
@@ -263,7 +262,7 @@ bool TPostToYr::PostPurchases()
     // 6. An animal that left the herd earlier comes back on its old row.
     QVariant rowid;
     if (reentry) {
-        QSqlQuery &old = run(QStringLiteral("SELECT rowid FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+        TRunStatement &old = run(QStringLiteral("SELECT rowid FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                             "AND IDFAAR = ? AND KDKOEN = ? LIMIT 1"),
                              {country, herd, ear, birthYear, sex});
         if (old.next())
@@ -273,7 +272,7 @@ bool TPostToYr::PostPurchases()
     if (rowid.isNull()) {
         run(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN) VALUES (?, ?, ?, ?, ?)"),
             {country, herd, ear, birthYear, sex});
-        rowid = SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT last_insert_rowid()"));
+        rowid = firstValue(QStringLiteral("SELECT last_insert_rowid()"), {});
     }
     // 7. Values that the record does not know leave the row's own.
     const TSplitId sire = splitBirthId(r.GetSireId());
@@ -404,7 +403,7 @@ bool TPostToYr::postMovement(int eventType)
         return rejectRow(r, stateText);
 
     // 4. The register row itself.
-    QSqlQuery &row = run(QStringLiteral("SELECT rowid, IDBONR FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+    TRunStatement &row = run(QStringLiteral("SELECT rowid, IDBONR FROM yr_harst WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                         "AND KDKOEN = ? AND IDFAAR = ? LIMIT 1"),
                          {country, herd, ear, sex, birthYear});
     QVariant rowid, barnNumber;

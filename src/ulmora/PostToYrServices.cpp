@@ -61,7 +61,7 @@ bool TPostToYr::PostInseminations()
     bool result = true;
     if (!startService(r, date, a, result))
         return result;
-    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                         "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
                          {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
     const bool duplicate = dup.next();
@@ -83,7 +83,7 @@ bool TPostToYr::PostInseminations()
     }
     QVariant bullName;
     if (semenId) {
-        QSqlQuery &bull = run(QStringLiteral("SELECT rowid, BEDJUR, ANTDOSER FROM yr_tjur WHERE IDTJC = ? "
+        TRunStatement &bull = run(QStringLiteral("SELECT rowid, BEDJUR, ANTDOSER FROM yr_tjur WHERE IDTJC = ? "
                                              "AND IDKODNR = ? AND KDKONSSORT = ? LIMIT 1"),
                               {stationCode, codeNumber, mixed});
         QVariant bullRow, doses;
@@ -114,7 +114,7 @@ bool TPostToYr::PostPregnancyChecks()
     bool result = true;
     if (!startService(r, date, a, result))
         return result;
-    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                         "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
                          {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
     const bool duplicate = dup.next();
@@ -167,7 +167,7 @@ bool TPostToYr::PostCoverings()
 
     if (!start.isValid() && end.isValid()) {
         // Closing the animal's latest free-mating period.
-        QSqlQuery &period = run(QStringLiteral("SELECT rowid, DAINSBET, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? "
+        TRunStatement &period = run(QStringLiteral("SELECT rowid, DAINSBET, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? "
                                                "AND IDBES = ? AND IDONR = ? AND IDFAAR = ? AND KDINSBET = 3 "
                                                "ORDER BY DAINSBET DESC LIMIT 1"),
                                 {a.country, a.herd, a.ear, a.birthYear});
@@ -198,7 +198,7 @@ bool TPostToYr::PostCoverings()
         return rejectRow(r, QStringLiteral("Datum måste anges"));
 
     // A new covering or free-mating period.
-    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                         "AND IDFAAR = ? AND DAINSBET = ? LIMIT 1"),
                          {a.country, a.herd, a.ear, a.birthYear, postDate(start)});
     const bool duplicate = dup.next();
@@ -260,7 +260,7 @@ bool TPostToYr::PostDryOffs()
     bool result = true;
     if (!startService(r, date, a, result))
         return result;
-    QSqlQuery &dup = run(QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                         "AND IDFAAR = ? AND DAHAND = ? LIMIT 1"),
                          {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
     const bool duplicate = dup.next();
@@ -311,7 +311,7 @@ bool TPostToYr::PostBodyCondition()
     const double score = r.GetBodyConditionScore();
     const QVariant scoreValue = score <= -1 ? QVariant() : QVariant(score);
     // At most one score per animal and day: a second score of the day replaces the first.
-    QSqlQuery &old = run(QStringLiteral("SELECT rowid FROM yr_hull WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+    TRunStatement &old = run(QStringLiteral("SELECT rowid FROM yr_hull WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                         "AND IDFAAR = ? AND KDKOEN = ? AND DAHULL = ? LIMIT 1"),
                          {a.country, a.herd, a.ear, a.birthYear, a.sex, postDate(date)});
     const QVariant rowid = old.next() ? old.value(0) : QVariant();

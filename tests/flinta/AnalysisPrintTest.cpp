@@ -91,15 +91,7 @@ QStringList words(const QString &text)
     return list;
 }
 
-QString dumpedText(const ReportDocument &doc)
-{
-    QStringList texts;
-    for (const ReportPage &page : doc.pages)
-        for (const ReportOp &op : page.ops)
-            if (op.kind == ReportOp::Text)
-                texts << op.text;
-    return texts.join(u' ');
-}
+QString dumpedText(const ReportDocument &doc) { return DrawnTexts(doc).join(u' '); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "FlintaTestSupport.h"
 
 #include "Main.h"
+#include "ReportDocument.h"
 
 #include <QApplication>
 #include <QTest>
@@ -66,6 +67,17 @@ protected:
     std::unique_ptr<Flinta::TMainForm> main;
     int m_handling = 0;
 };
+
+// The texts a report's pages hold, in drawing order.
+inline QStringList DrawnTexts(const ReportDocument &doc)
+{
+    QStringList texts;
+    for (const ReportPage &page : doc.pages)
+        for (const ReportOp &op : page.ops)
+            if (op.kind == ReportOp::Text)
+                texts << op.text;
+    return texts;
+}
 
 // Compares a report dump line by line with tests/fixtures/flinta/<name>, naming the first
 // line that differs; TAVO_UPDATE_GOLDEN rewrites the file.

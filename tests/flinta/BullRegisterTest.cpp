@@ -1,7 +1,7 @@
 // The breeding-bull register: the checks of an entered bull, new IDs, the duplicate
 // search with and without sex-sorted semen, the breed rule, the removal, and the window
 // driven by keys and clicks.
-#include "FlintaProgramTestSupport.h"
+#include "FlintaHerdProgramFixture.h"
 #include "FlintaTestSupport.h"
 
 #include "CodeTexts.h"
@@ -216,23 +216,15 @@ TEST_F(BullRegister, DeleteRemovesTheCurrentRowOnly)
     EXPECT_EQ(data->uteTjur.recordCount(), 1);
 }
 
-class BullRegisterWindow : public FlintaProgramFixture {
+class BullRegisterWindow : public FlintaHerdProgramFixture {
 protected:
     TMainForm &start()
     {
-        startup = std::make_unique<TFlintaStartup>(QStringList());
-        EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
-        SqliteDb::exec(startup->Db()->CommonConnection(),
-                       QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK, KDAKTIV) VALUES"
-                                      " (1, 'Svensk röd och vit', 'SRB', 1), (2, 'Holstein', 'SLB', 1)"));
-        TMainForm &form = startup->CreateMainWindow();
-        startup->CreateDataModule();
-        EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));
-        form.FirstActivation = false;
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-        return form;
+        return startWithHerd([this] {
+            SqliteDb::exec(startup->Db()->CommonConnection(),
+                           QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK, KDAKTIV) VALUES"
+                                          " (1, 'Svensk röd och vit', 'SRB', 1), (2, 'Holstein', 'SLB', 1)"));
+        });
     }
     QStringList rows(const QString &sql) { return TestSupport::queryRows(startup->Db()->HerdConnection(), sql); }
     static void type(QWidget *field, const QString &text)
@@ -240,8 +232,6 @@ protected:
         field->setFocus();
         QTest::keyClicks(field, text);
     }
-    TestSupport::MessageBoxRecorder boxes;
-    std::unique_ptr<TFlintaStartup> startup;
 };
 
 TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)

@@ -13,15 +13,20 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class FlintaHerdProgramFixture : public FlintaProgramFixture {
 protected:
-    Flinta::TMainForm &startWithHerd()
+    // beforeWindow runs once the herd is made, before the main window and the data module
+    // read the databases.
+    Flinta::TMainForm &startWithHerd(const std::function<void()> &beforeWindow = {})
     {
         startup = std::make_unique<Flinta::TFlintaStartup>(QStringList());
         EXPECT_TRUE(startup->Run()) << boxes.texts().join(u'|').toStdString();
         EXPECT_TRUE(AddBesSQLDatabase(*startup->Db(), 7, 123456, true, false, false, false, false, false, QString(), true));
+        if (beforeWindow)
+            beforeWindow();
         Flinta::TMainForm &form = startup->CreateMainWindow();
         startup->CreateDataModule();
         EXPECT_TRUE(form.SelectHerd(QStringLiteral("123456"), false));

@@ -40,17 +40,6 @@ public:
     QSet<QString> Members; // "SE123456-" ear number, sex and birth year
 };
 
-// The texts the dump holds, in drawing order.
-QStringList drawnTexts(const ReportDocument &doc)
-{
-    QStringList texts;
-    for (const ReportPage &page : doc.pages)
-        for (const ReportOp &op : page.ops)
-            if (op.kind == ReportOp::Text)
-                texts << op.text;
-    return texts;
-}
-
 } // namespace
 
 class FlintaInventory : public FlintaAnalysisFixture {
@@ -235,7 +224,7 @@ TEST_F(FlintaInventory, FilterSkipsAndCounts)
 
     // The first-calver is typed "Ko" and counted among the cows.
     TAKRappCounts counts;
-    QStringList texts = drawnTexts(draw(&counts));
+    QStringList texts = DrawnTexts(draw(&counts));
     EXPECT_EQ(counts.Cows, 2);
     EXPECT_EQ(counts.Heifers, 1);
     EXPECT_EQ(counts.Males, 3);
@@ -247,7 +236,7 @@ TEST_F(FlintaInventory, FilterSkipsAndCounts)
     central.Choices_.chbKvigor = false;
     central.Choices_.chbTjurar = false;
     central.Choices_.EditLow2 = "2";
-    texts = drawnTexts(draw(&counts));
+    texts = DrawnTexts(draw(&counts));
     EXPECT_EQ(counts.Cows, 1);
     EXPECT_EQ(counts.Heifers, 0);
     EXPECT_EQ(counts.Males, 2);
