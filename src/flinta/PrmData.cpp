@@ -1,6 +1,7 @@
 #include "PrmData.h"
 
 #include "BoundQuery.h"
+#include "QueueNumbers.h"
 #include "Data.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -906,14 +907,7 @@ void TPrmData::RegisterAll(const TPrmHeader &h, const QDate &today)
         if (unsent.isValid()) {
             SqliteDb::exec(herd(), QStringLiteral("UPDATE yr_sandcdb SET DAHAND = ? WHERE ID = ?"), {testDate, unsent});
         } else {
-            QSqlQuery header = SelectBound(herd(), QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn"
-                                                                  " ORDER BY rowid LIMIT 1"));
-            if (!header.next())
-                throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
-            const qlonglong headerRow = header.value(0).toLongLong();
-            const QVariant sendNo = header.value(1);
-            const double runningNo = header.value(2).toDouble() + 1;
-            header.finish();
+            const auto [headerRow, sendNo, runningNo] = NextQueueNumbers(herd());
             SqliteDb::exec(herd(), QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = ? WHERE rowid = ?"),
                            {runningNo, headerRow});
             SqliteDb::exec(herd(),

@@ -55,33 +55,6 @@ protected:
     }
 };
 
-QLineEdit *bullDigitEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->installEventFilter(new TDigitKeyFilter(edit));
-    return edit;
-}
-
-QLineEdit *bullTextEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QComboBox *bullCombo(QWidget *parent, const char *name, bool editable)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
 // Selects the item of that text; a text that is no item is still shown.
 void selectComboText(QComboBox *combo, const QString &text)
 {
@@ -142,26 +115,26 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     EditId->setObjectName(QStringLiteral("EditId"));
     EditId->setVisible(false);
 
-    cboFor = bullCombo(fields, "cboFor", true);
+    cboFor = NamedComboBox(fields, "cboFor", true);
     cboFor->addItems(BullAssociationItems());
     cboFor->lineEdit()->setMaxLength(2);
     cboFor->lineEdit()->installEventFilter(new TBullAssociationKeyFilter(cboFor));
     clearCombo(cboFor);
-    edtBes = bullDigitEdit(fields, "edtBes", 6);
-    edtOnr = bullDigitEdit(fields, "edtOnr", 4);
-    cboRas1 = bullCombo(fields, "cboRas1", true);
-    cboRas2 = bullCombo(fields, "cboRas2", true);
-    edtStam = bullDigitEdit(fields, "edtStam", 6);
-    edtTjc = bullDigitEdit(fields, "edtTjc", 2);
-    edtKodNr = bullDigitEdit(fields, "edtKodNr", 4);
+    edtBes = NamedLineEdit(fields, "edtBes", 6, true);
+    edtOnr = NamedLineEdit(fields, "edtOnr", 4, true);
+    cboRas1 = NamedComboBox(fields, "cboRas1", true);
+    cboRas2 = NamedComboBox(fields, "cboRas2", true);
+    edtStam = NamedLineEdit(fields, "edtStam", 6, true);
+    edtTjc = NamedLineEdit(fields, "edtTjc", 2, true);
+    edtKodNr = NamedLineEdit(fields, "edtKodNr", 4, true);
     chkKonsSort = new QCheckBox(QStringLiteral("KS"), fields);
     chkKonsSort->setObjectName(QStringLiteral("chkKonsSort"));
-    edtNamn = bullTextEdit(fields, "edtNamn", 20);
-    edtDoser = bullDigitEdit(fields, "edtDoser", 4);
-    cboFarg = bullCombo(fields, "cboFarg", false);
+    edtNamn = NamedLineEdit(fields, "edtNamn", 20, false);
+    edtDoser = NamedLineEdit(fields, "edtDoser", 4, true);
+    cboFarg = NamedComboBox(fields, "cboFarg", false);
     cboFarg->setMaxVisibleItems(14);
-    edtKanister = bullTextEdit(fields, "edtKanister", 10);
-    edtOvrigt = bullTextEdit(fields, "edtOvrigt", 10);
+    edtKanister = NamedLineEdit(fields, "edtKanister", 10, false);
+    edtOvrigt = NamedLineEdit(fields, "edtOvrigt", 10, false);
 
     const QList<QPair<QString, QWidget *>> labelled{
         {QStringLiteral("För"), cboFor},          {QStringLiteral("Besättn"), edtBes},

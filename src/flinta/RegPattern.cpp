@@ -1,6 +1,7 @@
 #include "RegPattern.h"
 
 #include "BoundQuery.h"
+#include "QueueNumbers.h"
 #include "Data.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -196,16 +197,7 @@ void TRegPattern::writeEvent(const TRegEntry &entry, const QDate &date)
     if (m_def.QueueKind.isEmpty())
         return;
     const QSqlDatabase herd = m_db.HerdConnection();
-    QSqlQuery header(herd);
-    header.setForwardOnly(true);
-    if (!header.exec(QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn ORDER BY rowid LIMIT 1")))
-        throw DbError(header.lastError().text());
-    if (!header.next())
-        throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
-    const qlonglong headerRow = header.value(0).toLongLong();
-    const QVariant sendNo = header.value(1);
-    const double runningNo = header.value(2).toDouble() + 1;
-    header.finish();
+    const auto [headerRow, sendNo, runningNo] = NextQueueNumbers(herd);
     SqliteDb::exec(herd, QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = ? WHERE rowid = ?"), {runningNo, headerRow});
     SqliteDb::exec(herd,
                    QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, KDAENDR,"

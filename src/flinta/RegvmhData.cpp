@@ -1,6 +1,7 @@
 #include "RegvmhData.h"
 
 #include "BoundQuery.h"
+#include "QueueNumbers.h"
 #include "CodeTexts.h"
 #include "DataSetRoutines.h"
 #include "Errors.h"
@@ -442,14 +443,7 @@ TVmhOutcome TRegVMH::UppdatVMH(const TVmhEntry &entry, const TVmhAnimal &animal,
 
 void TRegVMH::UppdatSand(const QString &kind, bool remove, const QVariantList &key, const QDate &day)
 {
-    QSqlQuery header(m_herd);
-    ExecBound(header, QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn ORDER BY rowid LIMIT 1"), {});
-    if (!header.next())
-        throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
-    const qlonglong headerRow = header.value(0).toLongLong();
-    const QVariant sendNo = header.value(1);
-    const double runningNo = header.value(2).toDouble() + 1;
-    header.finish();
+    const auto [headerRow, sendNo, runningNo] = NextQueueNumbers(m_herd);
     QVariantList values = key;
     values << vmhIso(day) << sendNo << kind;
     const QVariant existing = SqliteDb::selectValue(

@@ -29,6 +29,8 @@ class TGlobals;
 class TManSys;
 class TDDHandelsItems;
 class TDDMjkInd;
+class TDDSeminering;
+class TDDBeteckning;
 
 // The steps a run reports to its progress display.
 struct TPostingProgress {
@@ -130,6 +132,10 @@ private:
     // Writes the row back as complete, as it now stands.
     void writeBack(TDDHandelsItems &record);
     bool postMovement(int eventType);
+    // The movement family's start: validated again and the identity split, or the row
+    // marked as having no valid identity. False when the poster is to end at once with
+    // result.
+    bool startMove(TDDHandelsItems &record, QString &country, int &herd, int &ear, bool &result);
     bool postTempMove(int eventType);
     // The service family's start: identity split, animal active and born before the
     // event date. Returns false when the poster is to end at once with *result.
@@ -143,6 +149,20 @@ private:
         QDate birthDate;
     };
     bool startService(TDDHandelsItems &record, const QDate &eventDate, TServiceAnimal &animal, bool &result);
+    // A service poster: the record (of class R) of the type is started as above, then
+    // handed to post with its animal and event date.
+    template <typename R, typename Post> bool postService(int eventType, Post &&post);
+    // The send-queue row of a service; when it cannot be written the row is finished as
+    // not posted and false returned.
+    bool queueService(TDDHandelsItems &record, int eventType, const TServiceAnimal &animal, const QDate &date,
+                      const QString &kind = QString(), bool lookForUnsent = false);
+    // An insemination or pregnancy check of the animal on the day.
+    bool insDrOnDay(const TServiceAnimal &animal, const QDate &date);
+    bool postInsemination(TDDSeminering &record, const TServiceAnimal &animal, const QDate &date);
+    bool postCovering(TDDBeteckning &record, const TServiceAnimal &animal, const QDate &start);
+    // Milk needs the test-milking list: without it the record carries the text (its row
+    // written back when asked) and the poster fails.
+    bool lacksTestMilkingList(TDDHandelsItems &record, bool writeBack);
     // The test-milking row of the cow with the barn number, made when missing; its rowid.
     qint64 testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing);
     int runLoop(const QString &table, const std::function<bool(int eventType)> &post);

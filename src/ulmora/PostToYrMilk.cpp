@@ -94,6 +94,18 @@ qint64 TPostToYr::testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing
     return firstValue(QStringLiteral("SELECT last_insert_rowid()"), {}).toLongLong();
 }
 
+bool TPostToYr::lacksTestMilkingList(TDDHandelsItems &record, bool writeBack)
+{
+    QString text;
+    m_dmu.CheckTestMilkingList(text);
+    if (text.isEmpty())
+        return false;
+    record.FelText = text;
+    if (writeBack)
+        record.UpdateImportRow(isComplete);
+    return true;
+}
+
 namespace {
 
 // Milk stays out of the row of a cow with a remark or with one of the codes that keep it out.
@@ -108,13 +120,8 @@ bool milkCounts(const QVariant &remark, const QVariant &code1, const QVariant &c
 bool TPostToYr::PostMilk7Day()
 {
     auto &r = static_cast<TDDMjk7Dygn &>(*m_manSys->Record(ekMilkAverage));
-    QString text;
-    m_dmu.CheckTestMilkingList(text);
-    if (!text.isEmpty()) {
-        r.FelText = text;
-        r.UpdateImportRow(isComplete);
+    if (lacksTestMilkingList(r, true))
         return false;
-    }
     const qint64 rowid = testMilkingRow(r, true);
     TRunStatement &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2 FROM yr_mjolk WHERE rowid = ?"), {rowid});
     row.next();
@@ -129,13 +136,8 @@ bool TPostToYr::PostMilk7Day()
 bool TPostToYr::PostMilkings(int position, int longestRun, bool afterEvening, bool newDay)
 {
     auto &r = static_cast<TDDMjkInd &>(*m_manSys->Record(ekIndividualMilking));
-    QString text;
-    m_dmu.CheckTestMilkingList(text);
-    if (!text.isEmpty()) {
-        r.FelText = text;
-        r.UpdateImportRow(isComplete);
+    if (lacksTestMilkingList(r, true))
         return false;
-    }
     const qint64 rowid = testMilkingRow(r, false);
     TRunStatement &row = run(QStringLiteral("SELECT BEKOMM, KDDIV1, KDDIV2, KGMJMO, KGMJMI, KGMJKV FROM yr_mjolk "
                                         "WHERE rowid = ?"),
@@ -156,12 +158,8 @@ bool TPostToYr::PostMilkings(int position, int longestRun, bool afterEvening, bo
 bool TPostToYr::PostMilkability()
 {
     auto &r = static_cast<TDDMjkInd &>(*m_manSys->Record(ekIndividualMilking));
-    QString text;
-    m_dmu.CheckTestMilkingList(text);
-    if (!text.isEmpty()) {
-        r.FelText = text;
+    if (lacksTestMilkingList(r, false))
         return false;
-    }
     const double yield = r.GetMilkYield();
     run(QStringLiteral("INSERT INTO yr_mjbarhet (IDBONR, DAMJBARHET, TISTART, TIVARAKT, VIKGMJ) VALUES (?, ?, ?, ?, ?) "
                        "ON CONFLICT (IDBONR, DAMJBARHET, TISTART) DO UPDATE SET TIVARAKT = excluded.TIVARAKT, "

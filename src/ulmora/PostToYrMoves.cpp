@@ -54,7 +54,45 @@ TSplitId splitBirthId(const QString &identity)
     return id;
 }
 
+// The journal row of an event of the animal; the callers add what their kind knows more.
+TDMU::TJournalRow journalRow(int kind, const QString &country, int herd, int ear, int sex, int birthYear,
+                             const QDate &date)
+{
+    TDMU::TJournalRow row;
+    row.kind = kind;
+    row.country = country;
+    row.herd = herd;
+    row.earNumber = ear;
+    row.sex = sex;
+    row.birthYear = birthYear;
+    row.date = date;
+    return row;
+}
+
+// The journal row of an event and its send-queue row of the same kind; the journal
+// number, or -1 when either could not be written.
+int journalAndQueue(TDMU &dmu, TPostToYr &run, const TDMU::TJournalRow &journal)
+{
+    const int journalNo = dmu.AddJournalRow(journal);
+    if (journalNo < 0
+        || !run.QueueSend(journal.kind, journal.country, false, QString(), journalNo, journal.sex, journal.birthYear,
+                          journal.earNumber, journal.herd, journal.date))
+        return -1;
+    return journalNo;
+}
+
 } // namespace
+
+bool TPostToYr::startMove(TDDHandelsItems &record, QString &country, int &herd, int &ear, bool &result)
+{
+    result = true;
+    if (revalidateRejects(record))
+        return false;
+    if (record.SplitAnimalId(country, herd, ear))
+        return true;
+    result = rejectRow(record, kInvalidSeId);
+    return false;
+}
 
 // ---- Calvings ----------------------------------------------------------------------------------
 
@@ -185,15 +223,8 @@ bool TPostToYr::PostBirths()
     }
 
     // 7. The journal row of the birth.
-    TDMU::TJournalRow journal;
-    journal.kind = ekBirth;
-    journal.country = se;
-    journal.herd = own;
-    journal.earNumber = calfEar;
-    journal.sex = calfSex;
-    journal.birthYear = birthYear;
+    TDMU::TJournalRow journal = journalRow(ekBirth, se, own, calfEar, calfSex, birthYear, calvingDate);
     journal.barnNumber = calfBarn;
-    journal.date = calvingDate;
     journal.withoutIdentity = withoutIdentity;
     const int journalNo = m_dmu.AddJournalRow(journal);
 
@@ -219,12 +250,11 @@ bool TPostToYr::PostBirths()
 bool TPostToYr::PostPurchases()
 {
     auto &r = static_cast<TDDInkop &>(*m_manSys->Record(ekPurchase));
-    if (revalidateRejects(r))
-        return true;
     QString country;
     int herd = 0, ear = 0;
-    if (!r.SplitAnimalId(country, herd, ear))
-        return rejectRow(r, kInvalidSeId);
+    bool result = true;
+    if (!startMove(r, country, herd, ear, result))
+        return result;
     country = withoutLeadingZeros(country);
     const QDate birthDate = dateOf(r.GetBirthDate());
     const int birthYear = birthDate.year();
@@ -241,21 +271,13 @@ bool TPostToYr::PostPurchases()
         return rejectRow(r, kBarnNoInUse);
 
     // 8. The journal row.
-    TDMU::TJournalRow journal;
-    journal.kind = ekPurchase;
-    journal.country = country;
-    journal.herd = herd;
-    journal.earNumber = ear;
-    journal.sex = sex;
-    journal.birthYear = birthYear;
+    TDMU::TJournalRow journal = journalRow(ekPurchase, country, herd, ear, sex, birthYear, eventDate);
     journal.checkDigit = r.GetCheckDigit();
     journal.barnNumber = r.GetRunningNumber();
-    journal.date = eventDate;
     journal.otherHerd = r.GetSellerHerdNumber();
-    const int journalNo = m_dmu.AddJournalRow(journal);
-
     // 9. The queue row, then the register row.
-    if (journalNo < 0 || !QueueSend(ekPurchase, country, false, QString(), journalNo, sex, birthYear, ear, herd, eventDate)) {
+    const int journalNo = journalAndQueue(m_dmu, *this, journal);
+    if (journalNo < 0) {
         finishRow(r, false);
         return false;
     }
@@ -307,31 +329,21 @@ bool TPostToYr::PostPurchases()
 bool TPostToYr::PostTempIn()
 {
     auto &r = static_cast<TDDTillfInne &>(*m_manSys->Record(ekTempIn));
-    if (revalidateRejects(r))
-        return true;
     QString country;
     int herd = 0, ear = 0;
-    if (!r.SplitAnimalId(country, herd, ear))
-        return rejectRow(r, kInvalidSeId);
+    bool result = true;
+    if (!startMove(r, country, herd, ear, result))
+        return result;
     country = withoutLeadingZeros(country);
     if (!m_dmu.NotInHerdForTempIn(country, herd, ear, true))
         return rejectRow(r, kAlreadyInHerd);
     const QDate eventDate = dateOf(r.GetEventDate());
     const int sex = r.GetSexCode();
     // An animal that is only visiting gets a journal row but no register row.
-    TDMU::TJournalRow journal;
-    journal.kind = ekTempIn;
-    journal.country = country;
-    journal.herd = herd;
-    journal.earNumber = ear;
-    journal.sex = sex;
-    journal.birthYear = 0;
+    TDMU::TJournalRow journal = journalRow(ekTempIn, country, herd, ear, sex, 0, eventDate);
     journal.checkDigit = r.GetCheckDigit();
-    journal.date = eventDate;
     journal.otherHerd = r.GetFromHerdNumber();
-    const int journalNo = m_dmu.AddJournalRow(journal);
-    const bool queued =
-        journalNo >= 0 && QueueSend(ekTempIn, country, false, QString(), journalNo, sex, 0, ear, herd, eventDate);
+    const bool queued = journalAndQueue(m_dmu, *this, journal) >= 0;
     return finishRow(r, queued) && queued;
 }
 
@@ -344,12 +356,11 @@ bool TPostToYr::PostBackFromTempOut() { return postMovement(ekBackFromTempOut); 
 bool TPostToYr::postMovement(int eventType)
 {
     TDDHandelsItems &r = *m_manSys->Record(eventType);
-    if (revalidateRejects(r))
-        return true;
     QString country;
     int herd = 0, ear = 0;
-    if (!r.SplitAnimalId(country, herd, ear))
-        return rejectRow(r, kInvalidSeId);
+    bool result = true;
+    if (!startMove(r, country, herd, ear, result))
+        return result;
 
     QDate eventDate;
     int otherHerd = 0;
@@ -421,16 +432,9 @@ bool TPostToYr::postMovement(int eventType)
     const int checkDigit = m_dmu.JournalCheckDigit(country, herd, ear, sex, birthYear);
     bool done = false;
     if (eventType == ekDeparture || checkDigit >= 0) {
-        TDMU::TJournalRow journal;
-        journal.kind = eventType;
-        journal.country = country;
-        journal.herd = herd;
-        journal.earNumber = ear;
-        journal.sex = sex;
-        journal.birthYear = birthYear;
+        TDMU::TJournalRow journal = journalRow(eventType, country, herd, ear, sex, birthYear, eventDate);
         journal.checkDigit = checkDigit;
         journal.barnNumber = barnNumber.isNull() ? -1 : barnNumber.toInt();
-        journal.date = eventDate;
         journal.otherHerd = otherHerd;
         if (eventType == ekDeparture) {
             const auto &d = static_cast<const TDDUtgang &>(r);
@@ -438,9 +442,7 @@ bool TPostToYr::postMovement(int eventType)
             journal.subCause1 = d.GetDepartureSubCause1();
             journal.subCause2 = d.GetDepartureSubCause2();
         }
-        const int journalNo = m_dmu.AddJournalRow(journal);
-        done = journalNo >= 0
-               && QueueSend(eventType, country, false, QString(), journalNo, sex, birthYear, ear, herd, eventDate);
+        done = journalAndQueue(m_dmu, *this, journal) >= 0;
     }
     if (!done) {
         finishRow(r, false);
@@ -474,12 +476,11 @@ bool TPostToYr::postMovement(int eventType)
 bool TPostToYr::PostBackFromTempIn()
 {
     auto &r = static_cast<TDDReturTInne &>(*m_manSys->Record(ekBackFromTempIn));
-    if (revalidateRejects(r))
-        return true;
     QString country;
     int herd = 0, ear = 0;
-    if (!r.SplitAnimalId(country, herd, ear))
-        return rejectRow(r, kInvalidSeId);
+    bool result = true;
+    if (!startMove(r, country, herd, ear, result))
+        return result;
     const QDate eventDate = dateOf(r.GetEventDate());
     QString text;
     int sex = 0, birthYear = 0;
@@ -488,20 +489,10 @@ bool TPostToYr::PostBackFromTempIn()
     const int checkDigit = m_dmu.JournalCheckDigit(country, herd, ear, sex, birthYear);
     if (checkDigit < 0)
         return true;
-    TDMU::TJournalRow journal;
-    journal.kind = ekBackFromTempIn;
-    journal.country = country;
-    journal.herd = herd;
-    journal.earNumber = ear;
-    journal.sex = sex;
-    journal.birthYear = birthYear;
+    TDMU::TJournalRow journal = journalRow(ekBackFromTempIn, country, herd, ear, sex, birthYear, eventDate);
     journal.checkDigit = checkDigit;
-    journal.date = eventDate;
     journal.otherHerd = r.GetToHerdNumber();
-    const int journalNo = m_dmu.AddJournalRow(journal);
-    const bool queued = journalNo >= 0
-                        && QueueSend(ekBackFromTempIn, country, false, QString(), journalNo, sex, birthYear, ear, herd,
-                                     eventDate);
+    const bool queued = journalAndQueue(m_dmu, *this, journal) >= 0;
     return finishRow(r, queued) && queued;
 }
 

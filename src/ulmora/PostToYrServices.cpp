@@ -24,6 +24,35 @@ QString zeroPadded(int value, int width) { return PadLeftZeros(QString::number(s
 
 } // namespace
 
+template <typename R, typename Post>
+bool TPostToYr::postService(int eventType, Post &&post)
+{
+    auto &record = static_cast<R &>(*m_manSys->Record(eventType));
+    const QDate date = dateOf(record.GetEventDate());
+    TServiceAnimal animal;
+    bool result = true;
+    if (!startService(record, date, animal, result))
+        return result;
+    return post(record, animal, date);
+}
+
+bool TPostToYr::queueService(TDDHandelsItems &record, int eventType, const TServiceAnimal &a, const QDate &date,
+                             const QString &kind, bool lookForUnsent)
+{
+    if (QueueSend(eventType, a.country, lookForUnsent, kind, 0, a.sex, a.birthYear, a.ear, a.herd, date))
+        return true;
+    finishRow(record, false);
+    return false;
+}
+
+bool TPostToYr::insDrOnDay(const TServiceAnimal &a, const QDate &date)
+{
+    return firstValue(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                     "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
+                      {a.country, a.herd, a.ear, a.birthYear, postDate(date)})
+        .isValid();
+}
+
 bool TPostToYr::startService(TDDHandelsItems &record, const QDate &eventDate, TServiceAnimal &animal, bool &result)
 {
     result = true;
@@ -55,18 +84,13 @@ bool TPostToYr::startService(TDDHandelsItems &record, const QDate &eventDate, TS
 
 bool TPostToYr::PostInseminations()
 {
-    auto &r = static_cast<TDDSeminering &>(*m_manSys->Record(ekInsemination));
-    const QDate date = dateOf(r.GetEventDate());
-    TServiceAnimal a;
-    bool result = true;
-    if (!startService(r, date, a, result))
-        return result;
-    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                        "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
-                         {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
-    const bool duplicate = dup.next();
-    dup.finish();
-    if (duplicate)
+    return postService<TDDSeminering>(ekInsemination, [this](TDDSeminering &r, const TServiceAnimal &a,
+                                                             const QDate &date) { return postInsemination(r, a, date); });
+}
+
+bool TPostToYr::postInsemination(TDDSeminering &r, const TServiceAnimal &a, const QDate &date)
+{
+    if (insDrOnDay(a, date))
         return rejectRow(r, kInsDrExists);
 
     const int bullNumber = r.GetBullNumber();
@@ -77,10 +101,8 @@ bool TPostToYr::PostInseminations()
     const QVariant bullId =
         semenId ? QVariant(zeroPadded(stationCode, 2) + zeroPadded(codeNumber, 4) + zeroPadded(bullNumber, 6))
                 : QVariant();
-    if (!QueueSend(ekInsemination, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
-        finishRow(r, false);
+    if (!queueService(r, ekInsemination, a, date))
         return false;
-    }
     QVariant bullName;
     if (semenId) {
         TRunStatement &bull = run(QStringLiteral("SELECT rowid, BEDJUR, ANTDOSER FROM yr_tjur WHERE IDTJC = ? "
@@ -108,29 +130,18 @@ bool TPostToYr::PostInseminations()
 
 bool TPostToYr::PostPregnancyChecks()
 {
-    auto &r = static_cast<TDDDrUndSokn &>(*m_manSys->Record(ekPregnancyTest));
-    const QDate date = dateOf(r.GetEventDate());
-    TServiceAnimal a;
-    bool result = true;
-    if (!startService(r, date, a, result))
-        return result;
-    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                        "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
-                         {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
-    const bool duplicate = dup.next();
-    dup.finish();
-    if (duplicate)
-        return rejectRow(r, kInsDrExists);
-    if (!QueueSend(ekPregnancyTest, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
-        finishRow(r, false);
-        return false;
-    }
-    run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, DAUPPDAT, "
-                       "KDSTATSP, KDREDRHU, KDUPPLYS, KDPRIORF, IDTJM, KDNY) "
-                       "VALUES (?, ?, ?, ?, ?, ?, 6, ?, 0, ?, ?, 0, ?, 0)"),
-        {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), changeDay(),
-         known(r.GetPregnancyStatus()), positive(r.GetRemarkCode()), textOrNull(r.GetTechnicianNumber())});
-    return finishRow(r, true);
+    return postService<TDDDrUndSokn>(ekPregnancyTest, [this](TDDDrUndSokn &r, const TServiceAnimal &a, const QDate &date) {
+        if (insDrOnDay(a, date))
+            return rejectRow(r, kInsDrExists);
+        if (!queueService(r, ekPregnancyTest, a, date))
+            return false;
+        run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, DAUPPDAT, "
+                           "KDSTATSP, KDREDRHU, KDUPPLYS, KDPRIORF, IDTJM, KDNY) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 6, ?, 0, ?, ?, 0, ?, 0)"),
+            {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), changeDay(),
+             known(r.GetPregnancyStatus()), positive(r.GetRemarkCode()), textOrNull(r.GetTechnicianNumber())});
+        return finishRow(r, true);
+    });
 }
 
 // ---- Coverings ----------------------------------------------------------------------------------
@@ -156,15 +167,14 @@ void TPostToYr::BullIdFields(const QString &bullIdentity, int sireBreed, QString
 
 bool TPostToYr::PostCoverings()
 {
-    auto &r = static_cast<TDDBeteckning &>(*m_manSys->Record(ekCovering));
-    const QDate start = dateOf(r.GetEventDate());
+    return postService<TDDBeteckning>(ekCovering, [this](TDDBeteckning &r, const TServiceAnimal &a,
+                                                         const QDate &start) { return postCovering(r, a, start); });
+}
+
+bool TPostToYr::postCovering(TDDBeteckning &r, const TServiceAnimal &a, const QDate &start)
+{
     const QDate end = dateOf(r.GetCoveringEndDate());
     const int dateKind = r.GetCoveringDateKind();
-    TServiceAnimal a;
-    bool result = true;
-    if (!startService(r, start, a, result))
-        return result;
-
     if (!start.isValid() && end.isValid()) {
         // Closing the animal's latest free-mating period.
         TRunStatement &period = run(QStringLiteral("SELECT rowid, DAINSBET, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? "
@@ -186,11 +196,8 @@ bool TPostToYr::PostCoverings()
         if (periodStart.isValid() && end < periodStart)
             return rejectRow(r, QStringLiteral("T.o.m. datum före fr.o.m. datum"));
         // The period's "FB" row still waiting to be sent carries the closing as well.
-        if (!QueueSend(ekCovering, a.country, true, QStringLiteral("FB"), 0, a.sex, a.birthYear, a.ear, a.herd,
-                       periodStart)) {
-            finishRow(r, false);
+        if (!queueService(r, ekCovering, a, periodStart, QStringLiteral("FB"), true))
             return false;
-        }
         run(QStringLiteral("UPDATE yr_betinsdr SET DASDATBP = ? WHERE rowid = ?"), {postDate(end), rowid});
         return finishRow(r, true);
     }
@@ -198,12 +205,10 @@ bool TPostToYr::PostCoverings()
         return rejectRow(r, QStringLiteral("Datum måste anges"));
 
     // A new covering or free-mating period.
-    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                        "AND IDFAAR = ? AND DAINSBET = ? LIMIT 1"),
-                         {a.country, a.herd, a.ear, a.birthYear, postDate(start)});
-    const bool duplicate = dup.next();
-    dup.finish();
-    if (duplicate)
+    if (firstValue(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                  "AND IDFAAR = ? AND DAINSBET = ? LIMIT 1"),
+                   {a.country, a.herd, a.ear, a.birthYear, postDate(start)})
+            .isValid())
         return rejectRow(r, QStringLiteral("Betäckningsperiod redan registrerad"));
 
     int serviceKind = 0;
@@ -236,10 +241,8 @@ bool TPostToYr::PostCoverings()
         m_dmu.BullName(country, herdNumber, earNumber, name);
         bullName = textOrNull(name);
     }
-    if (!QueueSend(ekCovering, a.country, false, queueKind, 0, a.sex, a.birthYear, a.ear, a.herd, start)) {
-        finishRow(r, false);
+    if (!queueService(r, ekCovering, a, start, queueKind))
         return false;
-    }
     run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAUPPDAT, DAINSBET, KDSTATSP, "
                        "KDPRIORF, KDTYPIDF, BETJURID, BETJURNAMN, DASDATBP, KDINSBET, KDREDRHU) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"),
@@ -254,75 +257,54 @@ bool TPostToYr::PostCoverings()
 
 bool TPostToYr::PostDryOffs()
 {
-    auto &r = static_cast<TDDSinlaggning &>(*m_manSys->Record(ekDryingOff));
-    const QDate date = dateOf(r.GetEventDate());
-    TServiceAnimal a;
-    bool result = true;
-    if (!startService(r, date, a, result))
-        return result;
-    TRunStatement &dup = run(QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                        "AND IDFAAR = ? AND DAHAND = ? LIMIT 1"),
-                         {a.country, a.herd, a.ear, a.birthYear, postDate(date)});
-    const bool duplicate = dup.next();
-    dup.finish();
-    if (duplicate)
-        return rejectRow(r, QStringLiteral("Sinläggning finns redan aktuell dag"));
-    if (!QueueSend(ekDryingOff, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
-        finishRow(r, false);
-        return false;
-    }
-    run(QStringLiteral("INSERT INTO yr_sin (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {known(a.barnNumber), a.country, a.herd, a.ear, a.sex, a.birthYear, postDate(date)});
-    return finishRow(r, true);
+    return postService<TDDSinlaggning>(ekDryingOff, [this](TDDSinlaggning &r, const TServiceAnimal &a, const QDate &date) {
+        if (firstValue(QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+                                      "AND IDFAAR = ? AND DAHAND = ? LIMIT 1"),
+                       {a.country, a.herd, a.ear, a.birthYear, postDate(date)})
+                .isValid())
+            return rejectRow(r, QStringLiteral("Sinläggning finns redan aktuell dag"));
+        if (!queueService(r, ekDryingOff, a, date))
+            return false;
+        run(QStringLiteral("INSERT INTO yr_sin (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {known(a.barnNumber), a.country, a.herd, a.ear, a.sex, a.birthYear, postDate(date)});
+        return finishRow(r, true);
+    });
 }
 
 bool TPostToYr::PostDiseases()
 {
-    auto &r = static_cast<TDDSjukdom &>(*m_manSys->Record(ekDisease));
-    const QDate date = dateOf(r.GetEventDate());
-    TServiceAnimal a;
-    bool result = true;
-    if (!startService(r, date, a, result))
-        return result;
-    if (!QueueSend(ekDisease, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
-        finishRow(r, false);
-        return false;
-    }
-    run(QStringLiteral("INSERT INTO yr_sjuk (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, SJUKDOM, DAHAND) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {known(a.barnNumber), a.country, a.herd, a.ear, a.sex, a.birthYear, known(r.GetDiagnosisCode()),
-         postDate(date)});
-    return finishRow(r, true);
+    return postService<TDDSjukdom>(ekDisease, [this](TDDSjukdom &r, const TServiceAnimal &a, const QDate &date) {
+        if (!queueService(r, ekDisease, a, date))
+            return false;
+        run(QStringLiteral("INSERT INTO yr_sjuk (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, SJUKDOM, DAHAND) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {known(a.barnNumber), a.country, a.herd, a.ear, a.sex, a.birthYear, known(r.GetDiagnosisCode()),
+             postDate(date)});
+        return finishRow(r, true);
+    });
 }
 
 bool TPostToYr::PostBodyCondition()
 {
-    auto &r = static_cast<TDDHull &>(*m_manSys->Record(ekBodyCondition));
-    const QDate date = dateOf(r.GetEventDate());
-    TServiceAnimal a;
-    bool result = true;
-    if (!startService(r, date, a, result))
-        return result;
-    if (!QueueSend(ekBodyCondition, a.country, false, QString(), 0, a.sex, a.birthYear, a.ear, a.herd, date)) {
-        finishRow(r, false);
-        return false;
-    }
-    const double score = r.GetBodyConditionScore();
-    const QVariant scoreValue = score <= -1 ? QVariant() : QVariant(score);
-    // At most one score per animal and day: a second score of the day replaces the first.
-    TRunStatement &old = run(QStringLiteral("SELECT rowid FROM yr_hull WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                        "AND IDFAAR = ? AND KDKOEN = ? AND DAHULL = ? LIMIT 1"),
-                         {a.country, a.herd, a.ear, a.birthYear, a.sex, postDate(date)});
-    const QVariant rowid = old.next() ? old.value(0) : QVariant();
-    old.finish();
-    if (rowid.isNull())
-        run(QStringLiteral("INSERT INTO yr_hull (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, DAHULL, KDHULL) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {a.country, a.herd, a.ear, a.birthYear, a.sex, postDate(date), scoreValue});
-    else
-        run(QStringLiteral("UPDATE yr_hull SET KDHULL = ? WHERE rowid = ?"), {scoreValue, rowid});
-    return finishRow(r, true);
+    return postService<TDDHull>(ekBodyCondition, [this](TDDHull &r, const TServiceAnimal &a, const QDate &date) {
+        if (!queueService(r, ekBodyCondition, a, date))
+            return false;
+        const double score = r.GetBodyConditionScore();
+        const QVariant scoreValue = score <= -1 ? QVariant() : QVariant(score);
+        // At most one score per animal and day: a second score of the day replaces the first.
+        const QVariant rowid = firstValue(QStringLiteral("SELECT rowid FROM yr_hull WHERE IDFOR = ? AND IDBES = ? "
+                                                         "AND IDONR = ? AND IDFAAR = ? AND KDKOEN = ? AND DAHULL = ? "
+                                                         "LIMIT 1"),
+                                          {a.country, a.herd, a.ear, a.birthYear, a.sex, postDate(date)});
+        if (rowid.isNull())
+            run(QStringLiteral("INSERT INTO yr_hull (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, DAHULL, KDHULL) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {a.country, a.herd, a.ear, a.birthYear, a.sex, postDate(date), scoreValue});
+        else
+            run(QStringLiteral("UPDATE yr_hull SET KDHULL = ? WHERE rowid = ?"), {scoreValue, rowid});
+        return finishRow(r, true);
+    });
 }
 
 } // namespace Ulmora
