@@ -13,14 +13,9 @@ protected:
     void calving(int calfEar, int calfRunning, int use = 1, int ease = 1, const QString &name = QString())
     {
         TDDKalvningar c;
-        base(c, 60, 60);
-        c.SetEventDate(daysAgo(4));
+        fillCalving(c, 60, 60, 2, calfEar, calfRunning);
         c.SetCalvingEase(ease);
-        c.SetCalfSex(2);
-        c.SetCalfEarNumber(calfEar);
-        c.SetCalfRunningNumber(calfRunning);
         c.SetCalfUse(use);
-        c.SetDamSideBreed(1);
         c.SetSireId(QStringLiteral("SE-222222-0333"));
         c.SetCalfName(name);
         store(c);
@@ -134,15 +129,10 @@ TEST_F(PostingMoves, MovementsFollowTheAnimalsJournalState)
     exec(QStringLiteral("UPDATE yr_journal SET DAHAND = ? WHERE IDONR = 91"),
          {QDate::currentDate().addDays(-20).toString(Qt::ISODate)});
     TDDUtgang departure;
-    base(departure, 90, 90);
-    departure.SetEventDate(daysAgo(2));
-    departure.SetDepartureCause(5);
-    departure.SetDepartureSubCause1(4);
+    fillDeparture(departure, 90, 90, daysAgo(2));
     store(departure);
     TDDReturTUte back;
-    base(back, 91, 91);
-    back.SetEventDate(daysAgo(1));
-    back.SetFromHerdNumber(444444);
+    fillReturnFromTempOut(back, 91, 91, daysAgo(1));
     store(back);
     exec(QStringLiteral("UPDATE um_imputg SET DAHAND = ? WHERE IDFODID LIKE '%0091'"),
          {QDate::currentDate().addDays(-30).toString(Qt::ISODate)});

@@ -9,31 +9,16 @@ namespace {
 
 using PostingRun = PostingFixture;
 
-void fillPurchase(TDDInkop &p, int ear, int running)
-{
-    p.SetAnimalId(QStringLiteral("SE-123456-%1").arg(ear, 4, 10, QLatin1Char('0')));
-    p.SetRunningNumber(running);
-    p.SetSexCode(2);
-    p.SetEventDate(daysAgo(10));
-    p.SetBirthDate(day(2020, 2, 1));
-    p.SetBreed(1);
-    p.SetSellerHerdNumber(654321);
-    p.SetLactationNumber(2);
-}
-
 TEST_F(PostingRun, PurchaseIsPostedBeforeTheDepartureOfTheSameAnimal)
 {
     TDDInkop purchase;
     fillPurchase(purchase, 40, 77);
+    purchase.SetLactationNumber(2);
     store(purchase);
     // The departure is stored while the animal is not yet in the herd: it is complete only
     // because the import saw the pending purchase; at posting time the purchase comes first.
     TDDUtgang departure;
-    base(departure, 40, 77);
-    departure.SetEventDate(daysAgo(2));
-    departure.SetDepartureCause(5);
-    departure.SetDepartureSubCause1(4);
-    departure.SetDatabase(herd());
+    fillDeparture(departure, 40, 77, daysAgo(2));
     departure.Validate();
     dmu->uteImpUtg->open();
     departure.FelText.clear();
@@ -62,6 +47,7 @@ TEST_F(PostingRun, NothingCompleteMeansNothingToPost)
 {
     TDDInkop purchase;
     fillPurchase(purchase, 41, 78);
+    purchase.SetLactationNumber(2);
     store(purchase);
     exec(QStringLiteral("UPDATE um_impink SET KDFELSTAT = 2"));
     QString error;
@@ -74,6 +60,7 @@ TEST_F(PostingRun, RowsThatNoLongerValidateBecomeErroneous)
 {
     TDDInkop purchase;
     fillPurchase(purchase, 42, 79);
+    purchase.SetLactationNumber(2);
     store(purchase);
     animal(42, "A"); // registered by hand in the meantime
     EXPECT_TRUE(post());
@@ -149,23 +136,13 @@ TEST_F(PostingRun, APosterCheckMarksTheRowAndTheRestIsPosted)
     animal(60, "A", 2, "INK", 60);
     // A calving of cow 60 whose calf is already in the register.
     TDDKalvningar calving;
-    base(calving, 60, 60);
-    calving.SetEventDate(daysAgo(4));
-    calving.SetCalvingEase(1);
-    calving.SetCalfSex(2);
-    calving.SetCalfEarNumber(61);
-    calving.SetCalfRunningNumber(161);
-    calving.SetCalfUse(1);
-    calving.SetDamSideBreed(1);
+    fillCalving(calving, 60, 60, 2, 61, 161);
     store(calving);
     animal(61, "A", 2, nullptr);
     // Two inseminations of cow 60 on the same day: the second is a duplicate.
     for (int i = 0; i < 2; ++i) {
         TDDSeminering insemination;
-        base(insemination, 60, 60);
-        insemination.SetEventDate(daysAgo(2));
-        insemination.SetTechnicianNumber(QStringLiteral("123"));
-        insemination.SetRemarkCode(72);
+        fillInsemination(insemination, 60, 60, daysAgo(2));
         store(insemination);
     }
     animal(62, "A");

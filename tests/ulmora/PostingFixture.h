@@ -2,6 +2,7 @@
 // A herd with complete imported events waiting: records are filled, validated and stored
 // as rows of status 3 of their import tables, and a run posts them.
 #include "DataSet.h"
+#include "EventRecords.h"
 #include "PostToYr.h"
 #include "UlmoraEventFixture.h"
 
@@ -33,6 +34,54 @@ protected:
         if (!table->isActive())
             table->open();
         ASSERT_TRUE(record.WriteImportRow(*table, 3, true));
+    }
+
+    // Complete events of the herd's animal with the ear and barn number, as several tests
+    // post them.
+    // A calving four days ago with a living calf of the herd (calving ease 1).
+    void fillCalving(Ulmora::TDDKalvningar &c, int damEar, int damBarn, int calfSex, int calfEar, int calfBarn)
+    {
+        base(c, damEar, damBarn);
+        c.SetEventDate(daysAgo(4));
+        c.SetCalvingEase(1);
+        c.SetCalfSex(calfSex);
+        c.SetCalfEarNumber(calfEar);
+        c.SetCalfRunningNumber(calfBarn);
+        c.SetCalfUse(1);
+        c.SetDamSideBreed(1);
+    }
+    // A heifer born 2020-02-01 bought ten days ago from herd 654321.
+    void fillPurchase(Ulmora::TDDInkop &p, int ear, int barn)
+    {
+        base(p, ear, barn);
+        p.SetSexCode(2);
+        p.SetEventDate(daysAgo(10));
+        p.SetBirthDate(day(2020, 2, 1));
+        p.SetBreed(1);
+        p.SetSellerHerdNumber(654321);
+    }
+    // A departure with cause 5 and sub-cause 4.
+    void fillDeparture(Ulmora::TDDUtgang &d, int ear, int barn, double date)
+    {
+        base(d, ear, barn);
+        d.SetEventDate(date);
+        d.SetDepartureCause(5);
+        d.SetDepartureSubCause1(4);
+    }
+    // A return from temporarily out in herd 444444.
+    void fillReturnFromTempOut(Ulmora::TDDReturTUte &b, int ear, int barn, double date)
+    {
+        base(b, ear, barn);
+        b.SetEventDate(date);
+        b.SetFromHerdNumber(444444);
+    }
+    // An insemination by technician 123 with remark 72.
+    void fillInsemination(Ulmora::TDDSeminering &s, int ear, int barn, double date)
+    {
+        base(s, ear, barn);
+        s.SetEventDate(date);
+        s.SetTechnicianNumber(QStringLiteral("123"));
+        s.SetRemarkCode(72);
     }
 
     // One run over the stored rows; today is the fixture's day.
