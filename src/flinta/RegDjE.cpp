@@ -294,10 +294,7 @@ void TRegDjeDlg::bbnCalcClick()
         InputError(from.isValid() ? static_cast<QWidget *>(DaTom) : Dafrom, QStringLiteral("Felaktigt datum"));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pnlCalc->show();
-    repaint();
-    try {
+    runCalculating([&] {
         const TAnimalUnits units = CalcAnimalUnits(m_main.Settings().Db().HerdConnection(), from, to,
                                                    EndastFloatValue(areal->text(), nullptr),
                                                    EndastFloatValue(antack->text(), nullptr), ProgressBar1);
@@ -317,15 +314,28 @@ void TRegDjeDlg::bbnCalcClick()
         palette.setColor(QPalette::Window, AnimalUnitsAboveLimit(units.PerHectare) ? QColor(Qt::red)
                                                                                  : palette.color(QPalette::Button));
         Label7->setPalette(palette);
+    }, true);
+}
+
+bool TRegDjeDlg::runCalculating(const std::function<void()> &work, bool repaintNow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pnlCalc->show();
+    if (repaintNow)
+        repaint();
+    try {
+        work();
     } catch (const std::exception &error) {
         pnlCalc->hide();
         QApplication::restoreOverrideCursor();
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-        return;
+        return false;
     }
     pnlCalc->hide();
-    repaint();
+    if (repaintNow)
+        repaint();
     QApplication::restoreOverrideCursor();
+    return true;
 }
 
 void TRegDjeDlg::bbnRegisterClick()
@@ -333,19 +343,14 @@ void TRegDjeDlg::bbnRegisterClick()
     m_main.ShowChecking();
     if (!CheckInput())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pnlCalc->show();
-    try {
-        UppdatDjE(m_main.Settings().Db().HerdConnection(), Dafrom->text().trimmed(), DaTom->text().trimmed(),
-                  EndastFloatValue(areal->text(), nullptr));
-    } catch (const std::exception &error) {
-        pnlCalc->hide();
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+    const bool registered = runCalculating(
+        [this] {
+            UppdatDjE(m_main.Settings().Db().HerdConnection(), Dafrom->text().trimmed(), DaTom->text().trimmed(),
+                      EndastFloatValue(areal->text(), nullptr));
+        },
+        false);
+    if (!registered)
         return;
-    }
-    pnlCalc->hide();
-    QApplication::restoreOverrideCursor();
     m_main.ShowRegistered();
     CloseAnalysisWindow(this);
 }

@@ -6,6 +6,8 @@
 
 #include <QSqlDatabase>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -55,6 +57,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs work under the wait cursor with the calculating panel shown; a failure shows as
+    // an error box and gives false. With repaintNow the window is drawn at once as the
+    // panel comes and goes.
+    bool runCalculating(const std::function<void()> &work, bool repaintNow);
     bool CheckInput();
     void InputError(QWidget *field, const QString &message);
 
