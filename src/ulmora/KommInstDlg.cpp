@@ -285,16 +285,21 @@ void TKommInstDlg::FormActivate()
                                   "FROM um_mansysin WHERE ID = ?"));
     stored.addBindValue(ChosenSystem());
     if (stored.exec() && stored.next()) {
-        edtAppPath->setText(stored.value(0).toString());
-        edtAppParams->setText(stored.value(1).toString());
-        chbShowExecution->setChecked(stored.value(2).toBool());
-        edtOutfile->setText(stored.value(3).toString());
-        edtInFile->setText(stored.value(4).toString());
-        MinimumVersion = stored.value(5).toString();
+        showSystemSettings(stored);
         HerdFilter = stored.value(6).toBool();
     }
     m_checkArmed = true;
     UpdateButtons();
+}
+
+void TKommInstDlg::showSystemSettings(const QSqlQuery &row)
+{
+    edtAppPath->setText(row.value(0).toString());
+    edtAppParams->setText(row.value(1).toString());
+    chbShowExecution->setChecked(row.value(2).toBool());
+    edtOutfile->setText(row.value(3).toString());
+    edtInFile->setText(row.value(4).toString());
+    MinimumVersion = row.value(5).toString();
 }
 
 void TKommInstDlg::cboManSysChange()
@@ -344,12 +349,7 @@ void TKommInstDlg::bbnDefaultClick()
                                  Host::MbOk | Host::MbIconQuestion);
             return;
         }
-        edtAppPath->setText(row.value(0).toString());
-        edtAppParams->setText(row.value(1).toString());
-        chbShowExecution->setChecked(row.value(2).toBool());
-        edtOutfile->setText(row.value(3).toString());
-        edtInFile->setText(row.value(4).toString());
-        MinimumVersion = row.value(5).toString();
+        showSystemSettings(row);
         if (const TSystemDefaults *d = chosenDefaults())
             HerdFilter = d->herdFilter;
         break;

@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSqlQuery;
 class QTabWidget;
 
 namespace Ulmora {
@@ -106,6 +107,10 @@ private:
     void buildWebPage();
     void pageChanging(int index);
     TSystemDefaults *chosenDefaults();
+    // The program, its parameters, showing it, the two files and the lowest version, from
+    // a row whose first six columns are PGMSOKV, PARAMS, KDVISAPGM, BEEXPFIL, BEIMPFIL and
+    // SENDVEREX1.
+    void showSystemSettings(const QSqlQuery &row);
     void save();
 
     TGlobals &m_globals;
