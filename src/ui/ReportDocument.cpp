@@ -54,7 +54,8 @@ public:
         u32(quint32(t.size() * 2));
         const qsizetype at = m_bytes.size();
         m_bytes.resize(at + t.size() * 2);
-        qToBigEndian<char16_t>(t.utf16(), t.size(), m_bytes.data() + at);
+        // constData, not utf16(): that copies a string that does not own its characters.
+        qToBigEndian<char16_t>(t.constData(), t.size(), m_bytes.data() + at);
     }
     // A colour is left to QDataStream, whose layout holds its internal values; a report
     // uses a few plain colours, so their bytes are kept and reused.
