@@ -6,6 +6,7 @@
 #include "DataSetRoutines.h"
 #include "DbDef.h"
 #include "DravMell.h"
+#include "FetchedFiles.h"
 #include "Errors.h"
 #include "GaugeDlg.h"
 #include "Globals.h"
@@ -282,21 +283,8 @@ void TImportDlg::ShowLastFetch()
 
 qint64 TImportDlg::FilFinns(const QString &name, bool deleteFound)
 {
-    qint64 result = -1;
-    const QFileInfo info(name);
-    const QString base = QDir(info.path()).filePath(info.completeBaseName());
-    for (std::size_t step = 1; step < ExtensionSteps.size(); ++step) {
-        const QString candidate = FindFileIgnoringCase(base + u'.' + ExtensionSteps[step]);
-        const QFileInfo file(candidate);
-        if (!file.isFile())
-            continue;
-        result = file.lastModified().toSecsSinceEpoch();
-        FoundFile = file.absoluteFilePath();
-        if (!deleteFound)
-            break;
-        QFile::remove(candidate);
-    }
-    return result;
+    const QStringList extensions(ExtensionSteps.begin() + 1, ExtensionSteps.end());
+    return FindResultFile(name, extensions, deleteFound, FoundFile);
 }
 
 bool TImportDlg::ImportB86CA2(const QString &fileName)

@@ -54,8 +54,8 @@ public:
     // Reads one result file and, unless the reader was cancelled, runs the update.
     // True when the reader ended with OK.
     bool ImportB86CA2(const QString &fileName);
-    // The file search over the extension steps: the modification time (seconds since
-    // the epoch) of the first existing candidate, which becomes FoundFile; -1 when there
+    // The file search over the extension steps: the modification time (milliseconds
+    // since the epoch) of the first existing candidate, which becomes FoundFile; -1 when there
     // is none. With deleteFound every existing candidate is deleted and the time is
     // that of the last one found.
     qint64 FilFinns(const QString &name, bool deleteFound);

@@ -109,17 +109,6 @@ bool CheckFileHeader(const QString &line, bool checkHeader)
     return true;
 }
 
-QString FindFileIgnoringCase(const QString &fileName)
-{
-    const QFileInfo info(fileName);
-    if (info.exists()) return fileName;
-    const QDir folder = info.absoluteDir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return folder.filePath(name);
-    return fileName;
-}
-
 QString TimeStampedCopyName(const QString &fileName, const QDateTime &time)
 {
     const QString name = QFileInfo(fileName).fileName();

@@ -8,6 +8,7 @@
 // a refused header, a faulty line or a purge that fails rolls everything back, so the
 // staging tables and the herd register stay as they were.
 #include "DataSetTable.h"
+#include "FetchedFiles.h"
 #include "ResultFileRecord.h"
 
 #include <QDate>
@@ -50,9 +51,6 @@ bool CheckFileLength(const QString &line);
 // 24-31 against 20050517. With checkHeader false: true at once.
 bool CheckFileHeader(const QString &line, bool checkHeader);
 
-// The file itself when it exists, else a file of the folder whose name differs only in
-// letter case, else the name unchanged.
-QString FindFileIgnoringCase(const QString &fileName);
 // Name of the time-stamped copy: the name without its extension (removed once, case
 // ignored), a blank, "yyyymmdd hhmmss" of the time and the extension.
 QString TimeStampedCopyName(const QString &fileName, const QDateTime &time);

@@ -2,6 +2,7 @@
 #include "WSAntPrnDlg.h"
 
 #include "GaugeDlg.h"
+#include "OkCancelRow.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -25,15 +26,7 @@ TWSAntPrnDlg::TWSAntPrnDlg(QWidget *parent) : QDialog(parent)
     row->addWidget(cboAntPrn);
     row->addStretch();
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Avbryt"), this);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
     auto *top = new QVBoxLayout(this);
     top->addWidget(GroupBox1);
     top->addLayout(buttons);

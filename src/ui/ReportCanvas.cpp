@@ -30,10 +30,6 @@ const QPaintDevice *measureDevice()
 
 double pxToMm(double px) { return px * 25.4 / MeasureDpi; }
 
-QFontMetricsF metricsOf(const ReportFontSpec &f)
-{
-    return QFontMetricsF(f.toQFont(), const_cast<QPaintDevice *>(measureDevice()));
-}
 
 // Thrown inside a job when it has been aborted; execute() catches it.
 struct AbortSignal {};
@@ -98,6 +94,8 @@ bool ReportCanvas::execute()
     }
     m_doc = ReportDocument();
     m_doc.title = m_title;
+    // Fonts registered since the last job measure anew.
+    m_measured.clear();
     m_current = nullptr;
     m_page = 0;
     m_aborted = false;
@@ -149,7 +147,9 @@ void ReportCanvas::startPage()
     ++m_page;
     ReportPage page;
     page.size = pageSizeMm();
-    m_doc.pages << page;
+    // Pages of a report hold about as many steps as the one before.
+    if (m_current) page.ops.reserve(m_current->ops.size() + m_current->ops.size() / 8 + 8);
+    m_doc.pages.push_back(std::move(page));
     m_current = &m_doc.pages.last();
     m_sectionTop = m_margins.top();
     m_sectionBottom = page.size.height() - m_margins.bottom();
@@ -224,19 +224,40 @@ void ReportCanvas::gotoXY(double x, double y) { setXPos(x); setYPos(y); }
 double ReportCanvas::sectionTop() const { return fromMm(m_sectionTop); }
 double ReportCanvas::sectionBottom() const { return fromMm(m_sectionBottom); }
 
+const ReportCanvas::MeasuredFont &ReportCanvas::measured() const
+{
+    // Colour does not change how a text measures; name, size and style do.
+    const auto same = [this](const MeasuredFont &m) {
+        return m.size == m_font.size && m.style == m_font.style && m.name == m_font.name;
+    };
+    if (m_lastMeasured < m_measured.size() && same(m_measured[m_lastMeasured])) return m_measured[m_lastMeasured];
+    for (std::size_t i = 0; i < m_measured.size(); ++i)
+        if (same(m_measured[i])) {
+            m_lastMeasured = i;
+            return m_measured[i];
+        }
+    MeasuredFont m{m_font.name, m_font.size, m_font.style,
+                   QFontMetricsF(m_font.toQFont(), const_cast<QPaintDevice *>(measureDevice()))};
+    m.ascentMm = pxToMm(m.metrics.ascent());
+    m.heightMm = pxToMm(m.metrics.height());
+    m.lineSpacingMm = pxToMm(m.metrics.lineSpacing());
+    m_measured.push_back(std::move(m));
+    m_lastMeasured = m_measured.size() - 1;
+    return m_measured.back();
+}
+
+double ReportCanvas::advanceMm(const QString &text) const { return pxToMm(measured().metrics.horizontalAdvance(text)); }
+
 double ReportCanvas::lineHeight() const
 {
     if (m_linesPerInch > 0) return fromMm(25.4 / m_linesPerInch);
-    return fromMm(pxToMm(metricsOf(m_font).lineSpacing()));
+    return fromMm(measured().lineSpacingMm);
 }
 
-double ReportCanvas::fontHeight() const { return fromMm(pxToMm(metricsOf(m_font).height())); }
-double ReportCanvas::fontAscent() const { return fromMm(pxToMm(metricsOf(m_font).ascent())); }
+double ReportCanvas::fontHeight() const { return fromMm(measured().heightMm); }
+double ReportCanvas::fontAscent() const { return fromMm(measured().ascentMm); }
 
-double ReportCanvas::textWidth(const QString &text) const
-{
-    return fromMm(pxToMm(metricsOf(m_font).horizontalAdvance(text)));
-}
+double ReportCanvas::textWidth(const QString &text) const { return fromMm(advanceMm(text)); }
 
 double ReportCanvas::lineTopMm() const { return m_y - toMm(fontAscent()); }
 
@@ -299,7 +320,7 @@ void ReportCanvas::setStrikeOut(bool on) { setBit(m_font.style, ReportFontSpec::
 void ReportCanvas::addOp(ReportOp op)
 {
     if (!m_current) throw TavoError(QStringLiteral("Utskriften är inte startad."));
-    m_current->ops << std::move(op);
+    m_current->ops.push_back(std::move(op));
 }
 
 void ReportCanvas::putText(const QString &text, double xMm, ReportAlign align)
@@ -312,7 +333,7 @@ void ReportCanvas::putText(const QString &text, double xMm, ReportAlign align)
     op.text = text;
     op.font = m_font;
     op.align = align;
-    addOp(op);
+    addOp(std::move(op));
 }
 
 void ReportCanvas::putCellText(const QString &text)

@@ -9,6 +9,7 @@
 // (millimetres unless setUnits says inches); the recorded document is in millimetres.
 #include "ReportDocument.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPrinter;
@@ -188,6 +190,19 @@ private:
     void putCellText(const QString &text);
     double lineTopMm() const;
 
+    // A font as the canvas measures it, with the lengths every line asks for. Building a
+    // QFont and its metrics costs far more than the measuring itself, and a report draws
+    // thousands of texts in a handful of fonts, so each font is built once per job.
+    struct MeasuredFont {
+        QString name;
+        double size = 0;
+        quint8 style = 0;
+        QFontMetricsF metrics;
+        double ascentMm = 0, heightMm = 0, lineSpacingMm = 0;
+    };
+    const MeasuredFont &measured() const;
+    double advanceMm(const QString &text) const;
+
     Units m_units = Units::Millimetres;
     double m_factor = 1.0;
     QString m_title;
@@ -210,6 +225,8 @@ private:
     int m_lineNum = 0;
     double m_x = 0, m_y = 0; // millimetres
     ReportFontSpec m_font;
+    mutable std::vector<MeasuredFont> m_measured;
+    mutable std::size_t m_lastMeasured = 0;
 
     QList<ReportTab> m_tabs;
     QHash<int, QList<ReportTab>> m_savedTabs;

@@ -8,12 +8,89 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QtEndian>
+
+#include <cstring>
+#include <iterator>
+#include <optional>
 
 namespace {
 constexpr char Magic[8] = {'T', 'A', 'V', 'O', 'R', 'P', 'T', '\x01'};
 constexpr quint32 FormatVersion = 1;
 constexpr quint32 MaxPages = 100000;
 constexpr quint32 MaxOpsPerPage = 1000000;
+
+// A page's steps as QDataStream lays them out (big-endian; doubles in 64 bits; a string as
+// its byte count, or 0xFFFFFFFF when null, and UTF-16; a bool as one byte), put together
+// in memory and written in one go: a stream call per field, each a device write, costs
+// far more than the fields of a long report themselves.
+class StepWriter {
+public:
+    explicit StepWriter(int version) : m_version(version) {}
+    void clear() { m_bytes.resize(0); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+    void u8(quint8 v) { m_bytes.append(char(v)); }
+    void u32(quint32 v)
+    {
+        char b[sizeof v];
+        qToBigEndian(v, b);
+        m_bytes.append(b, sizeof b);
+    }
+    void f64(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        char b[sizeof bits];
+        qToBigEndian(bits, b);
+        m_bytes.append(b, sizeof b);
+    }
+    void text(const QString &t)
+    {
+        if (t.isNull()) {
+            u32(0xffffffffu);
+            return;
+        }
+        u32(quint32(t.size() * 2));
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + t.size() * 2);
+        // constData, not utf16(): that copies a string that does not own its characters.
+        qToBigEndian<char16_t>(t.constData(), t.size(), m_bytes.data() + at);
+    }
+    // A colour is left to QDataStream, whose layout holds its internal values; a report
+    // uses a few plain colours, so their bytes are kept and reused.
+    void color(const QColor &c)
+    {
+        const bool plain = c.spec() == QColor::Rgb || c.spec() == QColor::Invalid;
+        if (plain)
+            for (const KnownColor &k : m_known)
+                if (k.used && k.color.spec() == c.spec() && k.color == c) {
+                    m_bytes.append(k.bytes);
+                    return;
+                }
+        QByteArray b;
+        QDataStream s(&b, QIODevice::WriteOnly);
+        s.setVersion(m_version);
+        s << c;
+        m_bytes.append(b);
+        if (plain) {
+            KnownColor &k = m_known[m_nextKnown];
+            m_nextKnown = (m_nextKnown + 1) % std::size(m_known);
+            k = {true, c, b};
+        }
+    }
+
+private:
+    struct KnownColor {
+        bool used = false;
+        QColor color;
+        QByteArray bytes;
+    };
+    int m_version;
+    QByteArray m_bytes;
+    KnownColor m_known[8];
+    std::size_t m_nextKnown = 0;
+};
 
 QString mm(double v) { return QString::number(v, 'f', 2); }
 
@@ -63,17 +140,28 @@ void ReportDocument::renderPage(QPainter &p, int index, double dpiX, double dpiY
     // device's own (the preview at a zoom) scales them with it.
     const int deviceDpi = p.device() ? p.device()->logicalDpiY() : 0;
     const double fontScale = deviceDpi > 0 ? dpiY / deviceDpi : 1.0;
+    // A page draws thousands of texts in a few fonts: the painter's font (and its metrics,
+    // for texts not anchored at their left) is built again only when the font changes.
+    const ReportFontSpec *fontOf = nullptr;
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
     p.save();
     for (const ReportOp &op : pages[index].ops) {
         switch (op.kind) {
         case ReportOp::Text: {
-            QFont f = op.font.toQFont();
-            f.setPointSizeF(f.pointSizeF() * fontScale);
-            p.setFont(f);
+            if (!fontOf || fontOf->name != op.font.name || fontOf->size != op.font.size
+                || fontOf->style != op.font.style) {
+                font = op.font.toQFont();
+                font.setPointSizeF(font.pointSizeF() * fontScale);
+                p.setFont(font);
+                metrics.reset();
+                fontOf = &op.font;
+            }
             p.setPen(op.font.color);
             QPointF at = pt(op.x1, op.y1);
             if (op.align != ReportAlign::Left) {
-                const double w = QFontMetricsF(f, p.device()).horizontalAdvance(op.text);
+                if (!metrics) metrics.emplace(font, p.device());
+                const double w = metrics->horizontalAdvance(op.text);
                 at.rx() -= op.align == ReportAlign::Right ? w : w / 2;
             }
             p.drawText(at, op.text);
@@ -143,13 +231,30 @@ void ReportDocument::write(QIODevice &device) const
     QDataStream s(&device);
     s.setVersion(QDataStream::Qt_6_4);
     s << FormatVersion << title << quint32(pages.size());
+    StepWriter steps(s.version());
     for (const ReportPage &page : pages) {
-        s << page.size.width() << page.size.height() << quint32(page.ops.size());
+        steps.clear();
+        steps.f64(page.size.width());
+        steps.f64(page.size.height());
+        steps.u32(quint32(page.ops.size()));
         for (const ReportOp &op : page.ops) {
-            s << quint8(op.kind) << op.x1 << op.y1 << op.x2 << op.y2 << op.text << op.font.name
-              << op.font.size << op.font.style << op.font.color << quint8(op.align) << op.penWidth
-              << op.penColor << op.pen << op.brush;
+            steps.u8(op.kind);
+            steps.f64(op.x1);
+            steps.f64(op.y1);
+            steps.f64(op.x2);
+            steps.f64(op.y2);
+            steps.text(op.text);
+            steps.text(op.font.name);
+            steps.f64(op.font.size);
+            steps.u8(op.font.style);
+            steps.color(op.font.color);
+            steps.u8(quint8(op.align));
+            steps.f64(op.penWidth);
+            steps.color(op.penColor);
+            steps.u8(op.pen ? 1 : 0);
+            steps.color(op.brush);
         }
+        device.write(steps.bytes());
     }
 }
 

@@ -41,10 +41,15 @@ struct ReportOp {
     QColor brush;          // Rect/Ellipse: invalid colour = no fill
 };
 
+// Only Qt's implicitly shared values and plain numbers: a step moves in memory as bytes,
+// so a page's list of thousands of steps grows without copying each one.
+Q_DECLARE_TYPEINFO(ReportOp, Q_RELOCATABLE_TYPE);
+
 struct ReportPage {
     QSizeF size{210.0, 297.0}; // millimetres, as oriented
     QList<ReportOp> ops;
 };
+Q_DECLARE_TYPEINFO(ReportPage, Q_RELOCATABLE_TYPE);
 
 class ReportDocument {
 public:

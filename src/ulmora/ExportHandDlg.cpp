@@ -5,6 +5,7 @@
 #include "FdmUlmor.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "KommInstDlg.h"
 #include "InstImpExpDlg.h"
 #include "ManSys.h"
 #include "SqliteDb.h"
@@ -42,10 +43,7 @@ TExportHandDlg::TExportHandDlg(TGlobals &globals, TDMU &dmu, QWidget *parent)
     profileRow->addWidget(cboProfiles, 1);
     bbnProfInst = new QPushButton(QStringLiteral("Ins&tällning..."), gbxProfiles);
     profileRow->addWidget(bbnProfInst);
-    gbxMetod = new QGroupBox(QStringLiteral("Metod"), this);
-    cboMetod = new QComboBox(gbxMetod);
-    cboMetod->addItems({QStringLiteral("Via kommunikationsprogram"), QStringLiteral("Ange sökväg (filnamn)")});
-    (new QVBoxLayout(gbxMetod))->addWidget(cboMetod);
+    gbxMetod = NewExchangeMethodGroup(this, cboMetod);
     pbrProgress = new QProgressBar(this);
     pbrProgress->hide();
     gbxSeReResult = new QGroupBox(QStringLiteral("Resultat"), this);

@@ -2,6 +2,7 @@
 
 #include "HostServices.h"
 #include "KommInst.h"
+#include "OkCancelRow.h"
 #include "UlmGlobals.h"
 
 #include <QFormLayout>
@@ -55,16 +56,8 @@ TInstOverlDlg::TInstOverlDlg(TGlobals &globals, QWidget *parent) : QDialog(paren
     form->addRow(QStringLiteral("Import till ulmoran:"), overlapField(EdImpoverl, group));
     form->addRow(QStringLiteral("Export från ulmoran:"), overlapField(EdExpoverl, group));
     EdImpoverl->installEventFilter(this);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Avbryt"), this);
+    QHBoxLayout *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
     HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
-    connect(OKBtn, &QPushButton::clicked, this, &TInstOverlDlg::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "KommInst.h"
 #include "LumoHtmlHelp.h"
+#include "OkCancelRow.h"
 #include "SqliteDb.h"
 #include "TavoDef.h"
 #include "UlmGlobals.h"
@@ -66,15 +67,7 @@ TExtFuncDlg::TExtFuncDlg(QWidget *parent) : QDialog(parent)
     auto *otherGroup = new QGroupBox(QStringLiteral("Övrigt"), this);
     chbFilterOnHerdID = new QCheckBox(QStringLiteral("&Hämta endast data för vald besättning (produktionsplats)"), otherGroup);
     (new QVBoxLayout(otherGroup))->addWidget(chbFilterOnHerdID);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Avbryt"), this);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(versionGroup);
     layout->addWidget(otherGroup);
@@ -85,6 +78,23 @@ void TExtFuncDlg::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     edtEx1->setFocus();
+}
+
+// ---- The method of exchange --------------------------------------------------------------------------
+
+QComboBox *NewExchangeMethodBox(QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems({QStringLiteral("Via kommunikationsprogram"), QStringLiteral("Ange sökväg (filnamn)")});
+    return box;
+}
+
+QGroupBox *NewExchangeMethodGroup(QWidget *parent, QComboBox *&method)
+{
+    auto *group = new QGroupBox(QStringLiteral("Metod"), parent);
+    method = NewExchangeMethodBox(group);
+    (new QVBoxLayout(group))->addWidget(method);
+    return group;
 }
 
 // ---- The dialog -------------------------------------------------------------------------------------
@@ -193,8 +203,7 @@ TKommInstDlg::TKommInstDlg(TGlobals &globals, QWidget *parent) : QDialog(parent)
 void TKommInstDlg::buildManSysPage()
 {
     cboManSys = new QComboBox(tsManSys);
-    cboMetod = new QComboBox(tsManSys);
-    cboMetod->addItems({QStringLiteral("Via kommunikationsprogram"), QStringLiteral("Ange sökväg (filnamn)")});
+    cboMetod = NewExchangeMethodBox(tsManSys);
     chbExpMjbarhet = new QCheckBox(QStringLiteral("Öve&rför mjölkbarhetsuppgifter"), tsManSys);
     edtAppPath = kommEdit(tsManSys, 254);
     edtAppParams = kommEdit(tsManSys, 254);
@@ -276,16 +285,21 @@ void TKommInstDlg::FormActivate()
                                   "FROM um_mansysin WHERE ID = ?"));
     stored.addBindValue(ChosenSystem());
     if (stored.exec() && stored.next()) {
-        edtAppPath->setText(stored.value(0).toString());
-        edtAppParams->setText(stored.value(1).toString());
-        chbShowExecution->setChecked(stored.value(2).toBool());
-        edtOutfile->setText(stored.value(3).toString());
-        edtInFile->setText(stored.value(4).toString());
-        MinimumVersion = stored.value(5).toString();
+        showSystemSettings(stored);
         HerdFilter = stored.value(6).toBool();
     }
     m_checkArmed = true;
     UpdateButtons();
+}
+
+void TKommInstDlg::showSystemSettings(const QSqlQuery &row)
+{
+    edtAppPath->setText(row.value(0).toString());
+    edtAppParams->setText(row.value(1).toString());
+    chbShowExecution->setChecked(row.value(2).toBool());
+    edtOutfile->setText(row.value(3).toString());
+    edtInFile->setText(row.value(4).toString());
+    MinimumVersion = row.value(5).toString();
 }
 
 void TKommInstDlg::cboManSysChange()
@@ -335,12 +349,7 @@ void TKommInstDlg::bbnDefaultClick()
                                  Host::MbOk | Host::MbIconQuestion);
             return;
         }
-        edtAppPath->setText(row.value(0).toString());
-        edtAppParams->setText(row.value(1).toString());
-        chbShowExecution->setChecked(row.value(2).toBool());
-        edtOutfile->setText(row.value(3).toString());
-        edtInFile->setText(row.value(4).toString());
-        MinimumVersion = row.value(5).toString();
+        showSystemSettings(row);
         if (const TSystemDefaults *d = chosenDefaults())
             HerdFilter = d->herdFilter;
         break;

@@ -15,14 +15,23 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSqlQuery;
 class QTabWidget;
 
 namespace Ulmora {
 
 class TGlobals;
+
+// The "Metod" choice of the exchange dialogs, how the management system's data is passed:
+// item 0 runs the system's communication program, item 1 asks for a file path (the method
+// code the herd settings keep).
+QComboBox *NewExchangeMethodBox(QWidget *parent);
+// The group "Metod" that holds such a box alone.
+QGroupBox *NewExchangeMethodGroup(QWidget *parent, QComboBox *&method);
 
 // "Utökad funktionalitet": the lowest partner version that reports still-born twins the
 // newer way, and whether only the chosen herd's data is requested.
@@ -98,6 +107,10 @@ private:
     void buildWebPage();
     void pageChanging(int index);
     TSystemDefaults *chosenDefaults();
+    // The program, its parameters, showing it, the two files and the lowest version, from
+    // a row whose first six columns are PGMSOKV, PARAMS, KDVISAPGM, BEEXPFIL, BEIMPFIL and
+    // SENDVEREX1.
+    void showSystemSettings(const QSqlQuery &row);
     void save();
 
     TGlobals &m_globals;

@@ -189,13 +189,16 @@ bool TPostToYr::PostBirths()
     const QVariant damEarText = dam.ok ? QVariant(QString::number(dam.ear)) : QVariant();
     const QVariant damYearValue = damYear >= 0 ? QVariant(damYear) : QVariant();
     const QVariant damCountry = dam.ok ? QVariant(dam.country) : QVariant();
-    TRunStatement &found = run(QStringLiteral("SELECT rowid FROM yr_kalvning WHERE DAKALVN = ? AND IDKALVNR = ? "
-                                          "AND IDFORM IS ? AND CAST(IDBESM AS INTEGER) IS ? "
-                                          "AND CAST(IDONRM AS INTEGER) IS ? AND IDFAARM IS ? LIMIT 1"),
-                           {postDate(calvingDate), twinNumber + 1, damCountry, dam.ok ? QVariant(dam.herd) : QVariant(),
-                            dam.ok ? QVariant(dam.ear) : QVariant(), damYearValue});
-    const QVariant calvingRow = found.next() ? found.value(0) : QVariant();
-    found.finish();
+    // A found dam's twin number is one past her every calving row of the day: a row to
+    // reuse can only be there when the dam was not found.
+    const QVariant calvingRow =
+        damFound ? QVariant()
+                 : firstValue(QStringLiteral("SELECT rowid FROM yr_kalvning WHERE DAKALVN = ? AND IDKALVNR = ? "
+                                             "AND IDFORM IS ? AND CAST(IDBESM AS INTEGER) IS ? "
+                                             "AND CAST(IDONRM AS INTEGER) IS ? AND IDFAARM IS ? LIMIT 1"),
+                              {postDate(calvingDate), twinNumber + 1, damCountry,
+                               dam.ok ? QVariant(dam.herd) : QVariant(), dam.ok ? QVariant(dam.ear) : QVariant(),
+                               damYearValue});
     const QVariantList calvingValues{known(damBarn),
                                      sire.ok ? QVariant(sire.country) : QVariant(),
                                      sire.ok ? QVariant(sire.herd) : QVariant(),

@@ -3,6 +3,7 @@
 #include "DataSetRoutines.h"
 #include "DbDef.h"
 #include "ExchangeItems.h"
+#include "FailureLog.h"
 #include "FdmUlmor.h"
 #include "HandKorrControls.h"
 #include "UlmRoutines.h"
@@ -31,7 +32,16 @@ public:
         SetFilterText(m_harst, filter);
         SetFilterActive(m_harst, true);
     }
-    ~TRegisterFilter() { ClearRegisterFilter(m_harst); }
+    ~TRegisterFilter()
+    {
+        // A destructor may not throw: a failure to lift the filter is logged, and the next
+        // look-up sets a filter of its own anyway.
+        try {
+            ClearRegisterFilter(m_harst);
+        } catch (...) {
+            LogCurrentFailure(QStringLiteral("TRegisterFilter"));
+        }
+    }
     TRegisterFilter(const TRegisterFilter &) = delete;
     TRegisterFilter &operator=(const TRegisterFilter &) = delete;
 

@@ -114,6 +114,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
     buildMenus();
     buildToolBar();
     ConnectExchangeCommands();
+    ConnectFetchCommands();
     ConnectPrintCommands();
     AddStatusPanels({{0, QStringLiteral("Information"), QString()}, {250, QStringLiteral("Vald besättning"), QString()}});
     m_globals.StatusBar = statusBar();

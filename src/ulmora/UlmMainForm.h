@@ -126,6 +126,10 @@ public:
     // The exchange commands: import, export, profiles, technician numbers, overlap days,
     // birth identities and communication (UlmMainExchange.cpp).
     void ConnectExchangeCommands();
+    // "&Hämta data..." and "&Hämta inställningar för managementsystem..." (UlmMainFetch.cpp).
+    void ConnectFetchCommands();
+    void FileDVImportClick();
+    void FuncManSysInstImportClick();
     void PrintSetupClick();
     // "&Utskriftscentral..." and its tool button (UlmMainPrint.cpp).
     void ConnectPrintCommands();

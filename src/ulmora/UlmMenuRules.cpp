@@ -25,10 +25,8 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
 
-// The commands of later parts of the program: fetching and the exchange dialogs.
-const QSet<QString> kWaiting{
-    QStringLiteral("mimFileDVImport"),
-    QStringLiteral("mimFuncManSysInstImport")};
+// The commands of later parts of the program: none is waiting any more.
+const QSet<QString> kWaiting{};
 
 } // namespace
 

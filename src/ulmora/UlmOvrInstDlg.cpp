@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "OkCancelRow.h"
 #include "Ovrinst.h"
 #include "TavoDef.h"
 #include "UlmGlobals.h"
@@ -27,16 +28,8 @@ TOvrInstDlg::TOvrInstDlg(TGlobals &globals, QWidget *parent) : QDialog(parent), 
     chbBackupService->setObjectName(QStringLiteral("chbBackupService"));
     (new QVBoxLayout(grpBackup))->addWidget(chbBackupService);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Avbryt"), this);
+    QHBoxLayout *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
     CancelBtn->setAutoDefault(false);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grpGeneral);
     layout->addWidget(grpBackup);

@@ -27,10 +27,7 @@ TUpdFodidManDlg::TUpdFodidManDlg(TGlobals &globals, TDMU &dmu, QWidget *parent)
     : QDialog(parent), m_globals(globals), m_dmu(dmu)
 {
     setWindowTitle(QStringLiteral("Uppdatera managementsystem med födelseidentiter"));
-    gbxMetod = new QGroupBox(QStringLiteral("Metod"), this);
-    cboMetod = new QComboBox(gbxMetod);
-    cboMetod->addItems({QStringLiteral("Via kommunikationsprogram"), QStringLiteral("Ange sökväg (filnamn)")});
-    (new QVBoxLayout(gbxMetod))->addWidget(cboMetod);
+    gbxMetod = NewExchangeMethodGroup(this, cboMetod);
     pbrProgress = new QProgressBar(this);
     pbrProgress->hide();
     bbnStart = new QPushButton(QStringLiteral("St&arta"), this);

@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDataStream>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -13,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -276,4 +280,161 @@ TEST(ReportDocument, TextScalesWithTheZoomOfThePage)
     const int small = inkAt(48), large = inkAt(96);
     ASSERT_GT(small, 0);
     EXPECT_NEAR(double(large) / small, 4.0, 0.8);
+}
+
+TEST(ReportCanvas, MeasuresEachFontAsItsOwnAcrossSwitches)
+{
+    // The widths a fresh font gives at the canvas's measuring resolution.
+    QImage device(4, 4, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+    device.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+    const QString text = QStringLiteral("Ängsbacka 1234");
+    auto expectedMm = [&](double size, quint8 style) {
+        ReportFontSpec spec;
+        spec.name = Font;
+        spec.size = size;
+        spec.style = style;
+        const QFontMetricsF m(spec.toQFont(), &device);
+        return std::pair{m.horizontalAdvance(text) * 25.4 / 1200, m.lineSpacing() * 25.4 / 1200};
+    };
+    struct Case {
+        double size;
+        bool bold, italic;
+        QColor color;
+    };
+    const Case cases[] = {{10, false, false, Qt::black}, {10, true, false, Qt::black}, {14, false, true, Qt::red},
+                          {10, false, false, Qt::red},   {10, true, false, Qt::blue},  {8, false, false, Qt::black},
+                          {10, false, false, Qt::black}};
+    ReportCanvas c;
+    for (const Case &k : cases) {
+        c.setFont(Font, k.size);
+        c.setBold(k.bold);
+        c.setItalic(k.italic);
+        c.setFontColor(k.color);
+        const auto [width, spacing] = expectedMm(k.size, (k.bold ? ReportFontSpec::Bold : 0) | (k.italic ? ReportFontSpec::Italic : 0));
+        EXPECT_DOUBLE_EQ(c.textWidth(text), width) << k.size << k.bold << k.italic;
+        EXPECT_DOUBLE_EQ(c.lineHeight(), spacing) << k.size << k.bold << k.italic;
+    }
+    EXPECT_NE(expectedMm(10, 0).first, expectedMm(10, ReportFontSpec::Bold).first);
+
+    // The same canvas run twice draws the same report.
+    drawSample(c);
+    ASSERT_TRUE(c.execute());
+    const QString first = c.document().dump();
+    ASSERT_TRUE(c.execute());
+    EXPECT_EQ(c.document().dump(), first);
+}
+
+TEST(ReportDocument, ReportFileKeepsTheStreamLayoutOfEveryField)
+{
+    ReportDocument doc;
+    doc.title = QStringLiteral("Händelser");
+    QColor extended = QColor::fromRgbF(0.25f, 0.5f, 1.5f);
+    const QColor colors[] = {Qt::black, QColor(), QColor(242, 242, 242), QColor::fromHsv(120, 200, 100, 50),
+                             QColor::fromCmyk(10, 20, 30, 40), QColor::fromHsl(300, 100, 50), extended,
+                             QColor(1, 2, 3, 4)};
+    const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("Kvigor på bete"),
+                             QStringLiteral("Sidan \uE000#pages\uE000 \U0001F404")};
+    for (int p = 0; p < 3; ++p) {
+        ReportPage page;
+        page.size = p == 1 ? QSizeF(297, 210) : QSizeF(210, 297);
+        for (int i = 0; i < (p == 2 ? 0 : 24); ++i) {
+            ReportOp op;
+            op.kind = ReportOp::Kind(i % 4);
+            op.x1 = i * 1.25;
+            op.y1 = -i / 3.0;
+            op.x2 = 1e-9 * i;
+            op.y2 = 123456.789;
+            op.text = texts[i % 4];
+            op.font.name = i % 3 ? QStringLiteral("Arial") : QString();
+            op.font.size = 8.5 + i;
+            op.font.style = quint8(i % 16);
+            op.font.color = colors[i % 8];
+            op.align = ReportAlign(i % 3);
+            op.penWidth = i % 2 ? 0.35 : 0;
+            op.penColor = colors[(i + 3) % 8];
+            op.pen = i % 2;
+            op.brush = colors[(i + 5) % 8];
+            page.ops << op;
+        }
+        doc.pages << page;
+    }
+
+    // What QDataStream writes field by field, as the report file has always held it.
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    expected.write("TAVORPT\x01", 8);
+    QDataStream s(&expected);
+    s.setVersion(QDataStream::Qt_6_4);
+    s << quint32(1) << doc.title << quint32(doc.pages.size());
+    for (const ReportPage &page : doc.pages) {
+        s << page.size.width() << page.size.height() << quint32(page.ops.size());
+        for (const ReportOp &op : page.ops)
+            s << quint8(op.kind) << op.x1 << op.y1 << op.x2 << op.y2 << op.text << op.font.name << op.font.size
+              << op.font.style << op.font.color << quint8(op.align) << op.penWidth << op.penColor << op.pen << op.brush;
+    }
+
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    doc.write(written);
+    EXPECT_EQ(written.data().toHex().toStdString(), expected.data().toHex().toStdString());
+
+    written.close();
+    written.open(QIODevice::ReadOnly);
+    const ReportDocument back = ReportDocument::read(written);
+    EXPECT_EQ(back.dump(), doc.dump());
+    ASSERT_EQ(back.pageCount(), 3);
+    EXPECT_EQ(back.pages[0].ops[8].font.color, colors[0]);
+    EXPECT_TRUE(back.pages[0].ops[0].text.isNull());
+    EXPECT_EQ(back.pages[1].ops[6].font.color, extended);
+}
+
+TEST(ReportDocument, PageDrawsEachTextInItsOwnFontAndAnchor)
+{
+    // Fonts and anchors change from text to text, as in a report's heading rows.
+    ReportDocument doc;
+    doc.pages << ReportPage();
+    const ReportAlign aligns[] = {ReportAlign::Left, ReportAlign::Right, ReportAlign::Center};
+    for (int i = 0; i < 12; ++i) {
+        ReportOp op;
+        op.x1 = 100;
+        op.y1 = 15 + i * 12;
+        op.text = QStringLiteral("Mjölk %1 kg").arg(i * 111);
+        op.font.name = Font;
+        op.font.size = i % 4 < 2 ? 10 : 16;
+        op.font.style = i % 3 == 0 ? ReportFontSpec::Bold : 0;
+        op.font.color = i % 2 ? Qt::black : Qt::darkRed;
+        op.align = aligns[i % 3];
+        doc.pages.first().ops << op;
+        if (i == 5) {
+            ReportOp rule;
+            rule.kind = ReportOp::Line;
+            rule.x1 = 10; rule.y1 = 80; rule.x2 = 200; rule.y2 = 80;
+            rule.penWidth = 0.5;
+            rule.penColor = Qt::blue;
+            doc.pages.first().ops << rule;
+        }
+    }
+    auto image = [] {
+        QImage i(int(210 / 25.4 * 96) + 1, int(297 / 25.4 * 96) + 1, QImage::Format_RGB32);
+        i.fill(Qt::white);
+        return i;
+    };
+    QImage drawn = image();
+    {
+        QPainter p(&drawn);
+        doc.renderPage(p, 0, 96, 96);
+    }
+    // Each step on its own page: its font is built afresh.
+    QImage oneByOne = image();
+    {
+        QPainter p(&oneByOne);
+        for (const ReportOp &op : doc.pages.first().ops) {
+            ReportDocument single;
+            single.pages << ReportPage();
+            single.pages.first().ops << op;
+            single.renderPage(p, 0, 96, 96);
+        }
+    }
+    EXPECT_TRUE(drawn == oneByOne);
 }

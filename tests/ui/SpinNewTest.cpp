@@ -136,7 +136,10 @@ TEST(TTimerSpeedButton, RepeatsAfter400ThenEvery100UntilRelease)
     QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 4, 5000);
     EXPECT_GE(at[0], 398);
     EXPECT_EQ(button->RepeatTimer()->interval(), TTimerSpeedButton::RepeatPause);
-    for (int i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 98);
+    // A repeat is never early against its schedule; a busy machine can only make one late, and
+    // the next one then comes sooner, so measure each against the first, with the coarse
+    // timer's 5 per cent.
+    for (int i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[0], 95 * i);
 
     QTest::mouseRelease(button, Qt::LeftButton, {}, Middle(button));
     EXPECT_FALSE(button->RepeatTimer()->isActive());

@@ -54,10 +54,12 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     const QStringList openHerd{QStringLiteral("mimFileBackupAll"), QStringLiteral("mimFileBackupCommon"),
                                QStringLiteral("mimFileBackupCurrent"),
                                QStringLiteral("mimFileBesUpp"),    QStringLiteral("mimFileBesVal"),
+                               QStringLiteral("mimFileDVImport"),
                                QStringLiteral("mimFileNyBes"),     QStringLiteral("mimFilePrint"),
                                QStringLiteral("mimFileRestoreCurrent"),
                                QStringLiteral("mimFileTabortBes"),
                                QStringLiteral("mimFuncExport"),    QStringLiteral("mimFuncImport"),
+                               QStringLiteral("mimFuncManSysInstImport"),
                                QStringLiteral("mimFuncUpdate"),    QStringLiteral("mimFuncUppdManSysFodId"),
                                QStringLiteral("mimRegVardCleanup"),
                                QStringLiteral("mimSetupKomm"),     QStringLiteral("mimSetupProf"),
@@ -71,9 +73,6 @@ TEST_F(MainWindow, MenuStateFollowsTheProgramState)
     EXPECT_EQ(enabledItems(form), openHerd);
     EXPECT_TRUE(form.Item(QStringLiteral("mimSetupOvrInst"))->isEnabled());
     EXPECT_TRUE(form.Item(QStringLiteral("mimFileRestoreCommon"))->isEnabled());
-    // The later windows wait in every state, however the rules would have them.
-    for (const char *waiting : {"mimFuncManSysInstImport"})
-        EXPECT_FALSE(form.Item(QString::fromLatin1(waiting))->isEnabled()) << waiting;
 
     // No herd: only the common database's items.
     suite.db->CloseHerdDb();
