@@ -166,8 +166,11 @@ PostingBenchHerd &benchHerd()
     return h;
 }
 
-// Per event: its row, the queue counter, its queue row and the import row's status.
-void PreparedWritesFloor(benchmark::State &state)
+// Each iteration, untimed: the import tables filled inside the outer transaction; then the
+// timed work; then, untimed again, the check of what it did and the rollback that gives the
+// next iteration the same herd.
+void OverFilledImportTables(benchmark::State &state, const std::function<void(PostingBenchHerd &, QSqlDatabase &)> &work,
+                            const std::function<void(QSqlDatabase &)> &check = {})
 {
     PostingBenchHerd &h = benchHerd();
     QSqlDatabase db = h.herd();
@@ -176,6 +179,20 @@ void PreparedWritesFloor(benchmark::State &state)
         SqliteDb::beginImmediate(db);
         h.fillImportTables();
         state.ResumeTiming();
+        work(h, db);
+        state.PauseTiming();
+        if (check)
+            check(db);
+        SqliteDb::rollback(db);
+        state.ResumeTiming();
+    }
+    state.counters["events_per_s"] = benchmark::Counter(EventCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Per event: its row, the queue counter, its queue row and the import row's status.
+void PreparedWritesFloor(benchmark::State &state)
+{
+    OverFilledImportTables(state, [&state](PostingBenchHerd &, QSqlDatabase &db) {
         QSqlQuery eventRow(db), counter(db), queueRow(db), status(db), ids(db);
         eventRow.prepare(QStringLiteral("INSERT INTO yr_sjuk (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, SJUKDOM, DAHAND) "
                                         "VALUES (?, 'SE', ?, ?, 2, 2019, 73, ?)"));
@@ -202,40 +219,30 @@ void PreparedWritesFloor(benchmark::State &state)
             if (!queueRow.exec() || !status.exec())
                 state.SkipWithError("write");
         }
-        state.PauseTiming();
-        SqliteDb::rollback(db);
-        state.ResumeTiming();
-    }
-    state.counters["events_per_s"] = benchmark::Counter(EventCount, benchmark::Counter::kIsIterationInvariantRate);
+    });
 }
 
 void PostingRun(benchmark::State &state)
 {
-    PostingBenchHerd &h = benchHerd();
-    QSqlDatabase db = h.herd();
-    for (auto _ : state) {
-        state.PauseTiming();
-        SqliteDb::beginImmediate(db);
-        h.fillImportTables();
-        state.ResumeTiming();
-        Ulmora::TPostToYr run(*h.dmu, *h.globals);
-        run.OpenTables();
-        QString error;
-        if (!run.PostEvents(error))
-            state.SkipWithError(qPrintable(QStringLiteral("the run failed: ") + error));
-        run.CloseTables();
-        state.PauseTiming();
-        const int posted = SqliteDb::selectValue(db, QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM um_impkalvn WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impink WHERE "
-            "KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_imputg WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impinsbet "
-            "WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impsinsj WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM "
-            "um_imphull WHERE KDFELSTAT = 0)")).toInt();
-        if (posted != EventCount)
-            state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 events posted").arg(posted).arg(EventCount)));
-        SqliteDb::rollback(db);
-        state.ResumeTiming();
-    }
-    state.counters["events_per_s"] = benchmark::Counter(EventCount, benchmark::Counter::kIsIterationInvariantRate);
+    OverFilledImportTables(
+        state,
+        [&state](PostingBenchHerd &h, QSqlDatabase &) {
+            Ulmora::TPostToYr run(*h.dmu, *h.globals);
+            run.OpenTables();
+            QString error;
+            if (!run.PostEvents(error))
+                state.SkipWithError(qPrintable(QStringLiteral("the run failed: ") + error));
+            run.CloseTables();
+        },
+        [&state](QSqlDatabase &db) {
+            const int posted = SqliteDb::selectValue(db, QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM um_impkalvn WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impink WHERE "
+                "KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_imputg WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impinsbet "
+                "WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impsinsj WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM "
+                "um_imphull WHERE KDFELSTAT = 0)")).toInt();
+            if (posted != EventCount)
+                state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 events posted").arg(posted).arg(EventCount)));
+        });
 }
 
 } // namespace
