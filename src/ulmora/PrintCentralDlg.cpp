@@ -309,37 +309,31 @@ void TPrintCentralDlg::loadChoices(int report)
 
 void TPrintCentralDlg::saveChoices()
 {
-    TableDataSet &rows = *m_dmu.uteRappIns;
-    if (!rows.isActive() || rows.isEmpty())
-        return;
-    try {
-        rows.edit();
+    writeChoiceRow([this](TableDataSet &rows) {
         rows.setValue(QStringLiteral("KDDATGR"), PeriodItem());
         rows.setValue(QStringLiteral("DAGRANS"), dtpDateSince->date());
         for (int i = 0; i < PrintStatusCount; ++i)
             rows.setValue(QString::fromLatin1(PrintStatusColumns[i]), isChecked(clbHandTyp, i));
         for (int i = 0; i < PrintEventCount; ++i)
             rows.setValue(QString::fromLatin1(PrintEventItems[i].column), isChecked(clbImpHand, i));
-        rows.post();
-    } catch (const std::exception &error) {
-        try {
-            rows.cancel();
-        } catch (const std::exception &) {
-        }
-        showError(error);
-    }
+    });
 }
 
 void TPrintCentralDlg::postValue(const char *field, const QVariant &value)
 {
     if (m_loading || m_shownReport < 0)
         return;
+    writeChoiceRow([&](TableDataSet &rows) { rows.setValue(QString::fromLatin1(field), value); });
+}
+
+void TPrintCentralDlg::writeChoiceRow(const std::function<void(TableDataSet &)> &setValues)
+{
     TableDataSet &rows = *m_dmu.uteRappIns;
     if (!rows.isActive() || rows.isEmpty())
         return;
     try {
         rows.edit();
-        rows.setValue(QString::fromLatin1(field), value);
+        setValues(rows);
         rows.post();
     } catch (const std::exception &error) {
         try {
