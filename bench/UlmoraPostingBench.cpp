@@ -8,7 +8,6 @@
 // rolled back afterwards, so every iteration starts from the same herd; the run then nests
 // in a savepoint instead of beginning the transaction itself.
 #include "AdisLines.h"
-#include "BenchSuiteInstallation.h"
 #include "DataSetTable.h"
 #include "DbDef.h"
 #include "EventRecords.h"
@@ -21,6 +20,7 @@
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 #include "UlmGlobals.h"
+#include "UlmoraBenchInstallation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -32,47 +32,20 @@
 
 namespace {
 
-constexpr int Association = 7;
-constexpr int Herd = 123456;
+constexpr int Herd = UlmoraBenchInstallation::Herd;
 constexpr int AnimalCount = 2000;
 constexpr int EventCount = 5000;
 
 QString animalId(int ear) { return QStringLiteral("SE-123456-%1").arg(ear, 4, 10, QLatin1Char('0')); }
 double dayNumber(int daysAgo) { return Ulmora::Adis::DateNumber(QDate::currentDate().addDays(-daysAgo)); }
 
-struct PostingBenchHerd : BenchSuiteInstallation {
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Ulmora::TGlobals> globals;
-    std::unique_ptr<Ulmora::TDMU> dmu;
-
+struct PostingBenchHerd : UlmoraBenchInstallation {
     PostingBenchHerd()
     {
-        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
-            qWarning("message: %s", qPrintable(request.text));
-            return int(Host::IdOk);
-        });
-        tavo = std::make_unique<TTavoGlobals>(apUlmorat, handler.get());
-        globals = std::make_unique<Ulmora::TGlobals>(*db, *tavo);
-        Ulmora::Globals = globals.get();
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
-            || !globals->SelectHerd(Herd, false))
-            qFatal("the herd could not be made");
         globals->TechnicianNumbers = QStringList{QStringLiteral("123")};
         globals->Reporter = QStringLiteral("BENCH");
-        dmu = std::make_unique<Ulmora::TDMU>(*db, *globals);
-        Ulmora::DMU = dmu.get();
         fillHerd();
     }
-    ~PostingBenchHerd()
-    {
-        Ulmora::DMU = nullptr;
-        dmu.reset();
-        Ulmora::Globals = nullptr;
-        globals.reset();
-        tavo.reset();
-    }
-
-    QSqlDatabase herd() const { return db->HerdConnection(); }
 
     // 2,000 cows in the register and the journal, and the code lists the events name.
     void fillHerd()
@@ -112,79 +85,75 @@ struct PostingBenchHerd : BenchSuiteInstallation {
     void fillImportTables()
     {
         int stored = 0;
-        auto store = [&](Ulmora::TDDHandelsItems &record, int ear, const std::function<void()> &fill) {
-            record.ClearValues();
-            record.FelText.clear();
-            record.Status = 0;
-            record.SetAnimalId(animalId(ear));
-            record.SetRunningNumber(ear);
-            fill();
-            DataSet *table = record.ImportDataSet();
-            if (!table->isActive())
-                table->open();
-            if (!record.WriteImportRow(*table, 3, true))
-                qFatal("an import row could not be written");
-            ++stored;
+        // Stores count events of one kind for the animals from firstEar on; fill gives the
+        // i-th of them its values.
+        auto store = [&](Ulmora::TDDHandelsItems &record, int count, int firstEar, const std::function<void(int)> &fill) {
+            for (int i = 0; i < count; ++i) {
+                record.ClearValues();
+                record.FelText.clear();
+                record.Status = 0;
+                record.SetAnimalId(animalId(firstEar + i));
+                record.SetRunningNumber(firstEar + i);
+                fill(i);
+                DataSet *table = record.ImportDataSet();
+                if (!table->isActive())
+                    table->open();
+                if (!record.WriteImportRow(*table, 3, true))
+                    qFatal("an import row could not be written");
+                ++stored;
+            }
         };
         for (const char *name : {"uteImpKalvn", "uteImpInk", "uteImpUtg", "uteImpInsBet", "uteImpSinSj", "uteImpHull"})
             static_cast<TableDataSet *>(dmu->ByName(QString::fromLatin1(name)))->setKeepStatements(true);
         Ulmora::TDDKalvningar calving;
-        for (int i = 0; i < 500; ++i)
-            store(calving, 1501 + i, [&] {
-                calving.SetEventDate(dayNumber(10));
-                calving.SetCalvingEase(1);
-                calving.SetCalfSex(2);
-                calving.SetCalfEarNumber(4001 + i);
-                calving.SetCalfRunningNumber(4001 + i);
-                calving.SetCalfUse(1);
-                calving.SetDamSideBreed(1);
-            });
+        store(calving, 500, 1501, [&](int i) {
+            calving.SetEventDate(dayNumber(10));
+            calving.SetCalvingEase(1);
+            calving.SetCalfSex(2);
+            calving.SetCalfEarNumber(4001 + i);
+            calving.SetCalfRunningNumber(4001 + i);
+            calving.SetCalfUse(1);
+            calving.SetDamSideBreed(1);
+        });
         Ulmora::TDDInkop purchase;
-        for (int i = 0; i < 500; ++i)
-            store(purchase, 3001 + i, [&] {
-                purchase.SetSexCode(2);
-                purchase.SetEventDate(dayNumber(20));
-                purchase.SetBirthDate(dayNumber(700));
-                purchase.SetDamSideBreed(1);
-                purchase.SetSellerHerdNumber(654321);
-            });
+        store(purchase, 500, 3001, [&](int) {
+            purchase.SetSexCode(2);
+            purchase.SetEventDate(dayNumber(20));
+            purchase.SetBirthDate(dayNumber(700));
+            purchase.SetDamSideBreed(1);
+            purchase.SetSellerHerdNumber(654321);
+        });
         Ulmora::TDDUtgang departure;
-        for (int i = 0; i < 500; ++i)
-            store(departure, 1 + i, [&] {
-                departure.SetEventDate(dayNumber(5));
-                departure.SetDepartureCause(5);
-            });
+        store(departure, 500, 1, [&](int) {
+            departure.SetEventDate(dayNumber(5));
+            departure.SetDepartureCause(5);
+        });
         Ulmora::TDDSeminering insemination;
-        for (int i = 0; i < 1000; ++i)
-            store(insemination, 501 + i, [&] {
-                insemination.SetEventDate(dayNumber(30));
-                insemination.SetBullSemenId(QStringLiteral("12-345"));
-                insemination.SetBullNumber(7);
-                insemination.SetHeatStrength(3);
-                insemination.SetTechnicianNumber(QStringLiteral("123"));
-            });
+        store(insemination, 1000, 501, [&](int) {
+            insemination.SetEventDate(dayNumber(30));
+            insemination.SetBullSemenId(QStringLiteral("12-345"));
+            insemination.SetBullNumber(7);
+            insemination.SetHeatStrength(3);
+            insemination.SetTechnicianNumber(QStringLiteral("123"));
+        });
         Ulmora::TDDDrUndSokn check;
-        for (int i = 0; i < 500; ++i)
-            store(check, 501 + i, [&] {
-                check.SetEventDate(dayNumber(2));
-                check.SetPregnancyStatus(1);
-                check.SetTechnicianNumber(QStringLiteral("123"));
-            });
+        store(check, 500, 501, [&](int) {
+            check.SetEventDate(dayNumber(2));
+            check.SetPregnancyStatus(1);
+            check.SetTechnicianNumber(QStringLiteral("123"));
+        });
         Ulmora::TDDSinlaggning dryOff;
-        for (int i = 0; i < 500; ++i)
-            store(dryOff, 1001 + i, [&] { dryOff.SetEventDate(dayNumber(3)); });
+        store(dryOff, 500, 1001, [&](int) { dryOff.SetEventDate(dayNumber(3)); });
         Ulmora::TDDSjukdom disease;
-        for (int i = 0; i < 1000; ++i)
-            store(disease, 501 + i, [&] {
-                disease.SetEventDate(dayNumber(4));
-                disease.SetDiagnosisCode(73);
-            });
+        store(disease, 1000, 501, [&](int) {
+            disease.SetEventDate(dayNumber(4));
+            disease.SetDiagnosisCode(73);
+        });
         Ulmora::TDDHull hull;
-        for (int i = 0; i < 500; ++i)
-            store(hull, 1001 + i, [&] {
-                hull.SetItemValue(124, dayNumber(1));
-                hull.SetItemValue(125, 3.5);
-            });
+        store(hull, 500, 1001, [&](int) {
+            hull.SetItemValue(124, dayNumber(1));
+            hull.SetItemValue(125, 3.5);
+        });
         if (stored != EventCount)
             qFatal("not every event was stored");
         dmu->SetImportTablesActive(false);
@@ -197,8 +166,11 @@ PostingBenchHerd &benchHerd()
     return h;
 }
 
-// Per event: its row, the queue counter, its queue row and the import row's status.
-void PreparedWritesFloor(benchmark::State &state)
+// Each iteration, untimed: the import tables filled inside the outer transaction; then the
+// timed work; then, untimed again, the check of what it did and the rollback that gives the
+// next iteration the same herd.
+void OverFilledImportTables(benchmark::State &state, const std::function<void(PostingBenchHerd &, QSqlDatabase &)> &work,
+                            const std::function<void(QSqlDatabase &)> &check = {})
 {
     PostingBenchHerd &h = benchHerd();
     QSqlDatabase db = h.herd();
@@ -207,6 +179,20 @@ void PreparedWritesFloor(benchmark::State &state)
         SqliteDb::beginImmediate(db);
         h.fillImportTables();
         state.ResumeTiming();
+        work(h, db);
+        state.PauseTiming();
+        if (check)
+            check(db);
+        SqliteDb::rollback(db);
+        state.ResumeTiming();
+    }
+    state.counters["events_per_s"] = benchmark::Counter(EventCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Per event: its row, the queue counter, its queue row and the import row's status.
+void PreparedWritesFloor(benchmark::State &state)
+{
+    OverFilledImportTables(state, [&state](PostingBenchHerd &, QSqlDatabase &db) {
         QSqlQuery eventRow(db), counter(db), queueRow(db), status(db), ids(db);
         eventRow.prepare(QStringLiteral("INSERT INTO yr_sjuk (IDBONR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, SJUKDOM, DAHAND) "
                                         "VALUES (?, 'SE', ?, ?, 2, 2019, 73, ?)"));
@@ -233,40 +219,30 @@ void PreparedWritesFloor(benchmark::State &state)
             if (!queueRow.exec() || !status.exec())
                 state.SkipWithError("write");
         }
-        state.PauseTiming();
-        SqliteDb::rollback(db);
-        state.ResumeTiming();
-    }
-    state.counters["events_per_s"] = benchmark::Counter(EventCount, benchmark::Counter::kIsIterationInvariantRate);
+    });
 }
 
 void PostingRun(benchmark::State &state)
 {
-    PostingBenchHerd &h = benchHerd();
-    QSqlDatabase db = h.herd();
-    for (auto _ : state) {
-        state.PauseTiming();
-        SqliteDb::beginImmediate(db);
-        h.fillImportTables();
-        state.ResumeTiming();
-        Ulmora::TPostToYr run(*h.dmu, *h.globals);
-        run.OpenTables();
-        QString error;
-        if (!run.PostEvents(error))
-            state.SkipWithError(qPrintable(QStringLiteral("the run failed: ") + error));
-        run.CloseTables();
-        state.PauseTiming();
-        const int posted = SqliteDb::selectValue(db, QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM um_impkalvn WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impink WHERE "
-            "KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_imputg WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impinsbet "
-            "WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impsinsj WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM "
-            "um_imphull WHERE KDFELSTAT = 0)")).toInt();
-        if (posted != EventCount)
-            state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 events posted").arg(posted).arg(EventCount)));
-        SqliteDb::rollback(db);
-        state.ResumeTiming();
-    }
-    state.counters["events_per_s"] = benchmark::Counter(EventCount, benchmark::Counter::kIsIterationInvariantRate);
+    OverFilledImportTables(
+        state,
+        [&state](PostingBenchHerd &h, QSqlDatabase &) {
+            Ulmora::TPostToYr run(*h.dmu, *h.globals);
+            run.OpenTables();
+            QString error;
+            if (!run.PostEvents(error))
+                state.SkipWithError(qPrintable(QStringLiteral("the run failed: ") + error));
+            run.CloseTables();
+        },
+        [&state](QSqlDatabase &db) {
+            const int posted = SqliteDb::selectValue(db, QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM um_impkalvn WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impink WHERE "
+                "KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_imputg WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impinsbet "
+                "WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM um_impsinsj WHERE KDFELSTAT = 0) + (SELECT COUNT(*) FROM "
+                "um_imphull WHERE KDFELSTAT = 0)")).toInt();
+            if (posted != EventCount)
+                state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 events posted").arg(posted).arg(EventCount)));
+        });
 }
 
 } // namespace

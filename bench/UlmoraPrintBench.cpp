@@ -3,7 +3,6 @@
 // the last week), shaded, written to the report file. Beside it the floor: the same rows
 // selected by the same statements through SQLite's own API and written as plain
 // tab-separated lines to a file.
-#include "BenchSuiteInstallation.h"
 #include "FdmUlmor.h"
 #include "HerdDatabases.h"
 #include "HostServices.h"
@@ -13,6 +12,7 @@
 #include "SysHelpers.h"
 #include "TavoDef.h"
 #include "UlmGlobals.h"
+#include "UlmoraBenchInstallation.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int Association = 7;
-constexpr int Herd = 123456;
 constexpr int Departures = 4000;
 constexpr int Inseminations = 3000;
 constexpr int Milkings = 3000;
@@ -40,32 +38,9 @@ void execOrDie(QSqlQuery &q)
         qFatal("%s", qPrintable(q.lastError().text()));
 }
 
-struct PrintBenchHerd : BenchSuiteInstallation {
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Ulmora::TGlobals> globals;
+struct PrintBenchHerd : UlmoraBenchInstallation {
+    PrintBenchHerd() { fill(); }
 
-    PrintBenchHerd()
-    {
-        Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
-            qWarning("message: %s", qPrintable(request.text));
-            return int(Host::IdOk);
-        });
-        tavo = std::make_unique<TTavoGlobals>(apUlmorat, handler.get());
-        globals = std::make_unique<Ulmora::TGlobals>(*db, *tavo);
-        Ulmora::Globals = globals.get();
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
-            || !globals->SelectHerd(Herd, false))
-            qFatal("the herd could not be made");
-        fill();
-    }
-    ~PrintBenchHerd()
-    {
-        Ulmora::Globals = nullptr;
-        globals.reset();
-        tavo.reset();
-    }
-
-    QSqlDatabase herd() const { return db->HerdConnection(); }
     QString file(const char *name) const { return data.filePath(QString::fromLatin1(name)); }
 
     void fill()

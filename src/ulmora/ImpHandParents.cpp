@@ -47,6 +47,15 @@ QTabBar *newParentTabs(QWidget *parent, const QString &name, const QStringList &
     return tabs;
 }
 
+// Empties a parent's shown fields and shows no breed.
+void emptyParentFields(std::initializer_list<QWidget *> fields, TCodeBox *breed1, TCodeBox *breed2)
+{
+    for (QWidget *field : fields)
+        ShowLookupText(field, QString());
+    breed1->ShowCode(-1);
+    breed2->ShowCode(-1);
+}
+
 } // namespace
 
 // ---- Building ---------------------------------------------------------------------------------------
@@ -168,20 +177,13 @@ void TImpHandForm::putDam(const TParentRow &row)
 
 void TImpHandForm::emptySireFields()
 {
-    for (QWidget *field : std::initializer_list<QWidget *>{cboSeForF, edtBesF, cboOnrF, cboStbNrF, edtFodArF,
-                                                           cboKodNrF, cboLopNrF, cboNamnF})
-        ShowLookupText(field, QString());
-    wcbFaderRas1->ShowCode(-1);
-    wcbFaderRas2->ShowCode(-1);
+    emptyParentFields({cboSeForF, edtBesF, cboOnrF, cboStbNrF, edtFodArF, cboKodNrF, cboLopNrF, cboNamnF}, wcbFaderRas1,
+                      wcbFaderRas2);
 }
 
 void TImpHandForm::emptyDamFields()
 {
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{cboSeForM, edtBesM, cboOnrM, edtKM, edtFodArM, cboLopNrM, edtNamnM})
-        ShowLookupText(field, QString());
-    wcbModerRas1->ShowCode(-1);
-    wcbModerRas2->ShowCode(-1);
+    emptyParentFields({cboSeForM, edtBesM, cboOnrM, edtKM, edtFodArM, cboLopNrM, edtNamnM}, wcbModerRas1, wcbModerRas2);
 }
 
 // ---- The current animal's parents ----------------------------------------------------------------------

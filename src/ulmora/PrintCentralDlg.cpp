@@ -138,24 +138,29 @@ void TPrintCentralDlg::buildControls()
     grpConditions->setObjectName(QStringLiteral("grpConditions"));
     body->addWidget(grpConditions, 1);
     auto *conditions = new QGridLayout(grpConditions);
+    // A check list over rowSpan rows of the grid from row on, its "Välj alla" and "Välj inga"
+    // buttons beside its first two rows.
+    const auto checkListWithButtons = [&](int row, int rowSpan, const QString &name, const QStringList &texts,
+                                          const QString &allName, const QString &noneName, QPushButton *&all,
+                                          QPushButton *&none) {
+        QListWidget *list = checkList(grpConditions, name, texts);
+        all = smallButton(QStringLiteral("Välj alla"), allName, grpConditions);
+        none = smallButton(QStringLiteral("Välj inga"), noneName, grpConditions);
+        conditions->addWidget(list, row, 0, rowSpan, 1);
+        conditions->addWidget(all, row, 1);
+        conditions->addWidget(none, row + 1, 1);
+        return list;
+    };
     QStringList statusTexts;
     for (int i = 0; i < PrintStatusCount; ++i)
         statusTexts << PrintStatusText(i);
-    clbHandTyp = checkList(grpConditions, QStringLiteral("clbHandTyp"), statusTexts);
-    sbnTillvAll = smallButton(QStringLiteral("Välj alla"), QStringLiteral("sbnTillvAll"), grpConditions);
-    sbnTillvNone = smallButton(QStringLiteral("Välj inga"), QStringLiteral("sbnTillvNone"), grpConditions);
-    conditions->addWidget(clbHandTyp, 0, 0, 2, 1);
-    conditions->addWidget(sbnTillvAll, 0, 1);
-    conditions->addWidget(sbnTillvNone, 1, 1);
+    clbHandTyp = checkListWithButtons(0, 2, QStringLiteral("clbHandTyp"), statusTexts, QStringLiteral("sbnTillvAll"),
+                                      QStringLiteral("sbnTillvNone"), sbnTillvAll, sbnTillvNone);
     QStringList eventNames;
     for (int i = 0; i < PrintEventCount; ++i)
         eventNames << PrintEventName(i);
-    clbImpHand = checkList(grpConditions, QStringLiteral("clbImpHand"), eventNames);
-    sbnImpHandAll = smallButton(QStringLiteral("Välj alla"), QStringLiteral("sbnImpHandAll"), grpConditions);
-    sbnImpHandNone = smallButton(QStringLiteral("Välj inga"), QStringLiteral("sbnImpHandNone"), grpConditions);
-    conditions->addWidget(clbImpHand, 2, 0, 3, 1);
-    conditions->addWidget(sbnImpHandAll, 2, 1);
-    conditions->addWidget(sbnImpHandNone, 3, 1);
+    clbImpHand = checkListWithButtons(2, 3, QStringLiteral("clbImpHand"), eventNames, QStringLiteral("sbnImpHandAll"),
+                                      QStringLiteral("sbnImpHandNone"), sbnImpHandAll, sbnImpHandNone);
     auto *period = new QHBoxLayout;
     rgpPeriod = new QButtonGroup(this);
     rbnLastWeek = new QRadioButton(QStringLiteral("Senaste &veckan"), grpConditions);
@@ -304,37 +309,31 @@ void TPrintCentralDlg::loadChoices(int report)
 
 void TPrintCentralDlg::saveChoices()
 {
-    TableDataSet &rows = *m_dmu.uteRappIns;
-    if (!rows.isActive() || rows.isEmpty())
-        return;
-    try {
-        rows.edit();
+    writeChoiceRow([this](TableDataSet &rows) {
         rows.setValue(QStringLiteral("KDDATGR"), PeriodItem());
         rows.setValue(QStringLiteral("DAGRANS"), dtpDateSince->date());
         for (int i = 0; i < PrintStatusCount; ++i)
             rows.setValue(QString::fromLatin1(PrintStatusColumns[i]), isChecked(clbHandTyp, i));
         for (int i = 0; i < PrintEventCount; ++i)
             rows.setValue(QString::fromLatin1(PrintEventItems[i].column), isChecked(clbImpHand, i));
-        rows.post();
-    } catch (const std::exception &error) {
-        try {
-            rows.cancel();
-        } catch (const std::exception &) {
-        }
-        showError(error);
-    }
+    });
 }
 
 void TPrintCentralDlg::postValue(const char *field, const QVariant &value)
 {
     if (m_loading || m_shownReport < 0)
         return;
+    writeChoiceRow([&](TableDataSet &rows) { rows.setValue(QString::fromLatin1(field), value); });
+}
+
+void TPrintCentralDlg::writeChoiceRow(const std::function<void(TableDataSet &)> &setValues)
+{
     TableDataSet &rows = *m_dmu.uteRappIns;
     if (!rows.isActive() || rows.isEmpty())
         return;
     try {
         rows.edit();
-        rows.setValue(QString::fromLatin1(field), value);
+        setValues(rows);
         rows.post();
     } catch (const std::exception &error) {
         try {

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -70,6 +72,9 @@ private:
     void loadChoices(int report);
     void saveChoices();
     void postValue(const char *field, const QVariant &value);
+    // Edits the shown report's row of choices with setValues and posts it; a failure is
+    // cancelled and shown.
+    void writeChoiceRow(const std::function<void(TableDataSet &)> &setValues);
     void showError(const std::exception &error);
 
     TDMU &m_dmu;

@@ -214,32 +214,27 @@ TLayout eventLayout(int eventType)
         l.columns = {{25, L}, {40, L}, {15, R}, {25, fourthAlign}};
         l.columns.insert(l.columns.end(), kTail.begin(), kTail.end());
     };
-    const QStringList movement1{"Födelse-", "Löpnr", "", "Import", "Överförd", "Feltext"};
+    // A move in or out: its date heading, and the other herd's column with its two heading rows
+    // ("Inköpt" over "från") and its field.
+    const auto movement = [&](const QString &first, const QString &otherHerd, const QString &fromOrTo,
+                              const char *column) {
+        oneLine(tsMovement, first, {"Födelse-", "Löpnr", otherHerd, "Import", "Överförd", "Feltext"},
+                {"datum", "id", "", fromOrTo, "datum", "datum"}, {column, K::Text}, L);
+    };
     switch (eventType) {
     case ekPurchase:
-    case ekTempIn: {
-        QStringList h1 = movement1;
-        h1[2] = QStringLiteral("Inköpt");
-        oneLine(tsMovement, eventType == ekPurchase ? QStringLiteral("Inköps-") : QStringLiteral("Ingångs-"), h1,
-                {"datum", "id", "", "från", "datum", "datum"}, {"SELJSENR", K::Text}, L);
+    case ekTempIn:
+        movement(eventType == ekPurchase ? QStringLiteral("Inköps-") : QStringLiteral("Ingångs-"),
+                 QStringLiteral("Inköpt"), QStringLiteral("från"), "SELJSENR");
         break;
-    }
     case ekDeparture:
-    case ekTempOut: {
-        QStringList h1 = movement1;
-        h1[2] = QStringLiteral("Sänd");
-        oneLine(tsMovement, QStringLiteral("Utgångs-"), h1, {"datum", "id", "", "till", "datum", "datum"},
-                {"KOPSENR", K::Text}, L);
+    case ekTempOut:
+        movement(QStringLiteral("Utgångs-"), QStringLiteral("Sänd"), QStringLiteral("till"), "KOPSENR");
         break;
-    }
     case ekBackFromTempOut:
-    case ekBackFromTempIn: {
-        QStringList h1 = movement1;
-        h1[2] = QStringLiteral("Åter");
-        oneLine(tsMovement, QStringLiteral("Retur-"), h1, {"datum", "id", "", "från", "datum", "datum"},
-                {"KOPSENR", K::Text}, L);
+    case ekBackFromTempIn:
+        movement(QStringLiteral("Retur-"), QStringLiteral("Åter"), QStringLiteral("från"), "KOPSENR");
         break;
-    }
     case ekCalving:
         oneLine(tsCalving, QStringLiteral("Födelse-"), {"Moderns", "", "Kalvens", "Import", "Överförd", "Feltext"},
                 {"datum", "födelseid", "Löpnr", "Löpnr", "datum", "datum"}, {"IDONRKALV", K::Number}, R);

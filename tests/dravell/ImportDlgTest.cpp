@@ -3,6 +3,7 @@
 // update command; and the number-of-tests dialog.
 #include "DravellTestSupport.h"
 #include "ResultFileTestSupport.h"
+#include "ServiceFetchTestSupport.h"
 #include "UpdateRunFile.h"
 
 #include "DbDef.h"
@@ -62,11 +63,7 @@ protected:
     {
         DravellHerdFixture::SetUp();
         // The communication folder of the installation.
-        comm = suite.dataFile(QStringLiteral("komm"));
-        QDir().mkpath(comm);
-        QByteArray ini = TestSupport::readFile(suite.programFile(QStringLiteral("tavoinst.ini")));
-        ini.replace("[S\xF6kv\xE4gar]\r\n", "[S\xF6kv\xE4gar]\r\nKommData=" + comm.toLocal8Bit() + "\r\n");
-        TestSupport::writeFile(suite.programFile(QStringLiteral("tavoinst.ini")), ini);
+        comm = AddCommunicationFolder(suite);
         globals->WorkDir = QDir::currentPath();
         // The main window's herd opening made the herd's folder, where the reader copies the file.
         QDir().mkpath(HerdFolder(globals->GetDataPath(), Herd));
@@ -233,10 +230,7 @@ protected:
     {
         ImportDlgTest::SetUp();
         ASSERT_TRUE(server.listening());
-        RegisterVorkservice(DefaultServiceNamespace);
-        SetProcessHttpTimeouts({5000, 5000, 5000});
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        tavo->SetWebServiceFetchMethod(0);
+        UseDirectServiceFetch(*tavo);
         globals->WebServiceUrl = server.url();
         globals->WebServiceFunction = 17;
         globals->ServiceUser = QStringLiteral("0712345");
@@ -471,10 +465,7 @@ protected:
     {
         ImportDlgTest::SetUp();
         ASSERT_TRUE(server.listening());
-        RegisterVorkservice(DefaultServiceNamespace);
-        SetProcessHttpTimeouts({5000, 5000, 5000});
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        tavo->SetWebServiceFetchMethod(0);
+        UseDirectServiceFetch(*tavo);
         globals->WebServiceUrl = server.url();
         globals->WebServiceFunction = 17;
         globals->ServiceUser = QStringLiteral("0712345");

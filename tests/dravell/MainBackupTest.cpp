@@ -1,6 +1,7 @@
 // The backup and restore commands of the Arkiv menu, driven through the menu with the
 // file dialogs and confirmations answered, and what they leave in the databases.
 #include "DravellTestSupport.h"
+#include "FileDialogAnswers.h"
 
 #include "Bespick.h"
 #include "HerdDialogControls.h"
@@ -16,23 +17,6 @@
 using namespace Dravell;
 
 namespace {
-
-// Answers the file dialogs with the given file and records what they asked.
-class FileDialogAnswers {
-public:
-    explicit FileDialogAnswers(QString file)
-        : m_previous(Host::SetFileDialogHandler([this, file](const Host::FileDialogRequest &r) {
-              requests << r;
-              return Host::FileDialogAnswer{file, 0};
-          }))
-    {
-    }
-    ~FileDialogAnswers() { Host::SetFileDialogHandler(m_previous); }
-    QList<Host::FileDialogRequest> requests;
-
-private:
-    Host::FileDialogHandler m_previous;
-};
 
 int AnimalCount(const QSqlDatabase &db)
 {
@@ -56,12 +40,9 @@ TEST_F(MainBackupTest, HerdBackupOffersTheHerdsFilesAndRestoreBringsTheHerdBack)
         FileDialogAnswers dialogs(file("herd.bak"));
         form.Item(QStringLiteral("FileBackupHerdItem"))->trigger();
         ASSERT_EQ(dialogs.requests.size(), 1);
-        const Host::FileDialogRequest &r = dialogs.requests.first();
-        EXPECT_TRUE(r.save);
-        EXPECT_EQ(r.title, QStringLiteral("Säkerhetskopiera aktuell besättning"));
-        EXPECT_EQ(r.filters, (QStringList{QStringLiteral("Besättningens säkerhetskopior (SE123456*.bak)"),
-                                          QStringLiteral("Alla säkerhetskopior (*.bak)")}));
-        EXPECT_TRUE(r.fileName.startsWith(QDir(suite.backupFolder()).filePath(QStringLiteral("SE123456 "))));
+        ExpectBackupSaveRequest(dialogs.requests.first(), suite.backupFolder(),
+                                QStringLiteral("Säkerhetskopiera aktuell besättning"),
+                                QStringLiteral("Besättningens säkerhetskopior (SE123456*.bak)"), QStringLiteral("SE123456 "));
     }
     EXPECT_TRUE(QFile::exists(file("herd.bak")));
     EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Säkerhetskopiering klar!"))) << boxes.texts().join(u'|').toStdString();
@@ -101,19 +82,13 @@ TEST_F(MainBackupTest, CommonAndAllDatabasesBackups)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Säkerhetskopiering klar!")});
     EXPECT_TRUE(form.isEnabled());
 
-    QString askedText, askedStart;
-    bool newFolderButton = true;
-    const auto previous = SetBrowseForFolderHandler([&](QWidget *, const QString &title, const QString &start, bool allowNew) {
-        askedText = title;
-        askedStart = start;
-        newFolderButton = allowNew;
-        return folder.path();
-    });
-    form.Item(QStringLiteral("FileBackupAllItem"))->trigger();
-    SetBrowseForFolderHandler(previous);
-    EXPECT_EQ(askedText, QStringLiteral("Databaserna kommer att säkerhetskopieras till den valda mappen."));
-    EXPECT_EQ(askedStart, suite.backupFolder());
-    EXPECT_FALSE(newFolderButton);
+    {
+        FolderBrowseAnswer browse(folder.path());
+        form.Item(QStringLiteral("FileBackupAllItem"))->trigger();
+        EXPECT_EQ(browse.title, QStringLiteral("Databaserna kommer att säkerhetskopieras till den valda mappen."));
+        EXPECT_EQ(browse.startFolder, suite.backupFolder());
+        EXPECT_FALSE(browse.newFolderButton);
+    }
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Gemensam *.bak")}).size(), 1);
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("SE123456 *.bak")}).size(), 1);
 }

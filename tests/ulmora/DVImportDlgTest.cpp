@@ -2,6 +2,7 @@
 // of the direct call against a small service of the test's own, the browser download, the
 // picked file, the store into the three tables of fetched data, and settings mode.
 #include "UlmoraEventFixture.h"
+#include "ServiceFetchTestSupport.h"
 
 #include "DVImportDlg.h"
 #include "FetchedMilkData.h"
@@ -110,11 +111,7 @@ protected:
     void SetUp() override
     {
         // The communication folder of the installation.
-        comm = suite.dataFile(QStringLiteral("komm"));
-        QDir().mkpath(comm);
-        QByteArray ini = TestSupport::readFile(suite.programFile(QStringLiteral("tavoinst.ini")));
-        ini.replace("[S\xF6kv\xE4gar]\r\n", "[S\xF6kv\xE4gar]\r\nKommData=" + comm.toLocal8Bit() + "\r\n");
-        TestSupport::writeFile(suite.programFile(QStringLiteral("tavoinst.ini")), ini);
+        comm = AddCommunicationFolder(suite);
         UlmoraEventFixture::SetUp();
         // The rows of an earlier fetch, which a new one replaces.
         exec(QStringLiteral("INSERT INTO um_aktind (IDFODID, IDLOPNR, KDFELSTAT) VALUES ('SE-123456-0900', 900, 3)"));
@@ -268,10 +265,7 @@ protected:
     {
         DVImport::SetUp();
         ASSERT_TRUE(server.listening());
-        RegisterVorkservice(DefaultServiceNamespace);
-        SetProcessHttpTimeouts({5000, 5000, 5000});
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        tavo->SetWebServiceFetchMethod(0);
+        UseDirectServiceFetch(*tavo);
         globals->ServiceAddress = server.url();
         globals->FunctionNumber = 17;
         globals->WsUserId = QStringLiteral("0712345");

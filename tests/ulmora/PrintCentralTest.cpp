@@ -1,5 +1,6 @@
 // The print central: its kept choices, its two reports on the canvas and its messages.
 #include "CorrectionTestSupport.h"
+#include "ReportDumpTestSupport.h"
 
 #include "PrintCentralDlg.h"
 #include "PrintCentralReports.h"
@@ -19,32 +20,10 @@ using namespace Ulmora;
 
 namespace {
 
-// Compares a report dump line by line with tests/fixtures/ulmora/<name>, naming the first
-// line that differs; TAVO_UPDATE_GOLDEN rewrites the file.
+// Compares a report dump with tests/fixtures/ulmora/<name>.
 void expectPrintGolden(const QString &name, const QString &dump)
 {
-    const QString file = TestSupport::fixture(QStringLiteral("ulmora/") + name);
-    if (qEnvironmentVariableIsSet("TAVO_UPDATE_GOLDEN"))
-        TestSupport::writeFile(file, dump.toUtf8());
-    const QStringList expected = QString::fromUtf8(TestSupport::readFile(file)).split(u'\n');
-    const QStringList actual = dump.split(u'\n');
-    for (qsizetype i = 0; i < qMin(expected.size(), actual.size()); ++i)
-        if (expected[i] != actual[i]) {
-            ADD_FAILURE() << name.toStdString() << " line " << i + 1 << ":\n  expected: " << expected[i].toStdString()
-                          << "\n  actual:   " << actual[i].toStdString();
-            return;
-        }
-    EXPECT_EQ(actual.size(), expected.size()) << name.toStdString();
-}
-
-QStringList drawnTexts(const ReportDocument &doc)
-{
-    QStringList texts;
-    for (const ReportPage &page : doc.pages)
-        for (const ReportOp &op : page.ops)
-            if (op.kind == ReportOp::Text)
-                texts << op.text;
-    return texts;
+    ExpectReportDumpGolden(QStringLiteral("ulmora"), name, dump);
 }
 
 int position(int eventType)
@@ -163,7 +142,7 @@ TEST_F(PrintCentral, EventListOfAllStatusesWithShadingAndAPageBreak)
     ASSERT_EQ(previews, 1);
     ASSERT_EQ(drawn.pages.size(), 2);
     EXPECT_EQ(drawn.pages[0].size, QSizeF(297.0, 210.0)) << "landscape";
-    const QStringList texts = drawnTexts(drawn);
+    const QStringList texts = DrawnTexts(drawn);
     EXPECT_EQ(texts.count("*** Händelser införda i ferbon ***"), 1);
     EXPECT_EQ(texts.count("*** Korrekta händelser, ännu ej införda  ***"), 2); // departures and the calving
     EXPECT_EQ(texts.count("*** Felmärkta händelser ***"), 2);
@@ -178,7 +157,7 @@ TEST_F(PrintCentral, EventListOfAllStatusesWithShadingAndAPageBreak)
     check(dialog->clbHandTyp, {0});
     dialog->bbnPrint->click();
     ASSERT_EQ(previews, 2);
-    const QStringList transferred = drawnTexts(drawn);
+    const QStringList transferred = DrawnTexts(drawn);
     EXPECT_EQ(transferred.filter(QStringLiteral("***")), QStringList{"*** Händelser införda i ferbon ***"});
     EXPECT_EQ(transferred.filter(QStringLiteral("SE-123456-0")),
               (QStringList{"SE-123456-0002", "SE-123456-0005"}));
@@ -199,7 +178,7 @@ TEST_F(PrintCentral, StatisticsCountTheCheckedTypesAndSumTheOlderOnes)
     dialog->bbnPrint->click();
 
     ASSERT_EQ(previews, 1);
-    const QStringList texts = drawnTexts(drawn);
+    const QStringList texts = DrawnTexts(drawn);
     const qsizetype row = texts.indexOf(QStringLiteral("Utgång"));
     ASSERT_GE(row, 0);
     // 52 erroneous, 1 complete, 2 transferred since the date; one erroneous and one
@@ -298,7 +277,7 @@ TEST_F(PrintCentral, HeadingOfTheLastMonthAndAFontSizeThatIsNoNumber)
         << "a size that is no number is kept as none";
     QTest::keyClick(dialog->bbnPrint, Qt::Key_Space);
     ASSERT_EQ(previews, 1);
-    const QStringList texts = drawnTexts(drawn);
+    const QStringList texts = DrawnTexts(drawn);
     EXPECT_TRUE(texts.contains("Fr.o.m. 2026-02-08  t.o.m. 2026-03-10")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("3.50"));
     EXPECT_FALSE(texts.contains("5")) << "imported 31 days back";

@@ -1,6 +1,7 @@
 // The backup and restore commands of Ulmora's Arkiv menu, driven through the menu with the
 // file dialogs and confirmations answered: what they offer, what they write, what a restore
 // brings back, and what the other programs of the suite are told while it runs.
+#include "FileDialogAnswers.h"
 #include "SuiteMessagesFixture.h"
 #include "UlmoraTestSupport.h"
 
@@ -26,23 +27,6 @@
 using namespace Ulmora;
 
 namespace {
-
-// Answers every file dialog with one file (blank: Cancel) and keeps what was asked.
-class BackupDialogAnswers {
-public:
-    explicit BackupDialogAnswers(QString file)
-        : m_previous(Host::SetFileDialogHandler([this, file](const Host::FileDialogRequest &r) {
-              requests << r;
-              return Host::FileDialogAnswer{file, 0};
-          }))
-    {
-    }
-    ~BackupDialogAnswers() { Host::SetFileDialogHandler(m_previous); }
-    QList<Host::FileDialogRequest> requests;
-
-private:
-    Host::FileDialogHandler m_previous;
-};
 
 // Presses a button of the first modal dialog of the type once it shows; whether Cancel
 // was enabled there.
@@ -83,11 +67,17 @@ const QString kMissingHerd =
 
 } // namespace
 
-class UlmBackup : public UlmoraHerdFixture {
+// The folder of a test's backup files and the herd's journal rows, for both fixtures below.
+template <class Fixture>
+class WithBackupFolder : public Fixture {
 protected:
     QTemporaryDir folder;
     QString file(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
-    int journalRows() { return value(QStringLiteral("SELECT COUNT(*) FROM yr_journal")).toInt(); }
+    int journalRows() { return this->value(QStringLiteral("SELECT COUNT(*) FROM yr_journal")).toInt(); }
+};
+
+class UlmBackup : public WithBackupFolder<UlmoraHerdFixture> {
+protected:
     void trigger(TMainForm &form, const char *item) { form.Item(QString::fromLatin1(item))->trigger(); }
 };
 
@@ -96,16 +86,13 @@ TEST_F(UlmBackup, HerdBackupOffersTheHerdsFilesAndWritesARestorableCopy)
     TMainForm form(*globals);
     journal(1, 45, "A", "K", "2024-01-10");
     {
-        BackupDialogAnswers dialogs(file("herd.bak"));
+        FileDialogAnswers dialogs(file("herd.bak"));
         trigger(form, "mimFileBackupCurrent");
         ASSERT_EQ(dialogs.requests.size(), 1);
         const Host::FileDialogRequest &r = dialogs.requests.first();
-        EXPECT_TRUE(r.save);
-        EXPECT_EQ(r.title, QStringLiteral("Säkerhetskopiera aktuell besättning"));
-        EXPECT_EQ(r.filters, (QStringList{QStringLiteral("Besättningens säkerhetskopior (SE123456*.bak)"),
-                                          QStringLiteral("Alla säkerhetskopior (*.bak)")}));
-        EXPECT_TRUE(r.fileName.startsWith(QDir(suite.backupFolder()).filePath(QStringLiteral("SE123456 "))))
-            << r.fileName.toStdString();
+        ExpectBackupSaveRequest(r, suite.backupFolder(), QStringLiteral("Säkerhetskopiera aktuell besättning"),
+                                QStringLiteral("Besättningens säkerhetskopior (SE123456*.bak)"),
+                                QStringLiteral("SE123456 "));
         EXPECT_TRUE(r.fileName.endsWith(QStringLiteral(".bak")));
     }
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Säkerhetskopiering klar!")});
@@ -118,15 +105,12 @@ TEST_F(UlmBackup, CommonBackupWritesOnlyTheCommonFileAndAllGoesToTheChosenFolder
 {
     TMainForm form(*globals);
     {
-        BackupDialogAnswers dialogs(file("common.bak"));
+        FileDialogAnswers dialogs(file("common.bak"));
         trigger(form, "mimFileBackupCommon");
         ASSERT_EQ(dialogs.requests.size(), 1);
-        const Host::FileDialogRequest &r = dialogs.requests.first();
-        EXPECT_TRUE(r.save);
-        EXPECT_EQ(r.title, QStringLiteral("Säkerhetskopiera gemensam data"));
-        EXPECT_EQ(r.filters, (QStringList{QStringLiteral("Gemensamma säkerhetskopior (Gemensam*.bak)"),
-                                          QStringLiteral("Alla säkerhetskopior (*.bak)")}));
-        EXPECT_TRUE(r.fileName.startsWith(QDir(suite.backupFolder()).filePath(QStringLiteral("Gemensam "))));
+        ExpectBackupSaveRequest(dialogs.requests.first(), suite.backupFolder(),
+                                QStringLiteral("Säkerhetskopiera gemensam data"),
+                                QStringLiteral("Gemensamma säkerhetskopior (Gemensam*.bak)"), QStringLiteral("Gemensam "));
     }
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Säkerhetskopiering klar!")});
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("common.bak")});
@@ -136,27 +120,22 @@ TEST_F(UlmBackup, CommonBackupWritesOnlyTheCommonFileAndAllGoesToTheChosenFolder
     EXPECT_TRUE(form.isEnabled());
 
     QTemporaryDir all;
-    QString askedTitle, askedStart;
-    bool newFolderButton = true;
-    const auto previous = SetBrowseForFolderHandler([&](QWidget *, const QString &title, const QString &start, bool allowNew) {
-        askedTitle = title;
-        askedStart = start;
-        newFolderButton = allowNew;
-        return all.path();
-    });
-    trigger(form, "mimFileBackupAll");
-    SetBrowseForFolderHandler(previous);
-    EXPECT_EQ(askedTitle, QStringLiteral("Databaserna kommer att säkerhetskopieras till den valda mappen."));
-    EXPECT_EQ(askedStart, suite.backupFolder());
-    EXPECT_FALSE(newFolderButton);
+    {
+        FolderBrowseAnswer browse(all.path());
+        trigger(form, "mimFileBackupAll");
+        EXPECT_EQ(browse.title, QStringLiteral("Databaserna kommer att säkerhetskopieras till den valda mappen."));
+        EXPECT_EQ(browse.startFolder, suite.backupFolder());
+        EXPECT_FALSE(browse.newFolderButton);
+    }
     EXPECT_EQ(QDir(all.path()).entryList({QStringLiteral("Gemensam *.bak")}).size(), 1);
     EXPECT_EQ(QDir(all.path()).entryList({QStringLiteral("SE123456 *.bak")}).size(), 1);
 
     // A blank folder answer backs up nothing.
-    const auto cancel = SetBrowseForFolderHandler([](QWidget *, const QString &, const QString &, bool) { return QString(); });
     boxes.clear();
-    trigger(form, "mimFileBackupAll");
-    SetBrowseForFolderHandler(cancel);
+    {
+        FolderBrowseAnswer cancel{QString()};
+        trigger(form, "mimFileBackupAll");
+    }
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
@@ -164,7 +143,7 @@ TEST_F(UlmBackup, HerdRestoreAsksFirstAndBringsTheHerdBack)
 {
     TMainForm form(*globals);
     journal(1, 45, "A", "K", "2024-01-10");
-    BackupDialogAnswers dialogs(file("herd.bak"));
+    FileDialogAnswers dialogs(file("herd.bak"));
     trigger(form, "mimFileBackupCurrent");
     journal(2, 46, "A", "K", "2024-01-11");
     form.AddChildWindow(new BackupHerdWindow(form));
@@ -197,7 +176,7 @@ TEST_F(UlmBackup, HerdRestoreAsksFirstAndBringsTheHerdBack)
 TEST_F(UlmBackup, ABackupOfAnotherDatabaseIsRefusedBeforeAnythingCloses)
 {
     TMainForm form(*globals);
-    BackupDialogAnswers dialogs(file("common.bak"));
+    FileDialogAnswers dialogs(file("common.bak"));
     trigger(form, "mimFileBackupCommon");
     // The common backup offered as the herd's: refused, the herd stays open.
     boxes.clear();
@@ -212,7 +191,7 @@ TEST_F(UlmBackup, ABackupOfAnotherDatabaseIsRefusedBeforeAnythingCloses)
 TEST_F(UlmBackup, RestoredCommonDataWithoutTheCurrentHerdShowsTheMessageThenTheHerdChoice)
 {
     TMainForm form(*globals);
-    BackupDialogAnswers dialogs(file("common.bak"));
+    FileDialogAnswers dialogs(file("common.bak"));
     trigger(form, "mimFileBackupCommon");
     // A herd added after the backup becomes the current one.
     ASSERT_TRUE(AddBesSQLDatabase(*suite.db, Association, 555555, true, true, false, false, false, false, QString(), true));
@@ -244,7 +223,7 @@ TEST_F(UlmBackup, RestoredCommonDataWithNoHerdCountedAsksForANewHerd)
     TMainForm form(*globals);
     // The backup holds no herd at all.
     SqliteDb::exec(common(), QStringLiteral("UPDATE yr_besreg SET KDAPPL1 = 0, KDAPPL4 = 0"));
-    BackupDialogAnswers dialogs(file("common.bak"));
+    FileDialogAnswers dialogs(file("common.bak"));
     trigger(form, "mimFileBackupCommon");
     SqliteDb::exec(common(), QStringLiteral("UPDATE yr_besreg SET KDAPPL1 = 1, KDAPPL4 = 1"));
 
@@ -274,7 +253,7 @@ TEST_F(UlmBackup, RestoredCommonDataWithNoHerdCountedAsksForANewHerd)
 TEST_F(UlmBackup, CancelledFileDialogsChangeNothing)
 {
     TMainForm form(*globals);
-    BackupDialogAnswers dialogs{QString()};
+    FileDialogAnswers dialogs{QString()};
     for (const char *item : {"mimFileBackupCurrent", "mimFileBackupCommon", "mimFileRestoreCurrent", "mimFileRestoreCommon"})
         trigger(form, item);
     EXPECT_EQ(dialogs.requests.size(), 4);
@@ -286,11 +265,8 @@ TEST_F(UlmBackup, CancelledFileDialogsChangeNothing)
 
 // ---- Beside another program of the suite, a second real process ------------------------------
 
-class UlmBackupProcess : public TSuiteMessagesFixture<UlmoraHerdFixture, apUlmorat> {
+class UlmBackupProcess : public WithBackupFolder<TSuiteMessagesFixture<UlmoraHerdFixture, apUlmorat>> {
 protected:
-    QTemporaryDir folder;
-    QString file(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
-    int journalRows() { return value(QStringLiteral("SELECT COUNT(*) FROM yr_journal")).toInt(); }
 
     QProcess *otherModule(const QStringList &options = {})
     {
@@ -313,7 +289,7 @@ TEST_F(UlmBackupProcess, HerdRestoreHasTheOtherProgramLetGoAndFollowTheHerd)
 {
     TMainForm form(*globals);
     journal(1, 45, "A", "K", "2024-01-10");
-    BackupDialogAnswers dialogs(file("herd.bak"));
+    FileDialogAnswers dialogs(file("herd.bak"));
     form.Item(QStringLiteral("mimFileBackupCurrent"))->trigger();
     journal(2, 46, "A", "K", "2024-01-11");
     QProcess *ferbo = otherModule();
@@ -341,7 +317,7 @@ TEST_F(UlmBackupProcess, AProgramThatKeepsItsWindowsStopsTheRestore)
 {
     TMainForm form(*globals);
     journal(1, 45, "A", "K", "2024-01-10");
-    BackupDialogAnswers dialogs(file("herd.bak"));
+    FileDialogAnswers dialogs(file("herd.bak"));
     form.Item(QStringLiteral("mimFileBackupCurrent"))->trigger();
     journal(2, 46, "A", "K", "2024-01-11");
     QProcess *ferbo = otherModule({QStringLiteral("keepwindows")});
@@ -360,7 +336,7 @@ TEST_F(UlmBackupProcess, AProgramThatKeepsItsWindowsStopsTheRestore)
 TEST_F(UlmBackupProcess, CommonRestoreTellsTheOtherProgramToRefresh)
 {
     TMainForm form(*globals);
-    BackupDialogAnswers dialogs(file("common.bak"));
+    FileDialogAnswers dialogs(file("common.bak"));
     form.Item(QStringLiteral("mimFileBackupCommon"))->trigger();
     QProcess *ferbo = otherModule();
 
