@@ -1,5 +1,6 @@
 #include "BetInsFrame.h"
 
+#include "BoundQuery.h"
 #include "Data.h"
 #include "DbDef.h"
 #include "Errors.h"
@@ -211,12 +212,7 @@ void TBetInsWork::Rollback()
             }
         }
     }
-    if (SqlTransactionActive(m_transaction)) {
-        try {
-            RollbackSqlTransaction(m_transaction);
-        } catch (const std::exception &) {
-        }
-    }
+    RollbackIfActive(m_transaction);
     for (TableDataSet *table : {&m_data.uteBetInsDr, &m_data.uteTjur, &m_data.uteSandCdb, &m_data.uteBesJourn})
         refreshIfOpen(*table);
 }

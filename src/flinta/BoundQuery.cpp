@@ -6,14 +6,24 @@
 
 namespace Flinta {
 
-void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
+void PrepareBound(QSqlQuery &query, const QString &sql)
 {
     if (!query.prepare(sql))
         throw DbError(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+}
+
+void RunPrepared(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
     if (!query.exec())
         throw DbError(query.lastError().text());
+}
+
+void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    PrepareBound(query, sql);
+    RunPrepared(query, values);
 }
 
 QSqlQuery SelectBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

@@ -14,6 +14,11 @@ namespace Flinta {
 // Prepares the statement on the query, binds the values in order and runs it.
 void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
 
+// The two halves of ExecBound for a statement run many times: prepared once, then run
+// with each row's values bound by position.
+void PrepareBound(QSqlQuery &query, const QString &sql);
+void RunPrepared(QSqlQuery &query, const QVariantList &values);
+
 // A forward-only select on the connection, run by ExecBound and positioned before its
 // first row.
 QSqlQuery SelectBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

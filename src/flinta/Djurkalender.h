@@ -47,7 +47,6 @@ public:
     TDjurkalenderData &Data() { return m_data; }
     int Year() const { return m_year; }
     int Month() const { return m_month; }
-    const TMonthSheet &Sheet() const { return m_sheet; }
 
     // ---- Handlers ------------------------------------------------------------------------
     void FormActivate();

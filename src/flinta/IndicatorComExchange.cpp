@@ -1,11 +1,13 @@
 #include "IndicatorComExchange.h"
 
+#include "BoundQuery.h"
 #include "DataSetRoutines.h"
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "HerdCodes.h"
 #include "IniFile.h"
+#include "QueueNumbers.h"
 #include "SqliteDb.h"
 #include "Unicode.h"
 
@@ -17,20 +19,6 @@
 namespace Flinta {
 
 namespace {
-
-void indicatorPrepare(QSqlQuery &query, const QString &sql)
-{
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text());
-}
-
-void indicatorExec(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-}
 
 // A part of the identity text as a number; a part that is no number counts as 0.
 qlonglong wmIdentityPart(const QString &identity, int from, int length)
@@ -44,13 +32,11 @@ qlonglong wmIdentityPart(const QString &identity, int from, int length)
 
 QByteArray IndicatorInFileBytes(const QSqlDatabase &herd, int sex)
 {
-    QSqlQuery rows(herd);
-    rows.setForwardOnly(true);
     QString sql = QStringLiteral("SELECT IDBES, IDONR FROM yr_harst WHERE (KDAKTIV = 'A' OR KDAKTIV = 'T')");
     if (sex > 0)
         sql += QStringLiteral(" AND KDKOEN = ?");
-    indicatorPrepare(rows, sql + QStringLiteral(" ORDER BY IDFOR, IDBES, IDONR, KDKOEN, IDFAAR"));
-    indicatorExec(rows, sex > 0 ? QVariantList{sex} : QVariantList{});
+    QSqlQuery rows = SelectBound(herd, sql + QStringLiteral(" ORDER BY IDFOR, IDBES, IDONR, KDKOEN, IDFAAR"),
+                                 sex > 0 ? QVariantList{sex} : QVariantList{});
     QByteArray bytes = "[ID1]\r\n";
     while (rows.next()) {
         const int earNo = rows.value(1).toInt();
@@ -77,10 +63,10 @@ namespace {
 // uqyIsAktivHarst of the weighing window, prepared once for a whole file.
 void prepareAnimalState(QSqlQuery &query)
 {
-    indicatorPrepare(query, QStringLiteral("SELECT DISTINCT idfor, idbes, idonr, kdkoen, idfaar, kdaktiv, idbonr  "
-                                           "FROM yr_harst "
-                                           "WHERE (idfor = :aktfor) AND (idbes = :aktbes) AND (idonr = :aktonr)"
-                                           "ORDER BY idfaar DESC"));
+    PrepareBound(query, QStringLiteral("SELECT DISTINCT idfor, idbes, idonr, kdkoen, idfaar, kdaktiv, idbonr  "
+                                        "FROM yr_harst "
+                                        "WHERE (idfor = :aktfor) AND (idbes = :aktbes) AND (idonr = :aktonr)"
+                                        "ORDER BY idfaar DESC"));
 }
 
 void lookupAnimalState(QSqlQuery &query, const QString &association, qlonglong herdNo, int earNo, QString &kdaktiv,
@@ -128,11 +114,8 @@ int ReadIndicatorWeighings(const QSqlDatabase &herd, const QString &fileName, co
         };
         QHash<QString, TWmAnimal> animals;
         {
-            QSqlQuery all(herd);
-            all.setForwardOnly(true);
-            indicatorPrepare(all, QStringLiteral("SELECT idfor, idbes, idonr, kdkoen, idfaar, kdaktiv, idbonr FROM yr_harst"
-                                                 " ORDER BY idfor, idbes, idonr, idfaar DESC"));
-            indicatorExec(all, {});
+            QSqlQuery all = SelectBound(herd, QStringLiteral("SELECT idfor, idbes, idonr, kdkoen, idfaar, kdaktiv, idbonr"
+                                                             " FROM yr_harst ORDER BY idfor, idbes, idonr, idfaar DESC"));
             while (all.next()) {
                 const QString key = all.value(0).toString() + u'|' + QString::number(all.value(1).toLongLong()) + u'|' +
                                     QString::number(all.value(2).toInt());
@@ -143,28 +126,22 @@ int ReadIndicatorWeighings(const QSqlDatabase &herd, const QString &fileName, co
         // The "V" rows as the weighing window queues them: one unsent row per animal, day
         // and sending number, numbered on from the journal header's running number, which
         // is written back once at the end.
-        QSqlQuery header(herd);
-        indicatorPrepare(header, QStringLiteral("SELECT rowid, IDSANDNR, UPPDLOP FROM yr_besjourn ORDER BY rowid LIMIT 1"));
-        indicatorExec(header, {});
-        if (!header.next())
-            throw DbError(QStringLiteral("Besättningens journalhuvud (yr_besjourn) saknas"));
-        const QVariant headerRow = header.value(0), sendNo = header.value(1);
-        const double firstRunningNo = header.value(2).toDouble();
+        const auto [headerRow, sendNo, nextRunningNo] = NextQueueNumbers(herd);
+        const double firstRunningNo = nextRunningNo - 1;
         double runningNo = firstRunningNo;
-        header.finish();
         // Only a row that is not queued yet is added.
-        indicatorPrepare(queue, QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR,"
-                                               " KDAENDR, IDSANDNR, DAHAND, KDTYP) SELECT ?, ?, ?, ?, ?, ?, 1, ?, ?, 'V'"
-                                               " WHERE NOT EXISTS (SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND"
-                                               " IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ? AND"
-                                               " DAHAND = ? AND IDSANDNR IS ? AND KDTYP = 'V')"));
+        PrepareBound(queue, QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR,"
+                                           " KDAENDR, IDSANDNR, DAHAND, KDTYP) SELECT ?, ?, ?, ?, ?, ?, 1, ?, ?, 'V'"
+                                           " WHERE NOT EXISTS (SELECT 1 FROM yr_sandcdb WHERE DASAND IS NULL AND"
+                                           " IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ? AND"
+                                           " DAHAND = ? AND IDSANDNR IS ? AND KDTYP = 'V')"));
         // The weight of occasion "0" that day: a row that exists gets the new weight.
-        indicatorPrepare(weighing, QStringLiteral("INSERT INTO yr_vagning (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR,"
-                                                  " KDURSPR, DAUPPDAT, DAHAND, KDHAND, KDTILLF, VIVAGN)"
-                                                  " VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, 15, '0', ?)"
-                                                  " ON CONFLICT (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND, KDHAND,"
-                                                  " KDTILLF) DO UPDATE SET KDURSPR = ' ', DAUPPDAT = excluded.DAUPPDAT,"
-                                                  " VIVAGN = excluded.VIVAGN"));
+        PrepareBound(weighing, QStringLiteral("INSERT INTO yr_vagning (IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR,"
+                                              " KDURSPR, DAUPPDAT, DAHAND, KDHAND, KDTILLF, VIVAGN)"
+                                              " VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, 15, '0', ?)"
+                                              " ON CONFLICT (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND, KDHAND,"
+                                              " KDTILLF) DO UPDATE SET KDURSPR = ' ', DAUPPDAT = excluded.DAUPPDAT,"
+                                              " VIVAGN = excluded.VIVAGN"));
         const QString todayText = today.toString(Qt::ISODate);
         for (const QString &line : lines) {
             const QString number = GetDelimitedPart(line, QLatin1Char(','), 1).trimmed();
@@ -186,10 +163,10 @@ int ReadIndicatorWeighings(const QSqlDatabase &herd, const QString &fileName, co
             if (!TryParseInt(weightField, weight))
                 throw ConvertError(QStringLiteral("'%1' är inte en giltig vikt").arg(weightField));
             const QString dateText = date.toString(Qt::ISODate);
-            indicatorExec(weighing, {association, herdNo, earNo, idfaar, kdkoen, barnNo, todayText, dateText, weight});
+            RunPrepared(weighing, {association, herdNo, earNo, idfaar, kdkoen, barnNo, todayText, dateText, weight});
             const QVariantList key{association, herdNo, earNo, kdkoen, idfaar};
-            indicatorExec(queue, QVariantList{runningNo + 1} + key + QVariantList{sendNo, dateText} + key +
-                                     QVariantList{dateText, sendNo});
+            RunPrepared(queue, QVariantList{runningNo + 1} + key + QVariantList{sendNo, dateText} + key +
+                                   QVariantList{dateText, sendNo});
             if (queue.numRowsAffected() > 0)
                 ++runningNo;
             ++count;

@@ -28,14 +28,6 @@ constexpr int kEquipmentLineLength = 46;
 
 void adisMessage(const QString &text, TMsgDlgType kind) { ShowDeviceMessage(text, kind, mbOK); }
 
-void adisExec(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-}
-
 QVariant adisPositiveOrNull(double value) { return value > 0 ? QVariant(value) : QVariant(); }
 
 // A test-milking row of a female, as the update needs it.
@@ -194,18 +186,14 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
     try {
         BeginSqlTransaction(m_herd, transaction);
         QSqlQuery update(m_herd), insert(m_herd), tank1(m_herd), tank2(m_herd);
-        const auto prepare = [](QSqlQuery &query, const QString &sql) {
-            if (!query.prepare(sql))
-                throw DbError(query.lastError().text());
-        };
-        prepare(update, QStringLiteral("UPDATE yr_mjolk SET KGMJMO = CASE WHEN ? THEN ? ELSE KGMJMO END,"
-                                       " KGMJMI = CASE WHEN ? THEN ? ELSE KGMJMI END,"
-                                       " KGMJKV = CASE WHEN ? THEN ? ELSE KGMJKV END,"
-                                       " IDKOPPNR = CASE WHEN ? THEN ? ELSE IDKOPPNR END,"
-                                       " BEKOMM = CASE WHEN ? THEN ? ELSE BEKOMM END WHERE rowid = ?"));
-        prepare(insert, QStringLiteral("INSERT INTO yr_mjolk (ANSIST, IDBONR, KDKOEN) VALUES (?, ?, 2)"));
-        prepare(tank1, QStringLiteral("UPDATE yr_prhuvud SET IDKOPPNR1 = ? WHERE rowid = ?"));
-        prepare(tank2, QStringLiteral("UPDATE yr_prhuvud SET IDKOPPNR2 = ? WHERE rowid = ?"));
+        PrepareBound(update, QStringLiteral("UPDATE yr_mjolk SET KGMJMO = CASE WHEN ? THEN ? ELSE KGMJMO END,"
+                                            " KGMJMI = CASE WHEN ? THEN ? ELSE KGMJMI END,"
+                                            " KGMJKV = CASE WHEN ? THEN ? ELSE KGMJKV END,"
+                                            " IDKOPPNR = CASE WHEN ? THEN ? ELSE IDKOPPNR END,"
+                                            " BEKOMM = CASE WHEN ? THEN ? ELSE BEKOMM END WHERE rowid = ?"));
+        PrepareBound(insert, QStringLiteral("INSERT INTO yr_mjolk (ANSIST, IDBONR, KDKOEN) VALUES (?, ?, 2)"));
+        PrepareBound(tank1, QStringLiteral("UPDATE yr_prhuvud SET IDKOPPNR1 = ? WHERE rowid = ?"));
+        PrepareBound(tank2, QStringLiteral("UPDATE yr_prhuvud SET IDKOPPNR2 = ? WHERE rowid = ?"));
         int nextAnsist = SqliteDb::selectValue(m_herd, QStringLiteral("SELECT MAX(ANSIST) FROM yr_mjolk")).toInt() + 1;
         int tankCounter = 1;
         int written = 0;
@@ -225,8 +213,8 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
                 if (bottle > 0) {
                     QSqlQuery &tank = tankCounter == 1 ? tank1 : tank2;
                     // A tank bottle that cannot be written is left out; the line counts.
-                    for (int b = 0; b < 2; ++b)
-                        tank.bindValue(b, b == 0 ? QVariant(bottle) : headerRow);
+                    tank.bindValue(0, bottle);
+                    tank.bindValue(1, headerRow);
                     tank.exec();
                 }
                 ++tankCounter;
@@ -235,7 +223,7 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
             const int barnNo = int(AdisField(line, 9, 12));
             auto row = rows.find(barnNo);
             if (row == rows.end()) {
-                adisExec(insert, {nextAnsist++, barnNo});
+                RunPrepared(insert, {nextAnsist++, barnNo});
                 row = rows.insert(barnNo, {insert.lastInsertId().toLongLong(), false});
             }
             const bool fill = !row->Blocked;
@@ -243,12 +231,12 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
             const double bottle = v.BottleC > 0 ? v.BottleC : v.BottleB > 0 ? v.BottleB : v.BottleA;
             const bool setBottle = fill && options.Handheld && bottle > 0;
             const bool comment = !activeFemale.contains(barnNo);
-            adisExec(update, {yields, fill ? adisPositiveOrNull(v.Morning) : QVariant(),
-                              yields, fill ? adisPositiveOrNull(v.Midday) : QVariant(),
-                              yields, fill ? adisPositiveOrNull(v.Evening) : QVariant(),
-                              setBottle, setBottle ? QVariant(bottle) : QVariant(),
-                              comment, comment ? QVariant(missing) : QVariant(),
-                              row->RowId});
+            RunPrepared(update, {yields, fill ? adisPositiveOrNull(v.Morning) : QVariant(),
+                                 yields, fill ? adisPositiveOrNull(v.Midday) : QVariant(),
+                                 yields, fill ? adisPositiveOrNull(v.Evening) : QVariant(),
+                                 setBottle, setBottle ? QVariant(bottle) : QVariant(),
+                                 comment, comment ? QVariant(missing) : QVariant(),
+                                 row->RowId});
             ++written;
             if (AfterRow)
                 AfterRow(written);

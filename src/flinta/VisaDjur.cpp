@@ -217,7 +217,7 @@ int SortChoiceColumns(int panelWidth, bool scalerActive, int scalerPercent)
 // ---- The windows ------------------------------------------------------------------------------
 
 TVisaDjurDlg::TVisaDjurDlg(TMainForm &mainForm, bool departed, const QString &caption, int helpContext)
-    : TMainChildForm(mainForm, caption), m_main(mainForm), m_departed(departed), m_helpContext(helpContext)
+    : TMainChildForm(mainForm, caption), m_main(mainForm), m_helpContext(helpContext)
 {
     setObjectName(departed ? QStringLiteral("VisaUtgDjurDlg") : QStringLiteral("VisaAktDjurDlg"));
     setWindowTitle(caption);

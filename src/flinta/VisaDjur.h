@@ -83,7 +83,6 @@ public:
     void ChildActivate(QObject *sender) override;
 
     TableDataSet &uteViewHarst() const { return *m_table; }
-    bool DepartedList() const { return m_departed; }
 
     void rgpSortClick();
     void pnlTopResize();
@@ -106,7 +105,6 @@ private:
     void layOutSortChoice(int columns);
 
     TMainForm &m_main;
-    bool m_departed;
     int m_helpContext;
     std::unique_ptr<TableDataSet> m_table;
     DataSetModel *m_model;

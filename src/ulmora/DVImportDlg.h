@@ -78,7 +78,6 @@ public:
     void ReadFetchedFile(const QString &fileName);
     void ShowImportSummary();
     void ReadManSysSettings(const QString &fileName);
-    TManSys &Driver() const { return *m_driver; }
 
     // Not while the browser is waited for; the chosen method is stored on every close.
     void reject() override;

@@ -3,10 +3,7 @@
 #include "ExtUtils.h"
 #include "UlmRoutines.h"
 
-#include <QAbstractItemView>
-#include <QFontMetrics>
 #include <QLineEdit>
-#include <QStyle>
 
 namespace Ulmora {
 
@@ -69,20 +66,6 @@ void DisablePanelControls(QWidget *panel)
         return;
     for (QWidget *child : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setEnabled(false);
-}
-
-void FitDropDownWidth(QComboBox *box)
-{
-    if (!box)
-        return;
-    const QFontMetrics metrics(box->view()->font());
-    int width = 0;
-    for (int i = 0; i < box->count(); ++i)
-        width = std::max(width, metrics.horizontalAdvance(box->itemText(i)));
-    width += 8;
-    if (box->count() > box->maxVisibleItems())
-        width += box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    box->view()->setMinimumWidth(std::max(width, box->width()));
 }
 
 } // namespace Ulmora

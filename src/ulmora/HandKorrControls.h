@@ -1,7 +1,7 @@
 #pragma once
 // The small controls of the hand-correction window: the code box that holds "code text"
 // items and shows the code alone with the text as its hint, and the routines that switch
-// all controls of a panel on or off and size a drop-down list to its items.
+// all controls of a panel on or off.
 #include <QComboBox>
 #include <QStringList>
 
@@ -37,8 +37,5 @@ void SetControlsEnabled(std::initializer_list<QWidget *> controls, bool enabled)
 // Disables every control placed directly on the panel (its twin EnablePanelControls is
 // in UlmRoutines).
 void DisablePanelControls(QWidget *panel);
-// The drop-down list as wide as its widest item text plus 8 pixels, plus a scroll bar
-// when the list has more items than it shows at once.
-void FitDropDownWidth(QComboBox *box);
 
 } // namespace Ulmora

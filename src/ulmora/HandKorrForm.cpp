@@ -369,7 +369,7 @@ void THandKorrForm::BuildTabs(quint16 enabledKinds)
     while (tctHand->count() > 0)
         tctHand->removeTab(0);
     for (int kind : TabKinds(enabledKinds)) {
-        const int index = tctHand->addTab(KindCaption(kind));
+        const int index = tctHand->addTab(HandKindCaption(kind));
         tctHand->setTabData(index, kind);
     }
     m_shownKind = -1;

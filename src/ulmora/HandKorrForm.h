@@ -70,7 +70,6 @@ public:
 
     // ---- Tabs, grids, commands (HandKorrForm.cpp) ------------------------------------------------
     void BuildTabs(quint16 enabledKinds);
-    static QString KindCaption(int kind) { return HandKindCaption(kind); }
     // The kind of the current tab; -1 without tabs.
     int CurrentKind() const;
     int KindOfTab(int index) const;
@@ -126,8 +125,6 @@ public:
     void ClearPanels();
     void AfterRowScroll();
     void BeforeRowScroll(bool atEnd);
-    TManSys &WorkRecords() const { return *m_work; }
-    TManSys &ReferenceRecords() const { return *m_reference; }
 
     // ---- Look-ups (HandKorrLookups.cpp) -------------------------------------------------------------
     void tbsFaderClick(bool fromTabSet);

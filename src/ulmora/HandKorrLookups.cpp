@@ -4,6 +4,7 @@
 // disease, and the bull of an insemination or a covering.
 #include "HandKorrForm.h"
 
+#include "CodeListCombos.h"
 #include "DataSetRoutines.h"
 #include "Dateedit.h"
 #include "DbDef.h"
@@ -28,31 +29,16 @@ namespace Ulmora {
 
 namespace {
 
-const QString &kOwnBulls = OwnActiveMales;
-const QString &kOwnFemales = OwnActiveFemales;
 const QString kCoveringSires = QStringLiteral("KDKOEN = 1 AND (KDAKTIV = 'A' OR KDAKTIV = 'T')");
-
-void putText(QWidget *field, const QString &text) { ShowLookupText(field, text); }
 
 QString textOf(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
-// A number column read as the digits of its value ("123456", not "123456.0").
-QString numberTextOf(const QVariant &value) { return RegisterNumberText(value); }
-
 bool isDropDown(const QComboBox *box) { return box->property("dropDown").toBool(); }
-
-// Fills an editable box's list and keeps what it shows.
-void fillList(QComboBox *box, const QStringList &texts, const QVariantList &data = {})
-{
-    FillLookupList(box, texts, data);
-}
-
-QVariant chosenBullId(const QComboBox *box) { return ChosenLookupId(box); }
 
 void emptyTexts(std::initializer_list<QWidget *> fields)
 {
     for (QWidget *w : fields)
-        putText(w, QString());
+        ShowLookupText(w, QString());
 }
 
 // Locates the value in the field; a value the field cannot hold finds nothing.
@@ -87,19 +73,8 @@ bool THandKorrForm::locateBull(const QString &field, const QString &value)
 bool THandKorrForm::overOwnAnimals(const QString &filter, const std::function<bool(TableDataSet &)> &body)
 {
     TableDataSet &harst = *m_dmu.uteHarst;
-    bool result = false;
-    try {
-        if (!harst.isActive())
-            harst.open();
-        SetFilterText(harst, filter);
-        SetFilterActive(harst, true);
-        result = body(harst);
-    } catch (...) {
-        ClearRegisterFilter(harst);
-        throw;
-    }
-    ClearRegisterFilter(harst);
-    return result;
+    const TRegisterFilter filtered(harst, filter);
+    return body(harst);
 }
 
 int THandKorrForm::checkDigitOf(const TableDataSet &animal)
@@ -157,18 +132,18 @@ void THandKorrForm::tbsFaderClick(bool fromTabSet)
     layoutRow(pnlFaderEdit, row);
     if (tab == 0) {
         const TBullLists lists = BullLists(m_dmu, m_globals.Db());
-        fillList(cboOnrF, lists.earNumbers);
-        fillList(cboStbNrF, lists.herdbooks, lists.herdbookIds);
-        fillList(cboKodNrF, lists.stationCodes, lists.stationCodeIds);
-        fillList(cboNamnF, lists.names, lists.nameIds);
+        FillLookupList(cboOnrF, lists.earNumbers);
+        FillLookupList(cboStbNrF, lists.herdbooks, lists.herdbookIds);
+        FillLookupList(cboKodNrF, lists.stationCodes, lists.stationCodeIds);
+        FillLookupList(cboNamnF, lists.names, lists.nameIds);
         setEnabledWhileEmpty(cboOnrF, editable);
         setEnabledWhileEmpty(cboStbNrF, editable);
         setEnabledWhileEmpty(cboNamnF, editable);
         SetControlsEnabled({cboSeForF, edtBesF, cboLopNrF, edtFodArF, wcbFaderRasDel1, wcbFaderRasDel2}, false);
     } else if (tab == 1) {
-        const TOwnAnimalLists lists = OwnAnimalLists(m_dmu, kOwnBulls);
-        fillList(cboOnrF, lists.earNumbers);
-        fillList(cboLopNrF, lists.runningNumbers);
+        const TOwnAnimalLists lists = OwnAnimalLists(m_dmu, OwnActiveMales);
+        FillLookupList(cboOnrF, lists.earNumbers);
+        FillLookupList(cboLopNrF, lists.runningNumbers);
         setEnabledWhileEmpty(cboOnrF, editable);
         setEnabledWhileEmpty(cboLopNrF, editable);
         SetControlsEnabled(
@@ -189,7 +164,7 @@ bool THandKorrForm::LookupFader(const QString &value, const QString &field)
         return true;
     }
     if (tab == 1)
-        return overOwnAnimals(kOwnBulls, [&](TableDataSet &harst) {
+        return overOwnAnimals(OwnActiveMales, [&](TableDataSet &harst) {
             if (!locateIn(harst, field, value))
                 return false;
             fillFromHarstRow(harst, cboSeForF, edtBesF, cboOnrF, edtFodArF, cboLopNrF, cboNamnF, wcbFaderRasDel1,
@@ -226,7 +201,7 @@ void THandKorrForm::cboLopNrFChange()
 
 void THandKorrForm::cboBullIdFChange(QComboBox *box)
 {
-    if (!LookupFader(chosenBullId(box).toString(), QStringLiteral("ID"))) {
+    if (!LookupFader(ChosenLookupId(box).toString(), QStringLiteral("ID"))) {
         ClearFaderPanel();
         cboOnrF->setEnabled(Editable());
     }
@@ -258,9 +233,9 @@ void THandKorrForm::tbsModerClick(bool fromTabSet)
     setDropDown(cboOnrM, own, own ? 49 : 33);
     layoutRow(pnlModerEdit, row);
     if (own) {
-        const TOwnAnimalLists lists = OwnAnimalLists(m_dmu, kOwnFemales);
-        fillList(cboOnrM, lists.earNumbers);
-        fillList(cboLopNrM, lists.runningNumbers);
+        const TOwnAnimalLists lists = OwnAnimalLists(m_dmu, OwnActiveFemales);
+        FillLookupList(cboOnrM, lists.earNumbers);
+        FillLookupList(cboLopNrM, lists.runningNumbers);
         setEnabledWhileEmpty(cboOnrM, editable);
         setEnabledWhileEmpty(cboLopNrM, editable);
         SetControlsEnabled({cboSeForM, edtBesM, edtKM, edtFodArM, edtNamnM, wcbModerRasDel1, wcbModerRasDel2}, false);
@@ -292,14 +267,14 @@ bool THandKorrForm::LookupModer(const QString &value, const QString &field)
 {
     if (tbsModer->currentIndex() != 0 || tbsModer->count() == 0)
         return false;
-    return overOwnAnimals(kOwnFemales, [&](TableDataSet &harst) {
+    return overOwnAnimals(OwnActiveFemales, [&](TableDataSet &harst) {
         if (!locateIn(harst, field, value))
             return false;
         const int digit = checkDigitOf(harst);
         fillFromHarstRow(harst, cboSeForM, edtBesM, cboOnrM, edtFodArM, cboLopNrM, edtNamnM, wcbModerRasDel1,
                          wcbModerRasDel2);
         if (digit >= 0)
-            putText(edtKM, QString::number(digit));
+            ShowLookupText(edtKM, QString::number(digit));
         return true;
     });
 }
@@ -309,7 +284,7 @@ bool THandKorrForm::LookupBModer(const QString &value, const QString &field)
     if (tbsBModer->currentIndex() != 0 || tbsBModer->count() == 0)
         return false;
     // A biological mother without a check digit is not taken.
-    return overOwnAnimals(kOwnFemales, [&](TableDataSet &harst) {
+    return overOwnAnimals(OwnActiveFemales, [&](TableDataSet &harst) {
         if (!locateIn(harst, field, value))
             return false;
         const int digit = checkDigitOf(harst);
@@ -317,7 +292,7 @@ bool THandKorrForm::LookupBModer(const QString &value, const QString &field)
             return false;
         fillFromHarstRow(harst, cboSeForBM, edtBesBM, cboOnrBM, edtFodArBM, cboLopNrBM, edtNamnBM, wcbBModerRasDel1,
                          wcbBModerRasDel2);
-        putText(edtKBM, QString::number(digit));
+        ShowLookupText(edtKBM, QString::number(digit));
         return true;
     });
 }
@@ -438,14 +413,14 @@ void THandKorrForm::ShowDamOfCalving()
             const int digit = m_dmu.JournalCheckDigit(textOf(cow.value(QStringLiteral("IDFOR"))), herd, ear,
                                                       cow.value(QStringLiteral("KDKOEN")).toInt(),
                                                       cow.value(QStringLiteral("IDFAAR")).toInt());
-            putText(cboSeForM, textOf(cow.value(QStringLiteral("IDFOR"))));
-            putText(edtBesM, numberTextOf(cow.value(QStringLiteral("IDBES"))));
-            putText(cboOnrM, numberTextOf(cow.value(QStringLiteral("IDONR"))));
+            ShowLookupText(cboSeForM, textOf(cow.value(QStringLiteral("IDFOR"))));
+            ShowLookupText(edtBesM, RegisterNumberText(cow.value(QStringLiteral("IDBES"))));
+            ShowLookupText(cboOnrM, RegisterNumberText(cow.value(QStringLiteral("IDONR"))));
             if (digit >= 0)
-                putText(edtKM, QString::number(digit));
-            putText(edtFodArM, numberTextOf(cow.value(QStringLiteral("IDFAAR"))));
-            putText(cboLopNrM, numberTextOf(cow.value(QStringLiteral("IDBONR"))));
-            putText(edtNamnM, textOf(cow.value(QStringLiteral("BEDJUR"))));
+                ShowLookupText(edtKM, QString::number(digit));
+            ShowLookupText(edtFodArM, RegisterNumberText(cow.value(QStringLiteral("IDFAAR"))));
+            ShowLookupText(cboLopNrM, RegisterNumberText(cow.value(QStringLiteral("IDBONR"))));
+            ShowLookupText(edtNamnM, textOf(cow.value(QStringLiteral("BEDJUR"))));
             const QVariant r1 = cow.value(QStringLiteral("KDRASD1"));
             const QVariant r2 = cow.value(QStringLiteral("KDRASD2"));
             wcbModerRasDel1->ShowCode(r1.isNull() ? -1 : r1.toInt());
@@ -470,9 +445,9 @@ bool THandKorrForm::FillAnimalFromId(const QString &identity, int kind, const QD
     int herd = 0, ear = 0;
     if (!TDDItems::SplitIdNumbers(identity, country, herd, ear))
         return false;
-    putText(edtSeFor, country);
-    putText(edtBes, QString::number(herd));
-    putText(cboOnr, QString::number(ear));
+    ShowLookupText(edtSeFor, country);
+    ShowLookupText(edtBes, QString::number(herd));
+    ShowLookupText(cboOnr, QString::number(ear));
     auto setSex = [this](int sex) {
         if (sex == 1 || sex == 2)
             tbsDjur->setCurrentIndex(sex - 1);
@@ -488,12 +463,12 @@ bool THandKorrForm::FillAnimalFromId(const QString &identity, int kind, const QD
             auto fillFromRegister = [&] {
                 const int digit = m_dmu.JournalCheckDigit(textOf(row.value(QStringLiteral("IDFOR"))), herd, ear, sex,
                                                           birthYear);
-                putText(edtSeFor, textOf(row.value(QStringLiteral("IDFOR"))));
-                putText(edtBes, numberTextOf(row.value(QStringLiteral("IDBES"))));
-                putText(cboOnr, numberTextOf(row.value(QStringLiteral("IDONR"))));
-                putText(edtK, digit >= 0 ? QString::number(digit) : QString());
-                putText(edtFodAr, QString::number(birthYear));
-                putText(cboLopNr, numberTextOf(row.value(QStringLiteral("IDBONR"))));
+                ShowLookupText(edtSeFor, textOf(row.value(QStringLiteral("IDFOR"))));
+                ShowLookupText(edtBes, RegisterNumberText(row.value(QStringLiteral("IDBES"))));
+                ShowLookupText(cboOnr, RegisterNumberText(row.value(QStringLiteral("IDONR"))));
+                ShowLookupText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                ShowLookupText(edtFodAr, QString::number(birthYear));
+                ShowLookupText(cboLopNr, RegisterNumberText(row.value(QStringLiteral("IDBONR"))));
                 setSex(sex);
             };
             if (!state.isEmpty() && wanted.contains(state)) {
@@ -507,9 +482,9 @@ bool THandKorrForm::FillAnimalFromId(const QString &identity, int kind, const QD
             } else {
                 int calfSex = 0, running = 0, year = 0, digit = 0;
                 if (m_dmu.FindPendingCalf(identity, wanted, eventDate, calfSex, running, year, digit)) {
-                    putText(edtK, digit >= 0 ? QString::number(digit) : QString());
-                    putText(edtFodAr, year > 0 ? QString::number(year) : QString());
-                    putText(cboLopNr, running > 0 ? QString::number(running) : QString());
+                    ShowLookupText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                    ShowLookupText(edtFodAr, year > 0 ? QString::number(year) : QString());
+                    ShowLookupText(cboLopNr, running > 0 ? QString::number(running) : QString());
                     setSex(calfSex);
                     result = true;
                 }
@@ -519,11 +494,11 @@ bool THandKorrForm::FillAnimalFromId(const QString &identity, int kind, const QD
             int digit = -1, sex = 0, birthYear = 0;
             m_dmu.LastJournalEntry(identity, true, category, digit, sex, birthYear);
             if (!category.isEmpty()) {
-                putText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                ShowLookupText(edtK, digit >= 0 ? QString::number(digit) : QString());
                 setSex(sex);
                 result = true;
             } else if (m_dmu.FindPendingTempIn(identity, QDate::currentDate(), digit, sex)) {
-                putText(edtK, digit >= 0 ? QString::number(digit) : QString());
+                ShowLookupText(edtK, digit >= 0 ? QString::number(digit) : QString());
                 setSex(sex);
                 result = true;
             }
@@ -545,9 +520,9 @@ bool THandKorrForm::ShowFemaleId(const QString &identity, QLabel *label, QComboB
         QueryDataSet &cow = *m_dmu.uqyIsAktivHarst;
         MarkLabel(label, false);
         label->setText(TDDItems::BuildIdText(textOf(cow.value(QStringLiteral("IDFOR"))),
-                                             numberTextOf(cow.value(QStringLiteral("IDBES"))),
-                                             numberTextOf(cow.value(QStringLiteral("IDONR")))));
-        putText(runningNumberBox, numberTextOf(cow.value(QStringLiteral("IDBONR"))));
+                                             RegisterNumberText(cow.value(QStringLiteral("IDBES"))),
+                                             RegisterNumberText(cow.value(QStringLiteral("IDONR")))));
+        ShowLookupText(runningNumberBox, RegisterNumberText(cow.value(QStringLiteral("IDBONR"))));
         found = true;
     } else {
         // The identity still shows, in red, so the user sees which animal is meant.
@@ -597,17 +572,17 @@ bool THandKorrForm::LookupBull(const QString &value, const QString &field)
 void THandKorrForm::showInseminationBull()
 {
     const TParentRow bull = BullRow(m_dmu);
-    putText(cboKodNrIns, bull.stationCode);
-    putText(cboNamnIns, bull.name);
+    ShowLookupText(cboKodNrIns, bull.stationCode);
+    ShowLookupText(cboNamnIns, bull.name);
 }
 
-void THandKorrForm::cboKodNrInsChange() { LookupBull(chosenBullId(cboKodNrIns).toString(), QStringLiteral("ID")); }
+void THandKorrForm::cboKodNrInsChange() { LookupBull(ChosenLookupId(cboKodNrIns).toString(), QStringLiteral("ID")); }
 
 void THandKorrForm::cboNamnInsChange()
 {
-    if (!LookupBull(chosenBullId(cboNamnIns).toString(), QStringLiteral("ID"))) {
-        putText(cboKodNrIns, QString());
-        putText(cboNamnIns, QString());
+    if (!LookupBull(ChosenLookupId(cboNamnIns).toString(), QStringLiteral("ID"))) {
+        ShowLookupText(cboKodNrIns, QString());
+        ShowLookupText(cboNamnIns, QString());
     }
 }
 
@@ -621,10 +596,10 @@ void THandKorrForm::SetBetOwnAnimal(bool own, bool withFocus)
     setDropDown(cboSeForBet, !own, 40);
     edtBesBet->setReadOnly(own);
     setDropDown(cboOnrBet, own, 49);
-    putText(edtBesBet, QString());
-    putText(cboOnrBet, QString());
-    putText(cboNamnBet, QString());
-    putText(cboSeForBet, own ? QString() : QStringLiteral("SE"));
+    ShowLookupText(edtBesBet, QString());
+    ShowLookupText(cboOnrBet, QString());
+    ShowLookupText(cboNamnBet, QString());
+    ShowLookupText(cboSeForBet, own ? QString() : QStringLiteral("SE"));
     if (!withFocus)
         return;
     if (own) {
@@ -644,11 +619,11 @@ void THandKorrForm::cboOnrBetEnter()
         overOwnAnimals(kCoveringSires, [&](TableDataSet &harst) {
             m_globals.Db().SetIndex(harst, QStringLiteral("IDONR"));
             for (harst.first(); !harst.eof(); harst.next())
-                ears << numberTextOf(harst.value(QStringLiteral("IDONR")));
+                ears << RegisterNumberText(harst.value(QStringLiteral("IDONR")));
             return true;
         });
-    fillList(cboOnrBet, ears);
-    FitDropDownWidth(cboOnrBet);
+    FillLookupList(cboOnrBet, ears);
+    FitComboDropDownWidth(cboOnrBet);
 }
 
 bool THandKorrForm::LookupBetFather(const QString &value, const QString &field, bool fromBulls)
@@ -662,15 +637,15 @@ bool THandKorrForm::LookupBetFather(const QString &value, const QString &field, 
             if (!IsBlank(sire.country) && !IsBlank(sire.herd) && !IsBlank(sire.earNumber))
                 SetBetOwnAnimal(false, false);
             wcbFadRasBet->ShowCode(-1);
-            putText(cboSeForBet, sire.country);
-            putText(edtBesBet, sire.herd);
-            putText(cboOnrBet, sire.earNumber);
+            ShowLookupText(cboSeForBet, sire.country);
+            ShowLookupText(edtBesBet, sire.herd);
+            ShowLookupText(cboOnrBet, sire.earNumber);
             if (IsBlank(sire.earNumber)) {
                 const TableDataSet &bulls = *m_dmu.uteTjur;
                 const int r1 = bulls.value(QStringLiteral("KDRASD1")).toInt();
                 wcbFadRasBet->ShowCode(r1 > 0 ? r1 : bulls.value(QStringLiteral("KDRASD2")).toInt());
             }
-            putText(cboNamnBet, sire.name);
+            ShowLookupText(cboNamnBet, sire.name);
             found = true;
         }
     } else {
@@ -679,10 +654,10 @@ bool THandKorrForm::LookupBetFather(const QString &value, const QString &field, 
                 return false;
             const TParentRow sire = OwnAnimalRow(harst);
             SetBetOwnAnimal(true, false);
-            putText(cboSeForBet, sire.country);
-            putText(edtBesBet, sire.herd);
-            putText(cboOnrBet, sire.earNumber);
-            putText(cboNamnBet, sire.name);
+            ShowLookupText(cboSeForBet, sire.country);
+            ShowLookupText(edtBesBet, sire.herd);
+            ShowLookupText(cboOnrBet, sire.earNumber);
+            ShowLookupText(cboNamnBet, sire.name);
             return true;
         });
     }
@@ -704,7 +679,7 @@ void THandKorrForm::cboNamnBetChange()
 {
     if (!isDropDown(cboNamnBet) && cboNamnBet->count() == 0)
         return;
-    if (!LookupBetFather(chosenBullId(cboNamnBet).toString(), QStringLiteral("ID"), true)) {
+    if (!LookupBetFather(ChosenLookupId(cboNamnBet).toString(), QStringLiteral("ID"), true)) {
         emptyTexts({cboSeForBet, edtBesBet, cboOnrBet, cboNamnBet});
         wcbFadRasBet->ShowCode(-1);
     }
@@ -724,7 +699,7 @@ void THandKorrForm::wcbDatumKodBetChange()
     const bool last = TDDCodeLists::IsPregnancyStatus(code) && code == 3;
     wdtHaendDatum2Bet->setEnabled(last);
     if (!last)
-        putText(static_cast<QLineEdit *>(wdtHaendDatum2Bet), QString());
+        ShowLookupText(static_cast<QLineEdit *>(wdtHaendDatum2Bet), QString());
 }
 
 bool THandKorrForm::cboSeForBetExit()

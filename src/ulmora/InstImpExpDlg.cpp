@@ -271,11 +271,8 @@ void TInstImpExpDlg::CoupleBodyCondition(int)
 
 void TInstImpExpDlg::ClearProfileFlag(int tag)
 {
-    QCheckBox *box = Row(tag).box;
-    if (box->isChecked()) {
-        box->setChecked(false);
-        m_flagsChanged = true;
-    }
+    // Stored with the other flags on OK.
+    Row(tag).box->setChecked(false);
 }
 
 void TInstImpExpDlg::LoadPeriodDates()

@@ -74,8 +74,6 @@ public:
         QDateEdit *to = nullptr;
     };
     TKindRow &Row(int tag) { return m_rows[size_t(tag - 1)]; }
-    bool ProfileFound() const { return m_found; }
-    bool DateEditing() const { return m_dateEditing; }
     // Today as the dialog sees it; tests set it.
     QDate Today = QDate::currentDate();
 
@@ -101,7 +99,6 @@ private:
     bool m_found = false;
     bool m_dateEditing = true;
     bool m_coupling = false;
-    bool m_flagsChanged = false;
     QStringList m_besvarFields;
 };
 

@@ -70,10 +70,9 @@ TPrintCentralDlg::TPrintCentralDlg(TDMU &dmu, TGlobals &globals, QWidget *parent
     Today = QDate::currentDate();
     buildControls();
 
+    // The page (landscape, millimetres) and the preview as destination come with the
+    // report when it is attached to the run.
     ConnectReportWindows(rpsReportSystem, true, false, false);
-    rpsReportSystem.defaultDest = rdPreview;
-    rpsReportSystem.canvas().setUnits(ReportCanvas::Units::Millimetres);
-    rpsReportSystem.canvas().setOrientation(QPageLayout::Landscape);
 
     // FormCreate: the table opened, the picker on yesterday, the event list selected.
     dtpDateSince->setDate(QDate::currentDate().addDays(-1));

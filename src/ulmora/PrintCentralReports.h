@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <array>
-#include <memory>
 
 class ReportCanvas;
 class ReportSystem;

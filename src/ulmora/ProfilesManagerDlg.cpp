@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace Ulmora {
@@ -166,7 +167,7 @@ void TProfilesManagerDlg::bbnAddClick(bool copy)
         source.addBindValue(selectedName());
         source.addBindValue(Direction == 1);
         if (source.exec() && source.next())
-            for (int i = 0; i < 37; ++i)
+            for (int i = 0; i < source.record().count(); ++i)
                 remembered << source.value(i);
     }
     const QString caption = remembered.isEmpty() ? QStringLiteral("Lägg till profil") : QStringLiteral("Kopiera profil");
@@ -187,9 +188,9 @@ void TProfilesManagerDlg::bbnAddClick(bool copy)
             }
             QVariantList values{name, false, exportProfile};
             if (remembered.isEmpty()) {
-                for (int i = 0; i < 18; ++i)
+                for (size_t i = 0; i < ProfileKinds().size(); ++i)
                     values << false;
-                for (int i = 0; i < 18; ++i)
+                for (size_t i = 0; i < ProfileKinds().size(); ++i)
                     values << 1;
             } else {
                 values << remembered.mid(1);

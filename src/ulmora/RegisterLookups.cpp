@@ -22,34 +22,32 @@ QString registerText(const QVariant &value) { return value.isNull() ? QString() 
 
 int registerBreed(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
-// Takes the herd register's filter off when the block is left, however it is left.
-class TRegisterFilter {
-public:
-    TRegisterFilter(TableDataSet &harst, const QString &filter) : m_harst(harst)
-    {
-        if (!m_harst.isActive())
-            m_harst.open();
-        SetFilterText(m_harst, filter);
-        SetFilterActive(m_harst, true);
-    }
-    ~TRegisterFilter()
-    {
-        // A destructor may not throw: a failure to lift the filter is logged, and the next
-        // look-up sets a filter of its own anyway.
-        try {
-            ClearRegisterFilter(m_harst);
-        } catch (...) {
-            LogCurrentFailure(QStringLiteral("TRegisterFilter"));
-        }
-    }
-    TRegisterFilter(const TRegisterFilter &) = delete;
-    TRegisterFilter &operator=(const TRegisterFilter &) = delete;
-
-private:
-    TableDataSet &m_harst;
-};
+void clearRegisterFilter(TableDataSet &harst)
+{
+    SetFilterActive(harst, false);
+    SetFilterText(harst, QString());
+}
 
 } // namespace
+
+TRegisterFilter::TRegisterFilter(TableDataSet &harst, const QString &filter) : m_harst(harst)
+{
+    if (!m_harst.isActive())
+        m_harst.open();
+    SetFilterText(m_harst, filter);
+    SetFilterActive(m_harst, true);
+}
+
+TRegisterFilter::~TRegisterFilter()
+{
+    // A destructor may not throw: a failure to lift the filter is logged, and the next
+    // look-up sets a filter of its own anyway.
+    try {
+        clearRegisterFilter(m_harst);
+    } catch (...) {
+        LogCurrentFailure(QStringLiteral("TRegisterFilter"));
+    }
+}
 
 QString RegisterNumberText(const QVariant &value)
 {
@@ -94,25 +92,6 @@ TParentRow BullRow(TDMU &dmu)
     row.breed1 = registerBreed(bulls.value(QStringLiteral("KDRASD1")));
     row.breed2 = registerBreed(bulls.value(QStringLiteral("KDRASD2")));
     return row;
-}
-
-bool LocateOwnAnimal(TableDataSet &harst, const QString &filter, const QString &field, const QString &value)
-{
-    if (!harst.isActive())
-        harst.open();
-    SetFilterText(harst, filter);
-    SetFilterActive(harst, true);
-    try {
-        return LocateRecord(harst, field, {value.trimmed()});
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-void ClearRegisterFilter(TableDataSet &harst)
-{
-    SetFilterActive(harst, false);
-    SetFilterText(harst, QString());
 }
 
 TParentRow OwnAnimalRow(const TableDataSet &harst)

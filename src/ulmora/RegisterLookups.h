@@ -58,10 +58,18 @@ void ShowParentIdentity(const QString &identity, QWidget *country, QWidget *herd
 bool LocateBull(TDMU &dmu, const QString &field, const QString &value);
 // The current bull of the register.
 TParentRow BullRow(TDMU &dmu);
-// Moves the herd register, filtered, to the first animal whose column holds the value.
-// The filter stays on for the caller to read the row; ClearRegisterFilter takes it off.
-bool LocateOwnAnimal(TableDataSet &harst, const QString &filter, const QString &field, const QString &value);
-void ClearRegisterFilter(TableDataSet &harst);
+// Puts the filter on the herd register and takes it off when the block is left, however
+// it is left.
+class TRegisterFilter {
+public:
+    TRegisterFilter(TableDataSet &harst, const QString &filter);
+    ~TRegisterFilter();
+    TRegisterFilter(const TRegisterFilter &) = delete;
+    TRegisterFilter &operator=(const TRegisterFilter &) = delete;
+
+private:
+    TableDataSet &m_harst;
+};
 // The current animal of the herd register.
 TParentRow OwnAnimalRow(const TableDataSet &harst);
 // Finds an own animal under the filter and reads it; the filter is off afterwards, also

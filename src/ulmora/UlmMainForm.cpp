@@ -413,7 +413,7 @@ void TMainForm::EnableEditTools(int mask)
         m_editTools[bit]->setEnabled(on);
         if (kEditToolItems[bit])
             if (QAction *item = Item(QString::fromLatin1(kEditToolItems[bit])))
-                item->setEnabled(on && IsCommandAvailable(item->objectName()));
+                item->setEnabled(on);
     }
 }
 
@@ -498,11 +498,7 @@ void TMainForm::UpdateMenuState()
     const TMenuState state = CurrentState();
     for (const QString &name : RuledItems())
         if (QAction *item = Item(name))
-            item->setEnabled(MenuItemEnabled(name, state) && IsCommandAvailable(name));
-    // The commands of later parts wait for their windows in every state.
-    for (QAction *item : findChildren<QAction *>())
-        if (!item->objectName().isEmpty() && !IsCommandAvailable(item->objectName()))
-            item->setEnabled(false);
+            item->setEnabled(MenuItemEnabled(name, state));
 }
 
 void TMainForm::applyNavigatorButtons(unsigned int enabled)

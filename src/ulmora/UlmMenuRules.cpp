@@ -1,7 +1,5 @@
 #include "UlmMenuRules.h"
 
-#include <QSet>
-
 namespace Ulmora {
 
 namespace {
@@ -24,9 +22,6 @@ const QStringList kCommon{QStringLiteral("mimFileNyBes"), QStringLiteral("mimFil
                           QStringLiteral("mimFileBackupAll"), QStringLiteral("mimFileRestoreCurrent")};
 const QStringList kModules{QStringLiteral("mimModuleFerbo"), QStringLiteral("mimModuleFlinta"),
                            QStringLiteral("mimModuleDravell")};
-
-// The commands of later parts of the program: none is waiting any more.
-const QSet<QString> kWaiting{};
 
 } // namespace
 
@@ -57,11 +52,6 @@ bool MenuItemEnabled(const QString &name, const TMenuState &s)
     if (name == QLatin1String("tbnKorrHand"))
         return s.herdDbConnected; // the version of the common database is not looked at
     return true;
-}
-
-bool IsCommandAvailable(const QString &name)
-{
-    return !kWaiting.contains(name);
 }
 
 } // namespace Ulmora

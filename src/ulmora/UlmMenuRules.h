@@ -1,6 +1,6 @@
 #pragma once
 // Which menu items and tool buttons of Ulmora's main window are enabled in a state of the
-// program. Items whose windows the program does not have yet stay disabled in every state.
+// program.
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +20,5 @@ struct TMenuState {
 const QStringList &RuledItems();
 // Whether the item is enabled in the state, by the rules alone.
 bool MenuItemEnabled(const QString &name, const TMenuState &state);
-// False for the items whose windows or dialogs the program does not have yet.
-bool IsCommandAvailable(const QString &name);
 
 } // namespace Ulmora
