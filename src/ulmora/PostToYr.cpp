@@ -16,8 +16,6 @@
 #include "SqliteDb.h"
 #include "UlmGlobals.h"
 
-#include <QSqlError>
-
 namespace Ulmora {
 
 namespace {

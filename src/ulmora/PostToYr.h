@@ -78,8 +78,6 @@ public:
 
     TPostingProgress Progress;
 
-    TManSys &ManSys() const { return *m_manSys; }
-
     // Opens the tables the run walks and writes (the dialog's creation).
     void OpenTables();
     // Closes them again (the dialog's close).
@@ -117,9 +115,6 @@ public:
     bool PostMilkings(int position, int longestRun, bool afterEvening, bool newDay);
     bool PostMilkability();
 
-    // The step of the run last reached (for the failure message).
-    int Step() const { return m_step; }
-
 private:
     // Poster contract, steps 1 and 2: validated again and written back; true when the
     // record now carries an error (the poster then returns true at once).
@@ -136,7 +131,6 @@ private:
     // marked as having no valid identity. False when the poster is to end at once with
     // result.
     bool startMove(TDDHandelsItems &record, QString &country, int &herd, int &ear, bool &result);
-    bool postTempMove(int eventType);
     // The service family's start: identity split, animal active and born before the
     // event date. Returns false when the poster is to end at once with *result.
     struct TServiceAnimal {

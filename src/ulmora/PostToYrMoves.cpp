@@ -5,14 +5,12 @@
 #include "PostToYr.h"
 #include "PostToYrValues.h"
 
-#include "Errors.h"
 #include "EventRecords.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
 #include "FdmUlmor.h"
 #include "HostServices.h"
 #include "ManSys.h"
-#include "SqliteDb.h"
 #include "UlmGlobals.h"
 #include "UlmRoutines.h"
 

@@ -4,12 +4,10 @@
 #include "PostToYr.h"
 #include "PostToYrValues.h"
 
-#include "Errors.h"
 #include "EventRecords.h"
 #include "ExtUtils.h"
 #include "FdmUlmor.h"
 #include "ManSys.h"
-#include "SqliteDb.h"
 #include "UlmGlobals.h"
 
 namespace Ulmora {
