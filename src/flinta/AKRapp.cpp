@@ -1,6 +1,7 @@
 #include "AKRapp.h"
 
 #include "AnalysRapp.h"
+#include "BoundQuery.h"
 #include "CodeTexts.h"
 #include "DataSetQuery.h"
 #include "Errors.h"
@@ -9,7 +10,6 @@
 #include "ReportCanvas.h"
 #include "SqliteDb.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace Flinta {
@@ -312,21 +312,16 @@ void LoadAKRappContext(TAKRappContext &context, const QSqlDatabase &herd)
 {
     context.BullNames.clear();
     context.AnimalGroups.clear();
-    QSqlQuery bulls(herd);
-    bulls.setForwardOnly(true);
-    if (!bulls.exec(QStringLiteral("SELECT IDTJC, IDKODNR, BEDJUR FROM yr_tjur"
-                                   " WHERE IDTJC IS NOT NULL AND IDKODNR IS NOT NULL ORDER BY ID")))
-        throw DbError(bulls.lastError().text());
+    QSqlQuery bulls = SelectBound(herd, QStringLiteral("SELECT IDTJC, IDKODNR, BEDJUR FROM yr_tjur"
+                                                       " WHERE IDTJC IS NOT NULL AND IDKODNR IS NOT NULL ORDER BY ID"));
     while (bulls.next()) {
         const QString key = akText(bulls.value(0)) + QLatin1Char('-') + akText(bulls.value(1));
         if (!context.BullNames.contains(key))
             context.BullNames.insert(key, bulls.value(2).toString());
     }
     // The members in the order the group query of the data module gives them.
-    QSqlQuery members(herd);
-    members.setForwardOnly(true);
-    if (!members.exec(QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDGRPNR FROM yr_grpdjur ORDER BY rowid")))
-        throw DbError(members.lastError().text());
+    QSqlQuery members = SelectBound(
+        herd, QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDGRPNR FROM yr_grpdjur ORDER BY rowid"));
     while (members.next()) {
         const QString key = AKRappAnimalKey(akText(members.value(0)), akText(members.value(1)), akText(members.value(2)),
                                             akText(members.value(3)), akText(members.value(4)));

@@ -1,9 +1,9 @@
 #include "ExportDH.h"
 
+#include "BoundQuery.h"
 #include "DeviceLink.h"
 #include "DialogButtonRow.h"
 #include "EmmCom.h"
-#include "Errors.h"
 #include "ExtUtils.h"
 #include "Globals.h"
 
@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -31,10 +30,8 @@ QString HandheldProfileName(int method, bool handheldYields)
 
 QByteArray HandheldInFileBytes(const QSqlDatabase &herd)
 {
-    QSqlQuery rows(herd);
-    rows.setForwardOnly(true);
-    if (!rows.exec(QStringLiteral("SELECT IDBONR, IDKOPPNR FROM yr_mjolk WHERE KDKOPP <> 0 ORDER BY IDBONR, rowid")))
-        throw DbError(rows.lastError().text());
+    QSqlQuery rows =
+        SelectBound(herd, QStringLiteral("SELECT IDBONR, IDKOPPNR FROM yr_mjolk WHERE KDKOPP <> 0 ORDER BY IDBONR, rowid"));
     const auto digits = [](const QVariant &value) {
         return value.isNull() ? QStringLiteral("0000") : PadLeftZeros(QString::number(qlonglong(value.toDouble())), 4);
     };

@@ -3,7 +3,6 @@
 #include "BoundQuery.h"
 #include "DataSetRoutines.h"
 #include "DeviceLink.h"
-#include "Errors.h"
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "SqliteDb.h"
@@ -15,7 +14,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -132,7 +130,7 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
 
     // 2. The tables. The herd's females are read once: any state for the count of
     // milkings, not departed for the comment of a cow the register lacks.
-    QSqlQuery cows(m_herd), females(m_herd), header(m_herd);
+    QSqlQuery cows(m_herd), header(m_herd);
     cows.setForwardOnly(true);
     if (!cows.exec(QStringLiteral("SELECT rowid, IDBONR, DAHAEND, KDDIV1, KDDIV2 FROM yr_mjolk WHERE KDKOEN = 2"
                                   " ORDER BY IDBONR, rowid"))) {
@@ -146,15 +144,13 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
             continue;
         const int div1 = cows.value(3).toInt(), div2 = cows.value(4).toInt();
         rows.insert(barnNo, {cows.value(0).toLongLong(),
-                             !cows.value(2).isNull() && !cows.value(2).toString().isEmpty()
-                                 ? true
-                                 : div1 == 2 || div1 == 4 || div2 == 4});
+                             (!cows.value(2).isNull() && !cows.value(2).toString().isEmpty()) || div1 == 2 ||
+                                 div1 == 4 || div2 == 4});
     }
     cows.finish();
     QSet<int> anyFemale, activeFemale;
-    females.setForwardOnly(true);
-    if (!females.exec(QStringLiteral("SELECT IDBONR, KDAKTIV FROM yr_harst WHERE KDKOEN = 2 AND IDBONR IS NOT NULL")))
-        throw DbError(females.lastError().text());
+    QSqlQuery females =
+        SelectBound(m_herd, QStringLiteral("SELECT IDBONR, KDAKTIV FROM yr_harst WHERE KDKOEN = 2 AND IDBONR IS NOT NULL"));
     while (females.next()) {
         anyFemale.insert(females.value(0).toInt());
         if (females.value(1).toString() != QLatin1String("U"))

@@ -7,7 +7,6 @@
 #include "SwedishCollation.h"
 #include "TextRoutines.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -181,17 +180,13 @@ QList<qlonglong> InsertLsbRows(const QSqlDatabase &herd, const QList<TLsbAnimal>
         // out the same one.
         qlonglong next = SqliteDb::selectValue(herd, QStringLiteral("SELECT MAX(IDNRHAND) FROM yr_lsb")).toLongLong();
         QSqlQuery insert(herd);
-        if (!insert.prepare(QStringLiteral("INSERT INTO yr_lsb (%1) VALUES (%2)").arg(columns, marks)))
-            throw DbError(insert.lastError().text());
+        PrepareBound(insert, QStringLiteral("INSERT INTO yr_lsb (%1) VALUES (%2)").arg(columns, marks));
         for (const TLsbAnimal &animal : animals) {
             ++next;
             QVariantList values{next, type, animal.IdFor, animal.IdBes, animal.IdOnr, animal.KdKoen, animal.IdBonr,
                                 animal.IdFaar};
             values += shared;
-            for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, values.at(i));
-            if (!insert.exec())
-                throw DbError(insert.lastError().text());
+            RunPrepared(insert, values);
             numbers << next;
         }
     });
