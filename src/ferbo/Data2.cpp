@@ -36,6 +36,14 @@ bool d2IsOne(const QVariant &value) { return !value.isNull() && value.toInt() ==
 
 QVariant StringOrNullVariant(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
+QString StoredNumberText(const QVariant &value)
+{
+    if (value.isNull()) return QString();
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && d == double(qRound64(d)) ? QString::number(qRound64(d)) : value.toString();
+}
+
 QVariant FieldVariantOrNull(const QVariant &value)
 {
     if (value.isNull() || !value.isValid()) return QVariant();

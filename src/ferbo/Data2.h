@@ -20,6 +20,8 @@ namespace Ferbo {
 QVariant StringOrNullVariant(const QString &text);
 // Null for a null value or an empty text, otherwise the value.
 QVariant FieldVariantOrNull(const QVariant &value);
+// A stored number as the text it stands for ("12345", not "12345.0"); empty for null.
+QString StoredNumberText(const QVariant &value);
 
 // The animal key of the herd tables: IDFOR, IDBES, IDONR, KDKOEN, IDFAAR.
 struct TMottIdentity {

@@ -3,6 +3,7 @@
 #include "CodeListRoutines.h"
 #include "Errors.h"
 #include "JournalTables.h"
+#include "RegMott.h"
 
 #include <QColor>
 #include <QSqlError>
@@ -13,14 +14,6 @@
 namespace Ferbo {
 
 namespace {
-
-QString gmNumberText(const QVariant &value)
-{
-    if (value.isNull()) return QString();
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok && d == double(qRound64(d)) ? QString::number(qRound64(d)) : value.toString();
-}
 
 bool gmFilled(const QVariant &value) { return !value.isNull() && !value.toString().trimmed().isEmpty(); }
 
@@ -85,14 +78,7 @@ bool MemberTaken(const TGroupMember &m, int category)
 
 QString IdDjurText(const TGroupMember &m)
 {
-    const QString idFor = m.IdFor.toString(), bes = gmNumberText(m.IdBes), onr = gmNumberText(m.IdOnr);
-    QString text = idFor + u'-' + bes + u'-' + onr;
-    try {
-        text += SeCheckDigitText(idFor, bes, onr, gmNumberText(m.IdFaar), gmNumberText(m.KdKoen), true);
-    } catch (const TavoError &) {
-        // An identity that cannot carry a check digit is shown without one.
-    }
-    return text;
+    return MottIdentityText({m.IdFor, m.IdBes, m.IdOnr, m.KdKoen, m.IdFaar});
 }
 
 QString BeDjurTypText(const TGroupMember &m)
@@ -179,9 +165,9 @@ QVariant TGrpDjurModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case ColIdDjur: return IdDjurText(m);
     case ColKdAktiv: return m.KdAktiv;
-    case ColIdBonr: return gmNumberText(m.IdBonr);
+    case ColIdBonr: return StoredNumberText(m.IdBonr);
     case ColBeDjurTyp: return BeDjurTypText(m);
-    case ColKvKalv: return m.KdKoen.toInt() == 2 ? gmNumberText(m.KvKalv) : QString();
+    case ColKvKalv: return m.KdKoen.toInt() == 2 ? StoredNumberText(m.KvKalv) : QString();
     default: return QVariant();
     }
 }
@@ -236,7 +222,7 @@ bool TGrpDjurModel::setData(const QModelIndex &index, const QVariant &value, int
     }
     try {
         if (index.column() == ColIdBonr) {
-            const QString old = gmNumberText(m.IdBonr);
+            const QString old = StoredNumberText(m.IdBonr);
             // Emptying a number or typing the one the row has is not checked.
             if (!text.isEmpty() && QString::number(stored.toInt()) != old && barnNumberTaken(m, stored.toInt())) {
                 if (Message) Message(QStringLiteral("Löpnummer ") + text + QStringLiteral(" är upptaget"));

@@ -1,6 +1,7 @@
 #include "RegGroup.h"
 
 #include "CodeListRoutines.h"
+#include "Data2.h"
 #include "Dateedit.h"
 #include "DbDef.h"
 #include "Errors.h"
@@ -25,14 +26,6 @@ namespace Ferbo {
 
 namespace {
 
-QString grpNumberText(const QVariant &value)
-{
-    if (value.isNull()) return QString();
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok && d == double(qRound64(d)) ? QString::number(qRound64(d)) : value.toString();
-}
-
 void grpSetComboText(QComboBox *combo, const QString &text)
 {
     const QSignalBlocker block(combo);
@@ -53,11 +46,11 @@ QString grpBreedText(const QVariant &code) { return code.isNull() ? QString() : 
 void grpIdentity(TFlintaObject &r, const TGroupMember &m)
 {
     r.IdFor = m.IdFor.toString();
-    r.IdBes = grpNumberText(m.IdBes);
-    r.IdOnr = grpNumberText(m.IdOnr);
-    r.IdBonr = grpNumberText(m.IdBonr);
+    r.IdBes = StoredNumberText(m.IdBes);
+    r.IdOnr = StoredNumberText(m.IdOnr);
+    r.IdBonr = StoredNumberText(m.IdBonr);
     r.Sex = m.KdKoen.isNull() ? -1 : m.KdKoen.toInt();
-    r.IdFaar = grpNumberText(m.IdFaar);
+    r.IdFaar = StoredNumberText(m.IdFaar);
 }
 
 // The member's identity in a departure's or a stay-out's fields.
@@ -65,17 +58,17 @@ void grpShowIdentity(QLineEdit *idFor, QLineEdit *idBes, QComboBox *idOnr, QComb
                      const TGroupMember &m)
 {
     grpSetLineText(idFor, m.IdFor.toString());
-    grpSetLineText(idBes, grpNumberText(m.IdBes));
-    grpSetComboText(idOnr, grpNumberText(m.IdOnr));
-    grpSetComboText(idBonr, grpNumberText(m.IdBonr));
-    grpSetLineText(idFaar, grpNumberText(m.IdFaar));
+    grpSetLineText(idBes, StoredNumberText(m.IdBes));
+    grpSetComboText(idOnr, StoredNumberText(m.IdOnr));
+    grpSetComboText(idBonr, StoredNumberText(m.IdBonr));
+    grpSetLineText(idFaar, StoredNumberText(m.IdFaar));
 }
 
 void grpDetails(TFlintaObject &r, const TGroupMember &m)
 {
-    r.CheckDigitText = grpNumberText(m.IdKontSiff);
+    r.CheckDigitText = StoredNumberText(m.IdKontSiff);
     r.BirthDate = m.DaFoed.toString().left(10);
-    r.Calvings = grpNumberText(m.KvKalv);
+    r.Calvings = StoredNumberText(m.KvKalv);
 }
 
 } // namespace
@@ -170,16 +163,16 @@ void PutGroupMember(TRegistreringDlg &dlg, const TGroupMember &m, bool writePass
     case jcInk: {
         r.Clear();
         grpSetComboText(dlg.ink_for, m.IdFor.toString());
-        grpSetLineText(dlg.ink_bes, grpNumberText(m.IdBes));
-        grpSetLineText(dlg.ink_idonr, grpNumberText(m.IdOnr));
-        grpSetLineText(dlg.ink_idbonr, grpNumberText(m.IdBonr));
-        grpSetLineText(dlg.ink_idkontsiff, grpNumberText(m.IdKontSiff));
+        grpSetLineText(dlg.ink_bes, StoredNumberText(m.IdBes));
+        grpSetLineText(dlg.ink_idonr, StoredNumberText(m.IdOnr));
+        grpSetLineText(dlg.ink_idbonr, StoredNumberText(m.IdBonr));
+        grpSetLineText(dlg.ink_idkontsiff, StoredNumberText(m.IdKontSiff));
         {
             const QSignalBlocker block(dlg.ink_foddate);
             dlg.ink_foddate->setText(m.DaFoed.toString().left(10));
         }
         grpSetComboText(dlg.cboInkKoen, PurchaseTypeText(m));
-        grpSetLineText(dlg.ink_kalvningar, grpNumberText(m.KvKalv).isEmpty() ? QStringLiteral("0") : grpNumberText(m.KvKalv));
+        grpSetLineText(dlg.ink_kalvningar, StoredNumberText(m.KvKalv).isEmpty() ? QStringLiteral("0") : StoredNumberText(m.KvKalv));
         if (writePass) {
             grpSetComboText(dlg.ink_rasd1, grpBreedText(m.KdRasD1));
             grpSetComboText(dlg.ink_rasd2, grpBreedText(m.KdRasD2));

@@ -31,15 +31,6 @@ QSqlQuery mottSelect(const QSqlDatabase &db, const QString &sql, const QVariantL
     return query;
 }
 
-// A whole number of a stored value as text ("12345", not "12345.0").
-QString mottNumberText(const QVariant &value)
-{
-    if (value.isNull()) return QString();
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok && d == double(qRound64(d)) ? QString::number(qRound64(d)) : value.toString();
-}
-
 // The gate of all three: a committed registration with a recipient that is another herd
 // of this computer, whose database opens and is current. The herd number, or -1.
 int mottGate(TDataModule2 &data2, const TMottContext &c)
@@ -114,10 +105,10 @@ struct MottConnection {
 
 QString MottIdentityText(const TMottIdentity &id)
 {
-    const QString idFor = id.IdFor.toString(), bes = mottNumberText(id.IdBes), onr = mottNumberText(id.IdOnr);
+    const QString idFor = id.IdFor.toString(), bes = StoredNumberText(id.IdBes), onr = StoredNumberText(id.IdOnr);
     QString digit;
     try {
-        digit = SeCheckDigitText(idFor, bes, onr, mottNumberText(id.IdFaar), mottNumberText(id.KdKoen), true);
+        digit = SeCheckDigitText(idFor, bes, onr, StoredNumberText(id.IdFaar), StoredNumberText(id.KdKoen), true);
     } catch (const TavoError &) {
         digit.clear();
     }
@@ -181,7 +172,7 @@ bool InsertMottInk(TDataModule2 &data2, TDbGlobals &db, const TMottContext &c, c
     }
     if (data2.IsIdBOnrActiveInHarst(m.Animal.IdBonr, m.Animal.Id.KdKoen)) {
         if (c.Message)
-            c.Message(QStringLiteral("Löpnummer ") + mottNumberText(m.JournalBarnNo)
+            c.Message(QStringLiteral("Löpnummer ") + StoredNumberText(m.JournalBarnNo)
                       + QStringLiteral(" är upptaget hos mottagare"));
         return false;
     }
@@ -223,7 +214,7 @@ bool InsertMottRet(TDataModule2 &data2, TDbGlobals &db, const TMottContext &c, c
     MottConnection connection(data2);
     const TMottIdentity &j = m.Journal;
     const QString missing = QStringLiteral("Identitet ") + MottIdentityText(j) + QStringLiteral(" saknas hos mottagare");
-    const QString notOut = QStringLiteral("Löpnummer ") + mottNumberText(m.JournalBarnNo)
+    const QString notOut = QStringLiteral("Löpnummer ") + StoredNumberText(m.JournalBarnNo)
         + QStringLiteral(" är ej tillfälligt ute hos mottagare");
     TMottLatestRow latest;
     if (!data2.SeIdLastInJournal(j.IdFor, j.IdBes, j.IdOnr, &latest)) {
