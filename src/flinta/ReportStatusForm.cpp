@@ -30,7 +30,7 @@ TReportStatusForm::TReportStatusForm(const QString &objectName, QWidget *parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
         // A tick while the report runs closes the window once the run is over.
-        if (m_running || !m_finished)
+        if (!m_finished)
             m_closeWanted = true;
         else
             done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
@@ -63,10 +63,8 @@ void TReportStatusForm::run()
 {
     ReportCanvas canvas;
     m_canvas = &canvas;
-    m_running = true;
     runReport(canvas);
     m_canvas = nullptr;
-    m_running = false;
     m_finished = true;
     if (m_closeWanted)
         done(m_aborted ? QDialog::Rejected : QDialog::Accepted);

@@ -21,8 +21,6 @@ public:
     QPushButton *BitBtn1;
     QTimer *Timer1;
     bool Aborted() const { return m_aborted; }
-    // The canvas while the run lasts (tests watch it).
-    ReportCanvas *Canvas() const { return m_canvas; }
 
     void BitBtn1Click();
 
@@ -39,7 +37,6 @@ private:
 
     ReportCanvas *m_canvas = nullptr;
     bool m_started = false;
-    bool m_running = false;
     bool m_finished = false;
     bool m_closeWanted = false;
 };

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
+#include <QSet>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -131,7 +132,8 @@ private:
     QSqlRecord m_besvar;
     QStringList m_lines;
     QStringList m_calvingLines;
-    QStringList m_exportedIds;
+    // Looked up once per exported row: a set keeps a whole herd's export linear.
+    QSet<QString> m_exportedIds;
     QString m_herdGroup;
     bool m_onePerAnimal = false;
     bool m_exportFailed = false;

@@ -85,7 +85,7 @@ bool TExportHandDlg::skipExported(const QString &identity)
         return false;
     if (m_exportedIds.contains(identity))
         return true;
-    m_exportedIds << identity;
+    m_exportedIds.insert(identity);
     return false;
 }
 

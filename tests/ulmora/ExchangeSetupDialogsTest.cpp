@@ -143,7 +143,8 @@ TEST_F(BirthIdentities, TheChosenFileGetsOneLinePerAnimalAndNoConverterRuns)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("VH")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("DN055504")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("VN055504")));
-    EXPECT_TRUE(lines[3].contains(QStringLiteral("SE-123456-0012")) || lines[3].contains(QStringLiteral("0012")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("SE-123456-0012"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("SE-123456-0013"))) << lines[4].toStdString();
     EXPECT_EQ(lines[5], QStringLiteral("ZN"));
     EXPECT_FALSE(QFile::exists(marker));
     dlg.accept();
