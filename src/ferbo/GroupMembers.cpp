@@ -1,6 +1,5 @@
 #include "GroupMembers.h"
 
-#include "CodeListRoutines.h"
 #include "Errors.h"
 #include "JournalTables.h"
 #include "RegMott.h"

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace Ferbo {
 

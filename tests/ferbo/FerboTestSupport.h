@@ -12,8 +12,6 @@
 #include "SqliteDb.h"
 #include "TavoDef.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
 #include <gtest/gtest.h>
