@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>

@@ -16,7 +16,6 @@
 #include "MainChildForm.h"
 
 #include <QHash>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
