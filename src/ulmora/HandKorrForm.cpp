@@ -190,7 +190,6 @@ QTableView *THandKorrForm::addGrid(const QString &name, DataSet *dataSet, const 
     model->setColumns(fields);
     grid->setModel(model);
     SetGridSelected(grid, selected);
-    m_models << model;
     m_modelOf.insert(grid, model);
     gridArea->addWidget(grid);
 
@@ -365,7 +364,6 @@ TableDataSet *THandKorrForm::KindDataSet(int kind) const
 void THandKorrForm::BuildTabs(quint16 enabledKinds)
 {
     const QSignalBlocker block(tctHand);
-    EnabledKinds = enabledKinds;
     while (tctHand->count() > 0)
         tctHand->removeTab(0);
     for (int kind : TabKinds(enabledKinds)) {

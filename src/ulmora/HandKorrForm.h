@@ -57,7 +57,6 @@ public:
 
     // ---- State ------------------------------------------------------------------------------
     int ShownStatus = isErroneous;
-    quint16 EnabledKinds = 0;
     bool RecordShown = false;
     bool FieldEdited = false;
     QString EntryText;
@@ -307,12 +306,10 @@ private:
     std::unique_ptr<TManSys> m_reference;
     QHash<QWidget *, QLabel *> m_labels;
     QHash<QWidget *, QList<QWidget *>> m_rowFields; // every field a row layout may place, per panel
-    QList<DataSetModel *> m_models;
     QHash<QTableView *, DataSetModel *> m_modelOf;
     QWidget *m_enteredField = nullptr;
     bool m_syncingGrid = false;
     bool m_fillingLists = false;
-    QString m_betOnrEntryText;
     int m_shownKind = -1;         // the kind whose panels and grid are shown
     bool m_revertingTab = false;
     bool m_writeFailed = false;   // the last save could not write its row

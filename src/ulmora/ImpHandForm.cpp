@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -47,19 +48,6 @@ void showFetched(QLineEdit *field, const QString &text)
     const QSignalBlocker block(field);
     field->setText(text);
 }
-
-// Keeps a flag set for the life of the block.
-class TBusyFlag {
-public:
-    explicit TBusyFlag(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~TBusyFlag() { m_flag = m_was; }
-    TBusyFlag(const TBusyFlag &) = delete;
-    TBusyFlag &operator=(const TBusyFlag &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -372,7 +360,7 @@ void TImpHandForm::SetStatusFilter(int filterCode)
 
 void TImpHandForm::tctHandChange()
 {
-    const TBusyFlag busy(Busy);
+    const QScopedValueRollback<bool> busy(Busy, true);
     DisablePanelControls(pnlEdit);
     const int kind = CurrentKind();
     TableDataSet *table = KindTable(kind);
@@ -392,7 +380,7 @@ void TImpHandForm::tctHandChange()
     m_mainForm.EnableEditTools(DeleteAllowed() ? 2 : 0);
     showPanelsOf(kind);
     if (table->recNo() > 0) {
-        const TBusyFlag syncing(m_syncingGrid);
+        const QScopedValueRollback<bool> syncing(m_syncingGrid, true);
         QTableView *grid = KindGrid(kind);
         grid->setCurrentIndex(grid->model()->index(table->recNo() - 1, 0));
     }

@@ -50,7 +50,6 @@ public:
 
     // ---- State ------------------------------------------------------------------------------
     int StatusFilter = -1;       // KDFELSTAT shown; -1 matches no row
-    int RequestedStatus = -1;    // what the main window asked to show
     bool Busy = false;           // a tab change runs
     bool SireTabsSuppressed = false;
     bool Activated = false;

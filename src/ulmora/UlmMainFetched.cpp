@@ -33,7 +33,6 @@ int TMainForm::ShowFetchedDataForm(int status)
         return -1;
     auto *form = new TImpHandForm(*this, *m_dmu, m_globals);
     form->SetStatusFilter(2);
-    form->RequestedStatus = status;
     {
         const QSignalBlocker block(form->tctHand);
         form->tctHand->setCurrentIndex(0);
