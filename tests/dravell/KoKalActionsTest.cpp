@@ -228,7 +228,7 @@ TEST_F(KoKalActionsTest, BatchEntryOfGroupsOnlyCowsAndOnlyGroupsOfTheHerd)
 {
     exec("INSERT INTO dv_besdjgrp (IDDJGRP) VALUES (3), (5)");
     whenShown<TBatchEntryDlg>([&](TBatchEntryDlg &dialog) {
-        QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000); // the lists fill once it is shown
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000)); // the lists fill once it is shown
         // The young animal is not offered, even after "<<".
         EXPECT_EQ(TBatchEntryDlg::RunningNumbers(dialog.Source()), (QList<int>{1, 2, 3}));
         QTest::mouseClick(dialog.IncAllBtn, Qt::LeftButton);
@@ -253,7 +253,7 @@ TEST_F(KoKalActionsTest, BatchWeightsFromHeartGirthByEachAnimalsBreedAndSex)
     exec("UPDATE dv_besvar SET KDBERLEVV = 0");
     exec("UPDATE dv_indakt SET KDRAS2 = 2 WHERE IDBONR = 2");
     whenShown<TBatchEntryDlg>([&](TBatchEntryDlg &dialog) {
-        QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000));
         QTest::mouseClick(dialog.IncAllBtn, Qt::LeftButton);
         dialog.Edit->setText(QStringLiteral("180"));
         QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);

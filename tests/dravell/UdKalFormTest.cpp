@@ -141,7 +141,7 @@ TEST_F(UdKalFormTest, AnExitBeforeTheLastTestIsTaken)
 TEST_F(UdKalFormTest, BatchEntryOfAnUnknownUseChangesNoAnimal)
 {
     whenShown<TBatchEntryDlg>([&](TBatchEntryDlg &dialog) {
-        QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000));
         EXPECT_EQ(TBatchEntryDlg::RunningNumbers(dialog.Source()), (QList<int>{1, 2}));
         QTest::mouseClick(dialog.IncAllBtn, Qt::LeftButton);
         dialog.Edit->setFocus();
@@ -158,7 +158,7 @@ TEST_F(UdKalFormTest, BatchEntryOfAnUnknownUseChangesNoAnimal)
 
     // "st": the bull becomes a steer, the heifer keeps her use.
     whenShown<TBatchEntryDlg>([&](TBatchEntryDlg &dialog) {
-        QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Source().isActive(); }, 5000));
         QTest::mouseClick(dialog.IncAllBtn, Qt::LeftButton);
         dialog.Edit->setFocus();
         QTest::keyClicks(dialog.Edit, QStringLiteral("st"));
