@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <array>
 #include <utility>
 
 namespace Dravell {
@@ -323,6 +324,26 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
          {m_forBesKey});
 }
 
+namespace {
+
+// One statement for every control-year row: appended when the herd lacks the animal's
+// year, else the row takes the values. The running period's deviation and percentages
+// are written only where the row gives them (the last four values say which): an
+// existing row keeps what it had in a column not written, a new one leaves it empty.
+const QString YearYieldUpsert = QStringLiteral(
+    "INSERT INTO dv_indpmaar (IDFODID, IDKONAAR, PNRUPD, KVDAGKAR, VIDKGMJ, VIDKGFETT, VIDKGPROT, MEKGFETT, "
+    "MEKGPROT, VIDKGECM, KDAVBE, VIKGAVBE, PCFETT, PCPROT) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (IDFODID, IDKONAAR) DO UPDATE SET PNRUPD = excluded.PNRUPD, KVDAGKAR = excluded.KVDAGKAR, "
+    "VIDKGMJ = excluded.VIDKGMJ, VIDKGFETT = excluded.VIDKGFETT, VIDKGPROT = excluded.VIDKGPROT, "
+    "MEKGFETT = excluded.MEKGFETT, MEKGPROT = excluded.MEKGPROT, VIDKGECM = excluded.VIDKGECM, "
+    "KDAVBE = CASE WHEN ? THEN excluded.KDAVBE ELSE KDAVBE END, "
+    "VIKGAVBE = CASE WHEN ? THEN excluded.VIKGAVBE ELSE VIKGAVBE END, "
+    "PCFETT = CASE WHEN ? THEN excluded.PCFETT ELSE PCFETT END, "
+    "PCPROT = CASE WHEN ? THEN excluded.PCPROT ELSE PCPROT END");
+
+} // namespace
+
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
 {
     auto row = Select(m_common,
@@ -330,6 +351,12 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
                                           "VIDKGFETT, VIDKGPROT, MEKGFETT, MEKGPROT, VIDSKGECM FROM dv_b86060 "
                                           "WHERE IDBFORBES = ? ORDER BY IDBONR, IDKONTAAR DESC"),
                            {m_forBesKey});
+    // An animal's years follow one another: its identity is formatted once for them.
+    std::array<int, 5> idParts{};
+    QString id;
+    const QVariant none;
+    QVariantList values;
+    values.reserve(18);
     while (row.next()) {
         if (Step)
             Step();
@@ -337,38 +364,46 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
         const int days = row.value(6).toInt();
         if (year <= 0 || days <= 0)
             continue;
-        const QString id = FormatFodId(row.value(0).toInt(), qRound(row.value(1).toDouble()), row.value(2).toInt(),
-                                       row.value(3).toInt(), row.value(4).toInt());
+        const std::array<int, 5> parts{row.value(0).toInt(), qRound(row.value(1).toDouble()), row.value(2).toInt(),
+                                       row.value(3).toInt(), row.value(4).toInt()};
+        if (id.isNull() || parts != idParts) {
+            idParts = parts;
+            id = FormatFodId(parts[0], parts[1], parts[2], parts[3], parts[4]);
+        }
         const double milk = Rounded(row.value(7).toDouble());
         const double fat = Rounded(row.value(8).toDouble());
         const double protein = Rounded(row.value(9).toDouble());
         const double ecm = Rounded(row.value(12).toDouble());
-        Columns columns{{QStringLiteral("PNRUPD"), fileTestNo},
-                        {QStringLiteral("KVDAGKAR"), days},
-                        {QStringLiteral("VIDKGMJ"), milk},
-                        {QStringLiteral("VIDKGFETT"), fat},
-                        {QStringLiteral("VIDKGPROT"), protein},
-                        {QStringLiteral("MEKGFETT"), Rounded(row.value(10).toDouble())},
-                        {QStringLiteral("MEKGPROT"), Rounded(row.value(11).toDouble())},
-                        {QStringLiteral("VIDKGECM"), ecm}};
+        QVariant deviationCode, deviation, fatPercent, proteinPercent;
+        bool deviationWritten = false, percentsWritten = false;
+        bool deviationCodeWritten = false;
         if (year == 9999 && herdDays > 0) {
+            deviationCodeWritten = true;
             if (days == herdDays && herdEcm > 0) {
                 const double d = ecm - herdEcm;
                 const bool fits = d > -9999 && d < 99999;
-                columns.emplace_back(QStringLiteral("KDAVBE"), fits ? QVariant(0) : QVariant());
-                columns.emplace_back(QStringLiteral("VIKGAVBE"), fits ? QVariant(d) : QVariant());
+                deviationCode = fits ? QVariant(0) : none;
+                deviation = fits ? QVariant(d) : none;
+                deviationWritten = true;
             } else {
-                columns.emplace_back(QStringLiteral("KDAVBE"), 1);
-                if (days <= 365)
-                    columns.emplace_back(QStringLiteral("VIKGAVBE"), days);
+                deviationCode = 1;
+                if (days <= 365) {
+                    deviation = days;
+                    deviationWritten = true;
+                }
             }
             if (milk > 0) {
-                columns.emplace_back(QStringLiteral("PCFETT"), RoundToDecimals(1, fat / milk * 100));
-                columns.emplace_back(QStringLiteral("PCPROT"), RoundToDecimals(1, protein / milk * 100));
+                fatPercent = RoundToDecimals(1, fat / milk * 100);
+                proteinPercent = RoundToDecimals(1, protein / milk * 100);
+                percentsWritten = true;
             }
         }
-        WriteRow(m_herd, QStringLiteral("dv_indpmaar"), {QStringLiteral("IDFODID"), QStringLiteral("IDKONAAR")},
-                 {id, year}, columns);
+        values.clear();
+        values << id << year << fileTestNo << days << milk << fat << protein
+               << Rounded(row.value(10).toDouble()) << Rounded(row.value(11).toDouble()) << ecm << deviationCode
+               << deviation << fatPercent << proteinPercent << Flag(deviationCodeWritten) << Flag(deviationWritten)
+               << Flag(percentsWritten) << Flag(percentsWritten);
+        Exec(m_herd, YearYieldUpsert, values);
     }
 }
 
