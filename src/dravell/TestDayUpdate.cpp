@@ -201,38 +201,37 @@ const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
-// other-herd mark. Test 0 opens no test day. The per-record columns are computed once
-// (materialized), not again for every value that uses them. One bound value: the herd
-// key. Built with replace, not arg: the identity's printf format holds marks arg takes.
+// other-herd mark. Test 0 opens no test day. One plain select over the staging table's
+// own index, which gives that order: nothing is materialised or sorted, and the few
+// per-record terms are cheap enough to repeat where a value needs them. One bound value:
+// the herd key. Built with replace, not arg: the identity's printf format holds marks arg
+// takes.
 QString TestDayRecordsSql()
 {
     QString sql = QStringLiteral(
-        "WITH record AS MATERIALIZED (SELECT *, NOT (code IS NULL OR code IN (5, 8)) AS yields FROM ("
-        "  SELECT <id> AS id, <testNo> AS testNo, <code> AS code,"
-        "   KDDIVMAS AS misc, CAST(COALESCE(VIKGMJ, 0) AS REAL) AS milk,"
-        "   CAST(COALESCE(PCFETT, 0) AS REAL) AS fat, CAST(COALESCE(PCPROT, 0) AS REAL) AS protein,"
-        "   CAST(COALESCE(ANCELL, 0) AS REAL) AS cells, CAST(COALESCE(ANCELLK, 0) AS REAL) AS correctedCells,"
-        "   <udder> AS udder,"
-        "   CASE WHEN UREA IS NULL THEN -1 ELSE CAST(UREA AS REAL) END AS urea,"
-        "   CASE WHEN CAST(COALESCE(KDANBES, 0) AS INTEGER) <> 0 THEN 1 END AS otherHerd,"
-        "   IDBONR AS byNumber, IDPNR AS byTest, rowid AS byRow"
-        "  FROM <common>.dv_b86002 WHERE IDBFORBES = ?)"
-        " WHERE testNo <> 0) "
-        "SELECT id, testNo, code AS vCode, misc AS vMisc,"
-        " CASE WHEN yields AND milk > 0 THEN milk END AS vMilk,"
-        " CASE WHEN yields AND milk > 0 THEN ECMKG(milk, fat, protein) END AS vEcm,"
-        " CASE WHEN yields AND fat > 0 THEN fat END AS vFat,"
-        " CASE WHEN yields AND protein > 0 THEN protein END AS vProtein,"
-        " CASE WHEN yields AND cells >= 1 THEN cells END AS vCells,"
-        " CASE WHEN yields AND correctedCells >= 1 THEN correctedCells END AS vCorrected,"
-        " CASE WHEN yields THEN CAST(udder AS INTEGER) END AS vUdder,"
-        " CASE WHEN yields AND urea >= 0 AND milk > 0 THEN urea END AS vUrea,"
-        " otherHerd AS vOther"
-        " FROM record WHERE true ORDER BY byNumber, byTest DESC, byRow");
-    return sql.replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
+        "SELECT <id> AS id, <testNo> AS testNo, <code> AS vCode, KDDIVMAS AS vMisc,"
+        " CASE WHEN <yields> AND <milk> > 0 THEN <milk> END AS vMilk,"
+        " CASE WHEN <yields> AND <milk> > 0 THEN ECMKG(<milk>, <fat>, <protein>) END AS vEcm,"
+        " CASE WHEN <yields> AND <fat> > 0 THEN <fat> END AS vFat,"
+        " CASE WHEN <yields> AND <protein> > 0 THEN <protein> END AS vProtein,"
+        " CASE WHEN <yields> AND <cells> >= 1 THEN <cells> END AS vCells,"
+        " CASE WHEN <yields> AND <correctedCells> >= 1 THEN <correctedCells> END AS vCorrected,"
+        " CASE WHEN <yields> THEN CAST(<udder> AS INTEGER) END AS vUdder,"
+        " CASE WHEN <yields> AND UREA IS NOT NULL AND CAST(UREA AS REAL) >= 0 AND <milk> > 0"
+        "  THEN CAST(UREA AS REAL) END AS vUrea,"
+        " CASE WHEN CAST(COALESCE(KDANBES, 0) AS INTEGER) <> 0 THEN 1 END AS vOther"
+        " FROM <common>.dv_b86002 WHERE IDBFORBES = ? AND <testNo> <> 0"
+        " ORDER BY IDBONR, IDPNR DESC, rowid");
+    return sql.replace(QLatin1String("<yields>"), QStringLiteral("(<code>) NOT IN (5, 8)"))
+        .replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
         .replace(QLatin1String("<testNo>"), TestDayNumber)
         .replace(QLatin1String("<code>"), TestDayCode())
         .replace(QLatin1String("<udder>"), TestDayUdder())
+        .replace(QLatin1String("<milk>"), QLatin1String("CAST(COALESCE(VIKGMJ, 0) AS REAL)"))
+        .replace(QLatin1String("<fat>"), QLatin1String("CAST(COALESCE(PCFETT, 0) AS REAL)"))
+        .replace(QLatin1String("<protein>"), QLatin1String("CAST(COALESCE(PCPROT, 0) AS REAL)"))
+        .replace(QLatin1String("<cells>"), QLatin1String("CAST(COALESCE(ANCELL, 0) AS REAL)"))
+        .replace(QLatin1String("<correctedCells>"), QLatin1String("CAST(COALESCE(ANCELLK, 0) AS REAL)"))
         .replace(QLatin1String("<common>"), TDbGlobals::CommonSchema);
 }
 
