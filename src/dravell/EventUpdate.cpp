@@ -112,19 +112,6 @@ void TEventUpdate::NextStep() const
         Step();
 }
 
-QString TEventUpdate::AnimalByRunningNo(const QVariant &runningNo,
-                                        const std::function<bool(const QString &)> &accept) const
-{
-    auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE IDBONR = ? ORDER BY IDFODID"),
-                            {runningNo});
-    while (rows.next()) {
-        const QString id = rows.value(0).toString();
-        if (accept(id))
-            return id;
-    }
-    return QString();
-}
-
 void TEventUpdate::UpdateCalvings()
 {
     // Newest calving of each cow first; twins by calf number.
@@ -169,6 +156,7 @@ void TEventUpdate::UpdateEvents()
     const QString dateOfCalving = QStringLiteral("DAKALV");
     const QString status = QStringLiteral("KDDRSTAT");
 
+    TAnimalsByRunningNo animalsByNo(m_herd);
     std::size_t i = 0;
     while (i < rows.size()) {
         if (rows[i].intValue("IDKOEN") != 2) {
@@ -190,7 +178,7 @@ void TEventUpdate::UpdateEvents()
         const QDate &C = scan.culling;
         const int P = scan.status;
 
-        const QString id = AnimalByRunningNo(runningNo, [](const QString &candidate) { return FodIdSex(candidate) == 2; });
+        const QString id = animalsByNo.First(runningNo, [](const QString &candidate) { return FodIdSex(candidate) == 2; });
         if (id.isEmpty())
             continue;
         TAnimalRow animal = m_animals.ReadAnimal(id);

@@ -51,9 +51,6 @@ private:
     enum class TNearUserRow { Replace, KeepWhenHeld, AddBeside };
 
     void NextStep() const;
-    // The first animal of the herd with the running number that the test accepts (in
-    // identity order); empty when there is none.
-    QString AnimalByRunningNo(const QVariant &runningNo, const std::function<bool(const QString &)> &accept) const;
     // What the reconciliation of one pass's dates with the user's needs, found once.
     struct THistoryPass {
         int kind = 0;

@@ -197,6 +197,7 @@ void TEventUpdate::SaveServiceEvents()
                         names + QStringList{QStringLiteral("FODIDF")} + stamp);
     TRowWriter withoutSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys, names + stamp);
 
+    TAnimalsByRunningNo animalsByNo(m_herd);
     for (const TRow &row : rows) {
         NextStep();
         const QDate date = row.date("DAHAE");
@@ -206,7 +207,7 @@ void TEventUpdate::SaveServiceEvents()
         QString id;
         if (row.isNull("IDBES") || row.isNull("IDONR")) {
             const int birthYear = row.intValue("IDFAAR");
-            id = AnimalByRunningNo(row.value("IDBONR"),
+            id = animalsByNo.First(row.value("IDBONR"),
                                    [birthYear](const QString &candidate) { return FodIdBirthYear(candidate) == birthYear; });
         } else {
             id = FormatFodIdLong(qRound(row.value("IDBES").toDouble()), row.intValue("IDONR"), row.intValue("IDFAAR"), 2);

@@ -260,6 +260,52 @@ bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns)
     return Write(keys, columns, error);
 }
 
+namespace {
+
+bool WholeNumber(const QVariant &value)
+{
+    const int type = value.typeId();
+    return !value.isNull() && (type == QMetaType::LongLong || type == QMetaType::Int);
+}
+
+} // namespace
+
+QString TAnimalsByRunningNo::First(const QVariant &runningNo, const std::function<bool(const QString &)> &accept)
+{
+    if (!WholeNumber(runningNo)) {
+        auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE IDBONR = ? ORDER BY IDFODID"),
+                           {runningNo});
+        while (rows.next()) {
+            const QString id = rows.value(0).toString();
+            if (accept(id))
+                return id;
+        }
+        return QString();
+    }
+    if (!m_read) {
+        // Only numbers of whole value equal a whole number in the table's comparison.
+        auto rows = Select(m_herd, QStringLiteral("SELECT IDBONR, IDFODID FROM dv_indakt WHERE typeof(IDBONR) "
+                                                  "IN ('integer', 'real') ORDER BY IDFODID"));
+        while (rows.next()) {
+            const QVariant number = rows.value(0);
+            if (number.typeId() == QMetaType::Double) {
+                const double value = number.toDouble();
+                if (value != std::floor(value) || std::fabs(value) > 9e15)
+                    continue;
+            }
+            m_ids[number.toLongLong()].push_back(rows.value(1).toString());
+        }
+        m_read = true;
+    }
+    const auto it = m_ids.find(runningNo.toLongLong());
+    if (it == m_ids.end())
+        return QString();
+    for (const QString &id : it->second)
+        if (accept(id))
+            return id;
+    return QString();
+}
+
 QVariant SireId(const QVariant &herdNumber, const QVariant &number)
 {
     if (herdNumber.isNull())

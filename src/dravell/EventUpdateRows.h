@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,23 @@ private:
     QString m_appendKeys;   // INSERT of the keys alone
     QString m_appendWhole;  // INSERT of the keys and the columns
     QString m_set;          // UPDATE ... WHERE rowid = ?
+};
+
+// The herd's animals by running number for a pass that looks many up, read at the first
+// look-up. The pass must not change running numbers or identities meanwhile.
+class TAnimalsByRunningNo {
+public:
+    explicit TAnimalsByRunningNo(const QSqlDatabase &herd) : m_herd(herd) {}
+    // The first animal with the running number that the test accepts, in identity order;
+    // empty when there is none. The table's own comparison decides which animals have the
+    // number: a whole number is found among the whole numbers read, any other value (and
+    // no value) is asked of the table.
+    QString First(const QVariant &runningNo, const std::function<bool(const QString &)> &accept);
+
+private:
+    QSqlDatabase m_herd;
+    bool m_read = false;
+    std::unordered_map<qint64, std::vector<QString>> m_ids; // in identity order
 };
 
 // The sire's national identity of a calf or a service from the sire's herd number (the

@@ -174,10 +174,20 @@ void TUpdateRun::UpdateRegisterRows()
 
 void TUpdateRun::UpdateServiceCounts()
 {
+    // The animals of the summary rows the summary pass took: only the columns that choose
+    // the rows and name the animal are read again.
+    auto query = Select(m_common,
+                        QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, IDSENPNR, DASENKALV, DASENINS FROM dv_b86010 "
+                                       "WHERE IDBFORBES = ? ORDER BY IDBONR"),
+                        {m_forBesKey});
+    const TColumnOrder columns(query.upperColumnNames());
     QStringList ids;
-    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR")))
+    while (query.next()) {
+        TStagingRow row;
+        row.values = query.rowByName(columns);
         if (SummaryRowTaken(row))
             ids << row.animalId();
+    }
     m_events->UpdateServiceCounts(ids);
 }
 
@@ -236,7 +246,7 @@ void TUpdateRun::saveHerdAndEmptyStaging()
 {
     RunInSqlTransaction(m_common, [this] {
         for (const QString &table : StagingTables)
-            Exec(m_common, QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?").arg(table), {m_forBesKey});
+            EmptyStaging(m_common, table, m_forBesKey);
         // The herd's males of association 52 are registered under the herd number alone.
         if (const qint64 maleKey = ResultFile::MaleRegisterKey(m_forBesKey))
             Exec(m_common, QStringLiteral("DELETE FROM dv_b86007 WHERE IDBFORBES = ? AND KDKOEN = 1"), {maleKey});
