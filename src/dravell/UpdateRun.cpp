@@ -95,11 +95,12 @@ QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &
 {
     auto query = Select(m_common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, order),
                              {m_forBesKey});
-    const TColumnOrder columns(query.upperColumnNames());
+    // The rows share one index of their columns, resolved here once.
+    const std::shared_ptr<TColumnIndex> columns = query.columnIndex();
     QList<TStagingRow> rows;
     while (query.next()) {
         TStagingRow row;
-        row.values = query.rowByName(columns);
+        row.values = query.namedRow(columns);
         rows << row;
     }
     return rows;
@@ -164,7 +165,7 @@ void TUpdateRun::UpdateRegisterRows()
 {
     for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"))) {
         step();
-        TAnimalRow animal = m_animals->ReadAnimal(StagingIds::StagingFodId(QStringLiteral("dv_b86007"), row.values));
+        TAnimalRow animal = m_animals->ReadAnimal(row.registerAnimalId());
         if (!m_animals->ApplyRegisterRow(animal, row))
             continue;
         m_deviations->ApplyExitRules(animal);
