@@ -122,23 +122,6 @@ QString TimeStampedCopyName(const QString &fileName, const QDateTime &time)
     return base + QLatin1Char(' ') + time.toString(QStringLiteral("yyyyMMdd hhmmss")) + extension;
 }
 
-namespace {
-
-// A 002 record's herd key, cow number and test: numbers by value, as a locate compares
-// them, and an empty value apart from every number.
-TDravMellRead::TTestResultKey TestResultKey(const QVariant &herd, const QVariant &number, const QVariant &test)
-{
-    TDravMellRead::TTestResultKey key;
-    const QVariant *parts[] = {&herd, &number, &test};
-    for (int i = 0; i < 3; ++i) {
-        key.empty[i] = parts[i]->isNull();
-        key.value[i] = key.empty[i] ? 0 : parts[i]->toDouble();
-    }
-    return key;
-}
-
-} // namespace
-
 TDravMellRead::TDravMellRead(ResultReadContext &context) : m_context(context) {}
 
 TDravMellRead::~TDravMellRead() = default;
@@ -148,33 +131,43 @@ void TDravMellRead::OpenTables()
     CloseTables();
     const QSqlDatabase common = m_context.dbGlobals().CommonConnection();
     for (const QString &number : StagingTableNumbers()) {
-        auto table = std::make_unique<TableDataSet>(common, MakeTableName(DravellModule, QStringLiteral("B86") + number));
-        table->setObjectName(QStringLiteral("uteB86") + number);
-        m_context.dbGlobals().SetIndex(*table, QStringLiteral("PRIMARY"));
-        // The tables live only while the file is read: their insert statements are kept
-        // from row to row, and the rows read are not sorted in while they are appended.
-        table->setKeepStatements(true);
-        table->open();
-        table->setAppendOnly(true);
-        m_tables.push_back({number, std::move(table)});
+        OpenTable table;
+        table.number = number;
+        table.staging = std::make_unique<StagingTable>(common, MakeTableName(DravellModule, QStringLiteral("B86") + number));
+        table.herdKeyField = table.staging->fieldIndex(QStringLiteral("IDBFORBES"));
+        m_tables.push_back(std::move(table));
     }
 }
 
 void TDravMellRead::CloseTables()
 {
-    m_testResults.clear();
     m_writers.clear();
     m_tables.clear();
 }
 
-TableDataSet &TDravMellRead::Table(const QString &number)
+TDravMellRead::OpenTable &TDravMellRead::openTable(const QString &number)
 {
-    for (StagingTable &t : m_tables)
-        if (t.number == number) return *t.table;
+    for (OpenTable &t : m_tables)
+        if (t.number == number) return t;
     throw DbError(QStringLiteral("Tabellen dv_b86%1 är inte öppen.").arg(number));
 }
 
-const RecordWriter &TDravMellRead::writer(TableDataSet &table, const RecordLayout &layout)
+StagingTable &TDravMellRead::Staging(const QString &number) { return *openTable(number).staging; }
+
+TableDataSet &TDravMellRead::Table(const QString &number)
+{
+    OpenTable &t = openTable(number);
+    if (!t.view) {
+        auto view = std::make_unique<TableDataSet>(m_context.dbGlobals().CommonConnection(), t.staging->tableName());
+        view->setObjectName(QStringLiteral("uteB86") + number);
+        m_context.dbGlobals().SetIndex(*view, QStringLiteral("PRIMARY"));
+        view->open();
+        t.view = std::move(view);
+    }
+    return *t.view;
+}
+
+const RecordWriter &TDravMellRead::writer(StagingTable &table, const RecordLayout &layout)
 {
     auto &slot = m_writers[&layout];
     if (!slot) slot = std::make_unique<RecordWriter>(table, layout);
@@ -187,19 +180,20 @@ void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &fi
 }
 
 void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const QString &line, bool primary,
-                               const std::function<void(TableDataSet &)> &complete)
+                               const std::function<void(StagingTable &)> &complete)
 {
-    TableDataSet &table = Table(number);
+    OpenTable &open = openTable(number);
+    StagingTable &table = *open.staging;
     const RecordWriter &fields = writer(table, layout);
     const int herdKey = HerdKeyOf(line);
-    table.append();
     try {
-        table.setValue(QStringLiteral("IDBFORBES"), herdKey);
+        if (open.herdKeyField < 0) throw DbError(QStringLiteral("Field 'IDBFORBES' not found."));
+        table.setValue(open.herdKeyField, qlonglong(herdKey));
         fields.read(line, primary);
         if (complete) complete(table);
-        table.post();
+        table.insertRow();
     } catch (...) {
-        table.cancel();
+        table.clearRow();
         throw;
     }
 }
@@ -207,16 +201,19 @@ void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout
 void TDravMellRead::ReadB86002(const QString &line, bool testResult)
 {
     if (!testResult) {
-        // A repeated result is kept only for a test the file gave no result of.
-        const QVariantList key{HerdKeyOf(line), qlonglong(ToInt(Field(line, 13, 4))), ToTest(Field(line, 34, 4))};
-        if (m_testResults.contains(TestResultKey(key[0], key[1], key[2])) ||
-            Table(QStringLiteral("002")).locate(QStringLiteral("IDBFORBES;IDBONR;IDPNR"), key))
-            return;
+        // A repeated result is kept only for a test the file gave no result of: neither
+        // read before nor stored by an earlier read of another herd key.
+        StagingTable &table = Staging(QStringLiteral("002"));
+        static const QString keyColumns[] = {QStringLiteral("IDBFORBES"), QStringLiteral("IDBONR"), QStringLiteral("IDPNR")};
+        std::vector<int> fields;
+        for (const QString &column : keyColumns) {
+            fields.push_back(table.fieldIndex(column));
+            if (fields.back() < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(column));
+        }
+        if (table.holdsRow(fields, {HerdKeyOf(line), ToInt(Field(line, 13, 4)), ToTest(Field(line, 34, 4))})) return;
     }
-    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [this, testResult](TableDataSet &table) {
+    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [testResult](StagingTable &table) {
         if (!testResult) table.setValue(QStringLiteral("KDANBES"), true);
-        m_testResults.insert(TestResultKey(table.value(QStringLiteral("IDBFORBES")), table.value(QStringLiteral("IDBONR")),
-                                           table.value(QStringLiteral("IDPNR"))));
     });
 }
 
@@ -233,7 +230,7 @@ void TDravMellRead::ReadB86010(const QString &line, bool full)
 void TDravMellRead::ReadB86012(const QString &line)
 {
     const bool record012 = RecordType(line) == 12;
-    readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, true, [this](TableDataSet &table) {
+    readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, true, [this](StagingTable &table) {
         const QDate testDate = table.value(QStringLiteral("DAPROVNSEN")).toDate();
         const int key = int(table.value(QStringLiteral("IDBFORBES")).toLongLong());
         if (testDate.isValid() && (!m_testDates[key].isValid() || m_testDates[key] < testDate)) m_testDates[key] = testDate;
@@ -249,16 +246,15 @@ void TDravMellRead::ReadB86503(const QString &line) { readRecord(QStringLiteral(
 
 bool TDravMellRead::PurgeHerdStaging(int herdKey)
 {
-    // The tables are read again after the delete: the rows read before hold every row.
-    m_testResults.clear();
     bool purged = true;
-    for (StagingTable &t : m_tables)
-        if (!DeleteTableRecords(*t.table, QStringLiteral("IDBFORBES=") + QString::number(herdKey))) purged = false;
+    for (OpenTable &t : m_tables)
+        if (!t.staging->deleteHerdRows(herdKey, false)) purged = false;
     // The herd's males of association 52 are registered under the herd number alone.
     if (const qint64 maleKey = MaleRegisterKey(herdKey))
-        if (!DeleteTableRecords(Table(QStringLiteral("007")),
-                                QStringLiteral("IDBFORBES=") + QString::number(maleKey) + QStringLiteral(" AND KDKOEN=1")))
-            purged = false;
+        if (!Staging(QStringLiteral("007")).deleteHerdRows(maleKey, true)) purged = false;
+    // A data set that shows a table is read again: the rows read before hold every row.
+    for (OpenTable &t : m_tables)
+        if (t.view) RefreshTable(*t.view, true);
     return purged;
 }
 

@@ -10,6 +10,7 @@
 #include "DataSetTable.h"
 #include "FetchedFiles.h"
 #include "ResultFileRecord.h"
+#include "ResultFileStaging.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -79,10 +80,13 @@ public:
     bool Execute();
 
     // The staging tables, in the order they are opened; open only during Execute or
-    // between OpenTables and CloseTables.
+    // between OpenTables and CloseTables. The reader writes them straight through their
+    // inserts (ResultFileStaging.h); Table gives a data set over one of them, opened at
+    // its first use, that shows the rows as they stood then.
     void OpenTables();
     void CloseTables();
     TableDataSet &Table(const QString &number);
+    ResultFile::StagingTable &Staging(const QString &number);
 
     // The record readers: each adds one row (record 032: at most one) to its table and
     // commits nothing. The flag of ReadB86002 is true for 002, false for 032; that of
@@ -109,30 +113,17 @@ public:
     // Newest test date (DAPROVNSEN) of each herd key's 012 and 015 records read so far.
     const std::map<int, QDate> &TestDates() const { return m_testDates; }
 
-    // Herd key, cow number and test of a 002 record.
-    struct TTestResultKey {
-        double value[3] = {0, 0, 0};
-        bool empty[3] = {false, false, false};
-        bool operator<(const TTestResultKey &other) const
-        {
-            for (int i = 0; i < 3; ++i) {
-                if (empty[i] != other.empty[i])
-                    return empty[i];
-                if (value[i] != other.value[i])
-                    return value[i] < other.value[i];
-            }
-            return false;
-        }
-    };
-
 private:
-    struct StagingTable {
+    struct OpenTable {
         QString number;
-        std::unique_ptr<TableDataSet> table;
+        std::unique_ptr<ResultFile::StagingTable> staging;
+        int herdKeyField = -1; // IDBFORBES
+        std::unique_ptr<TableDataSet> view; // Table's data set, once asked for
     };
+    OpenTable &openTable(const QString &number);
     void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const QString &line, bool primary,
-                    const std::function<void(TableDataSet &)> &complete = {});
-    const ResultFile::RecordWriter &writer(TableDataSet &table, const ResultFile::RecordLayout &layout);
+                    const std::function<void(ResultFile::StagingTable &)> &complete = {});
+    const ResultFile::RecordWriter &writer(ResultFile::StagingTable &table, const ResultFile::RecordLayout &layout);
     QString resolvedFileName() const;
     bool readLines(const QStringList &lines);
     void handleHerdKey(const QString &line, int &previousKey);
@@ -140,15 +131,11 @@ private:
     void stopPass1();
 
     ResultReadContext &m_context;
-    std::vector<StagingTable> m_tables;
+    std::vector<OpenTable> m_tables;
     std::map<const ResultFile::RecordLayout *, std::unique_ptr<ResultFile::RecordWriter>> m_writers;
     std::map<int, QDate> m_testDates;
     std::vector<int> m_herdKeys; // in the order the file holds them
     QString m_readFile;
-    // Herd key, cow number and test of the 002 records appended since the tables were
-    // last read: the staging tables only append while the file is read, so a repeated
-    // result is looked up here and in the rows read before.
-    std::set<TTestResultKey> m_testResults;
 };
 
 } // namespace Dravell

@@ -101,7 +101,7 @@ void SetIntIfNotBlank(const QString &text, const DataSetField &field)
     field.setValue(qlonglong(ToInt(text)));
 }
 
-RecordWriter::RecordWriter(DataSet &table, const RecordLayout &layout) : m_table(table)
+RecordWriter::RecordWriter(StagingTable &table, const RecordLayout &layout) : m_table(table)
 {
     auto resolve = [&](const char *column) {
         if (!column) return -1;
@@ -139,7 +139,7 @@ void RecordWriter::read(const QString &line, bool primary) const
     for (const Entry &entry : m_entries) {
         if (applies(entry, line, primary)) readField(entry, line);
         if ((entry.spec->rules & DefaultZero) && isNull(m_table.value(entry.field)))
-            m_table.setValue(entry.field, 0);
+            m_table.setValue(entry.field, qlonglong(0));
     }
     // The key of a bull of the breeding association needs the sex code read after it.
     for (const Entry &entry : m_entries) {
@@ -214,7 +214,7 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     if ((spec.rules & Assoc52) && m_sexField >= 0 && value.toLongLong() == BreedingAssociation
         && m_table.value(m_sexField).toLongLong() == 1)
         value = qlonglong(0);
-    m_table.setValue(entry.field, value);
+    m_table.setValue(entry.field, std::move(value));
 }
 
 } // namespace ResultFile

@@ -1,10 +1,11 @@
 #pragma once
-// Reads one record of the result file into the record a staging table is inserting, by
-// the record's layout table (ResultFileLayouts.h). Date messages go through
-// SetDateFieldFromText; a format error throws ResultFormatError and leaves the insert to
-// the caller to cancel.
+// Reads one record of the result file into the row a staging table is filling, by the
+// record's layout table (ResultFileLayouts.h). Date messages go through
+// SetDateFieldFromText; a format error throws ResultFormatError and leaves the row to the
+// caller to clear.
 #include "DataSet.h"
 #include "ResultFileLayouts.h"
+#include "ResultFileStaging.h"
 
 #include <QString>
 #include <vector>
@@ -25,25 +26,25 @@ qint64 MaleRegisterKey(qint64 herdKey);
 
 class RecordWriter {
 public:
-    // Resolves the layout's columns in the data set once; a column the table lacks
-    // throws DbError.
-    RecordWriter(DataSet &table, const RecordLayout &layout);
+    // Resolves the layout's columns in the table once; a column the table lacks throws
+    // DbError.
+    RecordWriter(StagingTable &table, const RecordLayout &layout);
 
-    // Reads the line's fields into the data set's active record (inserting). primary:
+    // Reads the line's fields into the table's row. primary:
     // the record is the reader's primary type (002 rather than 032, 010 rather than 018).
     void read(const QString &line, bool primary) const;
 
 private:
     struct Entry {
         const FieldSpec *spec;
-        int field;         // position of the column in the data set
+        int field;         // position of the column in the table
         int whenField;     // position of the condition's column, -1 when none
         int numberField;   // position of the date message's number column, -1 when none
     };
     bool applies(const Entry &entry, const QString &line, bool primary) const;
     void readField(const Entry &entry, const QString &line) const;
 
-    DataSet &m_table;
+    StagingTable &m_table;
     std::vector<Entry> m_entries;
     int m_sexField = -1; // KDKOEN, for the association-52 rules
 };

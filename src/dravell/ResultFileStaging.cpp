@@ -1,0 +1,246 @@
+#include "ResultFileStaging.h"
+
+#include "DataSetFilter.h"
+#include "Errors.h"
+#include "SqliteDb.h"
+
+#include <QDateTime>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace Dravell {
+
+namespace ResultFile {
+
+namespace {
+
+// A value already in the form a data set keeps for the type needs no conversion: the
+// common case of every number and date the reader sets.
+bool stagingCacheForm(FieldType type, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong: return type == FieldType::Integer || type == FieldType::SmallInt;
+    case QMetaType::Double: return type == FieldType::Float;
+    case QMetaType::Bool: return type == FieldType::Boolean;
+    case QMetaType::QDate: return type == FieldType::Date && static_cast<const QDate *>(value.constData())->isValid();
+    case QMetaType::QString: return type == FieldType::Text && !static_cast<const QString *>(value.constData())->isEmpty();
+    default: return false;
+    }
+}
+
+// Binds a value as a data set binds it (SqliteStatement::bind). The texts of the row
+// outlive the step that stores them, so they are bound without a copy.
+int stagingBind(sqlite3_stmt *st, int position, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, position);
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return sqlite3_bind_int64(st, position, *static_cast<const qlonglong *>(v.constData()));
+    case QMetaType::Double: return sqlite3_bind_double(st, position, *static_cast<const double *>(v.constData()));
+    case QMetaType::Bool: return sqlite3_bind_int(st, position, *static_cast<const bool *>(v.constData()) ? 1 : 0);
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong:
+        return sqlite3_bind_int64(st, position, v.toLongLong());
+    case QMetaType::Float: return sqlite3_bind_double(st, position, v.toDouble());
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (d.year() >= 0 && d.year() <= 9999) {
+            // yyyy-MM-dd, as QDate::toString(Qt::ISODate) writes it, without the formatter.
+            char text[10];
+            auto put = [&text](int at, int value, int digits) {
+                for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
+            };
+            put(0, d.year(), 4);
+            text[4] = '-';
+            put(5, d.month(), 2);
+            text[7] = '-';
+            put(8, d.day(), 2);
+            return sqlite3_bind_text(st, position, text, 10, SQLITE_TRANSIENT);
+        }
+        const QString s = d.toString(Qt::ISODate);
+        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+        return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_STATIC);
+    }
+    default: {
+        QString s;
+        if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            s = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        } else {
+            s = v.toString();
+        }
+        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m_tableName(tableName)
+{
+    m_db = SqliteDb::handle(db);
+    if (!m_db) throw DbError(QStringLiteral("No database connection."));
+    m_quotedName = QuoteSqlIdentifier(tableName);
+    sqlite3_stmt *columns = prepare(QStringLiteral("SELECT name, type, dflt_value IS NOT NULL FROM pragma_table_info(?)"));
+    const QByteArray name = tableName.toUtf8();
+    sqlite3_bind_text(columns, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(columns)) == SQLITE_ROW) {
+        Column c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(columns, 0)));
+        c.type = FieldTypeFromDeclared(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(columns, 1))));
+        c.hasDefault = sqlite3_column_int(columns, 2) != 0;
+        if (c.hasDefault) m_defaulted.push_back(int(m_columns.size()));
+        m_columns.push_back(std::move(c));
+    }
+    if (rc != SQLITE_DONE) fail(columns);
+    sqlite3_reset(columns);
+    if (m_columns.empty()) throw DbError(QStringLiteral("no such table: %1").arg(tableName));
+    m_row.resize(m_columns.size());
+    m_written = QByteArray(qsizetype(m_defaulted.size()), '\0');
+}
+
+StagingTable::~StagingTable()
+{
+    for (sqlite3_stmt *st : m_statements) sqlite3_finalize(st);
+}
+
+sqlite3_stmt *StagingTable::prepare(const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(st);
+        throw DbError(message);
+    }
+    m_statements.push_back(st);
+    return st;
+}
+
+void StagingTable::fail(sqlite3_stmt *st) const
+{
+    // The message first: the reset that readies the statement for its next use may
+    // replace it.
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(st);
+    throw DbError(message);
+}
+
+int StagingTable::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        if (m_columns[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+const QVariant &StagingTable::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+    return m_row[size_t(i)];
+}
+
+void StagingTable::setValue(int field, QVariant value)
+{
+    if (field < 0 || field >= int(m_columns.size())) throw DbError(QStringLiteral("Field index out of range"));
+    const FieldType type = m_columns[size_t(field)].type;
+    if (stagingCacheForm(type, value)) m_row[size_t(field)] = std::move(value);
+    else m_row[size_t(field)] = DataSet::convertValue(type, value);
+}
+
+void StagingTable::setValue(const QString &name, QVariant value)
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+    setValue(i, std::move(value));
+}
+
+void StagingTable::clearRow()
+{
+    for (QVariant &v : m_row) v.clear();
+}
+
+StagingTable::Statement &StagingTable::insertStatement()
+{
+    // A column with a default is named only when it holds a value, so that an empty one
+    // gets the default; every other column is named always and bound Null when empty.
+    for (size_t i = 0; i < m_defaulted.size(); ++i) m_written[qsizetype(i)] = m_row[size_t(m_defaulted[i])].isNull() ? 0 : 1;
+    Statement &statement = m_inserts[m_written];
+    if (statement.handle) return statement;
+    QString columns, marks;
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const auto defaulted = std::find(m_defaulted.begin(), m_defaulted.end(), i);
+        if (defaulted != m_defaulted.end() && !m_written[qsizetype(defaulted - m_defaulted.begin())]) continue;
+        if (!columns.isEmpty()) {
+            columns += QLatin1String(", ");
+            marks += QLatin1String(", ");
+        }
+        columns += QuoteSqlIdentifier(m_columns[size_t(i)].name);
+        marks += QLatin1Char('?');
+        statement.fields.push_back(i);
+    }
+    statement.handle = prepare(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedName)
+                                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_quotedName, columns, marks));
+    return statement;
+}
+
+void StagingTable::insertRow()
+{
+    const Statement &statement = insertStatement();
+    sqlite3_stmt *st = statement.handle;
+    int position = 0;
+    for (const int field : statement.fields)
+        if (stagingBind(st, ++position, m_row[size_t(field)]) != SQLITE_OK) fail(st);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) fail(st);
+    sqlite3_reset(st);
+    clearRow();
+}
+
+bool StagingTable::deleteHerdRows(qint64 herdKey, bool malesOnly)
+{
+    try {
+        sqlite3_stmt *&st = malesOnly ? m_deleteMales : m_deleteHerd;
+        if (!st)
+            st = prepare(QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?%2")
+                             .arg(m_quotedName, malesOnly ? QStringLiteral(" AND KDKOEN = 1") : QString()));
+        sqlite3_bind_int64(st, 1, herdKey);
+        if (sqlite3_step(st) != SQLITE_DONE) fail(st);
+        sqlite3_reset(st);
+        return true;
+    } catch (const TavoError &) {
+        return false;
+    }
+}
+
+bool StagingTable::holdsRow(const std::vector<int> &fields, const std::vector<qint64> &values)
+{
+    QByteArray key;
+    for (const int f : fields) key += QByteArray::number(f) + ',';
+    sqlite3_stmt *&st = m_lookups[key];
+    if (!st) {
+        QString where;
+        for (const int f : fields) {
+            if (!where.isEmpty()) where += QLatin1String(" AND ");
+            where += QuoteSqlIdentifier(m_columns[size_t(f)].name) + QLatin1String(" = ?");
+        }
+        st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(m_quotedName, where));
+    }
+    for (size_t i = 0; i < values.size(); ++i) sqlite3_bind_int64(st, int(i + 1), values[i]);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_ROW;
+}
+
+} // namespace ResultFile
+
+} // namespace Dravell

@@ -1,0 +1,97 @@
+#pragma once
+// A staging table as the reader of the result file writes it: one row at a time filled in
+// a buffer of the table's columns and stored by an insert that stays prepared for the
+// whole read. Nothing of a stored row stays in memory, and no row is read back: the
+// staging tables are only appended to while a file is read, and the update run reads them
+// from the database afterwards.
+//
+// Values are held the way a data set holds them (DataSet.h): converted to the column's
+// type when set, an empty text as Null, and bound as a data set binds them (Boolean 1/0,
+// dates as ISO text), so the stored rows are the same whichever way they were written.
+#include "DataSet.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Dravell {
+
+namespace ResultFile {
+
+class StagingTable {
+public:
+    // Reads the table's columns; a table the database lacks throws DbError.
+    StagingTable(const QSqlDatabase &db, const QString &tableName);
+    ~StagingTable();
+    StagingTable(const StagingTable &) = delete;
+    StagingTable &operator=(const StagingTable &) = delete;
+
+    const QString &tableName() const { return m_tableName; }
+    int fieldCount() const { return int(m_columns.size()); }
+    // Column position by name (case ignored), -1 when the table has no such column.
+    int fieldIndex(const QString &name) const;
+
+    // The row being filled: Null in every column until set.
+    const QVariant &value(int field) const { return m_row[size_t(field)]; }
+    // Unknown names throw DbError "Field '<name>' not found."
+    const QVariant &value(const QString &name) const;
+    // Converted to the column's type as a data set converts it (ConvertError when it
+    // does not convert).
+    void setValue(int field, QVariant value);
+    void setValue(const QString &name, QVariant value);
+
+    // Stores the row as filled and starts an empty one. A column left empty gets its
+    // default. Throws DbError with SQLite's text when the insert fails (the row stays).
+    void insertRow();
+    // Starts an empty row without storing the one filled.
+    void clearRow();
+
+    // Deletes the rows of the herd key, only the males' (KDKOEN 1) when malesOnly; false
+    // when the delete fails.
+    bool deleteHerdRows(qint64 herdKey, bool malesOnly);
+    // Whether a row holds these values in these columns (all given columns equal).
+    bool holdsRow(const std::vector<int> &fields, const std::vector<qint64> &values);
+
+private:
+    struct Column {
+        QString name;
+        FieldType type = FieldType::Text;
+        bool hasDefault = false;
+    };
+    // A prepared statement and the fields bound to its parameters, in order.
+    struct Statement {
+        sqlite3_stmt *handle = nullptr;
+        std::vector<int> fields;
+    };
+    Statement &insertStatement();
+    sqlite3_stmt *prepare(const QString &sql);
+    // Throws SQLite's message of the statement's failure and resets the statement.
+    [[noreturn]] void fail(sqlite3_stmt *st) const;
+
+    sqlite3 *m_db = nullptr;
+    QString m_tableName;
+    QString m_quotedName;
+    std::vector<Column> m_columns;
+    std::vector<int> m_defaulted; // columns with a default: written only when they hold a value
+    std::vector<QVariant> m_row;
+    // The inserts by the set of defaulted columns written (one byte per such column);
+    // a table without defaults has one.
+    std::unordered_map<QByteArray, Statement> m_inserts;
+    QByteArray m_written;
+    std::vector<sqlite3_stmt *> m_statements; // every statement prepared, finalized at the end
+    sqlite3_stmt *m_deleteHerd = nullptr;
+    sqlite3_stmt *m_deleteMales = nullptr;
+    std::unordered_map<QByteArray, sqlite3_stmt *> m_lookups; // holdsRow's by its columns
+};
+
+} // namespace ResultFile
+
+} // namespace Dravell
