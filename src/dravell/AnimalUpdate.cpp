@@ -10,6 +10,7 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -52,7 +53,8 @@ bool Differs(const QVariant &now, const QVariant &was)
 }
 
 // How SQLite stores a value in a column of a declared type (its affinity).
-enum class TAffinity { Integer, Text, Blob, Real, Numeric };
+// Unknown: a column the table does not describe.
+enum class TAffinity { Integer, Text, Blob, Real, Numeric, Unknown };
 
 TAffinity AffinityOf(const QString &declared)
 {
@@ -74,6 +76,8 @@ TAffinity AffinityOf(const QString &declared)
 bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
 {
     const QVariant null(QMetaType::fromType<QString>());
+    if (affinity == TAffinity::Unknown)
+        return false;
     if (written.isNull()) {
         read = null;
         return true;
@@ -156,20 +160,56 @@ bool TStagingRow::isEmpty(const QString &column) const
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-QString TStagingRow::animalId() const { return StagingIds::StagingFodId(QStringLiteral("dv_b86010"), values); }
+namespace {
 
-// The animal rows a run keeps, by identity, and the affinity of each column.
+// The identity of a staging row from its parts; the sex from the row's KDKOEN, else a
+// female. A row that names a part in another case than upper goes the general way.
+QString StagingRowFodId(const TNamedRow &row, const QString &table, bool sexInRow)
+{
+    static const QString parts[] = {QStringLiteral("IDFOR"), QStringLiteral("IDBES"), QStringLiteral("IDONR"),
+                                     QStringLiteral("IDFAAR"), QStringLiteral("KDKOEN")};
+    int values[5] = {0, 0, 0, 0, 2};
+    for (int i = 0; i < (sexInRow ? 5 : 4); ++i) {
+        const int p = row.position(parts[i]);
+        if (!row.has(p))
+            return StagingIds::StagingFodId(table, row.toMap());
+        values[i] = qRound(row.at(p).toDouble());
+    }
+    return FormatFodId(values[0], values[1], values[2], values[3], values[4]);
+}
+
+} // namespace
+
+QString TStagingRow::animalId() const { return StagingRowFodId(values, QStringLiteral("dv_b86010"), false); }
+
+QString TStagingRow::registerAnimalId() const { return StagingRowFodId(values, QStringLiteral("dv_b86007"), true); }
+
+// The animal rows a run keeps, by identity, and the affinity of each column by its
+// position among the read columns.
 struct TAnimalUpdate::TKeptRows {
     sqlite3 *handle = nullptr;
     std::unordered_map<QString, TAnimalRow> rows;
-    std::unordered_map<QString, TAffinity> affinity;
+    std::vector<TAffinity> affinity;
+    // True while rows holds every animal of the table but those in stale: an animal
+    // found in neither is one the herd lacks.
+    bool complete = false;
+    QSet<QString> stale;
     bool posting = false;
 
     static void onChange(void *self, int, const char *, const char *table, sqlite3_int64)
     {
         auto *kept = static_cast<TKeptRows *>(self);
-        if (!kept->posting && sqlite3_stricmp(table, "dv_indakt") == 0)
+        if (!kept->posting && sqlite3_stricmp(table, "dv_indakt") == 0) {
             kept->rows.clear();
+            kept->complete = false;
+            kept->stale.clear();
+        }
+    }
+    void forget(const QString &id)
+    {
+        rows.erase(id);
+        if (complete)
+            stale.insert(id);
     }
 };
 
@@ -195,36 +235,79 @@ void TAnimalUpdate::KeepRows(bool on)
     kept->handle = SqliteDb::handle(m_herd);
     if (!kept->handle)
         return;
+    // Every animal at once: one statement instead of one per animal and pass.
+    auto all = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt"));
+    if (!m_columns)
+        m_columns = all.columnIndex();
+    const int idColumn = m_columns->position(QStringLiteral("IDFODID"));
+    kept->rows.reserve(1024);
+    while (all.next()) {
+        TAnimalRow animal;
+        animal.values = readRow(all);
+        animal.old = animal.values;
+        animal.isNew = false;
+        const QVariant &id = animal.values.at(idColumn);
+        // The identity is the table's key; a row without one is never found by it.
+        if (!id.isNull())
+            kept->rows.emplace(id.toString(), std::move(animal));
+    }
+    kept->complete = idColumn >= 0;
+    kept->affinity.assign(size_t(m_columns->size()), TAffinity::Blob);
+    std::vector<bool> known(kept->affinity.size(), false);
     auto info = Select(m_herd, QStringLiteral("SELECT name, type FROM pragma_table_info('dv_indakt')"));
-    while (info.next())
-        kept->affinity.emplace(info.value(0).toString().toUpper(), AffinityOf(info.value(1).toString()));
+    while (info.next()) {
+        const int p = m_columns->position(info.value(0).toString().toUpper());
+        if (p >= 0) {
+            kept->affinity[size_t(p)] = AffinityOf(info.value(1).toString());
+            known[size_t(p)] = true;
+        }
+    }
+    // A column the table does not describe is read back after a write.
+    for (size_t p = 0; p < known.size(); ++p)
+        if (!known[p])
+            kept->affinity[p] = TAffinity::Unknown;
     sqlite3_update_hook(kept->handle, &TKeptRows::onChange, kept.get());
     m_kept = std::move(kept);
 }
 TAnimalUpdate::TAnimalUpdate(TAnimalUpdate &&) noexcept = default;
 
+TNamedRow TAnimalUpdate::readRow(TRows &rows) const
+{
+    if (!m_columns)
+        m_columns = rows.columnIndex();
+    return rows.namedRow(m_columns);
+}
+
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
-    if (m_kept) {
+    if (m_kept && !animalId.isNull()) {
         const auto it = m_kept->rows.find(animalId);
         if (it != m_kept->rows.end())
             return it->second;
+        if (m_kept->complete && !m_kept->stale.contains(animalId)) {
+            TAnimalRow animal;
+            animal.values = TNamedRow(m_columns);
+            animal.old = animal.values;
+            return animal;
+        }
     }
-    // The passes read every animal several times: the statement is the run's kept one and
-    // the columns' order is resolved at the first read.
+    // Outside a run (or once another statement wrote the table) the animal is read on
+    // its own, through the run's kept statement when there is one.
     auto row = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?"), {animalId});
     TAnimalRow animal;
     if (row.next()) {
-        if (!m_readColumns)
-            m_readColumns = std::make_unique<TColumnOrder>(row.upperColumnNames());
-        animal.values = row.rowByName(*m_readColumns);
+        animal.values = readRow(row);
         animal.isNew = false;
+    } else if (m_columns) {
+        animal.values = TNamedRow(m_columns);
     }
     // Lets go of the statement, so that it holds no read open between the passes.
     row.finish();
     animal.old = animal.values;
-    if (m_kept && !animal.isNew)
+    if (m_kept && !animal.isNew) {
         m_kept->rows.insert_or_assign(animalId, animal);
+        m_kept->stale.remove(animalId);
+    }
     return animal;
 }
 
@@ -233,29 +316,36 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     // Nothing set since the read or the last post: the row is as the herd has it.
     if (!animal.isNew && animal.values.isSharedWith(animal.old))
         return;
-    const QString idColumn = QStringLiteral("IDFODID");
-    QStringList names;
+    const TNamedRow &now = animal.values;
+    const TNamedRow &was = animal.old;
+    const int columns = now.index() ? now.index()->size() : 0;
+    // The positions of the columns written, and whether they are those of the read rows.
+    const bool readColumns = m_columns && now.index() == m_columns;
+    const bool sameIndex = now.index() == was.index();
+    const int idColumn = now.position(QStringLiteral("IDFODID"));
+    std::vector<int> written;
     QVariantList values;
-    // Both maps hold their columns in name order: a column's old value is found by
-    // walking along beside it rather than looked up.
-    auto was = animal.old.cbegin();
-    const auto wasEnd = animal.old.cend();
-    for (auto it = animal.values.cbegin(); it != animal.values.cend(); ++it) {
+    for (int p = 0; p < columns; ++p) {
+        if (!now.has(p))
+            continue;
         if (!animal.isNew) {
-            while (was != wasEnd && was.key() < it.key())
-                ++was;
-            if (it.key() == idColumn)
+            if (p == idColumn)
                 continue;
-            if (was != wasEnd && was.key() == it.key() && !writesNewValue(it.key(), it.value(), was.value()))
+            const int wasAt = sameIndex ? p : was.position(now.index()->name(p));
+            const int column = readColumns ? p : m_columns ? m_columns->position(now.index()->name(p)) : -1;
+            if (was.has(wasAt) && !writesNewValue(column, now.at(p), was.at(wasAt)))
                 continue;
         }
-        names << it.key();
-        values << it.value();
+        written.push_back(p);
+        values << now.at(p);
     }
-    if (names.isEmpty())
+    if (written.empty())
         return;
     const bool inserted = animal.isNew;
-    const QString id = (inserted ? animal.values : animal.old).value(idColumn).toString();
+    const QString id = (inserted ? now : was).value(QStringLiteral("IDFODID")).toString();
+    QStringList names;
+    for (const int p : written)
+        names << now.index()->name(p);
     if (m_kept)
         m_kept->posting = true;
     try {
@@ -269,7 +359,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         } else {
             for (QString &name : names)
                 name += QStringLiteral(" = ?");
-            values << animal.old.value(idColumn);
+            values << was.value(QStringLiteral("IDFODID"));
             Exec(m_herd,
                  QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(names.join(QStringLiteral(", "))),
                  values);
@@ -277,7 +367,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     } catch (...) {
         if (m_kept) {
             m_kept->posting = false;
-            m_kept->rows.erase(id);
+            m_kept->forget(id);
         }
         throw;
     }
@@ -285,46 +375,48 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     animal.old = animal.values;
     if (m_kept) {
         m_kept->posting = false;
-        keepPosted(id, animal, inserted, names);
+        keepPosted(id, animal, inserted, written);
     }
 }
 
-bool TAnimalUpdate::writesNewValue(const QString &column, const QVariant &now, const QVariant &was) const
+bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVariant &was) const
 {
     if (!Differs(now, was))
         return false;
     // A value of another type that the column stores as the one it holds (the integer 1
     // where 1 was read, a date where its text was read) changes nothing: a monthly file
     // repeats most of what the herd has.
-    if (!m_kept)
+    if (!m_kept || column < 0 || size_t(column) >= m_kept->affinity.size())
         return true;
-    const auto affinity = m_kept->affinity.find(column);
     QVariant read;
-    return affinity == m_kept->affinity.end() || !StoredForm(affinity->second, now, read) || Differs(read, was);
+    return !StoredForm(m_kept->affinity[size_t(column)], now, read) || Differs(read, was);
 }
 
-void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const QStringList &written) const
+void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool inserted,
+                               const std::vector<int> &written) const
 {
     const auto it = m_kept->rows.find(id);
     // A new row takes its columns' defaults: the next read gives them.
     if (inserted || it == m_kept->rows.end()) {
-        m_kept->rows.erase(id);
+        m_kept->forget(id);
         return;
     }
-    TAnimalRow kept = it->second;
-    for (const QString &setName : written) {
-        const QString column = setName.left(setName.indexOf(u' '));
-        const auto affinity = m_kept->affinity.find(column);
+    TAnimalRow &kept = it->second;
+    const bool readColumns = animal.values.index() == m_columns && kept.values.index() == m_columns;
+    TNamedRow values = kept.values;
+    for (const int p : written) {
+        const int column = readColumns ? p : m_columns->position(animal.values.index()->name(p));
         QVariant read;
-        if (affinity == m_kept->affinity.end() || !StoredForm(affinity->second, animal.values.value(column), read)) {
-            m_kept->rows.erase(it);
+        if (column < 0 || size_t(column) >= m_kept->affinity.size() ||
+            !StoredForm(m_kept->affinity[size_t(column)], animal.values.at(p), read)) {
+            m_kept->forget(id);
             return;
         }
-        kept.values.insert(column, read);
+        values.setAt(column, std::move(read));
     }
+    kept.values = values;
     kept.old = kept.values;
     kept.isNew = false;
-    it->second = kept;
 }
 
 QVariant TAnimalUpdate::LiveWeight(const TAnimalRow &animal, const TStagingRow &row) const
@@ -611,7 +703,7 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
         // Only an animal already born, male or female, joins the herd from the register.
         if (!birth.isValid() || birth > QDate::currentDate() || (sex != 1 && sex != 2))
             return false;
-        animal.set(QStringLiteral("IDFODID"), StagingIds::StagingFodId(QStringLiteral("dv_b86007"), row.values));
+        animal.set(QStringLiteral("IDFODID"), row.registerAnimalId());
         animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
         animal.set(QStringLiteral("IDDJGRP"), 0);
         animal.set(QStringLiteral("KDUD"), Flag(true));

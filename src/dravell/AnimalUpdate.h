@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "NamedRow.h"
+
 #include <memory>
 
 class QSqlQuery;
@@ -20,15 +22,16 @@ class QSqlQuery;
 namespace Dravell {
 
 namespace GlobalsSql {
-struct TColumnOrder;
+class TRows;
 }
 
 class TGlobals;
 
-// One INDAKT row in edit state: its current values and those it had when read.
+// One INDAKT row in edit state: its current values and those it had when read. A row
+// read from the herd shares its column index with the other rows of the run.
 struct TAnimalRow {
-    QVariantMap values;
-    QVariantMap old;
+    TNamedRow values;
+    TNamedRow old;
     bool isNew = true;
 
     QVariant value(const QString &column) const { return values.value(column); }
@@ -38,9 +41,10 @@ struct TAnimalRow {
     void set(const QString &column, const QVariant &value) { values.insert(column, value); }
 };
 
-// One staging row (dv_b86010) by column name.
+// One staging row (dv_b86010, dv_b86007) by column name; the rows of one read share
+// their column index.
 struct TStagingRow {
-    QVariantMap values;
+    TNamedRow values;
     QVariant value(const QString &column) const { return values.value(column); }
     int intValue(const QString &column) const { return values.value(column).toInt(); }
     double number(const QString &column) const { return values.value(column).toDouble(); }
@@ -48,6 +52,8 @@ struct TStagingRow {
     bool isEmpty(const QString &column) const;
     // The animal of a dv_b86010 row: always a female.
     QString animalId() const;
+    // The animal of a dv_b86007 row: its sex from the row.
+    QString registerAnimalId() const;
 };
 
 class TAnimalUpdate {
@@ -67,11 +73,11 @@ public:
 
     // Reads the animal's row; isNew when the herd has none.
     TAnimalRow ReadAnimal(const QString &animalId) const;
-    // While on, the rows read and posted are kept, so that the passes of a run read each
-    // animal once: a later read gives the kept row, as the table would give it. A write
-    // of the animal table by anything but Post lets go of every kept row; so does
-    // switching off. The caller switches it off before anything could undo a write
-    // without a statement (a rollback to a savepoint).
+    // While on, the herd's animals are read at once and the rows posted are kept, so that
+    // the passes of a run read each animal once: a later read gives the kept row, as the
+    // table would give it. A write of the animal table by anything but Post lets go of
+    // every kept row; so does switching off. The caller switches it off before anything
+    // could undo a write without a statement (a rollback to a savepoint).
     void KeepRows(bool on);
     // Writes the row: appended when new, else the columns that changed.
     void Post(TAnimalRow &row) const;
@@ -101,13 +107,18 @@ private:
     QSqlDatabase m_herd;
     QSqlDatabase m_common;
     int m_forBesKey = 0;
-    // The columns of the animal table in the order a read row takes them.
-    mutable std::unique_ptr<GlobalsSql::TColumnOrder> m_readColumns;
+    // The columns of the animal table in the order a read gives them, shared by the rows
+    // read; resolved at the first read.
+    mutable std::shared_ptr<TColumnIndex> m_columns;
     struct TKeptRows;
-    // Whether writing now over was changes what the column holds.
-    bool writesNewValue(const QString &column, const QVariant &now, const QVariant &was) const;
-    // The kept row of a posted animal as the table now has it; posted rows are not kept.
-    void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const QStringList &written) const;
+    // The row of the animal table the rows are at.
+    TNamedRow readRow(GlobalsSql::TRows &rows) const;
+    // Whether writing now over was changes what the column at the position of the read
+    // columns holds (-1: a column the read does not know).
+    bool writesNewValue(int column, const QVariant &now, const QVariant &was) const;
+    // The kept row of a posted animal as the table now has it. The positions written are
+    // those of the posted row's columns.
+    void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const std::vector<int> &written) const;
     std::unique_ptr<TKeptRows> m_kept;
 };
 

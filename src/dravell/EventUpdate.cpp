@@ -6,7 +6,6 @@
 #include "EventUpdateRows.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
-#include "StagingIds.h"
 #include "YnkBer.h"
 
 #include <QJsonArray>
@@ -113,29 +112,18 @@ void TEventUpdate::NextStep() const
         Step();
 }
 
-QString TEventUpdate::AnimalByRunningNo(const QVariant &runningNo,
-                                        const std::function<bool(const QString &)> &accept) const
-{
-    auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE IDBONR = ? ORDER BY IDFODID"),
-                            {runningNo});
-    while (rows.next()) {
-        const QString id = rows.value(0).toString();
-        if (accept(id))
-            return id;
-    }
-    return QString();
-}
-
 void TEventUpdate::UpdateCalvings()
 {
     // Newest calving of each cow first; twins by calf number.
     const std::vector<TRow> rows =
         StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"));
+    // Taken once for the pass: asking the clock costs a look at the time zone each time.
+    const QDate today = QDate::currentDate();
     QString previousId;
     bool first = true;
     for (const TRow &row : rows) {
         NextStep();
-        const QString id = StagingIds::StagingFodId(Calvings, row.values);
+        const QString id = row.animalId(Calvings);
         if (!first && id == previousId)
             continue; // an older calving (or a further calf) of the same cow
         first = false;
@@ -153,7 +141,7 @@ void TEventUpdate::UpdateCalvings()
             animal.set(QStringLiteral("DAKALV"), Bound(calving));
             if (row.intValue("KVKALV") > 0)
                 animal.set(QStringLiteral("ANLAKT"), row.intValue("KVKALV"));
-            if (calving.daysTo(QDate::currentDate()) <= 100)
+            if (calving.daysTo(today) <= 100)
                 animal.set(QStringLiteral("KDBERDAGFR"), Flag(true));
             TAnimalUpdate::ClearServiceState(animal);
             m_animals.Post(animal);
@@ -168,6 +156,7 @@ void TEventUpdate::UpdateEvents()
     const QString dateOfCalving = QStringLiteral("DAKALV");
     const QString status = QStringLiteral("KDDRSTAT");
 
+    TAnimalsByRunningNo animalsByNo(m_herd);
     std::size_t i = 0;
     while (i < rows.size()) {
         if (rows[i].intValue("IDKOEN") != 2) {
@@ -189,7 +178,7 @@ void TEventUpdate::UpdateEvents()
         const QDate &C = scan.culling;
         const int P = scan.status;
 
-        const QString id = AnimalByRunningNo(runningNo, [](const QString &candidate) { return FodIdSex(candidate) == 2; });
+        const QString id = animalsByNo.First(runningNo, [](const QString &candidate) { return FodIdSex(candidate) == 2; });
         if (id.isEmpty())
             continue;
         TAnimalRow animal = m_animals.ReadAnimal(id);
@@ -256,21 +245,19 @@ void TEventUpdate::UpdateDiseases()
 {
     const std::vector<TRow> rows = StagingRows(m_common, Diseases, m_forBesKey, QStringLiteral("IDBONR, DASJUKD DESC"));
     const QString source = QStringLiteral("DV");
+    const QDate today = QDate::currentDate(); // once for the pass, as in UpdateCalvings
+    TRowWriter diseases(m_herd, QStringLiteral("dv_indsjukd"),
+                        {QStringLiteral("IDFODID"), QStringLiteral("DASJUKD"), QStringLiteral("KDDIAGN"),
+                         QStringLiteral("KDURSPR")},
+                        {QStringLiteral("KDUTG"), QStringLiteral("DAUPPD"), QStringLiteral("KDSTYRA"),
+                         QStringLiteral("KDSTYRB")});
     for (const TRow &row : rows) {
         NextStep();
-        const QString id = StagingIds::StagingFodId(Diseases, row.values);
+        const QString id = row.animalId(Diseases);
         const QDate date = row.date("DASJUKD");
-        const bool written = TryRow(m_herd, [&] {
-            WriteRow(m_herd, QStringLiteral("dv_indsjukd"),
-                     {{QStringLiteral("IDFODID"), id},
-                      {QStringLiteral("DASJUKD"), Bound(date)},
-                      {QStringLiteral("KDDIAGN"), row.value("KDDIAGN")},
-                      {QStringLiteral("KDURSPR"), source}},
-                     {{QStringLiteral("KDUTG"), row.value("KDUTG")},
-                      {QStringLiteral("DAUPPD"), QDate::currentDate()},
-                      {QStringLiteral("KDSTYRA"), row.value("KDSTYRA")},
-                      {QStringLiteral("KDSTYRB"), row.value("KDSTYRB")}});
-        });
+        const bool written =
+            diseases.Write({id, Bound(date), row.value("KDDIAGN"), source},
+                           {row.value("KDUTG"), today, row.value("KDSTYRA"), row.value("KDSTYRB")});
         if (!written)
             ShowMessageBox(id + u' ' + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString()) +
                                u' ' + row.value("KDDIAGN").toString(),

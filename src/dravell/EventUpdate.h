@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -50,15 +51,24 @@ private:
     enum class TNearUserRow { Replace, KeepWhenHeld, AddBeside };
 
     void NextStep() const;
-    // The first animal of the herd with the running number that the test accepts (in
-    // identity order); empty when there is none.
-    QString AnimalByRunningNo(const QVariant &runningNo, const std::function<bool(const QString &)> &accept) const;
+    // What the reconciliation of one pass's dates with the user's needs, found once.
+    struct THistoryPass {
+        int kind = 0;
+        QDate earliest;          // the file's earliest date of the kind
+        QDateTime now;           // the time the pass stamps its rows with
+        bool singleStatements = false; // a failing write of the history is undone by SQLite itself
+        // The animals with dates of the user of the kind. The pass only ever takes such
+        // dates away, so an animal without any keeps none.
+        QSet<QString> withUserDates;
+    };
+    THistoryPass BeginHistoryPass(int kind, const QDate &earliest) const;
     // Reconciles the service's date of an event kind with the user's dates in the history
     // within 30 days of it (not before the file's earliest date). held tells whether the
     // animal holds the user's date against the service (only asked for KeepWhenHeld).
-    // now: the time the pass stamps its rows with.
-    void ReconcileHistory(const QString &animalId, int kind, const QDate &date, const QDate &earliest,
-                          TNearUserRow rule, const std::function<bool(const QDate &)> &held, const QDateTime &now);
+    void ReconcileHistory(const THistoryPass &pass, const QString &animalId, const QDate &date, TNearUserRow rule,
+                          const std::function<bool(const QDate &)> &held);
+    // A write of the history's row that the pass passes over when the database refuses it.
+    void TryHistoryWrite(const THistoryPass &pass, const std::function<void()> &work);
     // Empties the service's history of the kind, and the table's rows, from the date on
     // for the animals that have not left the herd.
     void ClearServiceHistory(int kind, const QString &table, const QDate &from);

@@ -6,7 +6,6 @@
 #include "EventUpdateRows.h"
 #include "ExtUtils.h"
 #include "GlobalsSql.h"
-#include "StagingIds.h"
 #include "YnkBer.h"
 
 #include <QDateTime>
@@ -54,14 +53,41 @@ void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDa
     Exec(m_herd, QStringLiteral("DELETE FROM %1 WHERE DAHAEND >= ?").arg(table) + ofAnimalsInHerd, {from});
 }
 
-void TEventUpdate::ReconcileHistory(const QString &animalId, int kind, const QDate &date, const QDate &earliest,
-                                    TNearUserRow rule, const std::function<bool(const QDate &)> &held,
-                                    const QDateTime &now)
+TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate &earliest) const
 {
-    const QDate from = std::max(IncDatePart(u'd', -30, date), earliest);
-    const QDate to = IncDatePart(u'd', 30, date);
+    THistoryPass pass;
+    pass.kind = kind;
+    pass.earliest = earliest;
+    // The rows of the pass are stamped with the time it began: asking the clock for
+    // every row costs a look at the time zone each time.
+    pass.now = QDateTime::currentDateTime();
+    pass.singleStatements = SingleStatementUndone(
+        m_herd, QStringLiteral("dv_indhaend"),
+        {QStringLiteral("IDFODID"), QStringLiteral("KDHAEND"), QStringLiteral("DAHAEND"), QStringLiteral("UPPDAV"),
+         QStringLiteral("TSHAEND")});
+    auto rows = Select(m_herd, QStringLiteral("SELECT DISTINCT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
+                       {kind, UserSource});
+    while (rows.next())
+        pass.withUserDates.insert(rows.value(0).toString());
+    return pass;
+}
+
+void TEventUpdate::TryHistoryWrite(const THistoryPass &pass, const std::function<void()> &work)
+{
+    if (pass.singleStatements)
+        TryStatement(m_herd, work);
+    else
+        TryRow(m_herd, work);
+}
+
+void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &animalId, const QDate &date,
+                                    TNearUserRow rule, const std::function<bool(const QDate &)> &held)
+{
+    const int kind = pass.kind;
     std::vector<QDate> userDates;
-    {
+    if (pass.withUserDates.contains(animalId)) {
+        const QDate from = std::max(IncDatePart(u'd', -30, date), pass.earliest);
+        const QDate to = IncDatePart(u'd', 30, date);
         auto rows = Select(m_herd,
                                 QStringLiteral("SELECT DAHAEND FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
                                                "AND UPPDAV = ? AND DAHAEND >= ? AND DAHAEND <= ? ORDER BY DAHAEND"),
@@ -71,21 +97,21 @@ void TEventUpdate::ReconcileHistory(const QString &animalId, int kind, const QDa
     }
     const auto insertServiceRow = [&] {
         // A row of the same date that is already the service's stays as it is.
-        TryRow(m_herd, [&] {
+        TryHistoryWrite(pass, [&] {
             Exec(m_herd,
                  QStringLiteral("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) "
                                 "VALUES (?, ?, ?, ?, ?)"),
-                 {animalId, kind, date, ServiceSource, now});
+                 {animalId, kind, date, ServiceSource, pass.now});
         });
     };
 
     if (std::find(userDates.begin(), userDates.end(), date) != userDates.end()) {
         // The service confirms the user's date.
-        TryRow(m_herd, [&] {
+        TryHistoryWrite(pass, [&] {
             Exec(m_herd,
                  QStringLiteral("UPDATE dv_indhaend SET UPPDAV = ?, TSHAEND = ? "
                                 "WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
-                 {ServiceSource, now, animalId, kind, date});
+                 {ServiceSource, pass.now, animalId, kind, date});
         });
         return;
     }
@@ -109,15 +135,23 @@ void TEventUpdate::SaveCalvingEvents()
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
 
-    // The rows of the pass are stamped with the time it began: asking the clock for
-    // every row costs a look at the time zone each time.
-    const QDateTime now = QDateTime::currentDateTime();
+    const THistoryPass pass = BeginHistoryPass(CalvingKind, earliest);
+    const QStringList keys{QStringLiteral("IDFODID"), QStringLiteral("DAHAEND"), QStringLiteral("IDKALVNR")};
+    QStringList names{QStringLiteral("IDKKOEN"), QStringLiteral("IDKOERA"),  QStringLiteral("KDFLOSS"),
+                      QStringLiteral("KDKANV"),  QStringLiteral("KVKALV"),   QStringLiteral("KDRAS1TJ"),
+                      QStringLiteral("KDRAS2TJ"), QStringLiteral("FIDTJCENT"), QStringLiteral("FKDTJUR"),
+                      QStringLiteral("IDSTAMTJ"), QStringLiteral("BETJUR")};
+    const QStringList stamp{QStringLiteral("UPPDAV"), QStringLiteral("TSHAEND")};
+    // The sire's identity is written only where the file gives one.
+    TRowWriter withSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + QStringList{QStringLiteral("FODIDF")} + stamp);
+    TRowWriter withoutSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + stamp);
+
     int calfNo = 1;
     QString previousId;
     QDate previousDate;
     for (const TRow &row : rows) {
         NextStep();
-        const QString id = StagingIds::StagingFodId(Calvings, row.values);
+        const QString id = row.animalId(Calvings);
         const QDate calving = row.date("DAKALVN");
         // Calves of one calving are numbered from 1; any other calving starts at 1 again.
         calfNo = (id == previousId && calving == previousDate) ? calfNo + 1 : 1;
@@ -126,35 +160,21 @@ void TEventUpdate::SaveCalvingEvents()
         if (!calving.isValid())
             continue;
 
-        Columns columns{{QStringLiteral("IDKKOEN"), row.value("IDKKOEN")},
-                        {QStringLiteral("IDKOERA"), row.value("IDKOERA")},
-                        {QStringLiteral("KDFLOSS"), row.value("KDFLOSS")},
-                        {QStringLiteral("KDKANV"), row.value("KDKANV")},
-                        {QStringLiteral("KVKALV"), row.value("KVKALV")},
-                        {QStringLiteral("KDRAS1TJ"), row.value("KDRAS1F")},
-                        {QStringLiteral("KDRAS2TJ"), row.value("KDRAS2F")},
-                        {QStringLiteral("FIDTJCENT"), row.value("FIDTJCENT")},
-                        {QStringLiteral("FKDTJUR"), row.value("FKDTJUR")},
-                        {QStringLiteral("IDSTAMTJ"), Rounded(row.value("FIDSTAM"))},
-                        {QStringLiteral("BETJUR"), row.value("FBETJUR")}};
+        QVariantList columns{row.value("IDKKOEN"), row.value("IDKOERA"), row.value("KDFLOSS"),
+                             row.value("KDKANV"),  row.value("KVKALV"),  row.value("KDRAS1F"),
+                             row.value("KDRAS2F"), row.value("FIDTJCENT"), row.value("FKDTJUR"),
+                             Rounded(row.value("FIDSTAM")), row.value("FBETJUR")};
         const QVariant sire = SireId(row.value("IDBESF"), row.value("IDONRF"));
         if (sire.isValid())
-            columns.emplace_back(QStringLiteral("FODIDF"), sire);
-        columns.emplace_back(QStringLiteral("UPPDAV"), ServiceSource);
-        columns.emplace_back(QStringLiteral("TSHAEND"), now);
-        TryRow(m_herd, [&] {
-            WriteRow(m_herd, QStringLiteral("dv_indkalv"),
-                     {{QStringLiteral("IDFODID"), id},
-                      {QStringLiteral("DAHAEND"), calving},
-                      {QStringLiteral("IDKALVNR"), calfNo}},
-                     columns);
-        });
+            columns << sire;
+        columns << ServiceSource << pass.now;
+        (sire.isValid() ? withSire : withoutSire).Write({id, calving, calfNo}, columns);
 
-        ReconcileHistory(id, CalvingKind, calving, earliest, TNearUserRow::KeepWhenHeld, [&](const QDate &userDate) {
+        ReconcileHistory(pass, id, calving, TNearUserRow::KeepWhenHeld, [&](const QDate &userDate) {
             const TAnimalRow animal = m_animals.ReadAnimal(id);
             return !animal.isNew && animal.date(QStringLiteral("DAKALV")) == userDate &&
                    animal.value(QStringLiteral("KDDAKALV")).toBool();
-        }, now);
+        });
     }
 }
 
@@ -165,7 +185,19 @@ void TEventUpdate::SaveServiceEvents()
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);
 
-    const QDateTime now = QDateTime::currentDateTime(); // the pass's time stamp, as above
+    const THistoryPass pass = BeginHistoryPass(ServiceKind, earliest);
+    const QStringList keys{QStringLiteral("IDFODID"), QStringLiteral("DAHAEND"),   QStringLiteral("KDHAETYP"),
+                           QStringLiteral("KDSEMUPP"), QStringLiteral("KDDRSTAT"), QStringLiteral("FIDTJCENT"),
+                           QStringLiteral("FKDTJUR")};
+    const QStringList names{QStringLiteral("KDFORST"),  QStringLiteral("KDNYUPPG"), QStringLiteral("KDBRUNT"),
+                            QStringLiteral("KDRAS1TJ"), QStringLiteral("KDRAS2TJ"), QStringLiteral("IDSTAMTJ"),
+                            QStringLiteral("BETJUR")};
+    const QStringList stamp{QStringLiteral("UPPDAV"), QStringLiteral("TSHAEND")};
+    TRowWriter withSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys,
+                        names + QStringList{QStringLiteral("FODIDF")} + stamp);
+    TRowWriter withoutSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys, names + stamp);
+
+    TAnimalsByRunningNo animalsByNo(m_herd);
     for (const TRow &row : rows) {
         NextStep();
         const QDate date = row.date("DAHAE");
@@ -175,7 +207,7 @@ void TEventUpdate::SaveServiceEvents()
         QString id;
         if (row.isNull("IDBES") || row.isNull("IDONR")) {
             const int birthYear = row.intValue("IDFAAR");
-            id = AnimalByRunningNo(row.value("IDBONR"),
+            id = animalsByNo.First(row.value("IDBONR"),
                                    [birthYear](const QString &candidate) { return FodIdBirthYear(candidate) == birthYear; });
         } else {
             id = FormatFodIdLong(qRound(row.value("IDBES").toDouble()), row.intValue("IDONR"), row.intValue("IDFAAR"), 2);
@@ -183,40 +215,27 @@ void TEventUpdate::SaveServiceEvents()
         if (id.isEmpty())
             continue; // an event of no known animal is not kept
 
-        Columns columns{{QStringLiteral("KDFORST"), row.value("KDFORST")},
-                        {QStringLiteral("KDNYUPPG"), row.value("KDNYUPPG")},
-                        {QStringLiteral("KDBRUNT"), row.value("KDBRUNT")},
-                        {QStringLiteral("KDRAS1TJ"), row.value("KDRAS1TJ")},
-                        {QStringLiteral("KDRAS2TJ"), row.value("KDRAS2TJ")},
-                        {QStringLiteral("IDSTAMTJ"), Rounded(row.value("IDSTAM"))},
-                        {QStringLiteral("BETJUR"), row.value("BETJUR")}};
+        QVariantList columns{row.value("KDFORST"),  row.value("KDNYUPPG"),         row.value("KDBRUNT"),
+                             row.value("KDRAS1TJ"), row.value("KDRAS2TJ"),         Rounded(row.value("IDSTAM")),
+                             row.value("BETJUR")};
         const QVariant sire = SireId(row.value("IDBESTJ"), row.value("IDONRTJ"));
         if (sire.isValid())
-            columns.emplace_back(QStringLiteral("FODIDF"), sire);
-        columns.emplace_back(QStringLiteral("UPPDAV"), ServiceSource);
-        columns.emplace_back(QStringLiteral("TSHAEND"), now);
-        TryRow(m_herd, [&] {
-            WriteRow(m_herd, QStringLiteral("dv_indinsbetdr"),
-                     {{QStringLiteral("IDFODID"), id},
-                      {QStringLiteral("DAHAEND"), date},
-                      {QStringLiteral("KDHAETYP"), row.value("KDHAETYP")},
-                      {QStringLiteral("KDSEMUPP"), row.value("KDSEMUPP")},
-                      {QStringLiteral("KDDRSTAT"), row.value("KDDRSTAT")},
-                      {QStringLiteral("FIDTJCENT"), row.value("IDTJCENT")},
-                      {QStringLiteral("FKDTJUR"), row.value("KDTJUR")}},
-                     columns);
-        });
+            columns << sire;
+        columns << ServiceSource << pass.now;
+        (sire.isValid() ? withSire : withoutSire)
+            .Write({id, date, row.value("KDHAETYP"), row.value("KDSEMUPP"), row.value("KDDRSTAT"), row.value("IDTJCENT"),
+                    row.value("KDTJUR")},
+                   columns);
 
         // A plain service may replace the user's date near it; a culling mark or a
         // pregnancy status is a fact of its own beside the user's service date.
         const bool plainService = row.intValue("KDSEMUPP") == 0 && row.intValue("KDDRSTAT") == 0;
-        ReconcileHistory(id, ServiceKind, date, earliest,
-                         plainService ? TNearUserRow::KeepWhenHeld : TNearUserRow::AddBeside,
+        ReconcileHistory(pass, id, date, plainService ? TNearUserRow::KeepWhenHeld : TNearUserRow::AddBeside,
                          [&](const QDate &userDate) {
                              const TAnimalRow animal = m_animals.ReadAnimal(id);
                              return !animal.isNew && animal.date(QStringLiteral("DAINSBET")) == userDate &&
                                     animal.value(QStringLiteral("KDDAINS")).toBool();
-                         }, now);
+                         });
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "GlobalsSql.h"
 #include "SqliteDb.h"
+#include "StagingIds.h"
 #include "YnkBer.h"
 
 #include <QSqlQuery>
@@ -11,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dravell {
@@ -27,17 +29,52 @@ const QString RowSavepoint = QStringLiteral("event_row");
 
 } // namespace
 
+TRowColumns::TRowColumns(const QStringList &upperNames)
+{
+    for (int c = 0; c < int(upperNames.size()); ++c)
+        m_sorted.emplace_back(upperNames.at(c).toLatin1(), c);
+    // A name given twice keeps its last position, as a row read by name would.
+    std::stable_sort(m_sorted.begin(), m_sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::pair<QByteArray, int>> unique;
+    for (std::size_t i = 0; i < m_sorted.size(); ++i)
+        if (i + 1 == m_sorted.size() || m_sorted[i].first != m_sorted[i + 1].first)
+            unique.push_back(m_sorted[i]);
+    m_sorted = std::move(unique);
+}
+
+int TRowColumns::position(const char *column) const
+{
+    const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), column,
+                                     [](const auto &entry, const char *name) { return qstrcmp(entry.first, name) < 0; });
+    return it != m_sorted.end() && qstrcmp(it->first, column) == 0 ? it->second : -1;
+}
+
+QVariant TRow::value(const char *column) const
+{
+    const int c = columns ? columns->position(column) : -1;
+    return c >= 0 ? values[std::size_t(c)] : QVariant();
+}
+
 QDate TRow::date(const char *column) const { return DateOf(value(column)); }
+
+QString TRow::animalId(const QString &table) const
+{
+    return StagingIds::StagingFodId(table, [this](QLatin1String column) { return value(column.data()); });
+}
 
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy)
 {
     std::vector<TRow> rows;
     auto query = Select(common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, orderBy),
                              {forBesKey});
-    const TColumnOrder columns(query.upperColumnNames());
+    const auto columns = std::make_shared<const TRowColumns>(query.upperColumnNames());
+    const int count = int(query.upperColumnNames().size());
     while (query.next()) {
         TRow row;
-        row.values = query.rowByName(columns);
+        row.columns = columns;
+        row.values.reserve(std::size_t(count));
+        for (int c = 0; c < count; ++c)
+            row.values.push_back(query.value(c));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -71,6 +108,44 @@ bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work)
 {
     QString error;
     return TryRow(herd, work, error);
+}
+
+bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &notNullKeys)
+{
+    auto triggers = Select(herd,
+                           QStringLiteral("SELECT (SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'trigger' "
+                                          "AND tbl_name = ? COLLATE NOCASE) + (SELECT COUNT(*) FROM temp.sqlite_master "
+                                          "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE)"),
+                           {table, table});
+    if (!triggers.next() || triggers.value(0).toInt() != 0)
+        return false;
+    triggers.finish();
+    auto notNull = Select(herd, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE \"notnull\" <> 0"), {table});
+    while (notNull.next())
+        if (!notNullKeys.contains(notNull.value(0).toString(), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work, QString &error)
+{
+    sqlite3 *handle = SqliteDb::handle(herd);
+    const bool inTransaction = handle && !sqlite3_get_autocommit(handle);
+    try {
+        work();
+    } catch (const TavoError &e) {
+        if (inTransaction && sqlite3_get_autocommit(handle))
+            throw;
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work)
+{
+    QString error;
+    return TryStatement(herd, work, error);
 }
 
 qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &keys, const Columns &columns)
@@ -107,6 +182,128 @@ qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &k
     values << rowId;
     Exec(herd, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))), values);
     return rowId;
+}
+
+namespace {
+
+QString Marks(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(u',');
+}
+
+} // namespace
+
+TRowWriter::TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
+                       const QStringList &columnNames)
+    : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, keyNames))
+{
+    QStringList where, sets;
+    for (const QString &name : keyNames)
+        where << name + QStringLiteral(" IS ?");
+    for (const QString &name : columnNames)
+        sets << name + QStringLiteral(" = ?");
+    m_find = QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND ")));
+    m_appendKeys =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, keyNames.join(u','), Marks(keyNames.size()));
+    m_appendWhole = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, (keyNames + columnNames).join(u','), Marks(keyNames.size() + columnNames.size()));
+    if (!columnNames.isEmpty())
+        m_set = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")));
+}
+
+void TRowWriter::findOrAppendThenSet(const QVariantList &keys, const QVariantList &columns)
+{
+    auto found = Select(m_herd, m_find, keys);
+    qint64 rowId = 0;
+    if (found.next()) {
+        rowId = found.value(0).toLongLong();
+        found.finish();
+    } else {
+        Exec(m_herd, m_appendKeys, keys);
+        sqlite3 *handle = SqliteDb::handle(m_herd);
+        rowId = handle ? sqlite3_last_insert_rowid(handle) : 0;
+    }
+    if (m_set.isEmpty())
+        return;
+    Exec(m_herd, m_set, QVariantList(columns) << rowId);
+}
+
+void TRowWriter::findThenSetOrAppendWhole(const QVariantList &keys, const QVariantList &columns)
+{
+    auto found = Select(m_herd, m_find, keys);
+    if (!found.next()) {
+        // The same row as the append of the keys and the setting of the columns after it.
+        Exec(m_herd, m_appendWhole, QVariantList(keys) << columns);
+        return;
+    }
+    const qint64 rowId = found.value(0).toLongLong();
+    found.finish();
+    if (!m_set.isEmpty())
+        Exec(m_herd, m_set, QVariantList(columns) << rowId);
+}
+
+bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns, QString &error)
+{
+    // A row found takes one statement (the setting of its columns), a new one its append:
+    // either is undone by SQLite itself when it fails, so the row needs no savepoint.
+    if (m_singleStatements)
+        return TryStatement(m_herd, [&] { findThenSetOrAppendWhole(keys, columns); }, error);
+    return TryRow(m_herd, [&] { findOrAppendThenSet(keys, columns); }, error);
+}
+
+bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns)
+{
+    QString error;
+    return Write(keys, columns, error);
+}
+
+namespace {
+
+bool WholeNumber(const QVariant &value)
+{
+    const int type = value.typeId();
+    return !value.isNull() && (type == QMetaType::LongLong || type == QMetaType::Int);
+}
+
+} // namespace
+
+QString TAnimalsByRunningNo::First(const QVariant &runningNo, const std::function<bool(const QString &)> &accept)
+{
+    if (!WholeNumber(runningNo)) {
+        auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE IDBONR = ? ORDER BY IDFODID"),
+                           {runningNo});
+        while (rows.next()) {
+            const QString id = rows.value(0).toString();
+            if (accept(id))
+                return id;
+        }
+        return QString();
+    }
+    if (!m_read) {
+        // Only numbers of whole value equal a whole number in the table's comparison.
+        auto rows = Select(m_herd, QStringLiteral("SELECT IDBONR, IDFODID FROM dv_indakt WHERE typeof(IDBONR) "
+                                                  "IN ('integer', 'real') ORDER BY IDFODID"));
+        while (rows.next()) {
+            const QVariant number = rows.value(0);
+            if (number.typeId() == QMetaType::Double) {
+                const double value = number.toDouble();
+                if (value != std::floor(value) || std::fabs(value) > 9e15)
+                    continue;
+            }
+            m_ids[number.toLongLong()].push_back(rows.value(1).toString());
+        }
+        m_read = true;
+    }
+    const auto it = m_ids.find(runningNo.toLongLong());
+    if (it == m_ids.end())
+        return QString();
+    for (const QString &id : it->second)
+        if (accept(id))
+            return id;
+    return QString();
 }
 
 QVariant SireId(const QVariant &herdNumber, const QVariant &number)

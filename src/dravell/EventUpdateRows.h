@@ -11,6 +11,8 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,13 +26,28 @@ using Columns = std::vector<std::pair<QString, QVariant>>;
 inline const QString Calvings = QStringLiteral("dv_b86003");
 inline const QString Events = QStringLiteral("dv_b86050");
 
+// The upper-case column names of a staging select and their positions, resolved once for
+// all its rows.
+class TRowColumns {
+public:
+    explicit TRowColumns(const QStringList &upperNames);
+    // The position of the column; -1 when the select has none.
+    int position(const char *column) const;
+
+private:
+    std::vector<std::pair<QByteArray, int>> m_sorted; // by name
+};
+
 // One staging row by upper-case column name.
 struct TRow {
-    QVariantMap values;
-    QVariant value(const char *column) const { return values.value(QLatin1String(column)); }
+    std::shared_ptr<const TRowColumns> columns;
+    std::vector<QVariant> values;
+    QVariant value(const char *column) const;
     int intValue(const char *column) const { return value(column).toInt(); }
     bool isNull(const char *column) const { return value(column).isNull(); }
     QDate date(const char *column) const;
+    // The animal of the row of a staging table.
+    QString animalId(const QString &table) const;
 };
 
 // The herd's rows of a staging table in the given order (column list of our own).
@@ -42,9 +59,63 @@ bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work);
 // The same, with the error's text for a message.
 bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work, QString &error);
 
+// Whether a single statement on the table is undone by SQLite itself when it fails: the
+// table has no trigger (a trigger's RAISE(FAIL) keeps what the statement did so far).
+// notNullKeys: the columns a row always names; a NOT NULL column outside them could make
+// an append of the keys alone fail where the append of the whole row would not.
+bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &notNullKeys);
+
+// Runs one statement of a row that SQLite undoes by itself when it fails, without a
+// savepoint. A database error gives false with its text; one that has cost the caller's
+// transaction is raised, since nothing after it could be undone any more.
+bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work, QString &error);
+bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work);
+
 // The rowid of the first row whose key columns hold the values (an empty value matches
 // an empty column), or of a new row holding just the keys; then the columns are written.
 qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &keys, const Columns &columns);
+
+// WriteRow of one table with the same key and column names for every row of a pass, run
+// as a row of its own (TryRow): the statements' texts are built once. Where the table
+// lets a single statement be undone by SQLite (SingleStatementUndone), a new row is
+// appended whole in one statement and no savepoint is taken.
+class TRowWriter {
+public:
+    TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
+               const QStringList &columnNames);
+    // keys and columns in the order of the names. False when the database refused the row;
+    // nothing of it is kept.
+    bool Write(const QVariantList &keys, const QVariantList &columns, QString &error);
+    bool Write(const QVariantList &keys, const QVariantList &columns);
+
+private:
+    void findOrAppendThenSet(const QVariantList &keys, const QVariantList &columns);
+    void findThenSetOrAppendWhole(const QVariantList &keys, const QVariantList &columns);
+
+    QSqlDatabase m_herd;
+    bool m_singleStatements = false;
+    QString m_find;         // SELECT rowid ... WHERE key IS ? ...
+    QString m_appendKeys;   // INSERT of the keys alone
+    QString m_appendWhole;  // INSERT of the keys and the columns
+    QString m_set;          // UPDATE ... WHERE rowid = ?
+};
+
+// The herd's animals by running number for a pass that looks many up, read at the first
+// look-up. The pass must not change running numbers or identities meanwhile.
+class TAnimalsByRunningNo {
+public:
+    explicit TAnimalsByRunningNo(const QSqlDatabase &herd) : m_herd(herd) {}
+    // The first animal with the running number that the test accepts, in identity order;
+    // empty when there is none. The table's own comparison decides which animals have the
+    // number: a whole number is found among the whole numbers read, any other value (and
+    // no value) is asked of the table.
+    QString First(const QVariant &runningNo, const std::function<bool(const QString &)> &accept);
+
+private:
+    QSqlDatabase m_herd;
+    bool m_read = false;
+    std::unordered_map<qint64, std::vector<QString>> m_ids; // in identity order
+};
 
 // The sire's national identity of a calf or a service from the sire's herd number (the
 // association in front of it when it has eight digits) and number. Nothing to write

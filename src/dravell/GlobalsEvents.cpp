@@ -77,29 +77,34 @@ void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDa
     if (!date.isValid())
         return;
     const QSqlDatabase herd = herdDb();
-    const auto work = [&] {
-        std::vector<QDate> dates;
-        {
-            auto rows = Select(herd,
-                               QStringLiteral("SELECT DAHAEND FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
-                                              "ORDER BY DAHAEND"),
-                               {animalId, int(kind)});
-            while (rows.next())
-                dates.push_back(DateOf(rows.value(0)));
-        }
-        // A date of the service replaces the farmer's dates of the same event (within 29
-        // days of it); the walk ends at a row of the very date.
+    // A date of the service replaces the farmer's dates of the same event (within 29 days
+    // of it); the walk ends at a row of the very date.
+    struct TPlan {
+        std::vector<QDate> deleted;
         bool same = false;
-        for (const QDate &existing : dates) {
+    };
+    const auto plan = [&] {
+        TPlan p;
+        auto rows = Select(herd,
+                           QStringLiteral("SELECT DAHAEND FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? "
+                                          "ORDER BY DAHAEND"),
+                           {animalId, int(kind)});
+        while (rows.next()) {
+            const QDate existing = DateOf(rows.value(0));
             if (existing == date) {
-                same = true;
+                p.same = true;
                 break;
             }
             if (DaysBetweenDates(existing, date) <= 29)
-                Exec(herd, QStringLiteral("DELETE FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
-                     {animalId, int(kind), existing});
+                p.deleted.push_back(existing);
         }
-        if (same)
+        return p;
+    };
+    const auto apply = [&](const TPlan &p) {
+        for (const QDate &existing : p.deleted)
+            Exec(herd, QStringLiteral("DELETE FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
+                 {animalId, int(kind), existing});
+        if (p.same)
             Exec(herd,
                  QStringLiteral("UPDATE dv_indhaend SET UPPDAV = ?, TSHAEND = ? "
                                 "WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
@@ -108,12 +113,19 @@ void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDa
             insertEvent(herd, animalId, kind, date, source);
     };
     if (SqliteDb::inTransaction(herd)) {
+        const TPlan p = plan();
+        // A single write undoes itself when it fails: the savepoint is only needed where
+        // deletes go before it.
+        if (p.deleted.empty()) {
+            apply(p);
+            return;
+        }
         // Inside the import's transaction, once per animal: a savepoint of its own that is
         // released at once, so that thousands of them do not pile up and slow every write.
         const QString savepoint = QStringLiteral("imported_event");
         Exec(herd, QStringLiteral("SAVEPOINT ") + savepoint);
         try {
-            work();
+            apply(p);
         } catch (...) {
             try {
                 Exec(herd, QStringLiteral("ROLLBACK TO ") + savepoint);
@@ -128,7 +140,7 @@ void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDa
     TSqlTransaction transaction;
     BeginSqlTransaction(herd, transaction);
     try {
-        work();
+        apply(plan());
         CommitSqlTransaction(transaction);
     } catch (...) {
         RollbackSqlTransaction(transaction);

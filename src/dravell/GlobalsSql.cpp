@@ -1,6 +1,7 @@
 #include "GlobalsSql.h"
 
 #include "Errors.h"
+#include "NamedRow.h"
 #include "SqliteDb.h"
 
 #include <QSqlError>
@@ -335,6 +336,23 @@ QVariantMap TRows::rowByName(const TColumnOrder &order) const
     QVariantMap row;
     for (const int c : order.sorted)
         row.insert(row.cend(), order.names.at(c), value(c));
+    return row;
+}
+
+std::shared_ptr<TColumnIndex> TRows::columnIndex() const
+{
+    return std::make_shared<TColumnIndex>(upperColumnNames());
+}
+
+TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
+{
+    TNamedRow row(index);
+    row.reserveAll();
+    const int columns = index->initialSize();
+    for (int c = 0; c < columns; ++c)
+        // A name the select gives twice keeps the value of its last column.
+        if (index->standsForName(c))
+            row.setAt(c, value(c));
     return row;
 }
 

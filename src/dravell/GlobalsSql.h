@@ -22,6 +22,9 @@ struct sqlite3_stmt;
 
 namespace Dravell {
 
+class TColumnIndex;
+class TNamedRow;
+
 namespace GlobalsSql {
 
 // The six display flags of BESVAR, in the order of TGlobals::ShowFlags.
@@ -86,6 +89,11 @@ public:
     QStringList upperColumnNames() const;
     // The current row keyed by the order's names.
     QVariantMap rowByName(const TColumnOrder &order) const;
+    // The columns by their upper-case names, for the rows of this select to share.
+    std::shared_ptr<TColumnIndex> columnIndex() const;
+    // The current row over the index of columnIndex (or one of the same columns): each
+    // column goes to its position.
+    TNamedRow namedRow(const std::shared_ptr<TColumnIndex> &index) const;
     // Lets go of the statement's read before the rows end their life.
     void finish();
     // Hands the rows over as a query of their own (run again when they came from a scope).

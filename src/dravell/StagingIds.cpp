@@ -74,6 +74,11 @@ QString StagingFodId(const QString &table, const QSqlRecord &row)
     return fodId(table, [&row](const QString &column) { return row.value(column); });
 }
 
+QString StagingFodId(const QString &table, const std::function<QVariant(QLatin1String)> &column)
+{
+    return fodId(table, column);
+}
+
 QString StagingFodIdSql(const QString &table)
 {
     const std::optional<TIdColumns> columns = idColumns(table);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace Dravell {
 
 namespace StagingIds {
@@ -22,6 +24,8 @@ bool HasStagingFodId(const QString &table);
 // sex IDKOEN. Column names are looked up without regard to case.
 QString StagingFodId(const QString &table, const QVariantMap &row);
 QString StagingFodId(const QString &table, const QSqlRecord &row);
+// The same from a row that gives a column's value by its upper-case name.
+QString StagingFodId(const QString &table, const std::function<QVariant(QLatin1String)> &column);
 
 // An SQL expression over the table's own columns that gives the same identity, for a
 // SELECT or WHERE of ours (e.g. "... WHERE <expr> = ?"); an empty text for a table

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <array>
 #include <utility>
 
 namespace Dravell {
@@ -200,38 +201,37 @@ const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
-// other-herd mark. Test 0 opens no test day. The per-record columns are computed once
-// (materialized), not again for every value that uses them. One bound value: the herd
-// key. Built with replace, not arg: the identity's printf format holds marks arg takes.
+// other-herd mark. Test 0 opens no test day. One plain select over the staging table's
+// own index, which gives that order: nothing is materialised or sorted, and the few
+// per-record terms are cheap enough to repeat where a value needs them. One bound value:
+// the herd key. Built with replace, not arg: the identity's printf format holds marks arg
+// takes.
 QString TestDayRecordsSql()
 {
     QString sql = QStringLiteral(
-        "WITH record AS MATERIALIZED (SELECT *, NOT (code IS NULL OR code IN (5, 8)) AS yields FROM ("
-        "  SELECT <id> AS id, <testNo> AS testNo, <code> AS code,"
-        "   KDDIVMAS AS misc, CAST(COALESCE(VIKGMJ, 0) AS REAL) AS milk,"
-        "   CAST(COALESCE(PCFETT, 0) AS REAL) AS fat, CAST(COALESCE(PCPROT, 0) AS REAL) AS protein,"
-        "   CAST(COALESCE(ANCELL, 0) AS REAL) AS cells, CAST(COALESCE(ANCELLK, 0) AS REAL) AS correctedCells,"
-        "   <udder> AS udder,"
-        "   CASE WHEN UREA IS NULL THEN -1 ELSE CAST(UREA AS REAL) END AS urea,"
-        "   CASE WHEN CAST(COALESCE(KDANBES, 0) AS INTEGER) <> 0 THEN 1 END AS otherHerd,"
-        "   IDBONR AS byNumber, IDPNR AS byTest, rowid AS byRow"
-        "  FROM <common>.dv_b86002 WHERE IDBFORBES = ?)"
-        " WHERE testNo <> 0) "
-        "SELECT id, testNo, code AS vCode, misc AS vMisc,"
-        " CASE WHEN yields AND milk > 0 THEN milk END AS vMilk,"
-        " CASE WHEN yields AND milk > 0 THEN ECMKG(milk, fat, protein) END AS vEcm,"
-        " CASE WHEN yields AND fat > 0 THEN fat END AS vFat,"
-        " CASE WHEN yields AND protein > 0 THEN protein END AS vProtein,"
-        " CASE WHEN yields AND cells >= 1 THEN cells END AS vCells,"
-        " CASE WHEN yields AND correctedCells >= 1 THEN correctedCells END AS vCorrected,"
-        " CASE WHEN yields THEN CAST(udder AS INTEGER) END AS vUdder,"
-        " CASE WHEN yields AND urea >= 0 AND milk > 0 THEN urea END AS vUrea,"
-        " otherHerd AS vOther"
-        " FROM record WHERE true ORDER BY byNumber, byTest DESC, byRow");
-    return sql.replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
+        "SELECT <id> AS id, <testNo> AS testNo, <code> AS vCode, KDDIVMAS AS vMisc,"
+        " CASE WHEN <yields> AND <milk> > 0 THEN <milk> END AS vMilk,"
+        " CASE WHEN <yields> AND <milk> > 0 THEN ECMKG(<milk>, <fat>, <protein>) END AS vEcm,"
+        " CASE WHEN <yields> AND <fat> > 0 THEN <fat> END AS vFat,"
+        " CASE WHEN <yields> AND <protein> > 0 THEN <protein> END AS vProtein,"
+        " CASE WHEN <yields> AND <cells> >= 1 THEN <cells> END AS vCells,"
+        " CASE WHEN <yields> AND <correctedCells> >= 1 THEN <correctedCells> END AS vCorrected,"
+        " CASE WHEN <yields> THEN CAST(<udder> AS INTEGER) END AS vUdder,"
+        " CASE WHEN <yields> AND UREA IS NOT NULL AND CAST(UREA AS REAL) >= 0 AND <milk> > 0"
+        "  THEN CAST(UREA AS REAL) END AS vUrea,"
+        " CASE WHEN CAST(COALESCE(KDANBES, 0) AS INTEGER) <> 0 THEN 1 END AS vOther"
+        " FROM <common>.dv_b86002 WHERE IDBFORBES = ? AND <testNo> <> 0"
+        " ORDER BY IDBONR, IDPNR DESC, rowid");
+    return sql.replace(QLatin1String("<yields>"), QStringLiteral("(<code>) NOT IN (5, 8)"))
+        .replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
         .replace(QLatin1String("<testNo>"), TestDayNumber)
         .replace(QLatin1String("<code>"), TestDayCode())
         .replace(QLatin1String("<udder>"), TestDayUdder())
+        .replace(QLatin1String("<milk>"), QLatin1String("CAST(COALESCE(VIKGMJ, 0) AS REAL)"))
+        .replace(QLatin1String("<fat>"), QLatin1String("CAST(COALESCE(PCFETT, 0) AS REAL)"))
+        .replace(QLatin1String("<protein>"), QLatin1String("CAST(COALESCE(PCPROT, 0) AS REAL)"))
+        .replace(QLatin1String("<cells>"), QLatin1String("CAST(COALESCE(ANCELL, 0) AS REAL)"))
+        .replace(QLatin1String("<correctedCells>"), QLatin1String("CAST(COALESCE(ANCELLK, 0) AS REAL)"))
         .replace(QLatin1String("<common>"), TDbGlobals::CommonSchema);
 }
 
@@ -323,6 +323,26 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
          {m_forBesKey});
 }
 
+namespace {
+
+// One statement for every control-year row: appended when the herd lacks the animal's
+// year, else the row takes the values. The running period's deviation and percentages
+// are written only where the row gives them (the last four values say which): an
+// existing row keeps what it had in a column not written, a new one leaves it empty.
+const QString YearYieldUpsert = QStringLiteral(
+    "INSERT INTO dv_indpmaar (IDFODID, IDKONAAR, PNRUPD, KVDAGKAR, VIDKGMJ, VIDKGFETT, VIDKGPROT, MEKGFETT, "
+    "MEKGPROT, VIDKGECM, KDAVBE, VIKGAVBE, PCFETT, PCPROT) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (IDFODID, IDKONAAR) DO UPDATE SET PNRUPD = excluded.PNRUPD, KVDAGKAR = excluded.KVDAGKAR, "
+    "VIDKGMJ = excluded.VIDKGMJ, VIDKGFETT = excluded.VIDKGFETT, VIDKGPROT = excluded.VIDKGPROT, "
+    "MEKGFETT = excluded.MEKGFETT, MEKGPROT = excluded.MEKGPROT, VIDKGECM = excluded.VIDKGECM, "
+    "KDAVBE = CASE WHEN ? THEN excluded.KDAVBE ELSE KDAVBE END, "
+    "VIKGAVBE = CASE WHEN ? THEN excluded.VIKGAVBE ELSE VIKGAVBE END, "
+    "PCFETT = CASE WHEN ? THEN excluded.PCFETT ELSE PCFETT END, "
+    "PCPROT = CASE WHEN ? THEN excluded.PCPROT ELSE PCPROT END");
+
+} // namespace
+
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
 {
     auto row = Select(m_common,
@@ -330,6 +350,12 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
                                           "VIDKGFETT, VIDKGPROT, MEKGFETT, MEKGPROT, VIDSKGECM FROM dv_b86060 "
                                           "WHERE IDBFORBES = ? ORDER BY IDBONR, IDKONTAAR DESC"),
                            {m_forBesKey});
+    // An animal's years follow one another: its identity is formatted once for them.
+    std::array<int, 5> idParts{};
+    QString id;
+    const QVariant none;
+    QVariantList values;
+    values.reserve(18);
     while (row.next()) {
         if (Step)
             Step();
@@ -337,38 +363,46 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
         const int days = row.value(6).toInt();
         if (year <= 0 || days <= 0)
             continue;
-        const QString id = FormatFodId(row.value(0).toInt(), qRound(row.value(1).toDouble()), row.value(2).toInt(),
-                                       row.value(3).toInt(), row.value(4).toInt());
+        const std::array<int, 5> parts{row.value(0).toInt(), qRound(row.value(1).toDouble()), row.value(2).toInt(),
+                                       row.value(3).toInt(), row.value(4).toInt()};
+        if (id.isNull() || parts != idParts) {
+            idParts = parts;
+            id = FormatFodId(parts[0], parts[1], parts[2], parts[3], parts[4]);
+        }
         const double milk = Rounded(row.value(7).toDouble());
         const double fat = Rounded(row.value(8).toDouble());
         const double protein = Rounded(row.value(9).toDouble());
         const double ecm = Rounded(row.value(12).toDouble());
-        Columns columns{{QStringLiteral("PNRUPD"), fileTestNo},
-                        {QStringLiteral("KVDAGKAR"), days},
-                        {QStringLiteral("VIDKGMJ"), milk},
-                        {QStringLiteral("VIDKGFETT"), fat},
-                        {QStringLiteral("VIDKGPROT"), protein},
-                        {QStringLiteral("MEKGFETT"), Rounded(row.value(10).toDouble())},
-                        {QStringLiteral("MEKGPROT"), Rounded(row.value(11).toDouble())},
-                        {QStringLiteral("VIDKGECM"), ecm}};
+        QVariant deviationCode, deviation, fatPercent, proteinPercent;
+        bool deviationWritten = false, percentsWritten = false;
+        bool deviationCodeWritten = false;
         if (year == 9999 && herdDays > 0) {
+            deviationCodeWritten = true;
             if (days == herdDays && herdEcm > 0) {
                 const double d = ecm - herdEcm;
                 const bool fits = d > -9999 && d < 99999;
-                columns.emplace_back(QStringLiteral("KDAVBE"), fits ? QVariant(0) : QVariant());
-                columns.emplace_back(QStringLiteral("VIKGAVBE"), fits ? QVariant(d) : QVariant());
+                deviationCode = fits ? QVariant(0) : none;
+                deviation = fits ? QVariant(d) : none;
+                deviationWritten = true;
             } else {
-                columns.emplace_back(QStringLiteral("KDAVBE"), 1);
-                if (days <= 365)
-                    columns.emplace_back(QStringLiteral("VIKGAVBE"), days);
+                deviationCode = 1;
+                if (days <= 365) {
+                    deviation = days;
+                    deviationWritten = true;
+                }
             }
             if (milk > 0) {
-                columns.emplace_back(QStringLiteral("PCFETT"), RoundToDecimals(1, fat / milk * 100));
-                columns.emplace_back(QStringLiteral("PCPROT"), RoundToDecimals(1, protein / milk * 100));
+                fatPercent = RoundToDecimals(1, fat / milk * 100);
+                proteinPercent = RoundToDecimals(1, protein / milk * 100);
+                percentsWritten = true;
             }
         }
-        WriteRow(m_herd, QStringLiteral("dv_indpmaar"), {QStringLiteral("IDFODID"), QStringLiteral("IDKONAAR")},
-                 {id, year}, columns);
+        values.clear();
+        values << id << year << fileTestNo << days << milk << fat << protein
+               << Rounded(row.value(10).toDouble()) << Rounded(row.value(11).toDouble()) << ecm << deviationCode
+               << deviation << fatPercent << proteinPercent << Flag(deviationCodeWritten) << Flag(deviationWritten)
+               << Flag(percentsWritten) << Flag(percentsWritten);
+        Exec(m_herd, YearYieldUpsert, values);
     }
 }
 

@@ -95,11 +95,12 @@ QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &
 {
     auto query = Select(m_common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, order),
                              {m_forBesKey});
-    const TColumnOrder columns(query.upperColumnNames());
+    // The rows share one index of their columns, resolved here once.
+    const std::shared_ptr<TColumnIndex> columns = query.columnIndex();
     QList<TStagingRow> rows;
     while (query.next()) {
         TStagingRow row;
-        row.values = query.rowByName(columns);
+        row.values = query.namedRow(columns);
         rows << row;
     }
     return rows;
@@ -164,7 +165,7 @@ void TUpdateRun::UpdateRegisterRows()
 {
     for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"))) {
         step();
-        TAnimalRow animal = m_animals->ReadAnimal(StagingIds::StagingFodId(QStringLiteral("dv_b86007"), row.values));
+        TAnimalRow animal = m_animals->ReadAnimal(row.registerAnimalId());
         if (!m_animals->ApplyRegisterRow(animal, row))
             continue;
         m_deviations->ApplyExitRules(animal);
@@ -174,10 +175,20 @@ void TUpdateRun::UpdateRegisterRows()
 
 void TUpdateRun::UpdateServiceCounts()
 {
+    // The animals of the summary rows the summary pass took: only the columns that choose
+    // the rows and name the animal are read again.
+    auto query = Select(m_common,
+                        QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, IDSENPNR, DASENKALV, DASENINS FROM dv_b86010 "
+                                       "WHERE IDBFORBES = ? ORDER BY IDBONR"),
+                        {m_forBesKey});
+    const TColumnOrder columns(query.upperColumnNames());
     QStringList ids;
-    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR")))
+    while (query.next()) {
+        TStagingRow row;
+        row.values = query.rowByName(columns);
         if (SummaryRowTaken(row))
             ids << row.animalId();
+    }
     m_events->UpdateServiceCounts(ids);
 }
 
@@ -236,7 +247,7 @@ void TUpdateRun::saveHerdAndEmptyStaging()
 {
     RunInSqlTransaction(m_common, [this] {
         for (const QString &table : StagingTables)
-            Exec(m_common, QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?").arg(table), {m_forBesKey});
+            EmptyStaging(m_common, table, m_forBesKey);
         // The herd's males of association 52 are registered under the herd number alone.
         if (const qint64 maleKey = ResultFile::MaleRegisterKey(m_forBesKey))
             Exec(m_common, QStringLiteral("DELETE FROM dv_b86007 WHERE IDBFORBES = ? AND KDKOEN = 1"), {maleKey});

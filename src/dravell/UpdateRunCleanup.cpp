@@ -25,4 +25,19 @@ void DeleteOldAnimals(const QSqlDatabase &herd)
     });
 }
 
+void EmptyStaging(const QSqlDatabase &common, const QString &table, qint64 forBesKey)
+{
+    // Either side of the key (and an empty key) by the table's index on the key.
+    auto others = GlobalsSql::Select(
+        common,
+        QStringLiteral("SELECT 1 FROM %1 WHERE IDBFORBES < ? OR IDBFORBES > ? OR IDBFORBES IS NULL LIMIT 1").arg(table),
+        {forBesKey, forBesKey});
+    const bool shared = others.next();
+    others.finish();
+    if (shared)
+        GlobalsSql::Exec(common, QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?").arg(table), {forBesKey});
+    else
+        GlobalsSql::Exec(common, QStringLiteral("DELETE FROM %1").arg(table));
+}
+
 } // namespace Dravell

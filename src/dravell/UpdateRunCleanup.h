@@ -9,4 +9,9 @@ namespace Dravell {
 // undoes the whole removal and raises DbError.
 void DeleteOldAnimals(const QSqlDatabase &herd);
 
+// Removes the herd's rows of a staging table (a table of our own constants). When the
+// table holds no other herd's rows it is emptied whole, which SQLite does by freeing its
+// pages instead of removing row after row.
+void EmptyStaging(const QSqlDatabase &common, const QString &table, qint64 forBesKey);
+
 } // namespace Dravell

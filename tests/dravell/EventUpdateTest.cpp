@@ -7,6 +7,8 @@
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
+#include <sqlite3.h>
+
 using namespace Dravell;
 
 // Readable failures (the same printer as the other suites of this program).
@@ -370,6 +372,39 @@ TEST_F(EventUpdateTest, TheServicesDatesAreReconciledWithTheUsersDates)
         events->SaveServiceEvents();
         EXPECT_EQ(historyOf(1, 1), c.after) << c.name;
     }
+}
+
+TEST_F(EventUpdateTest, ARefusedServiceIsPassedOverInsideTheRunsTransaction)
+{
+    // Two events of one day and kind that differ in the culling mark: the table's key
+    // refuses the second. With a trigger on the table the row runs in a savepoint of its
+    // own, without one as a single statement; either way the rest of the run is kept.
+    const char *triggers[] = {nullptr, "CREATE TEMP TRIGGER keep_services AFTER INSERT ON dv_indinsbetdr BEGIN "
+                                       "SELECT 1; END"};
+    for (const char *trigger : triggers) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("DELETE FROM dv_indinsbetdr");
+        exec("DROP TRIGGER IF EXISTS temp.keep_services");
+        clearStaging();
+        if (trigger)
+            exec(trigger);
+        addCow(1);
+        event(1, "2025-03-01", 1);
+        event(1, "2025-03-01", 1, {{"KDSEMUPP", 99}});
+        event(1, "2025-03-05", 1);
+
+        exec("BEGIN");
+        events->SaveServiceEvents();
+        EXPECT_FALSE(sqlite3_get_autocommit(SqliteDb::handle(herd()))) << "the run's transaction is still open";
+        exec("COMMIT");
+
+        const QString name = trigger ? "with a trigger" : "without a trigger";
+        EXPECT_EQ(rows("SELECT DAHAEND FROM dv_indinsbetdr ORDER BY DAHAEND"),
+                  (QStringList{"2025-03-01", "2025-03-05"})) << name.toStdString();
+        EXPECT_EQ(historyOf(1, 1), (QStringList{"2025-03-01|DV", "2025-03-05|DV"})) << name.toStdString();
+    }
+    exec("DROP TRIGGER IF EXISTS temp.keep_services");
 }
 
 // ---- The service count --------------------------------------------------------------------

@@ -104,6 +104,30 @@ TEST_F(GlobalsEventsTest, AWriteThatFailsLeavesTheHistoryAsItWas)
     EXPECT_EQ(history(), QStringList{QStringLiteral("2|2024-01-10|User")});
 }
 
+TEST_F(GlobalsEventsTest, InsideTheImportsTransactionARefusedWriteUndoesItsDeletesAndKeepsTheTransaction)
+{
+    struct Case {
+        const char *name;
+        const char *date; // the service's date; the user's calving is on 2024-01-10
+    };
+    // Near the user's date the write deletes it first; far from it the append is alone.
+    const Case cases[] = {{"a date that replaces the user's", "2024-01-15"}, {"a date of its own", "2024-06-01"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM dv_indhaend"));
+        event(2, "2024-01-10");
+        exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON dv_indhaend BEGIN SELECT RAISE(ABORT, 'nej'); END"));
+        exec(QStringLiteral("BEGIN"));
+        EXPECT_ANY_THROW(globals->SaveImportedEvent(2, cow, D(c.date), QStringLiteral("DV")));
+        EXPECT_EQ(history(), QStringList{QStringLiteral("2|2024-01-10|User")});
+        exec(QStringLiteral("DROP TRIGGER refuse"));
+        // The transaction is still the caller's: a later write of it is kept at its commit.
+        globals->SaveImportedEvent(3, cow, D("2024-02-01"), QStringLiteral("DV"));
+        exec(QStringLiteral("COMMIT"));
+        EXPECT_EQ(history(), (QStringList{QStringLiteral("2|2024-01-10|User"), QStringLiteral("3|2024-02-01|DV")}));
+    }
+}
+
 TEST_F(GlobalsEventsTest, Lookups)
 {
     QDate date;

@@ -37,4 +37,33 @@ TEST_F(UpdateRunCleanupTest, RemovesDeliveredAnimalsInTheHerdWithoutACategory)
     EXPECT_TRUE(rows("SELECT IDFODID FROM dv_indhaend").isEmpty());
 }
 
+TEST_F(UpdateRunCleanupTest, EmptyingTheStagingKeepsOtherHerdsRows)
+{
+    struct Case {
+        const char *name;
+        QVariantList otherKeys;
+    };
+    const Case cases[] = {{"the herd's rows alone", {}},
+                          {"a herd with a lower key", {7000001}},
+                          {"a herd with a higher key", {9000001}},
+                          {"herds on either side", {7000001, 9000001}}};
+    for (const Case &c : cases) {
+        SqliteDb::exec(common(), "DELETE FROM dv_b86050");
+        for (int nr : {1, 2})
+            SqliteDb::exec(common(), "INSERT INTO dv_b86050 (IDBFORBES, IDBONR) VALUES (?, ?)", {7123456, nr});
+        for (const QVariant &key : c.otherKeys)
+            SqliteDb::exec(common(), "INSERT INTO dv_b86050 (IDBFORBES, IDBONR) VALUES (?, 1)", {key});
+        EmptyStaging(common(), "dv_b86050", 7123456);
+        QStringList left;
+        QSqlQuery q(common());
+        q.exec("SELECT IDBFORBES FROM dv_b86050 ORDER BY IDBFORBES");
+        while (q.next())
+            left << q.value(0).toString();
+        QStringList expected;
+        for (const QVariant &key : c.otherKeys)
+            expected << key.toString();
+        EXPECT_EQ(left, expected) << c.name;
+    }
+}
+
 } // namespace

@@ -118,6 +118,34 @@ TEST_F(UpdateTestDayTest, YearYieldsAndTheRunningPeriodsDeviationFromTheHerd)
     EXPECT_EQ(SqliteDb::selectValue(herd(), QStringLiteral("SELECT count(*) FROM dv_indpmaar")).toInt(), 4);
 }
 
+TEST_F(UpdateTestDayTest, YearYieldsTakenAgainKeepWhatTheRowDoesNotGive)
+{
+    // The herd has the years from an earlier file, with the running period's deviation.
+    exec("INSERT INTO dv_indpmaar (IDFODID, IDKONAAR, PNRUPD, KVDAGKAR, VIDKGMJ, KDAVBE, VIKGAVBE, PCFETT, PCPROT) "
+         "VALUES (?, 9999, 202502, 280, 8500, 0, 150, 4.1, 3.3), (?, 9999, 202502, 350, 8500, 0, 150, 4.1, 3.3), "
+         "(?, 2024, 202502, 305, 8500, 7, 8, 9, 10)",
+         {Cow, QStringLiteral("071234560013202"), Cow});
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDKONTAAR, KVDAGKAR, VIDKGMJ, "
+                                        "VIDKGFETT, VIDKGPROT, VIDSKGECM, MEKGFETT, MEKGPROT");
+    // No milk: the percentages stay; above a year: the deviation stays.
+    stage("dv_b86060", cols, {7, 123456, 12, 20, 2, 12, 9999, 305, 0, 0, 0, 0, 0, 0});
+    stage("dv_b86060", cols, {7, 123456, 13, 20, 2, 13, 9999, 400, 8000, 344, 272, 8100, 0, 0});
+    // A control year twice: the later row's values stay; the columns it does not give too.
+    stage("dv_b86060", cols, {7, 123456, 12, 20, 2, 12, 2024, 300, 9000, 380, 310, 9200, 0, 0});
+    stage("dv_b86060", cols, {7, 123456, 12, 20, 2, 12, 2024, 310, 9100, 380, 310, 9200, 0, 0});
+    update().UpdateYearYields(202503, 400, 9000);
+    EXPECT_EQ(rows("SELECT IDFODID, IDKONAAR, PNRUPD, KVDAGKAR, VIDKGMJ, KDAVBE, VIKGAVBE, PCFETT, PCPROT "
+                   "FROM dv_indpmaar ORDER BY IDFODID, IDKONAAR"),
+              (QStringList{"071234560012202|2024|202503|310|9100|7|8|9|10",
+                           "071234560012202|9999|202503|305|0|1|305|4.1|3.3",
+                           "071234560013202|9999|202503|400|8000|0|-900|4.3|3.4"}));
+
+    // Without the herd's days the running period takes only the yields.
+    update().UpdateYearYields(202504, 0, 0);
+    EXPECT_EQ(rows("SELECT PNRUPD, KDAVBE, VIKGAVBE, PCFETT FROM dv_indpmaar WHERE IDKONAAR = 9999 ORDER BY IDFODID"),
+              (QStringList{"202504|1|305|4.1", "202504|0|-900|4.3"}));
+}
+
 TEST_F(UpdateTestDayTest, BodyConditionGoesToTheAnimalAndItsNearestTest)
 {
     exec("INSERT INTO dv_bespm (IDPNR, DAPROVMJK) VALUES (202502, '2025-10-10'), (202503, '2025-11-12'), (202504, NULL)");

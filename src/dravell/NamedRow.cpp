@@ -1,0 +1,172 @@
+// Rows of named values held by position, over a shared column index.
+#include "NamedRow.h"
+
+#include <algorithm>
+
+namespace Dravell {
+
+// ---------------------------------------------------------------- TColumnIndex
+
+TColumnIndex::TColumnIndex(const QStringList &names) : m_names(names), m_initialSize(int(names.size()))
+{
+    m_positions.reserve(names.size());
+    for (int p = 0; p < int(names.size()); ++p)
+        m_positions.insert(names.at(p), p);
+    m_repeats = m_positions.size() != names.size();
+}
+
+int TColumnIndex::add(const QString &name)
+{
+    const int known = position(name);
+    if (known >= 0)
+        return known;
+    const int p = int(m_names.size());
+    m_names << name;
+    m_positions.insert(name, p);
+    m_sortedCurrent = false;
+    return p;
+}
+
+const std::vector<int> &TColumnIndex::inNameOrder() const
+{
+    if (!m_sortedCurrent) {
+        m_sorted.clear();
+        m_sorted.reserve(size_t(m_positions.size()));
+        for (auto it = m_positions.cbegin(); it != m_positions.cend(); ++it)
+            m_sorted.push_back(it.value());
+        std::sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) { return m_names.at(a) < m_names.at(b); });
+        m_sortedCurrent = true;
+    }
+    return m_sorted;
+}
+
+// ---------------------------------------------------------------- TNamedRow
+
+TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index) : m_index(std::move(index)) {}
+
+TNamedRow::TNamedRow(std::initializer_list<Pair> pairs) { assign(pairs); }
+
+TNamedRow::TNamedRow(const QVariantMap &map)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        insert(it.key(), it.value());
+}
+
+TNamedRow &TNamedRow::operator=(std::initializer_list<Pair> pairs)
+{
+    assign(pairs);
+    return *this;
+}
+
+void TNamedRow::assign(std::initializer_list<Pair> pairs)
+{
+    // A row built by hand gets an index of its own, so that its names grow no other row's.
+    m_index = std::make_shared<TColumnIndex>();
+    d.reset();
+    for (const Pair &pair : pairs)
+        insert(pair.first, pair.second);
+}
+
+void TNamedRow::ensureIndex()
+{
+    if (!m_index)
+        m_index = std::make_shared<TColumnIndex>();
+}
+
+void TNamedRow::insert(const QString &name, const QVariant &value)
+{
+    ensureIndex();
+    setAt(m_index->add(name), value);
+}
+
+void TNamedRow::remove(const QString &name)
+{
+    const int p = position(name);
+    if (!has(p))
+        return;
+    Data *data = d.data();
+    data->values[size_t(p)] = QVariant();
+    data->present[size_t(p)] = false;
+    --data->count;
+}
+
+QStringList TNamedRow::keys() const
+{
+    QStringList names;
+    names.reserve(size());
+    for (auto it = begin(); it != end(); ++it)
+        names << it.key();
+    return names;
+}
+
+QVariantMap TNamedRow::toMap() const
+{
+    QVariantMap map;
+    for (auto it = begin(); it != end(); ++it)
+        map.insert(map.cend(), it.key(), it.value());
+    return map;
+}
+
+bool TNamedRow::operator==(const TNamedRow &other) const
+{
+    if (size() != other.size())
+        return false;
+    for (auto it = begin(); it != end(); ++it) {
+        const int p = other.position(it.key());
+        if (!other.has(p) || other.at(p) != it.value())
+            return false;
+    }
+    return true;
+}
+
+const QVariant &TNamedRow::at(int position) const
+{
+    static const QVariant absent;
+    return has(position) ? d->values[size_t(position)] : absent;
+}
+
+void TNamedRow::setAt(int position, const QVariant &value) { setAt(position, QVariant(value)); }
+
+void TNamedRow::setAt(int position, QVariant &&value)
+{
+    if (position < 0)
+        return;
+    if (!d)
+        d = new Data;
+    Data *data = d.data();
+    if (size_t(position) >= data->values.size()) {
+        const size_t size = std::max(size_t(position) + 1, size_t(m_index ? m_index->size() : 0));
+        data->values.resize(size);
+        data->present.resize(size, false);
+    }
+    if (!data->present[size_t(position)]) {
+        data->present[size_t(position)] = true;
+        ++data->count;
+    }
+    data->values[size_t(position)] = std::move(value);
+}
+
+void TNamedRow::reserveAll()
+{
+    if (!m_index)
+        return;
+    if (!d)
+        d = new Data;
+    Data *data = d.data();
+    const size_t size = size_t(m_index->size());
+    if (data->values.size() < size) {
+        data->values.resize(size);
+        data->present.resize(size, false);
+    }
+}
+
+void TNamedRow::const_iterator::skipAbsent()
+{
+    if (!m_row || !m_row->m_index)
+        return;
+    const std::vector<int> &order = m_row->m_index->inNameOrder();
+    while (m_at < order.size() && !m_row->has(order[m_at]))
+        ++m_at;
+}
+
+} // namespace Dravell

@@ -1,0 +1,159 @@
+#pragma once
+// A row of named values held by position. The rows of one read share a column index that
+// resolves each name to its position once; code that walks a row (a read, a write, the
+// comparison with the values a row had) goes by position, and code that names a column
+// finds it through the index.
+//
+// The interface follows QVariantMap's where code builds or reads rows by name: value,
+// insert, contains, keys, iteration in name order with key() and value(), and
+// construction and assignment from a brace list of {name, value} pairs. A column that
+// was never given a value is absent, as a key the map lacks; an empty QVariant given to
+// a column is a value.
+#include <QHash>
+#include <QSharedData>
+#include <QSharedDataPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Dravell {
+
+// The names of a row's columns and their positions. A name added later takes the next
+// position; rows made before it read that column as absent.
+class TColumnIndex {
+public:
+    TColumnIndex() = default;
+    // A name given twice stands for its last position, as repeated inserts into a map
+    // keep the last value.
+    explicit TColumnIndex(const QStringList &names);
+
+    // The position of the name; -1 when the index lacks it.
+    int position(const QString &name) const
+    {
+        const auto it = m_positions.constFind(name);
+        return it == m_positions.cend() ? -1 : *it;
+    }
+    // The position of the name, added when new.
+    int add(const QString &name);
+    int size() const { return int(m_names.size()); }
+    // The number of names the index was made with (the columns of a select).
+    int initialSize() const { return m_initialSize; }
+    // Whether the position is the one its name stands for (false for all but the last
+    // of a name given twice).
+    bool standsForName(int position) const { return !m_repeats || this->position(name(position)) == position; }
+    const QString &name(int position) const { return m_names.at(position); }
+    // The positions a name stands for, in name order.
+    const std::vector<int> &inNameOrder() const;
+
+private:
+    QStringList m_names;
+    QHash<QString, int> m_positions;
+    int m_initialSize = 0;
+    bool m_repeats = false;
+    mutable std::vector<int> m_sorted;
+    mutable bool m_sortedCurrent = false;
+};
+
+class TNamedRow {
+public:
+    using Pair = std::pair<QString, QVariant>;
+
+    TNamedRow() = default;
+    // An empty row over the index: its columns all absent.
+    explicit TNamedRow(std::shared_ptr<TColumnIndex> index);
+    TNamedRow(std::initializer_list<Pair> pairs);
+    TNamedRow(const QVariantMap &map);
+    TNamedRow &operator=(std::initializer_list<Pair> pairs);
+
+    // ---- By name, as a QVariantMap ---------------------------------------------------
+    QVariant value(const QString &name, const QVariant &fallback = QVariant()) const
+    {
+        const int p = position(name);
+        return has(p) ? d->values[size_t(p)] : fallback;
+    }
+    bool contains(const QString &name) const { return has(position(name)); }
+    void insert(const QString &name, const QVariant &value);
+    void remove(const QString &name);
+    QStringList keys() const;
+    int size() const { return d ? d->count : 0; }
+    int count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+    QVariantMap toMap() const;
+    operator QVariantMap() const { return toMap(); }
+    // The same keys holding equal values.
+    bool operator==(const TNamedRow &other) const;
+    bool operator!=(const TNamedRow &other) const { return !(*this == other); }
+
+    class const_iterator {
+    public:
+        const_iterator() = default;
+        const_iterator(const TNamedRow *row, size_t at) : m_row(row), m_at(at) { skipAbsent(); }
+        const QString &key() const { return m_row->m_index->name(current()); }
+        const QVariant &value() const { return m_row->d->values[size_t(current())]; }
+        const QVariant &operator*() const { return value(); }
+        const QVariant *operator->() const { return &value(); }
+        const_iterator &operator++()
+        {
+            ++m_at;
+            skipAbsent();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const const_iterator &other) const { return m_at == other.m_at; }
+        bool operator!=(const const_iterator &other) const { return m_at != other.m_at; }
+
+    private:
+        int current() const { return m_row->m_index->inNameOrder()[m_at]; }
+        void skipAbsent();
+        const TNamedRow *m_row = nullptr;
+        size_t m_at = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_index ? m_index->inNameOrder().size() : 0); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    const_iterator constBegin() const { return begin(); }
+    const_iterator constEnd() const { return end(); }
+
+    // ---- By position ---------------------------------------------------------------
+    const std::shared_ptr<TColumnIndex> &index() const { return m_index; }
+    int position(const QString &name) const { return m_index ? m_index->position(name) : -1; }
+    bool has(int position) const
+    {
+        return d && position >= 0 && size_t(position) < d->present.size() && d->present[size_t(position)];
+    }
+    // The value at the position; an empty QVariant when absent.
+    const QVariant &at(int position) const;
+    void setAt(int position, const QVariant &value);
+    void setAt(int position, QVariant &&value);
+    // Both rows hold the same values without a copy: nothing was set since one was made
+    // from the other.
+    bool isSharedWith(const TNamedRow &other) const { return d == other.d && m_index == other.m_index; }
+    // Keeps room for every column of the index (a read fills them all).
+    void reserveAll();
+
+private:
+    struct Data : QSharedData {
+        std::vector<QVariant> values;
+        std::vector<bool> present;
+        int count = 0;
+    };
+    void ensureIndex();
+    void assign(std::initializer_list<Pair> pairs);
+
+    std::shared_ptr<TColumnIndex> m_index;
+    QSharedDataPointer<Data> d;
+};
+
+} // namespace Dravell

@@ -1,0 +1,112 @@
+// Rows of named values held by position: they answer as the QVariantMap they replace, and
+// the animals a run keeps read as the table gives them.
+#include "DravellTestSupport.h"
+
+#include "AnimalUpdate.h"
+#include "NamedRow.h"
+
+using namespace Dravell;
+
+namespace {
+
+// Every answer of the row against the map built by the same steps.
+void ExpectSameAsMap(const TNamedRow &row, const QVariantMap &map)
+{
+    EXPECT_EQ(row.keys(), map.keys());
+    EXPECT_EQ(row.size(), map.size());
+    EXPECT_EQ(row.toMap(), map);
+    QStringList walked;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        walked << it.key();
+        EXPECT_EQ(*it, map.value(it.key())) << it.key().toStdString();
+        EXPECT_EQ(it->typeId(), map.value(it.key()).typeId()) << it.key().toStdString();
+    }
+    EXPECT_EQ(walked, map.keys());
+    for (const char *name : {"A", "B", "C", "Z", "a"}) {
+        EXPECT_EQ(row.contains(name), map.contains(name)) << name;
+        EXPECT_EQ(row.value(name), map.value(name)) << name;
+        EXPECT_EQ(row.value(name).isValid(), map.value(name).isValid()) << name;
+    }
+}
+
+TEST(NamedRowTest, AnswersAsTheMapBuiltTheSameWay)
+{
+    // Built from a brace list, a name given twice, then changed, added to and emptied.
+    TNamedRow row = {{"C", 3}, {"A", "x"}, {"C", 4}};
+    QVariantMap map = {{"C", 3}, {"A", "x"}, {"C", 4}};
+    ExpectSameAsMap(row, map);
+    row.insert("B", QVariant());
+    map.insert("B", QVariant());
+    row.insert("A", 2.5);
+    map.insert("A", 2.5);
+    ExpectSameAsMap(row, map);
+    row.remove("C");
+    map.remove("C");
+    ExpectSameAsMap(row, map);
+
+    // Assignment from a brace list starts over; a copy is not changed by the original.
+    const TNamedRow copy = row;
+    row = {{"Z", 1}};
+    ExpectSameAsMap(row, QVariantMap{{"Z", 1}});
+    ExpectSameAsMap(copy, map);
+    ExpectSameAsMap(TNamedRow(map), map);
+    ExpectSameAsMap(TNamedRow(), QVariantMap());
+}
+
+TEST(NamedRowTest, RowsOfOneIndexKeepTheirOwnValuesWhenTheIndexGrows)
+{
+    const auto index = std::make_shared<TColumnIndex>(QStringList{"B", "A", "B"});
+    TNamedRow first(index);
+    first.setAt(1, 1);
+    first.setAt(2, 2); // the last B
+    TNamedRow second(index);
+    second.insert("A", 10);
+    second.insert("NEW", 11); // a name the index lacked
+    EXPECT_EQ(index->size(), 4);
+    ExpectSameAsMap(first, QVariantMap{{"A", 1}, {"B", 2}});
+    ExpectSameAsMap(second, QVariantMap{{"A", 10}, {"NEW", 11}});
+
+    // A copy shares the values until one of them is set.
+    TNamedRow copy = first;
+    EXPECT_TRUE(copy.isSharedWith(first));
+    copy.insert("A", 5);
+    EXPECT_FALSE(copy.isSharedWith(first));
+    EXPECT_EQ(first.value("A"), 1);
+}
+
+class KeptAnimalsTest : public DravellHerdFixture {
+protected:
+    static constexpr int Key = 7123456;
+    static inline const QString Cow = QStringLiteral("071234560012202");
+    static inline const QString Other = QStringLiteral("071234560013202");
+};
+
+TEST_F(KeptAnimalsTest, AnAnimalTheHerdLacksOrGainsReadsAsTheTableGivesIt)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (?, 12)", {Cow});
+    TAnimalUpdate kept(*globals, herd(), common(), Key);
+    kept.KeepRows(true);
+    EXPECT_FALSE(kept.ReadAnimal(Cow).isNew);
+    EXPECT_TRUE(kept.ReadAnimal(Other).isNew);
+    EXPECT_TRUE(kept.ReadAnimal(QString()).isNew);
+
+    // Posted as new: the next read gives the row with the table's defaults.
+    TAnimalRow added = kept.ReadAnimal(Other);
+    added.set("IDFODID", Other);
+    added.set("IDBONR", 13);
+    kept.Post(added);
+    TAnimalUpdate fresh(*globals, herd(), common(), Key);
+    const TAnimalRow again = kept.ReadAnimal(Other);
+    ASSERT_FALSE(again.isNew);
+    EXPECT_EQ(again.values, fresh.ReadAnimal(Other).values);
+
+    // An animal another statement adds is found.
+    const QString third = QStringLiteral("071234560014202");
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (?, 14)", {third});
+    EXPECT_EQ(kept.ReadAnimal(third).intValue("IDBONR"), 14);
+    // So is one removed.
+    exec("DELETE FROM dv_indakt WHERE IDFODID = ?", {Cow});
+    EXPECT_TRUE(kept.ReadAnimal(Cow).isNew);
+}
+
+} // namespace
