@@ -75,26 +75,30 @@ TAffinity AffinityOf(const QString &declared)
 // into a text column, a text that may read as a number), and the row is read again.
 bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
 {
-    const QVariant null(QMetaType::fromType<QString>());
     if (affinity == TAffinity::Unknown)
         return false;
-    if (written.isNull()) {
-        read = null;
+    const auto null = [&read] {
+        read = QVariant(QMetaType::fromType<QString>());
         return true;
-    }
+    };
+    if (written.isNull())
+        return null();
     switch (written.typeId()) {
     case QMetaType::QString:
-        if (static_cast<const QString *>(written.constData())->isNull()) {
-            read = null;
+        if (static_cast<const QString *>(written.constData())->isNull())
+            return null();
+        break;
+    case QMetaType::QDate: {
+        const QDate &date = *static_cast<const QDate *>(written.constData());
+        if (date.isNull())
+            return null();
+        // A date's text (yyyy-MM-dd) never reads as a number, so every column keeps it.
+        if (date.year() >= 1000 && date.year() <= 9999) {
+            read = date.toString(Qt::ISODate);
             return true;
         }
         break;
-    case QMetaType::QDate:
-        if (static_cast<const QDate *>(written.constData())->isNull()) {
-            read = null;
-            return true;
-        }
-        break;
+    }
     default: break;
     }
     const auto number = [&](double d) {
@@ -322,6 +326,8 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     // The positions of the columns written, and whether they are those of the read rows.
     const bool readColumns = m_columns && now.index() == m_columns;
     const bool sameIndex = now.index() == was.index();
+    // Rows made from the same read differ only where one of them was set since.
+    const bool onlySet = sameIndex && now.sameOrigin(was);
     const int idColumn = now.position(QStringLiteral("IDFODID"));
     std::vector<int> written;
     QVariantList values;
@@ -329,7 +335,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         if (!now.has(p))
             continue;
         if (!animal.isNew) {
-            if (p == idColumn)
+            if (p == idColumn || (onlySet && !now.wasSet(p) && !was.wasSet(p)))
                 continue;
             const int wasAt = sameIndex ? p : was.position(now.index()->name(p));
             const int column = readColumns ? p : m_columns ? m_columns->position(now.index()->name(p)) : -1;
@@ -346,6 +352,20 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     QStringList names;
     for (const int p : written)
         names << now.index()->name(p);
+    const auto updateText = [this](const std::vector<int> *positions, const QStringList &columns) {
+        const auto text = [&columns] {
+            QStringList sets;
+            for (const QString &name : columns)
+                sets << name + QStringLiteral(" = ?");
+            return QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(sets.join(QStringLiteral(", ")));
+        };
+        if (!positions)
+            return text();
+        auto it = m_updateTexts.find(*positions);
+        if (it == m_updateTexts.end())
+            it = m_updateTexts.emplace(*positions, text()).first;
+        return it->second;
+    };
     if (m_kept)
         m_kept->posting = true;
     try {
@@ -357,12 +377,8 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
                  QStringLiteral("INSERT INTO dv_indakt (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
                  values);
         } else {
-            for (QString &name : names)
-                name += QStringLiteral(" = ?");
             values << was.value(QStringLiteral("IDFODID"));
-            Exec(m_herd,
-                 QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(names.join(QStringLiteral(", "))),
-                 values);
+            Exec(m_herd, updateText(readColumns ? &written : nullptr, names), values);
         }
     } catch (...) {
         if (m_kept) {
@@ -578,6 +594,12 @@ void TAnimalUpdate::InsertAnimal(TAnimalRow &animal, const TStagingRow &row)
 
 void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
 {
+    ApplySummaryRow(animal, row);
+    Post(animal);
+}
+
+void TAnimalUpdate::ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row)
+{
     const QString id = animal.value(QStringLiteral("IDFODID")).toString();
     animal.set(QStringLiteral("KDMAN"), 0);
     animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
@@ -648,7 +670,6 @@ void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
     for (const char *name : {"ANBEH", "ANINSBET"})
         if (animal.intValue(QLatin1String(name)) == 0)
             animal.set(QLatin1String(name), QVariant());
-    Post(animal);
 }
 
 namespace {

@@ -21,21 +21,31 @@ QStringList SplitLines(const QByteArray &bytes)
 {
     QStringDecoder decoder("windows-1252");
     QStringList lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
+    const char *const data = bytes.constData();
     const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    // Windows-1252 differs from Latin-1 only in the bytes 0x80-0x9F: a line without them,
+    // nearly every line of a file, is read as Latin-1 at once.
+    bool beyondLatin1 = false;
+    auto take = [&](qsizetype end) {
+        const QByteArrayView line(data + start, end - start);
+        lines << (beyondLatin1 ? QString(decoder.decode(line)) : QString::fromLatin1(line));
+        beyondLatin1 = false;
+    };
+    qsizetype i = 0;
     while (i < size) {
-        const char c = bytes.at(i);
+        const auto c = static_cast<unsigned char>(data[i]);
         if (c != '\r' && c != '\n') {
+            beyondLatin1 = beyondLatin1 || (c >= 0x80 && c <= 0x9F);
             ++i;
             continue;
         }
-        lines << decoder.decode(QByteArrayView(bytes).sliced(start, i - start));
+        take(i);
         // CR LF is one line end; a CR or an LF alone is one too.
-        i += (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n') ? 2 : 1;
+        i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
         start = i;
     }
-    if (start < size) lines << decoder.decode(QByteArrayView(bytes).sliced(start));
+    if (start < size) take(size);
     return lines;
 }
 
@@ -43,6 +53,12 @@ QString Field(const QString &line, int pos, int len)
 {
     if (pos < 1 || len <= 0 || pos > line.size()) return QString();
     return line.mid(pos - 1, len);
+}
+
+QStringView FieldView(const QString &line, int pos, int len)
+{
+    if (pos < 1 || len <= 0 || pos > line.size()) return {};
+    return QStringView(line).mid(pos - 1, len);
 }
 
 bool FieldBlank(const QString &line, int pos, int len)
@@ -126,12 +142,12 @@ double DayNumber(const QDate &date)
 
 int RecordType(const QString &line)
 {
-    return int(ToInt(Field(line, 1, 3)));
+    return int(ToInt(FieldView(line, 1, 3)));
 }
 
 int HerdKeyOf(const QString &line)
 {
-    return int(ToInt(Field(line, 4, 8)));
+    return int(ToInt(FieldView(line, 4, 8)));
 }
 
 } // namespace ResultFile

@@ -35,6 +35,8 @@ QStringList SplitLines(const QByteArray &bytes);
 
 // Characters pos .. pos + len - 1 (pos 1-based) as far as the line has them.
 QString Field(const QString &line, int pos, int len);
+// The same characters without a copy of their own, for a field read thousands of times.
+QStringView FieldView(const QString &line, int pos, int len);
 // The field holds nothing but blanks (or nothing at all).
 bool FieldBlank(const QString &line, int pos, int len);
 

@@ -312,9 +312,9 @@ bool TDravMellRead::readLines(const QStringList &lines)
     // Pass 1: count the lines and empty the staging rows of each herd key.
     int previousKey = 0;
     for (const QString &line : lines) {
-        if (IsBlank(line) || Field(line, 1, 3) == QLatin1String("111")) continue;
+        if (IsBlank(line) || FieldView(line, 1, 3) == QLatin1String("111")) continue;
         qint64 key = 0;
-        if (!TryToInt(Field(line, 4, 8), key)) {
+        if (!TryToInt(FieldView(line, 4, 8), key)) {
             showError(QStringLiteral("Inläsning avbruten pga att importfilen\rär felaktig, gör om hämtningen"));
             stopPass1();
             return false;

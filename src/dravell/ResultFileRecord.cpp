@@ -17,21 +17,29 @@ constexpr int BreedingAssociation = 52;
 constexpr qint64 BreedingKeyLow = 52000000;
 constexpr qint64 BreedingKeyHigh = 53000000;
 
-bool isNull(const QVariant &v) { return v.isNull() || !v.isValid(); }
-
-// The characters of a field as they stand in the line (as Field gives them, without a
-// text of their own: most fields are numbers, read thousands of times in a file).
-QStringView fieldView(const QString &line, int pos, int len)
-{
-    if (pos < 1 || len <= 0 || pos > line.size()) return {};
-    return QStringView(line).mid(pos - 1, len);
-}
+bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
 bool blankView(QStringView text)
 {
     for (const QChar c : text)
         if (c.unicode() > 32) return false;
     return true;
+}
+
+// Eight digits yyyyMMdd with a year of at least 100 that make a date: the case
+// SetDateFieldFromText stores at once; a null date for anything else.
+QDate plainDate(QStringView text)
+{
+    if (text.size() < 8) return QDate();
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return QDate();
+        digits[i] = c - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    if (year < 100) return QDate();
+    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
 }
 
 QVariant dateValue(const QString &text, const QString &message)
@@ -122,11 +130,13 @@ bool RecordWriter::applies(const Entry &entry, const QString &line, bool primary
     case When::Primary: return primary;
     case When::Set: return !isNull(m_table.value(entry.whenField));
     case When::Yield: {
-        const QVariant code = m_table.value(entry.whenField);
-        return !isNull(code) && code.toLongLong() != 5 && code.toLongLong() != 8;
+        const QVariant &code = m_table.value(entry.whenField);
+        if (isNull(code)) return false;
+        const qlonglong yield = code.toLongLong();
+        return yield != 5 && yield != 8;
     }
     case When::EmptyOrZero: {
-        const QVariant v = m_table.value(entry.whenField);
+        const QVariant &v = m_table.value(entry.whenField);
         return isNull(v) || v.toLongLong() == 0;
     }
     case When::ColumnsFilled: return !FieldBlank(line, when.pos, when.len);
@@ -158,7 +168,7 @@ qint64 MaleRegisterKey(qint64 herdKey)
 void RecordWriter::readField(const Entry &entry, const QString &line) const
 {
     const FieldSpec &spec = *entry.spec;
-    const QStringView text = fieldView(line, spec.pos, spec.len);
+    const QStringView text = FieldView(line, spec.pos, spec.len);
     const bool blank = blankView(text);
     if ((spec.rules & NotBlank) && blank) return;
 
@@ -188,9 +198,16 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     }
     case Conv::Date:
     case Conv::DayNumber: {
-        QString message = QString::fromUtf8(spec.message);
-        if (entry.numberField >= 0) message += QString::number(m_table.value(entry.numberField).toLongLong());
-        value = dateValue(text.toString(), message);
+        // The plain date that SetDateFieldFromText takes first; the message is built
+        // only for the others, which may need it.
+        const QDate plain = plainDate(text);
+        if (plain.isValid()) {
+            value = plain;
+        } else {
+            QString message = QString::fromUtf8(spec.message);
+            if (entry.numberField >= 0) message += QString::number(m_table.value(entry.numberField).toLongLong());
+            value = dateValue(text.toString(), message);
+        }
         if (spec.conv == Conv::DayNumber && !isNull(value)) value = DayNumber(value.toDate());
         break;
     }

@@ -104,6 +104,7 @@ StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m
     sqlite3_reset(columns);
     if (m_columns.empty()) throw DbError(QStringLiteral("no such table: %1").arg(tableName));
     m_row.resize(m_columns.size());
+    m_isSet.assign(m_columns.size(), 0);
     m_written = QByteArray(qsizetype(m_defaulted.size()), '\0');
 }
 
@@ -154,6 +155,10 @@ void StagingTable::setValue(int field, QVariant value)
     const FieldType type = m_columns[size_t(field)].type;
     if (stagingCacheForm(type, value)) m_row[size_t(field)] = std::move(value);
     else m_row[size_t(field)] = DataSet::convertValue(type, value);
+    if (!m_isSet[size_t(field)]) {
+        m_isSet[size_t(field)] = 1;
+        m_setFields.push_back(field);
+    }
 }
 
 void StagingTable::setValue(const QString &name, QVariant value)
@@ -165,7 +170,12 @@ void StagingTable::setValue(const QString &name, QVariant value)
 
 void StagingTable::clearRow()
 {
-    for (QVariant &v : m_row) v.clear();
+    // A record fills a few of the table's columns: only those are emptied.
+    for (const int field : m_setFields) {
+        m_row[size_t(field)].clear();
+        m_isSet[size_t(field)] = 0;
+    }
+    m_setFields.clear();
 }
 
 StagingTable::Statement &StagingTable::insertStatement()

@@ -82,6 +82,8 @@ private:
     std::vector<Column> m_columns;
     std::vector<int> m_defaulted; // columns with a default: written only when they hold a value
     std::vector<QVariant> m_row;
+    std::vector<char> m_isSet;     // per column: set since the row was last emptied
+    std::vector<int> m_setFields;  // those columns
     // The inserts by the set of defaulted columns written (one byte per such column);
     // a table without defaults has one.
     std::unordered_map<QByteArray, Statement> m_inserts;

@@ -140,10 +140,11 @@ void TUpdateRun::UpdateSummaryRows()
         step();
         if (SummaryRowTaken(row)) {
             TAnimalRow animal = m_animals->ReadAnimal(row.animalId());
+            // A known animal is posted once, with all the changes of its row.
             if (animal.isNew)
                 m_animals->InsertAnimal(animal, row);
             else
-                m_animals->UpdateAnimal(animal, row);
+                m_animals->ApplySummaryRow(animal, row);
             const QVariant yieldCode = row.isEmpty(QStringLiteral("KDAVKASTS"))
                                            ? QVariant()
                                            : QVariant(row.intValue(QStringLiteral("KDAVKASTS")));

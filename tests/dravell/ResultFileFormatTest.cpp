@@ -26,6 +26,9 @@ TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)
     // A CR or an LF alone ends a line too.
     EXPECT_EQ(SplitLines("a\rb\nc\r\nd\r"), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\rb"), (QStringList{"a", "", "b"}));
+    // The bytes where Windows-1252 and Latin-1 differ, beside ones where they agree.
+    EXPECT_EQ(SplitLines(QByteArray("\x80\x8A\x9F\xA0\xE5\r\nR\xF6sa")),
+              (QStringList{QString::fromUtf16(u"\u20AC\u0160\u0178\u00A0\u00E5"), QString::fromUtf16(u"R\u00F6sa")}));
 }
 
 TEST(ResultFileFormatTest, FieldsPastTheEndGiveWhatIsThere)
