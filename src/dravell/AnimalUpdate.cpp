@@ -419,7 +419,10 @@ void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool
     }
     TAnimalRow &kept = it->second;
     const bool readColumns = animal.values.index() == m_columns && kept.values.index() == m_columns;
-    TNamedRow values = kept.values;
+    // Taken out of the kept row, so that setting its columns copies no values that
+    // nothing else holds.
+    TNamedRow values = std::move(kept.values);
+    kept.old = TNamedRow();
     for (const int p : written) {
         const int column = readColumns ? p : m_columns->position(animal.values.index()->name(p));
         QVariant read;
@@ -680,38 +683,50 @@ QVariant Positive(const TStagingRow &row, const QString &column)
     return row.number(column) > 0 ? row.value(column) : QVariant();
 }
 
-// The sire's (prefix "F") or the dam's sire's (prefix "MF") identity from the register.
-void SetSire(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+// The register's columns of the sire (prefix "F") or of the dam's sire (prefix "MF"),
+// named once rather than for every row.
+struct TSireColumns {
+    explicit TSireColumns(const QString &prefix)
+        : stam(prefix + QStringLiteral("IDSTAM")), number(prefix + QStringLiteral("IDONR")),
+          association(prefix + QStringLiteral("IDFOR")), herd(prefix + QStringLiteral("IDBES")),
+          breeds{prefix + QStringLiteral("KDRAS1"), prefix + QStringLiteral("KDRAS2")},
+          station(prefix + QStringLiteral("IDTJCENT")), bull(prefix + QStringLiteral("KDTJUR")),
+          stationOut(prefix + QStringLiteral("IDTJC")), bullOut(prefix + QStringLiteral("IDKODNR"))
+    {
+    }
+    QString stam, number, association, herd, breeds[2], station, bull, stationOut, bullOut;
+};
+
+const TSireColumns &SireColumns() { static const TSireColumns sire(QStringLiteral("F")); return sire; }
+const TSireColumns &DamSireColumns() { static const TSireColumns damSire(QStringLiteral("MF")); return damSire; }
+
+// The sire's or the dam's sire's identity from the register.
+void SetSire(TAnimalRow &animal, const TStagingRow &row, const TSireColumns &c)
 {
-    const QString stam = prefix + QStringLiteral("IDSTAM");
-    const double herdBook = row.number(stam);
-    if (row.intValue(prefix + QStringLiteral("IDONR")) == 0 && herdBook > 0) {
-        animal.set(stam, row.value(stam)); // known only by the herd-book number
+    const double herdBook = row.number(c.stam);
+    if (row.intValue(c.number) == 0 && herdBook > 0) {
+        animal.set(c.stam, row.value(c.stam)); // known only by the herd-book number
     } else {
-        animal.set(stam, QVariant());
-        const int association = row.intValue(prefix + QStringLiteral("IDFOR"));
-        animal.set(prefix + QStringLiteral("IDFOR"), association == 52 ? 0 : row.value(prefix + QStringLiteral("IDFOR")));
+        animal.set(c.stam, QVariant());
+        const int association = row.intValue(c.association);
+        animal.set(c.association, association == 52 ? 0 : row.value(c.association));
         // the column then carries the sire's herd
         if (herdBook > 0)
-            animal.set(prefix + QStringLiteral("IDBES"), qRound(herdBook));
-        if (row.intValue(prefix + QStringLiteral("IDONR")) > 0)
-            animal.set(prefix + QStringLiteral("IDONR"), row.value(prefix + QStringLiteral("IDONR")));
+            animal.set(c.herd, qRound(herdBook));
+        if (row.intValue(c.number) > 0)
+            animal.set(c.number, row.value(c.number));
     }
-    for (const char *breed : {"KDRAS1", "KDRAS2"}) {
-        const QString column = prefix + QLatin1String(breed);
+    for (const QString &column : c.breeds)
         if (row.number(column) > 0)
             animal.set(column, row.value(column));
-    }
 }
 
 // The AI station and bull code come as a pair or not at all.
-void SetBullCode(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+void SetBullCode(TAnimalRow &animal, const TStagingRow &row, const TSireColumns &c)
 {
-    const QString station = prefix + QStringLiteral("IDTJCENT");
-    const QString bull = prefix + QStringLiteral("KDTJUR");
-    const bool both = row.number(station) > 0 && row.number(bull) > 0;
-    animal.set(prefix + QStringLiteral("IDTJC"), both ? row.value(station) : QVariant());
-    animal.set(prefix + QStringLiteral("IDKODNR"), both ? row.value(bull) : QVariant());
+    const bool both = row.number(c.station) > 0 && row.number(c.bull) > 0;
+    animal.set(c.stationOut, both ? row.value(c.station) : QVariant());
+    animal.set(c.bullOut, both ? row.value(c.bull) : QVariant());
 }
 
 } // namespace
@@ -741,7 +756,7 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     for (const char *column : {"REMJKIND", "REKOINDEX"})
         animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
 
-    SetSire(animal, row, QStringLiteral("F"));
+    SetSire(animal, row, SireColumns());
     animal.set(QStringLiteral("MIDFOR"), row.value(QStringLiteral("MIDFOR")));
     for (const char *column : {"MIDBES", "MIDONR"})
         if (row.number(QLatin1String(column)) > 0)
@@ -750,14 +765,14 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     for (const char *column : {"MKDRAS1", "MKDRAS2"})
         if (row.number(QLatin1String(column)) > 0)
             animal.set(QLatin1String(column), row.value(QLatin1String(column)));
-    SetSire(animal, row, QStringLiteral("MF"));
+    SetSire(animal, row, DamSireColumns());
 
     if (!row.isEmpty(QStringLiteral("BEDJUR")))
         animal.set(QStringLiteral("BENAMN"), row.value(QStringLiteral("BEDJUR")));
     if (row.date(QStringLiteral("DAINGANG")).isValid())
         animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINGANG"))));
-    SetBullCode(animal, row, QStringLiteral("F"));
-    SetBullCode(animal, row, QStringLiteral("MF"));
+    SetBullCode(animal, row, SireColumns());
+    SetBullCode(animal, row, DamSireColumns());
     animal.set(QStringLiteral("FBETJUR"), row.value(QStringLiteral("BETJURF")));
     return true;
 }
