@@ -182,11 +182,11 @@ void TUpdateRun::UpdateServiceCounts()
                         QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, IDSENPNR, DASENKALV, DASENINS FROM dv_b86010 "
                                        "WHERE IDBFORBES = ? ORDER BY IDBONR"),
                         {m_forBesKey});
-    const TColumnOrder columns(query.upperColumnNames());
+    const std::shared_ptr<TColumnIndex> columns = query.columnIndex();
     QStringList ids;
     while (query.next()) {
         TStagingRow row;
-        row.values = query.rowByName(columns);
+        row.values = query.namedRow(columns);
         if (SummaryRowTaken(row))
             ids << row.animalId();
     }
