@@ -10,12 +10,16 @@ namespace {
 
 // Nearest integer, a half to the even neighbour. The suite's figures were always rounded
 // this way (the processor's default mode), so the mode is set here rather than trusted.
+// In that mode rintl gives what nearbyintl gives without saving and restoring the
+// floating-point environment, which costs nearbyintl some 25 times as much: the ECM of
+// every test day of an import comes through here.
 long double roundHalfEven(long double x)
 {
     const int previous = std::fegetround();
-    if (previous != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    if (previous == FE_TONEAREST) return std::rintl(x);
+    std::fesetround(FE_TONEAREST);
     const long double r = std::nearbyintl(x);
-    if (previous != FE_TONEAREST) std::fesetround(previous);
+    std::fesetround(previous);
     return r;
 }
 

@@ -75,26 +75,30 @@ TAffinity AffinityOf(const QString &declared)
 // into a text column, a text that may read as a number), and the row is read again.
 bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
 {
-    const QVariant null(QMetaType::fromType<QString>());
     if (affinity == TAffinity::Unknown)
         return false;
-    if (written.isNull()) {
-        read = null;
+    const auto null = [&read] {
+        read = QVariant(QMetaType::fromType<QString>());
         return true;
-    }
+    };
+    if (written.isNull())
+        return null();
     switch (written.typeId()) {
     case QMetaType::QString:
-        if (static_cast<const QString *>(written.constData())->isNull()) {
-            read = null;
+        if (static_cast<const QString *>(written.constData())->isNull())
+            return null();
+        break;
+    case QMetaType::QDate: {
+        const QDate &date = *static_cast<const QDate *>(written.constData());
+        if (date.isNull())
+            return null();
+        // A date's text (yyyy-MM-dd) never reads as a number, so every column keeps it.
+        if (date.year() >= 1000 && date.year() <= 9999) {
+            read = date.toString(Qt::ISODate);
             return true;
         }
         break;
-    case QMetaType::QDate:
-        if (static_cast<const QDate *>(written.constData())->isNull()) {
-            read = null;
-            return true;
-        }
-        break;
+    }
     default: break;
     }
     const auto number = [&](double d) {
@@ -322,6 +326,8 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     // The positions of the columns written, and whether they are those of the read rows.
     const bool readColumns = m_columns && now.index() == m_columns;
     const bool sameIndex = now.index() == was.index();
+    // Rows made from the same read differ only where one of them was set since.
+    const bool onlySet = sameIndex && now.sameOrigin(was);
     const int idColumn = now.position(QStringLiteral("IDFODID"));
     std::vector<int> written;
     QVariantList values;
@@ -329,7 +335,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         if (!now.has(p))
             continue;
         if (!animal.isNew) {
-            if (p == idColumn)
+            if (p == idColumn || (onlySet && !now.wasSet(p) && !was.wasSet(p)))
                 continue;
             const int wasAt = sameIndex ? p : was.position(now.index()->name(p));
             const int column = readColumns ? p : m_columns ? m_columns->position(now.index()->name(p)) : -1;
@@ -346,6 +352,20 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     QStringList names;
     for (const int p : written)
         names << now.index()->name(p);
+    const auto updateText = [this](const std::vector<int> *positions, const QStringList &columns) {
+        const auto text = [&columns] {
+            QStringList sets;
+            for (const QString &name : columns)
+                sets << name + QStringLiteral(" = ?");
+            return QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(sets.join(QStringLiteral(", ")));
+        };
+        if (!positions)
+            return text();
+        auto it = m_updateTexts.find(*positions);
+        if (it == m_updateTexts.end())
+            it = m_updateTexts.emplace(*positions, text()).first;
+        return it->second;
+    };
     if (m_kept)
         m_kept->posting = true;
     try {
@@ -357,12 +377,8 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
                  QStringLiteral("INSERT INTO dv_indakt (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
                  values);
         } else {
-            for (QString &name : names)
-                name += QStringLiteral(" = ?");
             values << was.value(QStringLiteral("IDFODID"));
-            Exec(m_herd,
-                 QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(names.join(QStringLiteral(", "))),
-                 values);
+            Exec(m_herd, updateText(readColumns ? &written : nullptr, names), values);
         }
     } catch (...) {
         if (m_kept) {
@@ -403,7 +419,10 @@ void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool
     }
     TAnimalRow &kept = it->second;
     const bool readColumns = animal.values.index() == m_columns && kept.values.index() == m_columns;
-    TNamedRow values = kept.values;
+    // Taken out of the kept row, so that setting its columns copies no values that
+    // nothing else holds.
+    TNamedRow values = std::move(kept.values);
+    kept.old = TNamedRow();
     for (const int p : written) {
         const int column = readColumns ? p : m_columns->position(animal.values.index()->name(p));
         QVariant read;
@@ -578,6 +597,12 @@ void TAnimalUpdate::InsertAnimal(TAnimalRow &animal, const TStagingRow &row)
 
 void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
 {
+    ApplySummaryRow(animal, row);
+    Post(animal);
+}
+
+void TAnimalUpdate::ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row)
+{
     const QString id = animal.value(QStringLiteral("IDFODID")).toString();
     animal.set(QStringLiteral("KDMAN"), 0);
     animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
@@ -648,7 +673,6 @@ void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
     for (const char *name : {"ANBEH", "ANINSBET"})
         if (animal.intValue(QLatin1String(name)) == 0)
             animal.set(QLatin1String(name), QVariant());
-    Post(animal);
 }
 
 namespace {
@@ -659,38 +683,50 @@ QVariant Positive(const TStagingRow &row, const QString &column)
     return row.number(column) > 0 ? row.value(column) : QVariant();
 }
 
-// The sire's (prefix "F") or the dam's sire's (prefix "MF") identity from the register.
-void SetSire(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+// The register's columns of the sire (prefix "F") or of the dam's sire (prefix "MF"),
+// named once rather than for every row.
+struct TSireColumns {
+    explicit TSireColumns(const QString &prefix)
+        : stam(prefix + QStringLiteral("IDSTAM")), number(prefix + QStringLiteral("IDONR")),
+          association(prefix + QStringLiteral("IDFOR")), herd(prefix + QStringLiteral("IDBES")),
+          breeds{prefix + QStringLiteral("KDRAS1"), prefix + QStringLiteral("KDRAS2")},
+          station(prefix + QStringLiteral("IDTJCENT")), bull(prefix + QStringLiteral("KDTJUR")),
+          stationOut(prefix + QStringLiteral("IDTJC")), bullOut(prefix + QStringLiteral("IDKODNR"))
+    {
+    }
+    QString stam, number, association, herd, breeds[2], station, bull, stationOut, bullOut;
+};
+
+const TSireColumns &SireColumns() { static const TSireColumns sire(QStringLiteral("F")); return sire; }
+const TSireColumns &DamSireColumns() { static const TSireColumns damSire(QStringLiteral("MF")); return damSire; }
+
+// The sire's or the dam's sire's identity from the register.
+void SetSire(TAnimalRow &animal, const TStagingRow &row, const TSireColumns &c)
 {
-    const QString stam = prefix + QStringLiteral("IDSTAM");
-    const double herdBook = row.number(stam);
-    if (row.intValue(prefix + QStringLiteral("IDONR")) == 0 && herdBook > 0) {
-        animal.set(stam, row.value(stam)); // known only by the herd-book number
+    const double herdBook = row.number(c.stam);
+    if (row.intValue(c.number) == 0 && herdBook > 0) {
+        animal.set(c.stam, row.value(c.stam)); // known only by the herd-book number
     } else {
-        animal.set(stam, QVariant());
-        const int association = row.intValue(prefix + QStringLiteral("IDFOR"));
-        animal.set(prefix + QStringLiteral("IDFOR"), association == 52 ? 0 : row.value(prefix + QStringLiteral("IDFOR")));
+        animal.set(c.stam, QVariant());
+        const int association = row.intValue(c.association);
+        animal.set(c.association, association == 52 ? 0 : row.value(c.association));
         // the column then carries the sire's herd
         if (herdBook > 0)
-            animal.set(prefix + QStringLiteral("IDBES"), qRound(herdBook));
-        if (row.intValue(prefix + QStringLiteral("IDONR")) > 0)
-            animal.set(prefix + QStringLiteral("IDONR"), row.value(prefix + QStringLiteral("IDONR")));
+            animal.set(c.herd, qRound(herdBook));
+        if (row.intValue(c.number) > 0)
+            animal.set(c.number, row.value(c.number));
     }
-    for (const char *breed : {"KDRAS1", "KDRAS2"}) {
-        const QString column = prefix + QLatin1String(breed);
+    for (const QString &column : c.breeds)
         if (row.number(column) > 0)
             animal.set(column, row.value(column));
-    }
 }
 
 // The AI station and bull code come as a pair or not at all.
-void SetBullCode(TAnimalRow &animal, const TStagingRow &row, const QString &prefix)
+void SetBullCode(TAnimalRow &animal, const TStagingRow &row, const TSireColumns &c)
 {
-    const QString station = prefix + QStringLiteral("IDTJCENT");
-    const QString bull = prefix + QStringLiteral("KDTJUR");
-    const bool both = row.number(station) > 0 && row.number(bull) > 0;
-    animal.set(prefix + QStringLiteral("IDTJC"), both ? row.value(station) : QVariant());
-    animal.set(prefix + QStringLiteral("IDKODNR"), both ? row.value(bull) : QVariant());
+    const bool both = row.number(c.station) > 0 && row.number(c.bull) > 0;
+    animal.set(c.stationOut, both ? row.value(c.station) : QVariant());
+    animal.set(c.bullOut, both ? row.value(c.bull) : QVariant());
 }
 
 } // namespace
@@ -720,7 +756,7 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     for (const char *column : {"REMJKIND", "REKOINDEX"})
         animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
 
-    SetSire(animal, row, QStringLiteral("F"));
+    SetSire(animal, row, SireColumns());
     animal.set(QStringLiteral("MIDFOR"), row.value(QStringLiteral("MIDFOR")));
     for (const char *column : {"MIDBES", "MIDONR"})
         if (row.number(QLatin1String(column)) > 0)
@@ -729,14 +765,14 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     for (const char *column : {"MKDRAS1", "MKDRAS2"})
         if (row.number(QLatin1String(column)) > 0)
             animal.set(QLatin1String(column), row.value(QLatin1String(column)));
-    SetSire(animal, row, QStringLiteral("MF"));
+    SetSire(animal, row, DamSireColumns());
 
     if (!row.isEmpty(QStringLiteral("BEDJUR")))
         animal.set(QStringLiteral("BENAMN"), row.value(QStringLiteral("BEDJUR")));
     if (row.date(QStringLiteral("DAINGANG")).isValid())
         animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINGANG"))));
-    SetBullCode(animal, row, QStringLiteral("F"));
-    SetBullCode(animal, row, QStringLiteral("MF"));
+    SetBullCode(animal, row, SireColumns());
+    SetBullCode(animal, row, DamSireColumns());
     animal.set(QStringLiteral("FBETJUR"), row.value(QStringLiteral("BETJURF")));
     return true;
 }

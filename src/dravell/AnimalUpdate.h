@@ -15,7 +15,9 @@
 
 #include "NamedRow.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -83,7 +85,10 @@ public:
     void Post(TAnimalRow &row) const;
 
     void InsertAnimal(TAnimalRow &animal, const TStagingRow &row);
+    // The summary row (dv_b86010) on a known animal, then posted.
     void UpdateAnimal(TAnimalRow &animal, const TStagingRow &row);
+    // The same without the post: the pass changes the row further and posts it once.
+    void ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row);
     void UpdateYieldTargets(TAnimalRow &animal, const QVariant &yieldCode, int lactation, double protein, double fat,
                             double milk, const QVariant &miscCode) const;
     void SetDrTill(TAnimalRow &animal, bool flag) const;
@@ -120,6 +125,9 @@ private:
     // those of the posted row's columns.
     void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const std::vector<int> &written) const;
     std::unique_ptr<TKeptRows> m_kept;
+    // The UPDATE of an animal by the positions of the read columns it sets: each text is
+    // built once and its statement kept prepared by the run.
+    mutable std::map<std::vector<int>, QString> m_updateTexts;
 };
 
 } // namespace Dravell

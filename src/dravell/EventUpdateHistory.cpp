@@ -9,6 +9,7 @@
 #include "YnkBer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -39,6 +40,67 @@ QDate EarliestDate(const std::vector<TRow> &rows, const char *column)
 QVariant Rounded(const QVariant &value)
 {
     return value.isNull() ? QVariant() : QVariant(RoundToDecimals(0, value.toDouble()));
+}
+
+// A key value the pass can compare without the table: none, or a whole number (the
+// table's whole-number columns hold it as it is).
+bool WholeOrEmpty(const QVariant &value)
+{
+    return value.isNull() || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+}
+
+// The rows a pass appends to a table whose rows it has just emptied from a date on for the
+// animals in the herd. For such an animal a row of a date from then on is either one the
+// pass appended or none, so the pass needs no look-up to find it.
+class TAppendedRows {
+public:
+    TAppendedRows(const QSqlDatabase &herd, const QDate &from, bool usable) : m_from(from)
+    {
+        // A trigger could add rows the pass does not see.
+        m_usable = usable && from.isValid() && NoTriggers(herd);
+        if (!m_usable)
+            return;
+        auto rows = Select(herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE DAUTG IS NULL"));
+        while (rows.next())
+            m_emptied.insert(rows.value(0).toString());
+    }
+    // The key of a row: the animal, the date and the further key values (WholeOrEmpty).
+    static QString Key(const QString &id, const QDate &date, const QVariantList &more)
+    {
+        QString key = id + u'|' + date.toString(Qt::ISODate);
+        for (const QVariant &value : more)
+            key += value.isNull() ? QStringLiteral("|-") : u'|' + QString::number(value.toLongLong());
+        return key;
+    }
+    // The rowid of the row of the key, 0 for none; -1 when only the table can tell.
+    qint64 Find(const QString &id, const QDate &date, const QString &key) const
+    {
+        if (!m_usable || date < m_from || !m_emptied.contains(id))
+            return -1;
+        return m_rows.value(key, 0);
+    }
+    void Appended(const QString &key, qint64 rowId) { m_rows.insert(key, rowId); }
+
+private:
+    QDate m_from;
+    bool m_usable = false;
+    QSet<QString> m_emptied;
+    QHash<QString, qint64> m_rows;
+};
+
+// Writes the row through the writer, without a look-up where the pass knows the row.
+void WriteEventRow(TRowWriter &writer, TAppendedRows &appended, const QString &id, const QDate &date,
+                   const QVariantList &keys, const QVariantList &moreKeys, const QVariantList &columns)
+{
+    const QString key = TAppendedRows::Key(id, date, moreKeys);
+    const qint64 known = appended.Find(id, date, key);
+    if (known < 0) {
+        writer.Write(keys, columns);
+        return;
+    }
+    qint64 rowId = known;
+    if (writer.WriteKnown(keys, columns, rowId) && known == 0 && rowId > 0)
+        appended.Appended(key, rowId);
 }
 
 } // namespace
@@ -145,6 +207,7 @@ void TEventUpdate::SaveCalvingEvents()
     // The sire's identity is written only where the file gives one.
     TRowWriter withSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + QStringList{QStringLiteral("FODIDF")} + stamp);
     TRowWriter withoutSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + stamp);
+    TAppendedRows appended(m_herd, earliest, withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
 
     int calfNo = 1;
     QString previousId;
@@ -168,7 +231,8 @@ void TEventUpdate::SaveCalvingEvents()
         if (sire.isValid())
             columns << sire;
         columns << ServiceSource << pass.now;
-        (sire.isValid() ? withSire : withoutSire).Write({id, calving, calfNo}, columns);
+        WriteEventRow(sire.isValid() ? withSire : withoutSire, appended, id, calving, {id, calving, calfNo},
+                      {calfNo}, columns);
 
         ReconcileHistory(pass, id, calving, TNearUserRow::KeepWhenHeld, [&](const QDate &userDate) {
             const TAnimalRow animal = m_animals.ReadAnimal(id);
@@ -196,6 +260,20 @@ void TEventUpdate::SaveServiceEvents()
     TRowWriter withSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys,
                         names + QStringList{QStringLiteral("FODIDF")} + stamp);
     TRowWriter withoutSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys, names + stamp);
+    const char *const moreKeyColumns[] = {"KDHAETYP", "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR"};
+    const auto moreKeys = [&](const TRow &row) {
+        QVariantList values;
+        for (const char *column : moreKeyColumns)
+            values << row.value(column);
+        return values;
+    };
+    // The pass can tell its rows apart only when every key value is one it can compare.
+    const bool comparable = std::all_of(rows.begin(), rows.end(), [&](const TRow &row) {
+        const QVariantList values = moreKeys(row);
+        return std::all_of(values.begin(), values.end(), WholeOrEmpty);
+    });
+    TAppendedRows appended(m_herd, earliest,
+                           comparable && withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
 
     TAnimalsByRunningNo animalsByNo(m_herd);
     for (const TRow &row : rows) {
@@ -222,10 +300,9 @@ void TEventUpdate::SaveServiceEvents()
         if (sire.isValid())
             columns << sire;
         columns << ServiceSource << pass.now;
-        (sire.isValid() ? withSire : withoutSire)
-            .Write({id, date, row.value("KDHAETYP"), row.value("KDSEMUPP"), row.value("KDDRSTAT"), row.value("IDTJCENT"),
-                    row.value("KDTJUR")},
-                   columns);
+        const QVariantList more = moreKeys(row);
+        WriteEventRow(sire.isValid() ? withSire : withoutSire, appended, id, date, QVariantList{id, date} << more, more,
+                      columns);
 
         // A plain service may replace the user's date near it; a culling mark or a
         // pregnancy status is a fact of its own beside the user's service date.

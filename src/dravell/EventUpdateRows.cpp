@@ -142,6 +142,13 @@ bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work, Q
     return true;
 }
 
+bool NoTriggers(const QSqlDatabase &herd)
+{
+    auto triggers = Select(herd, QStringLiteral("SELECT (SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'trigger') + "
+                                                "(SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger')"));
+    return triggers.next() && triggers.value(0).toInt() == 0;
+}
+
 bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work)
 {
     QString error;
@@ -252,6 +259,21 @@ bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns, QS
     if (m_singleStatements)
         return TryStatement(m_herd, [&] { findThenSetOrAppendWhole(keys, columns); }, error);
     return TryRow(m_herd, [&] { findOrAppendThenSet(keys, columns); }, error);
+}
+
+bool TRowWriter::WriteKnown(const QVariantList &keys, const QVariantList &columns, qint64 &rowId)
+{
+    QString error;
+    return TryStatement(m_herd, [&] {
+        if (rowId > 0) {
+            if (!m_set.isEmpty())
+                Exec(m_herd, m_set, QVariantList(columns) << rowId);
+            return;
+        }
+        Exec(m_herd, m_appendWhole, QVariantList(keys) << columns);
+        sqlite3 *handle = SqliteDb::handle(m_herd);
+        rowId = handle ? sqlite3_last_insert_rowid(handle) : 0;
+    }, error);
 }
 
 bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns)

@@ -70,6 +70,8 @@ bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const
 // transaction is raised, since nothing after it could be undone any more.
 bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work, QString &error);
 bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work);
+// Whether the herd's database has no trigger at all (its own or a temporary one).
+bool NoTriggers(const QSqlDatabase &herd);
 
 // The rowid of the first row whose key columns hold the values (an empty value matches
 // an empty column), or of a new row holding just the keys; then the columns are written.
@@ -87,6 +89,12 @@ public:
     // nothing of it is kept.
     bool Write(const QVariantList &keys, const QVariantList &columns, QString &error);
     bool Write(const QVariantList &keys, const QVariantList &columns);
+    // Whether WriteKnown may be used: the writer runs single statements.
+    bool TakesKnownRows() const { return m_singleStatements; }
+    // Write for a caller that knows where the row is without looking: rowId is the row's
+    // rowid, or 0 when the table has no row of the keys; on return it is the rowid of the
+    // row written (0 when a new row was refused).
+    bool WriteKnown(const QVariantList &keys, const QVariantList &columns, qint64 &rowId);
 
 private:
     void findOrAppendThenSet(const QVariantList &keys, const QVariantList &columns);

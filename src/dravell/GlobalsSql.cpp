@@ -346,14 +346,12 @@ std::shared_ptr<TColumnIndex> TRows::columnIndex() const
 
 TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
 {
-    TNamedRow row(index);
-    row.reserveAll();
     const int columns = index->initialSize();
+    std::vector<QVariant> values;
+    values.reserve(size_t(index->size()));
     for (int c = 0; c < columns; ++c)
-        // A name the select gives twice keeps the value of its last column.
-        if (index->standsForName(c))
-            row.setAt(c, value(c));
-    return row;
+        values.push_back(value(c));
+    return TNamedRow(index, std::move(values));
 }
 
 TColumnOrder::TColumnOrder(const QStringList &columnNames) : names(columnNames)

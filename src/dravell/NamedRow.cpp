@@ -2,6 +2,7 @@
 #include "NamedRow.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Dravell {
 
@@ -42,7 +43,37 @@ const std::vector<int> &TColumnIndex::inNameOrder() const
 
 // ---------------------------------------------------------------- TNamedRow
 
+TNamedRow::Data::Data()
+{
+    static std::atomic<quint64> rows{0};
+    origin = ++rows;
+}
+
+void TNamedRow::markSet(Data *data, int position)
+{
+    if (data->set.size() <= size_t(position))
+        data->set.resize(std::max(size_t(position) + 1, data->values.size()), false);
+    data->set[size_t(position)] = true;
+}
+
 TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index) : m_index(std::move(index)) {}
+
+TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> &&values)
+    : m_index(std::move(index)), d(new Data)
+{
+    Data *data = d.data();
+    const size_t given = values.size();
+    const size_t size = std::max(given, size_t(m_index->size()));
+    data->values = std::move(values);
+    data->values.resize(size);
+    data->present.assign(size, false);
+    for (int p = 0; size_t(p) < given && p < m_index->size(); ++p)
+        // A name given twice keeps the value of its last position.
+        if (m_index->standsForName(p)) {
+            data->present[size_t(p)] = true;
+            ++data->count;
+        }
+}
 
 TNamedRow::TNamedRow(std::initializer_list<Pair> pairs) { assign(pairs); }
 
@@ -88,6 +119,7 @@ void TNamedRow::remove(const QString &name)
     data->values[size_t(p)] = QVariant();
     data->present[size_t(p)] = false;
     --data->count;
+    markSet(data, p);
 }
 
 QStringList TNamedRow::keys() const
@@ -144,6 +176,7 @@ void TNamedRow::setAt(int position, QVariant &&value)
         ++data->count;
     }
     data->values[size_t(position)] = std::move(value);
+    markSet(data, position);
 }
 
 void TNamedRow::reserveAll()

@@ -67,6 +67,8 @@ public:
     TNamedRow() = default;
     // An empty row over the index: its columns all absent.
     explicit TNamedRow(std::shared_ptr<TColumnIndex> index);
+    // A row over the index holding the values by position (a read's whole row).
+    TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> &&values);
     TNamedRow(std::initializer_list<Pair> pairs);
     TNamedRow(const QVariantMap &map);
     TNamedRow &operator=(std::initializer_list<Pair> pairs);
@@ -140,15 +142,31 @@ public:
     // Both rows hold the same values without a copy: nothing was set since one was made
     // from the other.
     bool isSharedWith(const TNamedRow &other) const { return d == other.d && m_index == other.m_index; }
+    // Both rows descend from the same made or read row over the same index: a column
+    // neither of them set since holds the same in both.
+    bool sameOrigin(const TNamedRow &other) const
+    {
+        return d && other.d && m_index == other.m_index && d->origin == other.d->origin;
+    }
+    // Whether the column at the position was set or removed since the row's origin.
+    bool wasSet(int position) const
+    {
+        return d && position >= 0 && size_t(position) < d->set.size() && d->set[size_t(position)];
+    }
     // Keeps room for every column of the index (a read fills them all).
     void reserveAll();
 
 private:
     struct Data : QSharedData {
+        Data();
         std::vector<QVariant> values;
         std::vector<bool> present;
+        std::vector<bool> set;
         int count = 0;
+        // The same for a row and the copies made of it; set tells where they part.
+        quint64 origin = 0;
     };
+    void markSet(Data *data, int position);
     void ensureIndex();
     void assign(std::initializer_list<Pair> pairs);
 

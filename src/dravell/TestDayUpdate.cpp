@@ -8,6 +8,7 @@
 #include "ExtUtils.h"
 #include "StagingIds.h"
 #include "GlobalsSql.h"
+#include "SqliteDb.h"
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
@@ -15,6 +16,7 @@
 #include <QSqlRecord>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace Dravell {
@@ -71,19 +73,58 @@ QVariant TTestDayUpdate::TestDayColumn(const QString &column) const
     return row.next() ? row.value(0) : QVariant();
 }
 
+namespace {
+
+// The statements that write a test day's values, after the animal's own columns of the
+// day when the caller gives them (none, the lactation pair, or that pair and the weight).
+struct TTestDayWrite {
+    QString update;
+    QString insert;
+};
+
+TTestDayWrite MakeTestDayWrite(const QStringList &animalColumns)
+{
+    const QStringList columns = animalColumns + QStringList{
+        QStringLiteral("KDAVKAST"), QStringLiteral("KDDIVMAS"), QStringLiteral("VIKGMJK"), QStringLiteral("VIKGECM"),
+        QStringLiteral("PCFETT"), QStringLiteral("PCPROT"), QStringLiteral("ANCELL"), QStringLiteral("ANCELLKORR"),
+        QStringLiteral("KDJUVKLASS"), QStringLiteral("UREA"), QStringLiteral("KDANBES")};
+    QStringList sets, marks{QStringLiteral("?"), QStringLiteral("?")};
+    for (const QString &column : columns) {
+        sets << column + QStringLiteral(" = ?");
+        marks << QStringLiteral("?");
+    }
+    return {QStringLiteral("UPDATE dv_indpmfod SET %1 WHERE IDFODID = ? AND IDPNR = ?").arg(sets.join(QStringLiteral(", "))),
+            QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, %1) VALUES (%2)")
+                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))};
+}
+
+const TTestDayWrite &TestDayWrite(qsizetype animalColumns)
+{
+    static const TTestDayWrite plain = MakeTestDayWrite({});
+    static const TTestDayWrite lactation = MakeTestDayWrite({QStringLiteral("KDAMKO"), QStringLiteral("ANLAKT")});
+    static const TTestDayWrite weighed =
+        MakeTestDayWrite({QStringLiteral("KDAMKO"), QStringLiteral("ANLAKT"), QStringLiteral("VILEVVIKT")});
+    return animalColumns == 0 ? plain : animalColumns == 2 ? lactation : weighed;
+}
+
+} // namespace
+
 void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode, double milkKg, double fatPercent,
                                          double proteinPercent, double cellCount, double correctedCellCount,
                                          const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
 {
-    // The same columns for every test day, so both statements are prepared once.
-    static const QString update = QStringLiteral(
-        "UPDATE dv_indpmfod SET KDAVKAST = ?, KDDIVMAS = ?, VIKGMJK = ?, VIKGECM = ?, PCFETT = ?, PCPROT = ?, "
-        "ANCELL = ?, ANCELLKORR = ?, KDJUVKLASS = ?, UREA = ?, KDANBES = ? WHERE IDFODID = ? AND IDPNR = ?");
-    static const QString insert = QStringLiteral(
-        "INSERT INTO dv_indpmfod (IDFODID, IDPNR, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, PCPROT, ANCELL, "
-        "ANCELLKORR, KDJUVKLASS, UREA, KDANBES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    writeTestDayValues({}, yieldCode, miscCode, milkKg, fatPercent, proteinPercent, cellCount, correctedCellCount,
+                       udderClass, urea, otherHerd, yieldCodeEmpty);
+}
+
+void TTestDayUpdate::writeTestDayValues(const QVariantList &animalValues, int yieldCode, const QVariant &miscCode,
+                                        double milkKg, double fatPercent, double proteinPercent, double cellCount,
+                                        double correctedCellCount, const QString &udderClass, double urea,
+                                        bool otherHerd, bool yieldCodeEmpty)
+{
     const QVariant none;
-    QVariantList values{yieldCodeEmpty ? none : QVariant(yieldCode), miscCode};
+    QVariantList values = animalValues;
+    values << (yieldCodeEmpty ? none : QVariant(yieldCode)) << miscCode;
     if (yieldCodeEmpty || yieldCode == 5 || yieldCode == 8) {
         for (int i = 0; i < 8; ++i) // VIKGMJK to UREA
             values << none;
@@ -113,8 +154,9 @@ void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode
     values << (otherHerd ? QVariant(1) : none);
     const QVariantList key{m_openId, m_openTestNo};
     // The open row is there, unless something took it away since it was opened.
-    if (m_statements->Exec(update, values + key) == 0)
-        m_statements->Exec(insert, key + values);
+    const TTestDayWrite &write = TestDayWrite(animalValues.size());
+    if (m_statements->Exec(write.update, values + key) == 0)
+        m_statements->Exec(write.insert, key + values);
 }
 
 namespace {
@@ -138,19 +180,19 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
                             Later(row.date(QStringLiteral("DAINK")), prevTestDate),
                             row.isEmpty(QStringLiteral("KDAVKASTF")));
         if (OpenTestDay(id, latest)) {
+            // The animal's lactation (and weight) go in with the day's values, in one write.
             const TAnimalRow animal = animals.ReadAnimal(id);
-            Columns columns{{QStringLiteral("KDAMKO"), animal.value(QStringLiteral("KDAMKO"))},
-                            {QStringLiteral("ANLAKT"), animal.value(QStringLiteral("ANLAKT"))}};
+            QVariantList animalValues{animal.value(QStringLiteral("KDAMKO")), animal.value(QStringLiteral("ANLAKT"))};
             const QVariant weight = animals.LiveWeight(animal, row);
             if (weight.isValid())
-                columns.emplace_back(QStringLiteral("VILEVVIKT"), weight);
-            WriteRow(*m_statements, TestDays, TestDayKey, {id, latest}, columns);
-            UpdateTestDayValues(row.intValue(QStringLiteral("KDAVKASTS")), row.value(QStringLiteral("KDDIVMASS")),
-                                row.number(QStringLiteral("VIKGMJS")), row.number(QStringLiteral("PCFETTS")),
-                                row.number(QStringLiteral("PCPROTS")), row.number(QStringLiteral("ANCELLS")),
-                                row.number(QStringLiteral("ANCELLKS")), row.value(QStringLiteral("KDJUVKLS")).toString(),
-                                UreaOrNone(row.value(QStringLiteral("UREAS"))), false,
-                                row.isEmpty(QStringLiteral("KDAVKASTS")));
+                animalValues << weight;
+            writeTestDayValues(animalValues, row.intValue(QStringLiteral("KDAVKASTS")),
+                               row.value(QStringLiteral("KDDIVMASS")), row.number(QStringLiteral("VIKGMJS")),
+                               row.number(QStringLiteral("PCFETTS")), row.number(QStringLiteral("PCPROTS")),
+                               row.number(QStringLiteral("ANCELLS")), row.number(QStringLiteral("ANCELLKS")),
+                               row.value(QStringLiteral("KDJUVKLS")).toString(),
+                               UreaOrNone(row.value(QStringLiteral("UREAS"))), false,
+                               row.isEmpty(QStringLiteral("KDAVKASTS")));
         }
         return;
     }
@@ -341,6 +383,29 @@ const QString YearYieldUpsert = QStringLiteral(
     "PCFETT = CASE WHEN ? THEN excluded.PCFETT ELSE PCFETT END, "
     "PCPROT = CASE WHEN ? THEN excluded.PCPROT ELSE PCPROT END");
 
+// A statement of one pass, prepared when the pass begins and run for each of its rows
+// without being looked up again.
+class TPassStatement {
+public:
+    TPassStatement(const QSqlDatabase &db, const QString &sql)
+    {
+        sqlite3 *handle = SqliteDb::handle(db);
+        if (!handle)
+            throw DbError(QStringLiteral("Databasen är inte ansluten."));
+        m_statement = std::make_unique<TStatement>(handle, sql);
+    }
+    void exec(const QVariantList &values)
+    {
+        m_statement->bind(values);
+        while (m_statement->step()) {
+        }
+        m_statement->reset();
+    }
+
+private:
+    std::unique_ptr<TStatement> m_statement;
+};
+
 } // namespace
 
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
@@ -350,6 +415,7 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
                                           "VIDKGFETT, VIDKGPROT, MEKGFETT, MEKGPROT, VIDSKGECM FROM dv_b86060 "
                                           "WHERE IDBFORBES = ? ORDER BY IDBONR, IDKONTAAR DESC"),
                            {m_forBesKey});
+    TPassStatement upsert(m_herd, YearYieldUpsert);
     // An animal's years follow one another: its identity is formatted once for them.
     std::array<int, 5> idParts{};
     QString id;
@@ -402,7 +468,7 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
                << Rounded(row.value(10).toDouble()) << Rounded(row.value(11).toDouble()) << ecm << deviationCode
                << deviation << fatPercent << proteinPercent << Flag(deviationCodeWritten) << Flag(deviationWritten)
                << Flag(percentsWritten) << Flag(percentsWritten);
-        Exec(m_herd, YearYieldUpsert, values);
+        upsert.exec(values);
     }
 }
 

@@ -63,6 +63,12 @@ public:
     std::function<void()> Step;
 
 private:
+    // UpdateTestDayValues with the animal's own columns of the day written first
+    // (KDAMKO and ANLAKT, then VILEVVIKT when given).
+    void writeTestDayValues(const QVariantList &animalValues, int yieldCode, const QVariant &miscCode, double milkKg,
+                            double fatPercent, double proteinPercent, double cellCount, double correctedCellCount,
+                            const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty);
+
     QSqlDatabase m_herd;
     QSqlDatabase m_common;
     int m_forBesKey = 0;

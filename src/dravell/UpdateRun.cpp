@@ -140,10 +140,11 @@ void TUpdateRun::UpdateSummaryRows()
         step();
         if (SummaryRowTaken(row)) {
             TAnimalRow animal = m_animals->ReadAnimal(row.animalId());
+            // A known animal is posted once, with all the changes of its row.
             if (animal.isNew)
                 m_animals->InsertAnimal(animal, row);
             else
-                m_animals->UpdateAnimal(animal, row);
+                m_animals->ApplySummaryRow(animal, row);
             const QVariant yieldCode = row.isEmpty(QStringLiteral("KDAVKASTS"))
                                            ? QVariant()
                                            : QVariant(row.intValue(QStringLiteral("KDAVKASTS")));
@@ -181,11 +182,11 @@ void TUpdateRun::UpdateServiceCounts()
                         QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, IDSENPNR, DASENKALV, DASENINS FROM dv_b86010 "
                                        "WHERE IDBFORBES = ? ORDER BY IDBONR"),
                         {m_forBesKey});
-    const TColumnOrder columns(query.upperColumnNames());
+    const std::shared_ptr<TColumnIndex> columns = query.columnIndex();
     QStringList ids;
     while (query.next()) {
         TStagingRow row;
-        row.values = query.rowByName(columns);
+        row.values = query.namedRow(columns);
         if (SummaryRowTaken(row))
             ids << row.animalId();
     }

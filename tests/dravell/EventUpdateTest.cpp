@@ -407,6 +407,38 @@ TEST_F(EventUpdateTest, ARefusedServiceIsPassedOverInsideTheRunsTransaction)
     exec("DROP TRIGGER IF EXISTS temp.keep_services");
 }
 
+TEST_F(EventUpdateTest, AServiceRowOfTheSameKeysIsUpdatedNotAddedAgain)
+{
+    struct Case {
+        const char *name;
+        QVariantMap cowColumns;
+        bool rowBefore;   // the service table holds the row before the import
+        QVariant bullCode; // KDTJUR of both events
+    };
+    const Case cases[] = {
+        {"twice in the file", {}, false, 77},
+        {"twice in the file with a code that is no whole number", {}, false, 77.5},
+        {"a row of an animal that has left", {{"DAUTG", "2025-08-01"}}, true, 77},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("DELETE FROM dv_indinsbetdr");
+        clearStaging();
+        addCow(1, c.cowColumns);
+        if (c.rowBefore)
+            exec("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, KDSEMUPP, KDDRSTAT, FIDTJCENT, FKDTJUR, BETJUR) "
+                 "VALUES (?, '2025-03-01', 1, 0, 0, 0, ?, 'Gammal')",
+                 {cow(1), c.bullCode});
+        // One cow under two running numbers: the rows come in that order.
+        event(1, "2025-03-01", 1, {{"KDTJUR", c.bullCode}, {"BETJUR", "Forsta"}});
+        event(1, "2025-03-01", 1, {{"IDBONR", 2}, {"KDTJUR", c.bullCode}, {"BETJUR", "Andra"}});
+        events->SaveServiceEvents();
+        EXPECT_EQ(rows("SELECT DAHAEND, BETJUR, UPPDAV FROM dv_indinsbetdr"), QStringList{"2025-03-01|Andra|DV"})
+            << c.name;
+    }
+}
+
 // ---- The service count --------------------------------------------------------------------
 
 TEST_F(EventUpdateTest, TheServiceCountSinceTheLatestCalving)

@@ -110,3 +110,29 @@ TEST_F(KeptAnimalsTest, AnAnimalTheHerdLacksOrGainsReadsAsTheTableGivesIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeptAnimalsTest, EveryPostWritesWhatChangedSinceTheLastOneAlsoBackToTheOldValue)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR, ANLAKT, KDMAN) VALUES (?, 12, 2, 2)", {Cow});
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        TAnimalUpdate update(*globals, herd(), common(), Key);
+        update.KeepRows(keep);
+        TAnimalRow a = update.ReadAnimal(Cow);
+        a.set("ANLAKT", 3);
+        update.Post(a);
+        TAnimalRow copy = a; // a copy of the posted row, changed on its own
+        a.set("ANLAKT", 2);
+        a.set("KDMAN", 0);
+        update.Post(a);
+        EXPECT_EQ(rows("SELECT ANLAKT, KDMAN FROM dv_indakt"), QStringList{"2|0"});
+        copy.set("IDBONR", 14);
+        update.Post(copy);
+        EXPECT_EQ(rows("SELECT IDBONR, ANLAKT, KDMAN FROM dv_indakt"), QStringList{"14|2|0"});
+        exec("UPDATE dv_indakt SET IDBONR = 12, KDMAN = 2");
+    }
+}
+
+} // namespace
