@@ -321,19 +321,10 @@ void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow>
 
     const int n = int(defs.size());
     std::vector<DataSetRow> fetched;
-    // Room for all rows at once: growing a vector of 20,000 rows step by step costs more
-    // than asking SQLite for the count.
-    size_t expected = rows.size();
-    if (expected == 0) {
-        try {
-            SqliteStatement count(m_db, QStringLiteral("SELECT count(*) FROM (%1)").arg(sql));
-            bindSelect(count);
-            for (int i = 0; i < where.values.size(); ++i) count.bind(first + i + 1, where.values[i]);
-            if (count.step()) expected = size_t(count.int64(0));
-        } catch (const DbError &) {
-        }
-    }
-    fetched.reserve(expected + 16);
+    // A refresh expects about the rows it had. Counting the rows first would run the
+    // select twice (a grouped or windowed query costs as much again); growing the
+    // vector only moves the rows' list handles.
+    fetched.reserve(rows.size() + 16);
     std::vector<bool> typed(size_t(n), true);
     std::vector<SqliteStatement::ShortTexts> shortTexts(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) typed[size_t(c)] = defs[size_t(c)].type != FieldType::Unknown;

@@ -52,7 +52,11 @@ bool TableDataSet::hasField(const QString &name) const
 
 QStringList TableDataSet::primaryKeyFields() const
 {
-    auto cols = readColumns();
+    return keyNames(readColumns());
+}
+
+QStringList TableDataSet::keyNames(std::vector<ColumnInfo> cols)
+{
     cols.erase(std::remove_if(cols.begin(), cols.end(), [](const ColumnInfo &c) { return c.pk <= 0; }), cols.end());
     std::sort(cols.begin(), cols.end(), [](const ColumnInfo &a, const ColumnInfo &b) { return a.pk < b.pk; });
     QStringList names;
@@ -60,11 +64,12 @@ QStringList TableDataSet::primaryKeyFields() const
     return names;
 }
 
-void TableDataSet::inspectTable()
+std::vector<TableDataSet::ColumnInfo> TableDataSet::inspectTable()
 {
     if (m_tableName.isEmpty()) throw DbError(QStringLiteral("%1: Table name is not set").arg(displayName()));
     if (!m_db.isOpen()) throw DbError(QStringLiteral("No database connection."));
-    if (readColumns().empty()) throw DbError(QStringLiteral("no such table: %1").arg(m_tableName));
+    std::vector<ColumnInfo> cols = readColumns();
+    if (cols.empty()) throw DbError(QStringLiteral("no such table: %1").arg(m_tableName));
     // A table without WITHOUT ROWID has a rowid; a view has none.
     m_hasRowid = false;
     try {
@@ -72,6 +77,7 @@ void TableDataSet::inspectTable()
         m_hasRowid = true;
     } catch (const DbError &) {
     }
+    return cols;
 }
 
 std::vector<FieldDef> TableDataSet::columnDefs()
@@ -88,22 +94,22 @@ QString TableDataSet::selectText() const
 
 void TableDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow> &rows)
 {
-    inspectTable();
+    // The catalogue is read once per load: the key and the insert shape come from it too.
+    const std::vector<ColumnInfo> cols = inspectTable();
     SqlDataSet::loadRows(fields, rows);
     m_keyFields.clear();
-    for (const QString &k : primaryKeyFields()) {
+    for (const QString &k : keyNames(cols)) {
         for (int i = 0; i < int(fields.size()); ++i)
             if (fields[size_t(i)].name.compare(k, Qt::CaseInsensitive) == 0) m_keyFields.push_back(i);
     }
-    readInsertShape(fields);
+    readInsertShape(fields, cols);
 }
 
-void TableDataSet::readInsertShape(const std::vector<FieldDef> &fields)
+void TableDataSet::readInsertShape(const std::vector<FieldDef> &fields, const std::vector<ColumnInfo> &cols)
 {
     m_inserts.clear();
     InsertShape shape;
     shape.table = QuoteSqlIdentifier(m_tableName);
-    const std::vector<ColumnInfo> cols = readColumns();
     for (const FieldDef &f : fields) {
         shape.columns.push_back(QuoteSqlIdentifier(f.name));
         // A key column left empty may be numbered by the store (a rowid alias).

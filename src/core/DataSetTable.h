@@ -45,7 +45,9 @@ private:
         bool hasDefault = false;
     };
     std::vector<ColumnInfo> readColumns() const;
-    void inspectTable();
+    static QStringList keyNames(std::vector<ColumnInfo> cols);
+    // Checks that the table exists and whether it has a rowid; returns its columns.
+    std::vector<ColumnInfo> inspectTable();
     QString keyCondition(const DataSetRow &row, QVariantList &values) const;
     void reread(DataSetRow &row, const QString &where, const QVariantList &values);
     // A prepared statement of the text: the kept one, reset, while statements are kept;
@@ -68,7 +70,7 @@ private:
         bool hasTrigger = true;
     };
     InsertShape m_insertShape;
-    void readInsertShape(const std::vector<FieldDef> &fields);
+    void readInsertShape(const std::vector<FieldDef> &fields, const std::vector<ColumnInfo> &cols);
     // The kept insert statements by the set of columns written (one bit per data field).
     std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_inserts;
 };

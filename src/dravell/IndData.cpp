@@ -31,6 +31,11 @@ TIndDataDM::TIndDataDM(QObject *parent) : QObject(parent), m_query(new QueryData
     m_query->setReadOnly(true);
     m_query->setIndexFieldNames(QStringLiteral("idfodid"));
     m_query->BeforeOpen = &TIndDataDM::uqyCurBesBeforeOpen;
+    // Any open, close, refresh or change of the rows makes the look-up read them again.
+    const auto stale = [this] { m_servicesRead = false; };
+    connect(m_query, &DataSet::layoutChanged, this, stale);
+    connect(m_query, &DataSet::stateChanged, this, stale);
+    connect(m_query, &DataSet::rowChanged, this, stale);
 }
 
 TIndDataDM::~TIndDataDM() = default;
@@ -43,6 +48,7 @@ void TIndDataDM::uqyCurBesBeforeOpen(DataSet &dataSet)
 
 void TIndDataDM::ReopenDrGivIns()
 {
+    m_servicesRead = false;
     m_query->close();
     m_query->open();
 }
@@ -61,6 +67,7 @@ void TIndDataDM::RefreshDrGivIns()
 
 void TIndDataDM::CloseDrGivIns()
 {
+    m_servicesRead = false;
     m_query->close();
 }
 
@@ -68,11 +75,32 @@ QDate TIndDataDM::GetExpectedCalvingEx(const QString &animalId, int breed, int s
                                        const QDate &limitDate, const QDate &defaultService, bool heifer,
                                        QDate &usedService, const QDate &today) const
 {
-    usedService = LocateQuery(*m_query, QStringLiteral("idfodid"), {animalId})
-                      ? GlobalsSql::DateOf(m_query->value(QStringLiteral("dahaend")))
-                      : defaultService;
+    const QVariant *service = serviceOf(animalId);
+    usedService = service ? GlobalsSql::DateOf(*service) : defaultService;
     const bool later = usedService.isValid() && (!limitDate.isValid() || usedService > limitDate);
     return later ? ExpectedCalvingDate(breed, serviceCount, status, usedService, heifer, today) : QDate();
+}
+
+const QVariant *TIndDataDM::serviceOf(const QString &animalId) const
+{
+    if (!m_servicesRead) {
+        m_services.clear();
+        if (m_query->isActive()) {
+            const int id = m_query->fieldIndex(QStringLiteral("idfodid"));
+            const int date = m_query->fieldIndex(QStringLiteral("dahaend"));
+            m_services.reserve(m_query->recordCount());
+            // The first row of an animal in the query's order, as a locate finds it.
+            for (int row = 0; row < m_query->recordCount(); ++row) {
+                const QVariant key = m_query->valueAt(row, id);
+                if (!key.isNull() && !m_services.contains(key.toString()))
+                    m_services.insert(key.toString(), m_query->valueAt(row, date));
+            }
+        }
+        m_servicesRead = true;
+    }
+    if (animalId.isEmpty()) return nullptr;
+    const auto found = m_services.constFind(animalId);
+    return found == m_services.constEnd() ? nullptr : &found.value();
 }
 
 QDate TIndDataDM::GetExpectedCalving(const QString &animalId, int breed, int serviceCount, int status,

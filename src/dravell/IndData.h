@@ -3,8 +3,10 @@
 // its latest calving, and from it the animal's expected calving date. The cow calendar,
 // the cow card and the reports ask it once per animal row.
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class DataSet;
 class QueryDataSet;
@@ -40,7 +42,13 @@ public:
                              const QDate &limitDate, const QDate &defaultService, bool heifer) const;
 
 private:
+    // The query's dahaend by idfodid, read at the first look-up after the query's rows
+    // changed: the calendar asks for every animal of the herd, and a locate per animal
+    // would cost more than the whole reading.
+    const QVariant *serviceOf(const QString &animalId) const;
     QueryDataSet *m_query;
+    mutable QHash<QString, QVariant> m_services;
+    mutable bool m_servicesRead = false;
 };
 
 // The program's one calendar data module, made by the program body after the main window.

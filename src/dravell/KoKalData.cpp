@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <iterator>
 
 namespace Dravell {
 
@@ -91,19 +92,46 @@ TDateRules::THerdSettings herdSettings(const TBesFst &besFst)
     return settings;
 }
 
+// The fields calcFields reads and writes, found once per open: every row of the herd
+// passes there at each open and refresh.
+#define KOKAL_CALC_FIELDS(X)                                                                       \
+    X(PTSNR) X(IDDJGRP) X(IDFSTGRP) X(ANLAKT) X(DAINSBET) X(IDFODID) X(DAFOED) X(DAUTG) X(KDANV)    \
+    X(KDRAS1) X(KDRAS2) X(ANINSBET) X(KDDRSTAT) X(DAKALV) X(KDMJKIND) X(REMJKIND) X(MIDBES)       \
+    X(MIDFOR) X(MIDONR) X(MIDFAAR) X(FBETJUR) X(FIDTJC) X(FIDKODNR) X(FIDSTAM) X(FIDBES)          \
+    X(FKDRAS1) X(FKDRAS2) X(FIDFOR) X(FIDONR) X(MFIDTJC) X(MFIDKODNR) X(MFIDSTAM) X(MFIDBES)      \
+    X(MFKDRAS1) X(MFKDRAS2) X(MFIDFOR) X(MFIDONR) X(PTSNR_SF) X(IDDJGRP_SF) X(IDFSTGRP_SF)        \
+    X(ANLAKT_SF) X(DAINSBET_SF) X(AALDER) X(KDKOEN) X(KDANVSTR) X(RASSTR) X(DABERKALV)            \
+    X(DADRGIVINS) X(DRSTATSTR) X(SEID) X(IDFAAR) X(MJKINDEX) X(MSEID) X(FIDSTR) X(FIDURSPR)       \
+    X(MFIDSTR) X(MFIDURSPR)
+
+enum class CalcField : int {
+#define KOKAL_ENUM(name) name,
+    KOKAL_CALC_FIELDS(KOKAL_ENUM)
+#undef KOKAL_ENUM
+    Count
+};
+
+constexpr const char *CalcFieldNames[] = {
+#define KOKAL_NAME(name) #name,
+    KOKAL_CALC_FIELDS(KOKAL_NAME)
+#undef KOKAL_NAME
+};
+static_assert(std::size(CalcFieldNames) == size_t(CalcField::Count));
+
 // The fields of a sire's identity: those of the sire and those of the dam's sire.
 struct SireFields {
-    const char *tjc, *codeNo, *stam, *herd, *breed1, *breed2, *association, *number;
+    CalcField tjc, codeNo, stam, herd, breed1, breed2, association, number;
 };
-constexpr SireFields SireOfAnimal{"FIDTJC", "FIDKODNR", "FIDSTAM", "FIDBES", "FKDRAS1", "FKDRAS2", "FIDFOR", "FIDONR"};
-constexpr SireFields SireOfDam{"MFIDTJC", "MFIDKODNR", "MFIDSTAM", "MFIDBES", "MFKDRAS1", "MFKDRAS2", "MFIDFOR", "MFIDONR"};
+using F = CalcField;
+constexpr SireFields SireOfAnimal{F::FIDTJC, F::FIDKODNR, F::FIDSTAM, F::FIDBES, F::FKDRAS1, F::FKDRAS2, F::FIDFOR, F::FIDONR};
+constexpr SireFields SireOfDam{F::MFIDTJC, F::MFIDKODNR, F::MFIDSTAM, F::MFIDBES, F::MFKDRAS1, F::MFKDRAS2, F::MFIDFOR, F::MFIDONR};
 
 // The identity of a sire or the dam's sire and what kind of identity it is, from the
-// row's fields; the sire's name only for the sire. value gives a field by its name.
+// row's fields; the sire's name only for the sire. value gives a field's value.
 template <typename Value>
 void sireIdentity(const Value &value, const SireFields &fields, bool withName, QString &text, QString &kind)
 {
-    auto v = [&](const char *SireFields::*field) { return value(fields.*field); };
+    auto v = [&](CalcField SireFields::*field) { return value(fields.*field); };
     text.clear();
     kind.clear();
     const int tjc = v(&SireFields::tjc).toInt();
@@ -112,7 +140,7 @@ void sireIdentity(const Value &value, const SireFields &fields, bool withName, Q
     const double herd = v(&SireFields::herd).toDouble();
     if (tjc > 0 && codeNo > 0) {
         text = QString::number(tjc) + QLatin1Char('-') + QString::number(codeNo);
-        if (withName) text += QStringLiteral("  ") + value("FBETJUR").toString();
+        if (withName) text += QStringLiteral("  ") + value(F::FBETJUR).toString();
         kind = QStringLiteral("Tjurcentral-Kodnr");
     } else if (stam > 0) {
         const QVariant breed1 = v(&SireFields::breed1);
@@ -179,7 +207,7 @@ void TKoKalData::Open()
     renewRules();
     if (m_indData) m_indData->ReopenDrGivIns();
 
-    m_fieldPositions.clear();
+    m_calcPositions.clear();
     auto table = std::make_unique<TKoKalTable>(herd, MakeTableName(2, QStringLiteral("INDAKT")), m_globals,
                                                m_rules, this);
     table->setObjectName(QStringLiteral("uteIndAkt"));
@@ -304,88 +332,100 @@ void TKoKalData::addCalculatedFields()
     }
 }
 
-int TKoKalData::fieldPosition(const DataSet &row, const char *name) const
+const std::vector<int> &TKoKalData::calcPositions(const DataSet &row)
 {
-    const auto it = m_fieldPositions.find(name);
-    if (it != m_fieldPositions.end()) return it->second;
-    const QString text = QString::fromLatin1(name);
-    const int position = row.fieldIndex(text);
-    if (position < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(text));
-    m_fieldPositions.emplace(name, position);
+    if (m_calcPositions.empty()) {
+        for (const char *name : CalcFieldNames) m_calcPositions.push_back(row.fieldIndex(QString::fromLatin1(name)));
+    }
+    return m_calcPositions;
+}
+
+namespace {
+
+// A field's position; a field the table lacks fails where it is used, as a look-up by
+// name would.
+int positionOf(const std::vector<int> &positions, CalcField field)
+{
+    const int position = positions[size_t(field)];
+    if (position < 0)
+        throw DbError(QStringLiteral("Field '%1' not found.").arg(QString::fromLatin1(CalcFieldNames[int(field)])));
     return position;
 }
+
+} // namespace
 
 void TKoKalData::calcFields(DataSet &row)
 {
     // Every row of the herd passes here at each open and refresh: the fields are found by
     // the positions resolved at the first row.
-    auto get = [&](const char *name) { return row.value(fieldPosition(row, name)); };
-    auto set = [&](const char *name, const QVariant &value) { row.setValue(fieldPosition(row, name), value); };
-    auto orDefault = [&](const char *name, int fallback, bool zeroToo) {
+    const std::vector<int> &positions = calcPositions(row);
+    auto get = [&](CalcField field) { return row.value(positionOf(positions, field)); };
+    auto set = [&](CalcField field, const QVariant &value) { row.setValue(positionOf(positions, field), value); };
+    auto orDefault = [&](CalcField name, int fallback, bool zeroToo) {
         const QVariant v = get(name);
         return (v.isNull() || (zeroToo && v.toInt() == 0)) ? QVariant(fallback) : v;
     };
 
     // Sort keys that put empty values last.
-    set("PTSNR_SF", orDefault("PTSNR", 1000, false));
-    set("IDDJGRP_SF", orDefault("IDDJGRP", 100, true));
-    set("IDFSTGRP_SF", orDefault("IDFSTGRP", 100, false));
-    set("ANLAKT_SF", orDefault("ANLAKT", 100, false));
-    const QDate service = dateValue(get("DAINSBET"));
-    set("DAINSBET_SF", service.isValid() ? service : QDate(9999, 1, 1));
+    set(F::PTSNR_SF, orDefault(F::PTSNR, 1000, false));
+    set(F::IDDJGRP_SF, orDefault(F::IDDJGRP, 100, true));
+    set(F::IDFSTGRP_SF, orDefault(F::IDFSTGRP, 100, false));
+    set(F::ANLAKT_SF, orDefault(F::ANLAKT, 100, false));
+    const QDate service = dateValue(get(F::DAINSBET));
+    set(F::DAINSBET_SF, service.isValid() ? service : QDate(9999, 1, 1));
 
-    const QString id = get("IDFODID").toString();
-    const int lactation = get("ANLAKT").toInt();
-    const QDate birth = dateValue(get("DAFOED"));
-    const QDate exit = dateValue(get("DAUTG"));
+    const QString id = get(F::IDFODID).toString();
+    const int lactation = get(F::ANLAKT).toInt();
+    const QDate birth = dateValue(get(F::DAFOED));
+    const QDate exit = dateValue(get(F::DAUTG));
     const QDate until = exit.isValid() ? exit : Today;
-    set("AALDER", lactation < 1 || YoungStock ? AgeMonthsDaysText(0, birth, until)
+    set(F::AALDER, lactation < 1 || YoungStock ? AgeMonthsDaysText(0, birth, until)
                                               : AgeYearsMonthsDaysText(0, birth, until));
     if (YoungStock) {
         const int sex = FodIdSex(id);
-        set("KDKOEN", sex < 0 ? QVariant() : QVariant(sex));
-        const QVariant use = get("KDANV");
-        set("KDANVSTR", use.isNull() ? QVariant() : QVariant(KalvAnvShortText(use.toInt())));
+        set(F::KDKOEN, sex < 0 ? QVariant() : QVariant(sex));
+        const QVariant use = get(F::KDANV);
+        set(F::KDANVSTR, use.isNull() ? QVariant() : QVariant(KalvAnvShortText(use.toInt())));
     }
 
-    const int breed1 = get("KDRAS1").toInt();
-    const int breed2 = get("KDRAS2").toInt();
-    set("RASSTR", RasCrossText(breed1, breed2));
+    const int breed1 = get(F::KDRAS1).toInt();
+    const int breed2 = get(F::KDRAS2).toInt();
+    set(F::RASSTR, RasCrossText(breed1, breed2));
 
     QVariant expected, givingService;
     if (m_indData) {
         QDate used;
-        const QDate calving = m_indData->GetExpectedCalvingEx(id, NonZeroOr(breed1, breed2), get("ANINSBET").toInt(),
-                                                              get("KDDRSTAT").toInt(), dateValue(get("DAKALV")),
+        const QDate calving = m_indData->GetExpectedCalvingEx(id, NonZeroOr(breed1, breed2), get(F::ANINSBET).toInt(),
+                                                              get(F::KDDRSTAT).toInt(), dateValue(get(F::DAKALV)),
                                                               service, lactation < 1, used, Today);
         if (calving.isValid()) {
             expected = calving;
             if (used.isValid()) givingService = used;
         }
     }
-    set("DABERKALV", expected);
-    set("DADRGIVINS", givingService);
+    set(F::DABERKALV, expected);
+    set(F::DADRGIVINS, givingService);
 
-    set("DRSTATSTR", DrStatusText(get("KDDRSTAT").toInt()));
-    set("SEID", FodIdToSeId(id).left(YoungStock ? 16 : 19));
+    set(F::DRSTATSTR, DrStatusText(get(F::KDDRSTAT).toInt()));
+    set(F::SEID, FodIdToSeId(id).left(YoungStock ? 16 : 19));
     const int birthYear = FodIdBirthYear(id);
-    set("IDFAAR", birthYear < 0 ? QVariant() : QVariant(birthYear));
-    set("MJKINDEX", MjIndexText(get("KDMJKIND").toString(), get("REMJKIND").toInt()));
+    set(F::IDFAAR, birthYear < 0 ? QVariant() : QVariant(birthYear));
+    set(F::MJKINDEX, MjIndexText(get(F::KDMJKIND).toString(), get(F::REMJKIND).toInt()));
 
-    const double damHerd = get("MIDBES").toDouble();
+    const double damHerd = get(F::MIDBES).toDouble();
     if (damHerd < 1)
-        set("MSEID", QVariant());
+        set(F::MSEID, QVariant());
     else
-        set("MSEID", FodIdToSeId(FormatFodId(get("MIDFOR").toInt(), int(std::llround(damHerd)), get("MIDONR").toInt(),
-                                             get("MIDFAAR").toInt(), 2)));
+        set(F::MSEID, FodIdToSeId(FormatFodId(get(F::MIDFOR).toInt(), int(std::llround(damHerd)), get(F::MIDONR).toInt(),
+                                             get(F::MIDFAAR).toInt(), 2)));
 
     QString text, kind;
     sireIdentity(get, SireOfAnimal, true, text, kind);
-    set("FIDSTR", text.left(30));
-    set("FIDURSPR", kind);
+    set(F::FIDSTR, text.left(30));
+    set(F::FIDURSPR, kind);
     sireIdentity(get, SireOfDam, false, text, kind);
-    set("MFIDSTR", text);
-    set("MFIDURSPR", kind);
+    set(F::MFIDSTR, text);
+    set(F::MFIDURSPR, kind);
 }
 
 // ---------------------------------------------------------------- columns

@@ -24,7 +24,7 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 class TDbGlobals;
 
@@ -181,9 +181,9 @@ signals:
 private:
     void addCalculatedFields();
     void calcFields(DataSet &row);
-    // A field's position in the table, found once per open (names are literals).
-    int fieldPosition(const DataSet &row, const char *name) const;
-    mutable std::unordered_map<const char *, int> m_fieldPositions;
+    // The positions of the fields calcFields uses, found at the first row after an open.
+    const std::vector<int> &calcPositions(const DataSet &row);
+    std::vector<int> m_calcPositions;
     // The herd connection's write count and the database's version when Open read the rows.
     qint64 m_changesAtOpen = -1;
     qint64 m_versionAtOpen = -1;
