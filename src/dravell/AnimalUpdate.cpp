@@ -49,7 +49,16 @@ bool Differs(const QVariant &now, const QVariant &was)
 {
     if (now.isNull() || was.isNull())
         return now.isNull() != was.isNull();
-    return now.typeId() != was.typeId() || now != was;
+    if (now.typeId() != was.typeId())
+        return true;
+    // The types a read gives, compared without QVariant's general comparison.
+    switch (now.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(now.constData()) != *static_cast<const qlonglong *>(was.constData());
+    case QMetaType::QString:
+        return *static_cast<const QString *>(now.constData()) != *static_cast<const QString *>(was.constData());
+    default: return now != was;
+    }
 }
 
 // How SQLite stores a value in a column of a declared type (its affinity).
@@ -160,8 +169,15 @@ QDate TStagingRow::date(const QString &column) const { return DateOf(values.valu
 
 bool TStagingRow::isEmpty(const QString &column) const
 {
-    const QVariant v = values.value(column);
-    return v.isNull() || v.toString().trimmed().isEmpty();
+    const QVariant &v = values.at(values.position(column));
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double: return false; // a number's text is never blank
+    case QMetaType::QString: return QStringView(*static_cast<const QString *>(v.constData())).trimmed().isEmpty();
+    default: return v.toString().trimmed().isEmpty();
+    }
 }
 
 namespace {

@@ -11,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace Dravell {
@@ -196,7 +198,8 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
     if (progressOwner)
         progress.ResetLayout(progressOwner->width(), progressOwner->height());
     auto count = Select(m_herd, QStringLiteral("SELECT COUNT(*) FROM dv_indakt"));
-    progress.SetMax(count.next() ? count.value(0).toInt() : 0);
+    const int total = count.next() ? count.value(0).toInt() : 0;
+    progress.SetMax(total);
     count.finish();
     progress.show();
     QCoreApplication::processEvents();
@@ -210,8 +213,14 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
     };
     std::vector<Change> changes;
     auto animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt ORDER BY IDFODID").arg(kExitColumns));
+    // The bar moves a hundredth at a time: painting it for every animal took longer than
+    // the walk itself.
+    const int stride = std::max(1, total / 100);
+    int walked = 0;
+    const auto showWalked = [&] { progress.ProgressBar->setValue(std::min(progress.GetMax(), walked)); };
     while (animals.next()) {
-        progress.StepIt();
+        if (++walked % stride == 0)
+            showWalked();
         const QDate exit = DateOf(animals.value(2));
         if (!exit.isValid())
             continue;
@@ -223,6 +232,7 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
             changes.push_back({animals.value(0).toString(), hasFigures, makePassive});
     }
     animals.finish();
+    showWalked();
     for (const Change &change : changes) {
         if (change.makePassive)
             Exec(m_herd,

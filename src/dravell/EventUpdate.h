@@ -7,7 +7,8 @@
 // into INDSJUKD.
 //
 // Every routine writes inside the update run's one transaction; a single row that must be
-// undoable on its own runs in a savepoint of it.
+// undoable on its own runs in a savepoint of it, unless its write is one statement that
+// SQLite undoes by itself when it fails.
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>

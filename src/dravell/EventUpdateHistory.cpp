@@ -123,10 +123,8 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
     // The rows of the pass are stamped with the time it began: asking the clock for
     // every row costs a look at the time zone each time.
     pass.now = QDateTime::currentDateTime();
-    pass.singleStatements = SingleStatementUndone(
-        m_herd, QStringLiteral("dv_indhaend"),
-        {QStringLiteral("IDFODID"), QStringLiteral("KDHAEND"), QStringLiteral("DAHAEND"), QStringLiteral("UPPDAV"),
-         QStringLiteral("TSHAEND")});
+    // Its writes are single statements of their own: only a trigger could keep part of one.
+    pass.singleStatements = SingleStatementUndone(m_herd, QStringLiteral("dv_indhaend"), {});
     auto rows = Select(m_herd, QStringLiteral("SELECT DISTINCT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
                        {kind, UserSource});
     while (rows.next())

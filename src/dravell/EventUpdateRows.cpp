@@ -110,7 +110,7 @@ bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work)
     return TryRow(herd, work, error);
 }
 
-bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &notNullKeys)
+bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &setColumns)
 {
     auto triggers = Select(herd,
                            QStringLiteral("SELECT (SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'trigger' "
@@ -120,10 +120,18 @@ bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const
     if (!triggers.next() || triggers.value(0).toInt() != 0)
         return false;
     triggers.finish();
-    auto notNull = Select(herd, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE \"notnull\" <> 0"), {table});
-    while (notNull.next())
-        if (!notNullKeys.contains(notNull.value(0).toString(), Qt::CaseInsensitive))
+    // The connection's own record of the table: no statement needed.
+    sqlite3 *handle = SqliteDb::handle(herd);
+    if (!handle)
+        return false;
+    const QByteArray tableName = table.toUtf8();
+    for (const QString &column : setColumns) {
+        int notNull = 0;
+        if (sqlite3_table_column_metadata(handle, "main", tableName.constData(), column.toUtf8().constData(), nullptr,
+                                          nullptr, &notNull, nullptr, nullptr) != SQLITE_OK ||
+            notNull)
             return false;
+    }
     return true;
 }
 
@@ -205,7 +213,7 @@ QString Marks(qsizetype count)
 
 TRowWriter::TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
                        const QStringList &columnNames)
-    : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, keyNames))
+    : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, columnNames))
 {
     QStringList where, sets;
     for (const QString &name : keyNames)

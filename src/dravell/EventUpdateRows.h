@@ -61,9 +61,9 @@ bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work, QString
 
 // Whether a single statement on the table is undone by SQLite itself when it fails: the
 // table has no trigger (a trigger's RAISE(FAIL) keeps what the statement did so far).
-// notNullKeys: the columns a row always names; a NOT NULL column outside them could make
-// an append of the keys alone fail where the append of the whole row would not.
-bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &notNullKeys);
+// setColumns: the columns a row's write sets after its keys; one of them NOT NULL could
+// make an append of the keys alone fail where the append of the whole row would not.
+bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &setColumns);
 
 // Runs one statement of a row that SQLite undoes by itself when it fails, without a
 // savepoint. A database error gives false with its text; one that has cost the caller's

@@ -464,6 +464,29 @@ QDate DateOf(const QVariant &value)
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
+    if (value.typeId() == QMetaType::QString) {
+        // The dates the database holds, yyyy-MM-dd, are read in place; anything else goes
+        // the general way, which gives the same date for these.
+        const QString &text = *static_cast<const QString *>(value.constData());
+        const auto digit = [&text](int at) {
+            const char16_t c = text.at(at).unicode();
+            return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+        };
+        if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+            int parts[8];
+            bool digits = true;
+            for (int i = 0, at = 0; i < 10 && digits; ++i) {
+                if (i == 4 || i == 7)
+                    continue;
+                parts[at] = digit(i);
+                digits = parts[at++] >= 0;
+            }
+            if (digits) {
+                const int year = parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
+                return year > 0 ? QDate(year, parts[4] * 10 + parts[5], parts[6] * 10 + parts[7]) : QDate();
+            }
+        }
+    }
     return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 

@@ -188,7 +188,7 @@ void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout
     const int herdKey = HerdKeyOf(line);
     try {
         if (open.herdKeyField < 0) throw DbError(QStringLiteral("Field 'IDBFORBES' not found."));
-        table.setValue(open.herdKeyField, qlonglong(herdKey));
+        table.setValue(open.herdKeyField, StagingValue::ofInteger(herdKey));
         fields.read(line, primary);
         if (complete) complete(table);
         table.insertRow();

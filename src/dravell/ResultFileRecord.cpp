@@ -17,8 +17,6 @@ constexpr int BreedingAssociation = 52;
 constexpr qint64 BreedingKeyLow = 52000000;
 constexpr qint64 BreedingKeyHigh = 53000000;
 
-bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
-
 bool blankView(QStringView text)
 {
     for (const QChar c : text)
@@ -128,16 +126,16 @@ bool RecordWriter::applies(const Entry &entry, const QString &line, bool primary
     switch (when.kind) {
     case When::Always: return true;
     case When::Primary: return primary;
-    case When::Set: return !isNull(m_table.value(entry.whenField));
+    case When::Set: return !m_table.cell(entry.whenField).isNull();
     case When::Yield: {
-        const QVariant &code = m_table.value(entry.whenField);
-        if (isNull(code)) return false;
-        const qlonglong yield = code.toLongLong();
+        const StagingValue &code = m_table.cell(entry.whenField);
+        if (code.isNull()) return false;
+        const qint64 yield = code.toInteger();
         return yield != 5 && yield != 8;
     }
     case When::EmptyOrZero: {
-        const QVariant &v = m_table.value(entry.whenField);
-        return isNull(v) || v.toLongLong() == 0;
+        const StagingValue &v = m_table.cell(entry.whenField);
+        return v.isNull() || v.toInteger() == 0;
     }
     case When::ColumnsFilled: return !FieldBlank(line, when.pos, when.len);
     }
@@ -148,15 +146,15 @@ void RecordWriter::read(const QString &line, bool primary) const
 {
     for (const Entry &entry : m_entries) {
         if (applies(entry, line, primary)) readField(entry, line);
-        if ((entry.spec->rules & DefaultZero) && isNull(m_table.value(entry.field)))
-            m_table.setValue(entry.field, qlonglong(0));
+        if ((entry.spec->rules & DefaultZero) && m_table.cell(entry.field).isNull())
+            m_table.setValue(entry.field, StagingValue::ofInteger(0));
     }
     // The key of a bull of the breeding association needs the sex code read after it.
     for (const Entry &entry : m_entries) {
         if (!(entry.spec->rules & HerdKey52) || m_sexField < 0) continue;
-        const qint64 key = m_table.value(entry.field).toLongLong();
-        if (m_table.value(m_sexField).toLongLong() == 1 && key > BreedingKeyLow && key < BreedingKeyHigh)
-            m_table.setValue(entry.field, key - BreedingKeyLow);
+        const qint64 key = m_table.cell(entry.field).toInteger();
+        if (m_table.cell(m_sexField).toInteger() == 1 && key > BreedingKeyLow && key < BreedingKeyHigh)
+            m_table.setValue(entry.field, StagingValue::ofInteger(key - BreedingKeyLow));
     }
 }
 
@@ -172,12 +170,12 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     const bool blank = blankView(text);
     if ((spec.rules & NotBlank) && blank) return;
 
-    QVariant value;
+    StagingValue value;
     switch (spec.conv) {
     case Conv::Int:
     case Conv::IntOpt: {
         if (spec.conv == Conv::IntOpt && blank) {
-            if (!(spec.rules & NotBlank)) m_table.setValue(entry.field, QVariant());
+            if (!(spec.rules & NotBlank)) m_table.setValue(entry.field, StagingValue());
             return;
         }
         qint64 number = 0;
@@ -185,15 +183,15 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
             if (spec.rules & IgnoreBad) return;
             ToInt(text); // throws the format error
         }
-        value = qlonglong(number);
+        value = StagingValue::ofInteger(number);
         break;
     }
-    case Conv::Dec1: value = ToDec(text, 1); break;
-    case Conv::Dec2: value = ToDec(text, 2); break;
-    case Conv::Num: value = ToNum(text.toString()); break;
+    case Conv::Dec1: value = StagingValue::ofReal(ToDec(text, 1)); break;
+    case Conv::Dec2: value = StagingValue::ofReal(ToDec(text, 2)); break;
+    case Conv::Num: value = StagingValue::ofReal(ToNum(text.toString())); break;
     case Conv::Test: {
         if ((spec.rules & DairyMonth) && (blank || text == QLatin1String("0000"))) return;
-        value = qlonglong(ToTest(text));
+        value = StagingValue::ofInteger(ToTest(text));
         break;
     }
     case Conv::Date:
@@ -202,35 +200,35 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
         // only for the others, which may need it.
         const QDate plain = plainDate(text);
         if (plain.isValid()) {
-            value = plain;
+            value = StagingValue::ofDate(plain);
         } else {
             QString message = QString::fromUtf8(spec.message);
-            if (entry.numberField >= 0) message += QString::number(m_table.value(entry.numberField).toLongLong());
-            value = dateValue(text.toString(), message);
+            if (entry.numberField >= 0) message += QString::number(m_table.cell(entry.numberField).toInteger());
+            value = StagingValue::fromVariant(dateValue(text.toString(), message));
         }
-        if (spec.conv == Conv::DayNumber && !isNull(value)) value = DayNumber(value.toDate());
+        if (spec.conv == Conv::DayNumber && !value.isNull()) value = StagingValue::ofReal(DayNumber(value.toVariant().toDate()));
         break;
     }
     case Conv::Text:
-        value = (spec.rules & Name) ? CapitalizeFirst(text.trimmed().toString()) : text.toString();
+        value = StagingValue::ofText((spec.rules & Name) ? CapitalizeFirst(text.trimmed().toString()) : text.toString());
         break;
     case Conv::BirthDate: {
         QString message = QString::fromUtf8(spec.message);
-        if (entry.numberField >= 0) message += QString::number(m_table.value(entry.numberField).toLongLong());
-        value = birthDate(line, spec.pos, message);
+        if (entry.numberField >= 0) message += QString::number(m_table.cell(entry.numberField).toInteger());
+        value = StagingValue::fromVariant(birthDate(line, spec.pos, message));
         break;
     }
-    case Conv::EntryDate: value = entryDate(line, spec.pos); break;
-    case Conv::StrictDate: value = strictDate(line, spec.pos); break;
-    case Conv::SignedInt: value = signedValue(line, spec.pos, spec.len, 0); break;
-    case Conv::SignedDec2: value = signedValue(line, spec.pos, spec.len, 2); break;
+    case Conv::EntryDate: value = StagingValue::fromVariant(entryDate(line, spec.pos)); break;
+    case Conv::StrictDate: value = StagingValue::fromVariant(strictDate(line, spec.pos)); break;
+    case Conv::SignedInt: value = StagingValue::fromVariant(signedValue(line, spec.pos, spec.len, 0)); break;
+    case Conv::SignedDec2: value = StagingValue::fromVariant(signedValue(line, spec.pos, spec.len, 2)); break;
     }
 
-    if ((spec.rules & ZeroEmpty) && !isNull(value) && value.toDouble() == 0) value = QVariant();
-    if ((spec.rules & Positive) && !isNull(value) && value.toDouble() <= 0) value = QVariant();
-    if ((spec.rules & Assoc52) && m_sexField >= 0 && value.toLongLong() == BreedingAssociation
-        && m_table.value(m_sexField).toLongLong() == 1)
-        value = qlonglong(0);
+    if ((spec.rules & ZeroEmpty) && !value.isNull() && value.toReal() == 0) value = StagingValue();
+    if ((spec.rules & Positive) && !value.isNull() && value.toReal() <= 0) value = StagingValue();
+    if ((spec.rules & Assoc52) && m_sexField >= 0 && value.toInteger() == BreedingAssociation
+        && m_table.cell(m_sexField).toInteger() == 1)
+        value = StagingValue::ofInteger(0);
     m_table.setValue(entry.field, std::move(value));
 }
 

@@ -15,18 +15,71 @@ namespace ResultFile {
 
 namespace {
 
-// A value already in the form a data set keeps for the type needs no conversion: the
-// common case of every number and date the reader sets.
-bool stagingCacheForm(FieldType type, const QVariant &value)
+// Puts the value in the form a data set keeps for the column's type
+// (DataSet::convertValue): the common pairs at once, every other one through the data
+// set's own conversion.
+void stagingColumnForm(FieldType type, StagingValue &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::LongLong: return type == FieldType::Integer || type == FieldType::SmallInt;
-    case QMetaType::Double: return type == FieldType::Float;
-    case QMetaType::Bool: return type == FieldType::Boolean;
-    case QMetaType::QDate: return type == FieldType::Date && static_cast<const QDate *>(value.constData())->isValid();
-    case QMetaType::QString: return type == FieldType::Text && !static_cast<const QString *>(value.constData())->isEmpty();
-    default: return false;
+    using Kind = StagingValue::Kind;
+    const bool integral = type == FieldType::Integer || type == FieldType::SmallInt;
+    switch (value.kind) {
+    case Kind::Null: return;
+    case Kind::Integer:
+        if (integral || type == FieldType::Unknown) return;
+        if (type == FieldType::Float) {
+            value.kind = Kind::Real;
+            value.real = double(value.integer);
+            return;
+        }
+        break;
+    case Kind::Real:
+        if (type == FieldType::Float) return;
+        if (integral) {
+            value.kind = Kind::Integer;
+            value.integer = qRound64(value.real);
+            return;
+        }
+        break;
+    case Kind::Boolean:
+        if (type == FieldType::Boolean) return;
+        break;
+    case Kind::Date:
+        if (type == FieldType::Date) {
+            if (!value.date.isValid()) value.kind = Kind::Null;
+            return;
+        }
+        break;
+    case Kind::Text:
+        if (type == FieldType::Text) {
+            if (value.text.isEmpty()) value.kind = Kind::Null;
+            return;
+        }
+        break;
+    case Kind::Other: break;
     }
+    value = StagingValue::fromVariant(DataSet::convertValue(type, value.toVariant()));
+}
+
+// A date as the ISO text a data set binds (QDate::toString(Qt::ISODate)).
+int stagingBindDate(sqlite3_stmt *st, int position, const QDate &d)
+{
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (d.isValid() && year >= 0 && year <= 9999) {
+        // yyyy-MM-dd written here: the formatter costs more than the insert.
+        char text[10];
+        auto put = [&text](int at, int value, int digits) {
+            for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
+        };
+        put(0, year, 4);
+        text[4] = '-';
+        put(5, month, 2);
+        text[7] = '-';
+        put(8, day, 2);
+        return sqlite3_bind_text(st, position, text, 10, SQLITE_TRANSIENT);
+    }
+    const QString s = d.toString(Qt::ISODate);
+    return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
 }
 
 // Binds a value as a data set binds it (SqliteStatement::bind). The texts of the row
@@ -46,24 +99,7 @@ int stagingBind(sqlite3_stmt *st, int position, const QVariant &v)
         const QString &s = *static_cast<const QString *>(v.constData());
         return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
     }
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        if (d.year() >= 0 && d.year() <= 9999) {
-            // yyyy-MM-dd, as QDate::toString(Qt::ISODate) writes it, without the formatter.
-            char text[10];
-            auto put = [&text](int at, int value, int digits) {
-                for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
-            };
-            put(0, d.year(), 4);
-            text[4] = '-';
-            put(5, d.month(), 2);
-            text[7] = '-';
-            put(8, d.day(), 2);
-            return sqlite3_bind_text(st, position, text, 10, SQLITE_TRANSIENT);
-        }
-        const QString s = d.toString(Qt::ISODate);
-        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-    }
+    case QMetaType::QDate: return stagingBindDate(st, position, v.toDate());
     case QMetaType::QByteArray: {
         const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
         return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_STATIC);
@@ -81,7 +117,111 @@ int stagingBind(sqlite3_stmt *st, int position, const QVariant &v)
     }
 }
 
+// Binds a value of the row; its texts outlive the step that stores them, so they are
+// bound without a copy.
+int stagingBindValue(sqlite3_stmt *st, int position, const StagingValue &v)
+{
+    using Kind = StagingValue::Kind;
+    switch (v.kind) {
+    case Kind::Null: return sqlite3_bind_null(st, position);
+    case Kind::Integer: return sqlite3_bind_int64(st, position, v.integer);
+    case Kind::Real: return sqlite3_bind_double(st, position, v.real);
+    case Kind::Boolean: return sqlite3_bind_int(st, position, v.integer ? 1 : 0);
+    case Kind::Text: return sqlite3_bind_text16(st, position, v.text.utf16(), int(v.text.size() * 2), SQLITE_STATIC);
+    case Kind::Date: return stagingBindDate(st, position, v.date);
+    case Kind::Other: break;
+    }
+    return stagingBind(st, position, v.toVariant());
+}
+
 } // namespace
+
+StagingValue StagingValue::ofInteger(qint64 value)
+{
+    StagingValue v;
+    v.kind = Kind::Integer;
+    v.integer = value;
+    return v;
+}
+
+StagingValue StagingValue::ofReal(double value)
+{
+    StagingValue v;
+    v.kind = Kind::Real;
+    v.real = value;
+    return v;
+}
+
+StagingValue StagingValue::ofDate(const QDate &value)
+{
+    StagingValue v;
+    v.kind = Kind::Date;
+    v.date = value;
+    return v;
+}
+
+StagingValue StagingValue::ofText(QString value)
+{
+    StagingValue v;
+    v.kind = Kind::Text;
+    v.text = std::move(value);
+    return v;
+}
+
+StagingValue StagingValue::fromVariant(const QVariant &value)
+{
+    StagingValue v;
+    if (!value.isValid() || value.isNull()) return v;
+    switch (value.typeId()) {
+    case QMetaType::LongLong: return ofInteger(value.toLongLong());
+    case QMetaType::Double: return ofReal(value.toDouble());
+    case QMetaType::Bool:
+        v.kind = Kind::Boolean;
+        v.integer = value.toBool() ? 1 : 0;
+        return v;
+    case QMetaType::QDate: return ofDate(value.toDate());
+    case QMetaType::QString: return ofText(value.toString());
+    default:
+        v.kind = Kind::Other;
+        v.other = std::make_shared<const QVariant>(value);
+        return v;
+    }
+}
+
+QVariant StagingValue::toVariant() const
+{
+    switch (kind) {
+    case Kind::Null: return QVariant();
+    case Kind::Integer: return QVariant(qlonglong(integer));
+    case Kind::Real: return QVariant(real);
+    case Kind::Boolean: return QVariant(integer != 0);
+    case Kind::Date: return QVariant(date);
+    case Kind::Text: return QVariant(text);
+    case Kind::Other: return other ? *other : QVariant();
+    }
+    return QVariant();
+}
+
+qint64 StagingValue::toInteger() const
+{
+    switch (kind) {
+    case Kind::Null: return 0;
+    case Kind::Integer:
+    case Kind::Boolean: return integer;
+    default: return toVariant().toLongLong();
+    }
+}
+
+double StagingValue::toReal() const
+{
+    switch (kind) {
+    case Kind::Null: return 0;
+    case Kind::Integer:
+    case Kind::Boolean: return double(integer);
+    case Kind::Real: return real;
+    default: return toVariant().toDouble();
+    }
+}
 
 StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m_tableName(tableName)
 {
@@ -142,37 +282,45 @@ int StagingTable::fieldIndex(const QString &name) const
     return -1;
 }
 
-const QVariant &StagingTable::value(const QString &name) const
+QVariant StagingTable::value(const QString &name) const
 {
     const int i = fieldIndex(name);
     if (i < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
-    return m_row[size_t(i)];
+    return m_row[size_t(i)].toVariant();
 }
 
-void StagingTable::setValue(int field, QVariant value)
+void StagingTable::setValue(int field, StagingValue &&value)
 {
     if (field < 0 || field >= int(m_columns.size())) throw DbError(QStringLiteral("Field index out of range"));
-    const FieldType type = m_columns[size_t(field)].type;
-    if (stagingCacheForm(type, value)) m_row[size_t(field)] = std::move(value);
-    else m_row[size_t(field)] = DataSet::convertValue(type, value);
+    StagingValue &cell = m_row[size_t(field)];
+    cell = std::move(value);
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
     if (!m_isSet[size_t(field)]) {
         m_isSet[size_t(field)] = 1;
         m_setFields.push_back(field);
     }
 }
 
-void StagingTable::setValue(const QString &name, QVariant value)
+void StagingTable::setValue(int field, const QVariant &value)
+{
+    setValue(field, StagingValue::fromVariant(value));
+}
+
+void StagingTable::setValue(const QString &name, const QVariant &value)
 {
     const int i = fieldIndex(name);
     if (i < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
-    setValue(i, std::move(value));
+    setValue(i, value);
 }
 
 void StagingTable::clearRow()
 {
     // A record fills a few of the table's columns: only those are emptied.
     for (const int field : m_setFields) {
-        m_row[size_t(field)].clear();
+        StagingValue &cell = m_row[size_t(field)];
+        cell.kind = StagingValue::Kind::Null;
+        if (!cell.text.isNull()) cell.text = QString();
+        cell.other.reset();
         m_isSet[size_t(field)] = 0;
     }
     m_setFields.clear();
@@ -208,7 +356,7 @@ void StagingTable::insertRow()
     sqlite3_stmt *st = statement.handle;
     int position = 0;
     for (const int field : statement.fields)
-        if (stagingBind(st, ++position, m_row[size_t(field)]) != SQLITE_OK) fail(st);
+        if (stagingBindValue(st, ++position, m_row[size_t(field)]) != SQLITE_OK) fail(st);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) fail(st);
     sqlite3_reset(st);

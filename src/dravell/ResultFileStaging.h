@@ -11,6 +11,7 @@
 #include "DataSet.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,30 @@ namespace Dravell {
 
 namespace ResultFile {
 
+// One value of the row being filled, kept in its own type: the reader sets and tests
+// tens of thousands of them per file. A value of a type the staging columns never take
+// (a time stamp, bytes) is kept as the variant it came as.
+struct StagingValue {
+    enum class Kind : quint8 { Null, Integer, Real, Boolean, Date, Text, Other };
+    Kind kind = Kind::Null;
+    qint64 integer = 0; // Integer, Boolean (1/0)
+    double real = 0;
+    QDate date;
+    QString text;
+    std::shared_ptr<const QVariant> other; // shared: rare, and the row's cells stay light
+
+    static StagingValue ofInteger(qint64 value);
+    static StagingValue ofReal(double value);
+    static StagingValue ofDate(const QDate &value);
+    static StagingValue ofText(QString value);
+    static StagingValue fromVariant(const QVariant &value);
+    bool isNull() const { return kind == Kind::Null; }
+    QVariant toVariant() const;
+    // As the variant of the value converts (QVariant::toLongLong, toDouble).
+    qint64 toInteger() const;
+    double toReal() const;
+};
+
 class StagingTable {
 public:
     // Reads the table's columns; a table the database lacks throws DbError.
@@ -40,13 +65,15 @@ public:
     int fieldIndex(const QString &name) const;
 
     // The row being filled: Null in every column until set.
-    const QVariant &value(int field) const { return m_row[size_t(field)]; }
+    const StagingValue &cell(int field) const { return m_row[size_t(field)]; }
+    QVariant value(int field) const { return m_row[size_t(field)].toVariant(); }
     // Unknown names throw DbError "Field '<name>' not found."
-    const QVariant &value(const QString &name) const;
+    QVariant value(const QString &name) const;
     // Converted to the column's type as a data set converts it (ConvertError when it
     // does not convert).
-    void setValue(int field, QVariant value);
-    void setValue(const QString &name, QVariant value);
+    void setValue(int field, StagingValue &&value);
+    void setValue(int field, const QVariant &value);
+    void setValue(const QString &name, const QVariant &value);
 
     // Stores the row as filled and starts an empty one. A column left empty gets its
     // default. Throws DbError with SQLite's text when the insert fails (the row stays).
@@ -81,7 +108,7 @@ private:
     QString m_quotedName;
     std::vector<Column> m_columns;
     std::vector<int> m_defaulted; // columns with a default: written only when they hold a value
-    std::vector<QVariant> m_row;
+    std::vector<StagingValue> m_row;
     std::vector<char> m_isSet;     // per column: set since the row was last emptied
     std::vector<int> m_setFields;  // those columns
     // The inserts by the set of defaulted columns written (one byte per such column);

@@ -49,10 +49,11 @@ bool TTestDayUpdate::OpenTestDay(const QString &animalId, int testNo)
     if (testNo == 0)
         return false;
     try {
-        if (!m_statements->Exists(QStringLiteral("SELECT 1 FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = ?"),
-                                  {animalId, testNo}))
-            m_statements->Exec(QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (?, ?, 0)"),
-                               {animalId, testNo});
+        // One statement whether the row is there or not: a monthly file brings every cow
+        // of the summary a test day the herd does not have yet.
+        m_statements->Exec(QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (?, ?, 0) "
+                                          "ON CONFLICT (IDFODID, IDPNR) DO NOTHING"),
+                           {animalId, testNo});
     } catch (const DbError &) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "AnimalUpdate.h"
 #include "EventUpdate.h"
+#include "EventUpdateRows.h"
 #include "SqliteDb.h"
 #include "YnkBer.h"
 
@@ -437,6 +438,20 @@ TEST_F(EventUpdateTest, AServiceRowOfTheSameKeysIsUpdatedNotAddedAgain)
         EXPECT_EQ(rows("SELECT DAHAEND, BETJUR, UPPDAV FROM dv_indinsbetdr"), QStringList{"2025-03-01|Andra|DV"})
             << c.name;
     }
+}
+
+TEST_F(EventUpdateTest, AWriteRunsWithoutASavepointOnlyWhereSQLiteUndoesItAlone)
+{
+    exec("CREATE TABLE scratch_rows (K INTEGER NOT NULL, A INTEGER NOT NULL DEFAULT 0, B INTEGER)");
+    // A set column that must not be empty: the keys alone may be refused where the whole row is not.
+    EXPECT_TRUE(EventUpdateRows::SingleStatementUndone(herd(), "scratch_rows", {"B"}));
+    EXPECT_FALSE(EventUpdateRows::SingleStatementUndone(herd(), "scratch_rows", {"A", "B"}));
+    exec("CREATE TEMP TRIGGER scratch_kept AFTER UPDATE ON scratch_rows BEGIN SELECT 1; END");
+    EXPECT_FALSE(EventUpdateRows::SingleStatementUndone(herd(), "scratch_rows", {"B"}));
+    EXPECT_FALSE(EventUpdateRows::NoTriggers(herd()));
+    exec("DROP TRIGGER temp.scratch_kept");
+    EXPECT_TRUE(EventUpdateRows::NoTriggers(herd()));
+    exec("DROP TABLE scratch_rows");
 }
 
 // ---- The service count --------------------------------------------------------------------

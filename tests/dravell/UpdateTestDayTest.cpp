@@ -208,6 +208,24 @@ TEST_F(UpdateTestDayTest, SummaryRowsGiveThePreviousAndCurrentTestOrARowForTheFi
               QStringList{"202503|1|NULL"});
 }
 
+TEST_F(UpdateTestDayTest, SummaryRowsCurrentTestTakesTheWeightWithItsValuesAndKeepsItsGroup)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, KDAMKO, ANLAKT) VALUES (?, 0, 3)", {Cow});
+    exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, VILEVVIKT, KDHULL) VALUES (?, 202503, 6, 500, 3.5)", {Cow});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202503;
+    animals.UpdWeightFromGirth = true;
+    TStagingRow row;
+    row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", 12}, {"IDFAAR", 20}, {"IDSENPNR", 202503.0},
+                  {"KDAVKASTF", 1}, {"VIKGMJF", 25.0}, {"KDAVKASTS", 1}, {"VIKGMJS", 30.0}, {"PCFETTS", 4.0},
+                  {"PCPROTS", 3.4}, {"LAKTNR", 3}, {"LAKTNRBROM", 3}, {"VILEVVIKT", 612}};
+    update().UpdateSummaryTestDays(row, animals, QDate());
+    EXPECT_EQ(rows("SELECT IDPNR, IDDJGRP, KDAVKAST, VIKGMJK, VIKGECM, KDAMKO, ANLAKT, VILEVVIKT, KDHULL "
+                   "FROM dv_indpmfod ORDER BY IDPNR"),
+              (QStringList{QStringLiteral("202502|0|1|25|%1|NULL|NULL|NULL|NULL").arg(EcmKg(25, 0, 0)),
+                           QStringLiteral("202503|6|1|30|%1|0|3|612|3.5").arg(EcmKg(30, 4, 3.4))}));
+}
+
 TEST_F(UpdateTestDayTest, TestDayRecordsWriteEveryTestAndTheCurrentYield)
 {
     exec("INSERT INTO dv_indakt (IDFODID) VALUES (?)", {Cow});
