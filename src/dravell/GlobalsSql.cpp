@@ -4,6 +4,7 @@
 #include "NamedRow.h"
 #include "SqliteDb.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
 
@@ -101,6 +102,57 @@ bool boundAsNull(const QVariant &v)
     }
 }
 
+// Writes the value's last n digits at out; the place after them.
+char *putDigits(char *out, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + n;
+}
+
+// A date as QtSql binds it (yyyy-MM-dd), written without Qt's general formatting; nullptr
+// for a year that form does not hold.
+char *putIsoDate(char *out, const QDate &date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return nullptr;
+    out = putDigits(out, year, 4);
+    *out++ = '-';
+    out = putDigits(out, month, 2);
+    *out++ = '-';
+    return putDigits(out, day, 2);
+}
+
+// A local or UTC time stamp as QtSql binds it (yyyy-MM-ddTHH:mm:ss.zzz, Z for UTC);
+// nullptr where Qt's own formatting is left to write it.
+char *putIsoDateTime(char *out, const QDateTime &stamp)
+{
+    const Qt::TimeSpec spec = stamp.timeSpec();
+    if (spec != Qt::LocalTime && spec != Qt::UTC)
+        return nullptr;
+    const QTime time = stamp.time();
+    if (!time.isValid())
+        return nullptr;
+    out = putIsoDate(out, stamp.date());
+    if (!out)
+        return nullptr;
+    *out++ = 'T';
+    out = putDigits(out, time.hour(), 2);
+    *out++ = ':';
+    out = putDigits(out, time.minute(), 2);
+    *out++ = ':';
+    out = putDigits(out, time.second(), 2);
+    *out++ = '.';
+    out = putDigits(out, time.msec(), 3);
+    if (spec == Qt::UTC)
+        *out++ = 'Z';
+    return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TStatement
@@ -143,7 +195,22 @@ void TStatement::bind(const QVariantList &values)
             case QMetaType::Double: rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble()); break;
             case QMetaType::UInt:
             case QMetaType::LongLong: rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong()); break;
+            case QMetaType::QDate: {
+                char text[16];
+                if (const char *end = putIsoDate(text, *static_cast<const QDate *>(v.constData()))) {
+                    rc = sqlite3_bind_text(m_stmt, i + 1, text, int(end - text), SQLITE_TRANSIENT);
+                    break;
+                }
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
             case QMetaType::QDateTime: {
+                char text[32];
+                if (const char *end = putIsoDateTime(text, *static_cast<const QDateTime *>(v.constData()))) {
+                    rc = sqlite3_bind_text(m_stmt, i + 1, text, int(end - text), SQLITE_TRANSIENT);
+                    break;
+                }
                 const QString s = v.toDateTime().toString(Qt::ISODateWithMs);
                 rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
                 break;

@@ -1,0 +1,52 @@
+// Values bound by a kept statement are stored as QtSql's own binding stores them.
+#include "GlobalsSql.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace Dravell;
+
+namespace {
+
+TEST(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (way INTEGER, value DATE)"));
+        const QDate day(2025, 8, 1);
+        const QVariantList values{
+            day, QDate(1, 1, 1), QDate(999, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 1),
+            QDate(),
+            QDateTime(day, QTime(7, 5, 3, 9)), QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC),
+            QDateTime(day, QTime(12, 0), Qt::OffsetFromUTC, 3600),
+            QDateTime(day, QTime(12, 0), QTimeZone("Europe/Stockholm")), QDateTime(QDate(12000, 1, 1), QTime(1, 2)),
+            QDateTime(day, QTime()), QDateTime()};
+        // Way 0 through QtSql, way 1 through a kept statement.
+        for (int way : {0, 1}) {
+            std::unique_ptr<GlobalsSql::TStatementScope> scope;
+            if (way == 1)
+                scope = std::make_unique<GlobalsSql::TStatementScope>(db);
+            for (const QVariant &value : values)
+                GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?)"), {way, value});
+        }
+        QStringList stored[2];
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT way, typeof(value), value FROM t ORDER BY rowid")));
+        while (read.next())
+            stored[read.value(0).toInt()] << read.value(1).toString() + u'|' + read.value(2).toString();
+        ASSERT_EQ(stored[0].size(), values.size());
+        EXPECT_EQ(stored[1], stored[0]);
+        EXPECT_EQ(stored[0].first(), QStringLiteral("text|2025-08-01"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
