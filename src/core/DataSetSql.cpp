@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 // ---------------------------------------------------------------- SqliteStatement
 
 SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql) : m_sql(sql)
@@ -288,11 +290,9 @@ void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow>
     // Field definitions come from the statement itself, so that a server filter
     // expression can be checked against the real columns before it is used.
     std::vector<FieldDef> defs;
-    {
-        SqliteStatement probe(m_db, base);
-        for (int c = skip; c < probe.columnCount(); ++c)
-            defs.push_back(FieldDef{probe.columnName(c), FieldTypeFromDeclared(probe.declaredType(c)), false});
-    }
+    auto probe = std::make_unique<SqliteStatement>(m_db, base);
+    for (int c = skip; c < probe->columnCount(); ++c)
+        defs.push_back(FieldDef{probe->columnName(c), FieldTypeFromDeclared(probe->declaredType(c)), false});
 
     SqlCondition where = m_serverCondition;
     if (!m_serverExpression.trimmed().isEmpty()) {
@@ -310,9 +310,13 @@ void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow>
         });
         where = filter->toSql();
     }
-    QString sql = base;
-    if (!where.isEmpty()) sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(base, where.sql);
-    SqliteStatement st(m_db, sql);
+    // Without a condition the probe is the statement that fetches the rows.
+    std::unique_ptr<SqliteStatement> wrapped;
+    if (!where.isEmpty()) {
+        wrapped = std::make_unique<SqliteStatement>(m_db, QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(base, where.sql));
+        probe.reset();
+    }
+    SqliteStatement &st = wrapped ? *wrapped : *probe;
     // The select's own named parameters (a query's) are bound by name; the condition's
     // '?' placeholders come after all of them.
     bindSelect(st);

@@ -102,7 +102,9 @@ void TableDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRo
         for (int i = 0; i < int(fields.size()); ++i)
             if (fields[size_t(i)].name.compare(k, Qt::CaseInsensitive) == 0) m_keyFields.push_back(i);
     }
-    readInsertShape(fields, cols);
+    // Most tables are only read or edited: what an insert needs is read at the first one.
+    m_inserts.clear();
+    m_insertShapeRead = false;
 }
 
 void TableDataSet::readInsertShape(const std::vector<FieldDef> &fields, const std::vector<ColumnInfo> &cols)
@@ -189,6 +191,12 @@ void TableDataSet::reread(DataSetRow &row, const QString &where, const QVariantL
 
 void TableDataSet::writeInsert(DataSetRow &row)
 {
+    if (!m_insertShapeRead) {
+        std::vector<FieldDef> fields;
+        for (int i = 0; i < dataFieldCount(); ++i) fields.push_back(fieldDef(i));
+        readInsertShape(fields, readColumns());
+        m_insertShapeRead = true;
+    }
     const InsertShape &shape = m_insertShape;
     const int n = dataFieldCount();
     if (int(shape.columns.size()) != n) throw DbError(QStringLiteral("%1: Table is not open").arg(displayName()));

@@ -60,9 +60,9 @@ private:
     bool m_keepStatements = false;
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
 
-    // What an insert needs of the table, resolved at each load: the quoted names, and
-    // per data field whether the store may give it a value of its own when it is left
-    // empty (a default, a key it numbers); a trigger may change any row.
+    // What an insert needs of the table, resolved at the first insert after each load:
+    // the quoted names, and per data field whether the store may give it a value of its
+    // own when it is left empty (a default, a key it numbers); a trigger may change any row.
     struct InsertShape {
         QString table;
         std::vector<QString> columns;
@@ -70,6 +70,7 @@ private:
         bool hasTrigger = true;
     };
     InsertShape m_insertShape;
+    bool m_insertShapeRead = false; // since the last load
     void readInsertShape(const std::vector<FieldDef> &fields, const std::vector<ColumnInfo> &cols);
     // The kept insert statements by the set of columns written (one bit per data field).
     std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_inserts;

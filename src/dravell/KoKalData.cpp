@@ -375,6 +375,9 @@ void TKoKalData::calcFields(DataSet &row)
     set(F::DAINSBET_SF, service.isValid() ? service : QDate(9999, 1, 1));
 
     const QString id = get(F::IDFODID).toString();
+    // The identity's parts serve the SE identity, the sex and the birth year alike.
+    int idAssociation = 0, idHerd = 0, idNumber = 0, idYear = 0, idSex = 0;
+    const bool idSplit = SplitFodId(id, idAssociation, idHerd, idNumber, idYear, idSex);
     const int lactation = get(F::ANLAKT).toInt();
     const QDate birth = dateValue(get(F::DAFOED));
     const QDate exit = dateValue(get(F::DAUTG));
@@ -382,7 +385,7 @@ void TKoKalData::calcFields(DataSet &row)
     set(F::AALDER, lactation < 1 || YoungStock ? AgeMonthsDaysText(0, birth, until)
                                               : AgeYearsMonthsDaysText(0, birth, until));
     if (YoungStock) {
-        const int sex = FodIdSex(id);
+        const int sex = idSplit ? idSex : -1;
         set(F::KDKOEN, sex < 0 ? QVariant() : QVariant(sex));
         const QVariant use = get(F::KDANV);
         set(F::KDANVSTR, use.isNull() ? QVariant() : QVariant(KalvAnvShortText(use.toInt())));
@@ -407,17 +410,26 @@ void TKoKalData::calcFields(DataSet &row)
     set(F::DADRGIVINS, givingService);
 
     set(F::DRSTATSTR, DrStatusText(get(F::KDDRSTAT).toInt()));
-    set(F::SEID, FodIdToSeId(id).left(YoungStock ? 16 : 19));
-    const int birthYear = FodIdBirthYear(id);
+    set(F::SEID, (idSplit ? FormatSeId(idAssociation, idHerd, idNumber, true) : QString()).left(YoungStock ? 16 : 19));
+    const int birthYear = idSplit ? idYear : -1;
     set(F::IDFAAR, birthYear < 0 ? QVariant() : QVariant(birthYear));
     set(F::MJKINDEX, MjIndexText(get(F::KDMJKIND).toString(), get(F::REMJKIND).toInt()));
 
     const double damHerd = get(F::MIDBES).toDouble();
-    if (damHerd < 1)
+    if (damHerd < 1) {
         set(F::MSEID, QVariant());
-    else
-        set(F::MSEID, FodIdToSeId(FormatFodId(get(F::MIDFOR).toInt(), int(std::llround(damHerd)), get(F::MIDONR).toInt(),
-                                             get(F::MIDFAAR).toInt(), 2)));
+    } else {
+        const int association = get(F::MIDFOR).toInt();
+        const int herd = int(std::llround(damHerd));
+        const int number = get(F::MIDONR).toInt();
+        const int year = get(F::MIDFAAR).toInt();
+        // Parts that fill their places of a dam's identity exactly come back from it as
+        // they went in; any other goes the whole way through the identity's text.
+        const bool fits = association >= 0 && association <= 99 && herd >= 0 && herd <= 999999 && number >= 0 && number <= 9999
+                          && year >= 0 && year <= 99;
+        set(F::MSEID, fits ? FormatSeId(association, herd, number, true)
+                           : FodIdToSeId(FormatFodId(association, herd, number, year, 2)));
+    }
 
     QString text, kind;
     sireIdentity(get, SireOfAnimal, true, text, kind);

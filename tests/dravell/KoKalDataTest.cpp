@@ -152,6 +152,29 @@ TEST_F(KoKalDataTest, CalculatedColumns)
     EXPECT_TRUE(data->Value(rowOf(1), "DABERKALV").isNull());
 }
 
+TEST_F(KoKalDataTest, DamIdentityIsTheTextOfHerBirthIdentityWhateverItsParts)
+{
+    // Parts that fill their places and parts that do not: a negative one, one too wide.
+    const struct {
+        int association, number, year;
+        double herd;
+    } dams[] = {
+        {7, 5, 15, 123456.0}, {0, 1, 0, 1.0},      {99, 9999, 99, 999999.0}, {-1, 5, 15, 123456.0},
+        {100, 5, 15, 123456.0}, {7, 10000, 15, 123456.0}, {7, -3, 15, 123456.0}, {7, 5, 100, 123456.0},
+        {7, 5, -1, 123456.0},  {7, 5, 15, 1000000.0},
+    };
+    int number = 0;
+    for (const auto &dam : dams)
+        cow(++number, 2, {{"MIDFOR", dam.association}, {"MIDBES", dam.herd}, {"MIDONR", dam.number},
+                          {"MIDFAAR", dam.year}});
+    open();
+    number = 0;
+    for (const auto &dam : dams)
+        EXPECT_EQ(text(++number, "MSEID"),
+                  FodIdToSeId(FormatFodId(dam.association, int(dam.herd), dam.number, dam.year, 2)))
+            << dam.association << " " << dam.herd << " " << dam.number << " " << dam.year;
+}
+
 TEST_F(KoKalDataTest, TypedTextIsTakenOrRefusedWithItsMessage)
 {
     cow(1, 2, {{"KDRAS1", 0}, {"KDRAS2", 1}, {"IDDJGRP", 4}, {"KDUTSLAG", true}, {"VILEVVIKT", 600}});
