@@ -4,6 +4,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
+
 namespace Dravell {
 
 namespace ResultFile {
@@ -17,35 +20,55 @@ namespace {
 
 } // namespace
 
+bool BeyondLatin1(QByteArrayView bytes)
+{
+    // Eight bytes at a time: a byte is 0x80-0x9F when its top three bits are 100.
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        const quint64 x = (word & 0xE0E0E0E0E0E0E0E0ULL) ^ highs; // a zero byte where the bits are 100
+        if ((x - ones) & ~x & highs) return true;
+    }
+    for (; n > 0; ++p, --n) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b >= 0x80 && b <= 0x9F) return true;
+    }
+    return false;
+}
+
 QStringList SplitLines(const QByteArray &bytes)
 {
     QStringDecoder decoder("windows-1252");
     QStringList lines;
     const char *const data = bytes.constData();
     const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    // Windows-1252 differs from Latin-1 only in the bytes 0x80-0x9F: a line without them,
-    // nearly every line of a file, is read as Latin-1 at once.
-    bool beyondLatin1 = false;
-    auto take = [&](qsizetype end) {
+    const auto take = [&](qsizetype start, qsizetype end) {
         const QByteArrayView line(data + start, end - start);
-        lines << (beyondLatin1 ? QString(decoder.decode(line)) : QString::fromLatin1(line));
-        beyondLatin1 = false;
+        lines << (BeyondLatin1(line) ? QString(decoder.decode(line)) : QString::fromLatin1(line));
     };
-    qsizetype i = 0;
-    while (i < size) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c != '\r' && c != '\n') {
-            beyondLatin1 = beyondLatin1 || (c >= 0x80 && c <= 0x9F);
-            ++i;
-            continue;
+    // The next CR and the next LF, each searched again only once it is passed: the file
+    // is scanned once whichever line ends it uses.
+    const auto next = [&](char c, qsizetype from) {
+        const void *at = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return at ? qsizetype(static_cast<const char *>(at) - data) : size;
+    };
+    qsizetype start = 0;
+    qsizetype cr = next('\r', 0), lf = next('\n', 0);
+    while (start < size) {
+        if (cr < start) cr = next('\r', start);
+        if (lf < start) lf = next('\n', start);
+        const qsizetype end = std::min(cr, lf);
+        if (end >= size) {
+            take(start, size); // a last line without line end
+            break;
         }
-        take(i);
+        take(start, end);
         // CR LF is one line end; a CR or an LF alone is one too.
-        i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-        start = i;
+        start = end + (end == cr && lf == end + 1 ? 2 : 1);
     }
-    if (start < size) take(size);
     return lines;
 }
 

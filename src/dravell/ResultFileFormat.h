@@ -32,6 +32,9 @@ namespace ResultFile {
 // as Windows-1252. A last line without line end counts; nothing follows the final line
 // end.
 QStringList SplitLines(const QByteArray &bytes);
+// Whether the bytes hold one of 0x80-0x9F, where Windows-1252 differs from Latin-1: a
+// line without them is read as Latin-1.
+bool BeyondLatin1(QByteArrayView bytes);
 
 // Characters pos .. pos + len - 1 (pos 1-based) as far as the line has them.
 QString Field(const QString &line, int pos, int len);

@@ -330,8 +330,11 @@ StagingTable::Statement &StagingTable::insertStatement()
 {
     // A column with a default is named only when it holds a value, so that an empty one
     // gets the default; every other column is named always and bound Null when empty.
+    // A table without defaults, as the staging tables are, has the one insert.
+    if (m_defaulted.empty() && m_onlyInsert) return *m_onlyInsert;
     for (size_t i = 0; i < m_defaulted.size(); ++i) m_written[qsizetype(i)] = m_row[size_t(m_defaulted[i])].isNull() ? 0 : 1;
     Statement &statement = m_inserts[m_written];
+    if (m_defaulted.empty()) m_onlyInsert = &statement;
     if (statement.handle) return statement;
     QString columns, marks;
     for (int i = 0; i < int(m_columns.size()); ++i) {

@@ -115,6 +115,7 @@ private:
     // a table without defaults has one.
     std::unordered_map<QByteArray, Statement> m_inserts;
     QByteArray m_written;
+    Statement *m_onlyInsert = nullptr; // the insert of a table without defaults
     std::vector<sqlite3_stmt *> m_statements; // every statement prepared, finalized at the end
     sqlite3_stmt *m_deleteHerd = nullptr;
     sqlite3_stmt *m_deleteMales = nullptr;

@@ -29,6 +29,13 @@ TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)
     // The bytes where Windows-1252 and Latin-1 differ, beside ones where they agree.
     EXPECT_EQ(SplitLines(QByteArray("\x80\x8A\x9F\xA0\xE5\r\nR\xF6sa")),
               (QStringList{QString::fromUtf16(u"\u20AC\u0160\u0178\u00A0\u00E5"), QString::fromUtf16(u"R\u00F6sa")}));
+    for (int at = 0; at < 20; ++at) {
+        QByteArray bytes(20, 'A');
+        bytes[at] = '\x85';
+        EXPECT_EQ(SplitLines(bytes + "\n\x7F\xA0\xBF\xC0\xFF\x7F\xA0\xBF\xC0\xFF").at(0).at(at), QChar(0x2026)) << at;
+        EXPECT_TRUE(BeyondLatin1(bytes));
+        EXPECT_FALSE(BeyondLatin1(QByteArray("\x7F\xA0\xBF\xC0\xFF\x7F\xA0\xBF\xC0\xFF\x60\x40").mid(at % 12)));
+    }
 }
 
 TEST(ResultFileFormatTest, FieldsPastTheEndGiveWhatIsThere)

@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "ResultFileFormat.h"
 #include "ResultFileTestSupport.h"
+#include "ResultFileStaging.h"
+#include "DataSetTable.h"
 
 #include <gtest/gtest.h>
 
@@ -402,3 +404,144 @@ TEST(ResultFileReadTest, MutatedLinesNeverCrash)
         }
     }
 }
+
+// The staging table the reader writes straight through its inserts: what it stores is
+// what a table data set stores for the same values, an empty column gets its default,
+// and its deletes, look-ups and failures.
+namespace {
+
+using ResultFile::StagingTable;
+using ResultFile::StagingValue;
+
+class ResultFileStagingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = SqliteDb::open(QStringLiteral("staging"), dir.filePath(QStringLiteral("s.db")), true);
+        for (const char *table : {"written", "expected"})
+            SqliteDb::exec(db, QStringLiteral("CREATE TABLE %1 (IDBFORBES INTEGER, KDKOEN SMALLINT, VIKT FLOAT, DADAT DATE, "
+                                              "NAMN VARCHAR(8), KDJA BOOLEAN, FRITT)")
+                                   .arg(QLatin1String(table)));
+    }
+    void TearDown() override
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("staging"));
+    }
+    // Every row of the table as storage class and value, in storing order, a line each.
+    QString rows(const QString &table) { return rowList(table).join(QLatin1Char('\n')); }
+    QStringList rowList(const QString &table)
+    {
+        QStringList out;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < 7; ++c) values << q.value(c).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        QSqlQuery types(db);
+        types.exec(QStringLiteral("SELECT typeof(IDBFORBES) || typeof(KDKOEN) || typeof(VIKT) || typeof(DADAT) || "
+                                  "typeof(NAMN) || typeof(KDJA) || typeof(FRITT) FROM %1 ORDER BY rowid").arg(table));
+        while (types.next()) out << types.value(0).toString();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QSqlDatabase db;
+};
+
+// Each case sets one column through both writers; a value that does not convert is
+// refused by both.
+TEST_F(ResultFileStagingTest, StoresWhatATableDataSetStores)
+{
+    const std::vector<std::pair<const char *, QVariant>> cases{
+        {"IDBFORBES", qlonglong(7001234)}, {"IDBFORBES", 2.5},          {"IDBFORBES", 3.5},
+        {"IDBFORBES", QStringLiteral(" 12 ")}, {"IDBFORBES", true},   {"IDBFORBES", QString()},
+        {"KDKOEN", 2},                     {"KDKOEN", -1.49},           {"VIKT", qlonglong(41)},
+        {"VIKT", 41.25},                   {"VIKT", QStringLiteral("4,5")}, {"VIKT", false},
+        {"DADAT", QDate(2024, 2, 29)},     {"DADAT", QDate(12, 3, 4)},  {"DADAT", QDate()},
+        {"DADAT", QStringLiteral("2024-01-02")}, {"DADAT", QDateTime(QDate(2024, 5, 6), QTime(7, 8))},
+        {"NAMN", QStringLiteral("Rosa")},  {"NAMN", QString()},         {"NAMN", qlonglong(17)},
+        {"NAMN", 0.1},                     {"NAMN", QDate(2024, 3, 1)}, {"NAMN", true},
+        {"KDJA", true},                    {"KDJA", qlonglong(0)},      {"KDJA", QStringLiteral("True")},
+        {"KDJA", 2.0},                     {"FRITT", 5},                {"FRITT", 1.5},
+        {"FRITT", QStringLiteral("x")},    {"FRITT", QDate(2024, 1, 1)}, {"FRITT", QByteArray("\x01\x02")},
+        {"IDBFORBES", QStringLiteral("abc")}, {"DADAT", QStringLiteral("2024-13-01")}, {"KDJA", QStringLiteral("kanske")},
+    };
+    StagingTable staging(db, QStringLiteral("written"));
+    TableDataSet table(db, QStringLiteral("expected"));
+    table.open();
+    SqliteDb::beginImmediate(db);
+    for (const auto &[column, value] : cases) {
+        SCOPED_TRACE(std::string(column) + " " + value.toString().toStdString());
+        bool stagingRefused = false, tableRefused = false;
+        try {
+            staging.setValue(QString::fromLatin1(column), value);
+            staging.insertRow();
+        } catch (const ConvertError &) {
+            stagingRefused = true;
+            staging.clearRow();
+        }
+        table.append();
+        try {
+            table.setValue(QString::fromLatin1(column), value);
+            table.post();
+        } catch (const ConvertError &) {
+            tableRefused = true;
+            table.cancel();
+        }
+        EXPECT_EQ(stagingRefused, tableRefused);
+    }
+    SqliteDb::commit(db);
+    table.close();
+    EXPECT_EQ(rows(QStringLiteral("written")), rows(QStringLiteral("expected")));
+    EXPECT_EQ(rowList(QStringLiteral("written")).size(), 2 * (cases.size() - 3));
+}
+
+TEST_F(ResultFileStagingTest, AnEmptyColumnGetsItsDefaultAndAFailedInsertKeepsTheRow)
+{
+    SqliteDb::exec(db, QStringLiteral("CREATE TABLE defaults (A INTEGER NOT NULL, B SMALLINT DEFAULT 9, C VARCHAR(4) DEFAULT 'x')"));
+    StagingTable staging(db, QStringLiteral("defaults"));
+    staging.setValue(0, StagingValue::ofInteger(1));
+    staging.insertRow();
+    staging.setValue(0, StagingValue::ofInteger(2));
+    staging.setValue(1, StagingValue::ofInteger(3));
+    staging.insertRow();
+    staging.setValue(0, StagingValue::ofInteger(3));
+    staging.setValue(2, StagingValue::ofText(QStringLiteral("y")));
+    staging.insertRow();
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT group_concat(A || B || C, ' ') FROM defaults")).toString(),
+              QStringLiteral("19x 23x 39y"));
+    // A refused row throws SQLite's text and stays as it was filled; the next row is clean.
+    staging.setValue(1, StagingValue::ofInteger(5));
+    EXPECT_THROW(staging.insertRow(), DbError);
+    EXPECT_EQ(staging.value(1).toLongLong(), 5);
+    staging.clearRow();
+    EXPECT_TRUE(staging.cell(1).isNull());
+    staging.setValue(0, StagingValue::ofInteger(4));
+    staging.insertRow();
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT B FROM defaults WHERE A = 4")).toInt(), 9);
+
+    EXPECT_THROW(StagingTable(db, QStringLiteral("missing")), DbError);
+}
+
+TEST_F(ResultFileStagingTest, DeletesAHerdOrItsMalesAndFindsARow)
+{
+    SqliteDb::exec(db, QStringLiteral("INSERT INTO written (IDBFORBES, KDKOEN, VIKT) VALUES (1, 1, 10), (1, 2, 20), (2, 1, 30), (2, 2, 40)"));
+    StagingTable staging(db, QStringLiteral("written"));
+    const std::vector<int> key{staging.fieldIndex(QStringLiteral("idbforbes")), staging.fieldIndex(QStringLiteral("VIKT"))};
+    EXPECT_TRUE(staging.holdsRow(key, {1, 20}));
+    EXPECT_FALSE(staging.holdsRow(key, {1, 30}));
+    EXPECT_TRUE(staging.deleteHerdRows(2, true));
+    EXPECT_TRUE(staging.deleteHerdRows(1, false));
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT group_concat(IDBFORBES || '/' || KDKOEN) FROM written")).toString(),
+              QStringLiteral("2/2"));
+    EXPECT_FALSE(staging.holdsRow(key, {1, 20}));
+    SqliteDb::exec(db, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON written BEGIN SELECT RAISE(ABORT, 'nej'); END"));
+    EXPECT_FALSE(staging.deleteHerdRows(2, false));
+    EXPECT_EQ(staging.fieldIndex(QStringLiteral("NONE")), -1);
+}
+
+} // namespace
