@@ -271,16 +271,21 @@ QVariant TStatement::value(int column) const
 {
     if (column < 0 || column >= columnCount())
         return QVariant();
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
+    // One call takes the connection's lock; the reads of the value take none. A
+    // connection is used only by the thread that opened it, so they are safe.
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                                 sqlite3_column_bytes(m_stmt, column));
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_value_blob(v);
+        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
+    }
+    default: {
+        const unsigned char *text = sqlite3_value_text(v);
+        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
+    }
     }
 }
 
