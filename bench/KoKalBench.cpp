@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QWindow>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -167,14 +168,22 @@ BENCHMARK(BM_OpenCowCalendar)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 void BM_OpenPlainTableView(benchmark::State &state)
 {
     CalendarHerd &herd = calendarHerd();
+    // The window the view opens in is on the screen already, as the calendar's main
+    // window is: the view's first paint happens at once instead of waiting for the window
+    // system to expose a new window.
+    QWidget host;
+    host.resize(1280, 900);
+    host.show();
+    while (!host.windowHandle() || !host.windowHandle()->isExposed())
+        QApplication::processEvents();
     for (auto _ : state) {
         QSqlQueryModel model;
         model.setQuery(QStringLiteral("SELECT * FROM dv_indakt"), herd.db->HerdConnection());
         while (model.canFetchMore())
             model.fetchMore();
-        QTableView view;
+        QTableView view(&host);
         view.setModel(&model);
-        view.resize(1280, 900);
+        view.setGeometry(host.rect());
         view.show();
         view.viewport()->repaint();
         state.PauseTiming();

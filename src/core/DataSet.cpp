@@ -73,10 +73,17 @@ QVariant DataSet::convertValue(FieldType type, const QVariant &value)
     if (!value.isValid() || value.isNull()) return QVariant();
     const int id = value.typeId();
     const bool isText = id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
-    if (isText && type != FieldType::Blob && value.toString().isEmpty()) return QVariant();
+    if (isText && type != FieldType::Blob) {
+        // Calculated fields set a text of every row: its emptiness is seen without a copy.
+        const bool empty = id == QMetaType::QString ? static_cast<const QString *>(value.constData())->isEmpty()
+                                                    : value.toString().isEmpty();
+        if (empty) return QVariant();
+    }
     switch (type) {
     case FieldType::SmallInt:
     case FieldType::Integer: {
+        if (id == QMetaType::LongLong) return value;
+        if (id == QMetaType::Int) return qlonglong(value.toInt());
         if (id == QMetaType::Bool) return qlonglong(value.toBool() ? 1 : 0);
         if (id == QMetaType::Double || id == QMetaType::Float) return qlonglong(qRound64(value.toDouble()));
         bool ok = false;
@@ -425,8 +432,7 @@ void DataSet::setValue(int index, const QVariant &value)
     checkActive();
     if (index < 0 || index >= int(m_fields.size())) throw DbError(QStringLiteral("Field index out of range"));
     DataSetRow *r = activeRecordForWrite(index);
-    const QVariant v = convertValue(m_fields[size_t(index)].type, value);
-    r->values[index] = v;
+    r->values[index] = convertValue(m_fields[size_t(index)].type, value);
     if (r == &m_buffer && !m_fields[size_t(index)].calculated) {
         m_changed[size_t(index)] = true;
         m_modified = true;

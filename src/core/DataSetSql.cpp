@@ -113,37 +113,26 @@ QString SqliteStatement::declaredType(int column) const
 
 qint64 SqliteStatement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
-QVariant SqliteStatement::sharedText(int column, ShortTexts &cache) const
-{
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL) return QVariant();
-    const unsigned char *p = sqlite3_column_text(m_stmt, column);
-    const int n = sqlite3_column_bytes(m_stmt, column);
-    if (n > 7) return QString::fromUtf8(reinterpret_cast<const char *>(p), n);
-    // Codes such as 'A', 'T' or 'True' repeat in every row: one shared copy of each.
-    quint64 key = quint64(n) << 56;
-    for (int i = 0; i < n; ++i) key |= quint64(p[i]) << (8 * i);
-    const auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    QString text = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
-    if (cache.size() < 512) cache.emplace(key, text);
-    return text;
-}
-
 namespace {
+
+// A column of the current row as one value: each sqlite3_column_* call takes the
+// connection's lock, the value calls on it take none. A connection is only used by the
+// thread that opened it, so the unlocked reads are safe.
+sqlite3_value *columnValue(sqlite3_stmt *st, int c) { return sqlite3_column_value(st, c); }
 
 // Texts are read as SQLite keeps them (UTF-8): asking for UTF-16 would make SQLite
 // convert into a buffer of its own first.
-QString columnText(sqlite3_stmt *st, int c)
+QString valueText(sqlite3_value *v)
 {
-    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+    const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
 }
 
 // An ISO date (yyyy-mm-dd, maybe followed by a time) straight from the stored bytes.
-QDate columnIsoDate(sqlite3_stmt *st, int c)
+QDate valueIsoDate(sqlite3_value *v)
 {
-    const unsigned char *p = sqlite3_column_text(st, c);
-    const int n = sqlite3_column_bytes(st, c);
+    const unsigned char *p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
     if (n < 10 || p[4] != '-' || p[7] != '-') return {};
     auto num = [p](int from, int len) {
         int v = 0;
@@ -160,31 +149,49 @@ QDate columnIsoDate(sqlite3_stmt *st, int c)
 
 } // namespace
 
+QVariant SqliteStatement::sharedText(int column, ShortTexts &cache) const
+{
+    sqlite3_value *v = columnValue(m_stmt, column);
+    if (sqlite3_value_type(v) == SQLITE_NULL) return QVariant();
+    const unsigned char *p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (n > 7) return QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    // Codes such as 'A', 'T' or 'True' repeat in every row: one shared copy of each.
+    quint64 key = quint64(n) << 56;
+    for (int i = 0; i < n; ++i) key |= quint64(p[i]) << (8 * i);
+    const auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    if (cache.size() < 512) cache.emplace(key, text);
+    return text;
+}
+
 QVariant SqliteStatement::value(int c, FieldType type) const
 {
-    const int storage = sqlite3_column_type(m_stmt, c);
+    sqlite3_value *v = columnValue(m_stmt, c);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return QVariant();
     switch (type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
-        if (storage == SQLITE_INTEGER) return qlonglong(sqlite3_column_int64(m_stmt, c));
-        if (storage == SQLITE_FLOAT) return qlonglong(qRound64(sqlite3_column_double(m_stmt, c)));
+        if (storage == SQLITE_INTEGER) return qlonglong(sqlite3_value_int64(v));
+        if (storage == SQLITE_FLOAT) return qlonglong(qRound64(sqlite3_value_double(v)));
         break;
     case FieldType::Boolean:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_int64(m_stmt, c) != 0;
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_value_int64(v) != 0;
         break;
     case FieldType::Float:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(m_stmt, c);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_value_double(v);
         break;
     case FieldType::Text:
-        return columnText(m_stmt, c);
+        return valueText(v);
     case FieldType::Blob: {
-        const void *p = sqlite3_column_blob(m_stmt, c);
-        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, c));
+        const void *p = sqlite3_value_blob(v);
+        return QByteArray(static_cast<const char *>(p), sqlite3_value_bytes(v));
     }
     case FieldType::Date:
         if (storage == SQLITE_TEXT) {
-            const QDate d = columnIsoDate(m_stmt, c);
+            const QDate d = valueIsoDate(v);
             if (d.isValid()) return d;
         }
         break;
@@ -192,17 +199,17 @@ QVariant SqliteStatement::value(int c, FieldType type) const
         break;
     case FieldType::Unknown:
         switch (storage) {
-        case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, c));
-        case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, c);
-        case SQLITE_BLOB: return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, c)), sqlite3_column_bytes(m_stmt, c));
-        default: return columnText(m_stmt, c);
+        case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return sqlite3_value_double(v);
+        case SQLITE_BLOB: return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        default: return valueText(v);
         }
     }
     // Stored in another form than the type says (dates as text, a number as text):
     // converted the way a typed value is; what does not convert stays as it was stored.
-    const QVariant raw = storage == SQLITE_TEXT ? QVariant(columnText(m_stmt, c))
-                       : storage == SQLITE_INTEGER ? QVariant(qlonglong(sqlite3_column_int64(m_stmt, c)))
-                                                  : QVariant(sqlite3_column_double(m_stmt, c));
+    const QVariant raw = storage == SQLITE_TEXT ? QVariant(valueText(v))
+                       : storage == SQLITE_INTEGER ? QVariant(qlonglong(sqlite3_value_int64(v)))
+                                                  : QVariant(sqlite3_value_double(v));
     try {
         return DataSet::convertValue(type, raw);
     } catch (const ConvertError &) {

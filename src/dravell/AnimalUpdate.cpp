@@ -10,6 +10,8 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -209,11 +211,9 @@ QString TStagingRow::registerAnimalId() const { return StagingRowFodId(values, Q
 struct TAnimalUpdate::TKeptRows {
     sqlite3 *handle = nullptr;
     std::unordered_map<QString, TAnimalRow> rows;
+    // Animals read and found missing: the herd lacks them.
+    QSet<QString> absent;
     std::vector<TAffinity> affinity;
-    // True while rows holds every animal of the table but those in stale: an animal
-    // found in neither is one the herd lacks.
-    bool complete = false;
-    QSet<QString> stale;
     bool posting = false;
 
     static void onChange(void *self, int, const char *, const char *table, sqlite3_int64)
@@ -221,17 +221,22 @@ struct TAnimalUpdate::TKeptRows {
         auto *kept = static_cast<TKeptRows *>(self);
         if (!kept->posting && sqlite3_stricmp(table, "dv_indakt") == 0) {
             kept->rows.clear();
-            kept->complete = false;
-            kept->stale.clear();
+            kept->absent.clear();
         }
     }
     void forget(const QString &id)
     {
         rows.erase(id);
-        if (complete)
-            stale.insert(id);
+        absent.remove(id);
     }
 };
+
+namespace {
+
+// The read of one animal; with no identity bound it gives the columns alone.
+const QString ReadAnimalSql = QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?");
+
+} // namespace
 
 TAnimalUpdate::TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey)
     : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
@@ -255,40 +260,52 @@ void TAnimalUpdate::KeepRows(bool on)
     kept->handle = SqliteDb::handle(m_herd);
     if (!kept->handle)
         return;
-    // Every animal at once: one statement instead of one per animal and pass.
-    auto all = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt"));
-    if (!m_columns)
-        m_columns = all.columnIndex();
-    const int idColumn = m_columns->position(QStringLiteral("IDFODID"));
-    kept->rows.reserve(1024);
-    while (all.next()) {
-        TAnimalRow animal;
-        animal.values = readRow(all);
-        animal.old = animal.values;
-        animal.isNew = false;
-        const QVariant &id = animal.values.at(idColumn);
-        // The identity is the table's key; a row without one is never found by it.
-        if (!id.isNull())
-            kept->rows.emplace(id.toString(), std::move(animal));
+    if (!m_columns) {
+        auto none = Select(m_herd, ReadAnimalSql, {QVariant()});
+        m_columns = none.columnIndex();
     }
-    kept->complete = idColumn >= 0;
-    kept->affinity.assign(size_t(m_columns->size()), TAffinity::Blob);
-    std::vector<bool> known(kept->affinity.size(), false);
+    kept->affinity.assign(size_t(m_columns->size()), TAffinity::Unknown);
     auto info = Select(m_herd, QStringLiteral("SELECT name, type FROM pragma_table_info('dv_indakt')"));
+    // A column the table does not describe stays Unknown: it is read back after a write.
     while (info.next()) {
         const int p = m_columns->position(info.value(0).toString().toUpper());
-        if (p >= 0) {
+        if (p >= 0 && size_t(p) < kept->affinity.size())
             kept->affinity[size_t(p)] = AffinityOf(info.value(1).toString());
-            known[size_t(p)] = true;
-        }
     }
-    // A column the table does not describe is read back after a write.
-    for (size_t p = 0; p < known.size(); ++p)
-        if (!known[p])
-            kept->affinity[p] = TAffinity::Unknown;
     sqlite3_update_hook(kept->handle, &TKeptRows::onChange, kept.get());
     m_kept = std::move(kept);
 }
+
+void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
+{
+    if (!m_kept)
+        return;
+    QJsonArray wanted;
+    QSet<QString> asked;
+    for (const QString &id : ids)
+        if (!id.isNull() && !m_kept->rows.count(id) && !m_kept->absent.contains(id) && !asked.contains(id)) {
+            asked.insert(id);
+            wanted.append(id);
+        }
+    if (wanted.isEmpty())
+        return;
+    // One statement for all the animals instead of one for each.
+    auto rows = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))"),
+                       {QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact))});
+    while (rows.next()) {
+        TAnimalRow animal;
+        animal.values = readRow(rows);
+        animal.old = animal.values;
+        animal.isNew = false;
+        // The table's key: each row has a text the read found it by.
+        const QString id = animal.values.value(QStringLiteral("IDFODID")).toString();
+        if (asked.remove(id))
+            m_kept->rows.emplace(id, std::move(animal));
+    }
+    for (const QString &id : std::as_const(asked))
+        m_kept->absent.insert(id);
+}
+
 TAnimalUpdate::TAnimalUpdate(TAnimalUpdate &&) noexcept = default;
 
 TNamedRow TAnimalUpdate::readRow(TRows &rows) const
@@ -304,7 +321,7 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
         const auto it = m_kept->rows.find(animalId);
         if (it != m_kept->rows.end())
             return it->second;
-        if (m_kept->complete && !m_kept->stale.contains(animalId)) {
+        if (m_kept->absent.contains(animalId)) {
             TAnimalRow animal;
             animal.values = TNamedRow(m_columns);
             animal.old = animal.values;
@@ -313,7 +330,7 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
     }
     // Outside a run (or once another statement wrote the table) the animal is read on
     // its own, through the run's kept statement when there is one.
-    auto row = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?"), {animalId});
+    auto row = Select(m_herd, ReadAnimalSql, {animalId});
     TAnimalRow animal;
     if (row.next()) {
         animal.values = readRow(row);
@@ -324,9 +341,11 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
     // Lets go of the statement, so that it holds no read open between the passes.
     row.finish();
     animal.old = animal.values;
-    if (m_kept && !animal.isNew) {
-        m_kept->rows.insert_or_assign(animalId, animal);
-        m_kept->stale.remove(animalId);
+    if (m_kept && !animalId.isNull()) {
+        if (animal.isNew)
+            m_kept->absent.insert(animalId);
+        else
+            m_kept->rows.insert_or_assign(animalId, animal);
     }
     return animal;
 }

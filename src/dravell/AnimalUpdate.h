@@ -75,12 +75,15 @@ public:
 
     // Reads the animal's row; isNew when the herd has none.
     TAnimalRow ReadAnimal(const QString &animalId) const;
-    // While on, the herd's animals are read at once and the rows posted are kept, so that
-    // the passes of a run read each animal once: a later read gives the kept row, as the
-    // table would give it. A write of the animal table by anything but Post lets go of
-    // every kept row; so does switching off. The caller switches it off before anything
-    // could undo a write without a statement (a rollback to a savepoint).
+    // While on, the rows read and posted are kept, so that the passes of a run read each
+    // animal once: a later read gives the kept row (or that the herd lacks the animal),
+    // as the table would give it. A write of the animal table by anything but Post lets
+    // go of every kept row; so does switching off. The caller switches it off before
+    // anything could undo a write without a statement (a rollback to a savepoint).
     void KeepRows(bool on);
+    // While rows are kept, reads the animals of the identities at once, so that a pass
+    // over many animals reads them with one statement.
+    void KeepAnimals(const QStringList &ids) const;
     // Writes the row: appended when new, else the columns that changed.
     void Post(TAnimalRow &row) const;
 

@@ -9,10 +9,67 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <vector>
+
 namespace Dravell {
+
+namespace {
+
+// Column titles measured once: the grid lays itself out many times while it opens (the
+// model set, the columns sized, moved and hidden, the window shown), and measuring the
+// two title lines of every column each time costs more than the rest of those layouts.
+// A title, the model or the font changing measures again.
+class TTitleHeader : public QHeaderView {
+public:
+    explicit TTitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As a table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    void setModel(QAbstractItemModel *model) override
+    {
+        for (const QMetaObject::Connection &connection : m_watch) disconnect(connection);
+        m_watch.clear();
+        m_sizes.clear();
+        QHeaderView::setModel(model);
+        if (!model) return;
+        const auto forget = [this] { m_sizes.clear(); };
+        m_watch << connect(model, &QAbstractItemModel::headerDataChanged, this, forget)
+                << connect(model, &QAbstractItemModel::modelReset, this, forget)
+                << connect(model, &QAbstractItemModel::layoutChanged, this, forget)
+                << connect(model, &QAbstractItemModel::columnsInserted, this, forget)
+                << connect(model, &QAbstractItemModel::columnsRemoved, this, forget)
+                << connect(model, &QAbstractItemModel::columnsMoved, this, forget);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        if (logical < 0) return QHeaderView::sectionSizeFromContents(logical);
+        if (size_t(logical) >= m_sizes.size()) m_sizes.resize(size_t(logical) + 1);
+        QSize &size = m_sizes[size_t(logical)];
+        if (!size.isValid()) size = QHeaderView::sectionSizeFromContents(logical);
+        return size;
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_sizes.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable std::vector<QSize> m_sizes; // invalid: not measured since the last change
+    QList<QMetaObject::Connection> m_watch;
+};
+
+} // namespace
 
 TKoKalGrid::TKoKalGrid(QWidget *parent) : QTableView(parent)
 {
+    setHorizontalHeader(new TTitleHeader(this));
     setAlternatingRowColors(true);
     QPalette colours = palette();
     colours.setColor(QPalette::AlternateBase, colours.color(QPalette::Midlight));
@@ -44,6 +101,7 @@ TKoKalGrid::TKoKalGrid(QWidget *parent) : QTableView(parent)
     });
 
     m_frozen = new QTableView(this);
+    m_frozen->setHorizontalHeader(new TTitleHeader(m_frozen));
     m_frozen->setObjectName(QStringLiteral("FrozenColumn"));
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();

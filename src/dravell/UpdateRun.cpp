@@ -136,7 +136,12 @@ bool TUpdateRun::SummaryRowTaken(const TStagingRow &row) const
 
 void TUpdateRun::UpdateSummaryRows()
 {
-    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"))) {
+    const QList<TStagingRow> rows = stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"));
+    QStringList ids;
+    for (const TStagingRow &row : rows)
+        ids << row.animalId();
+    m_animals->KeepAnimals(ids);
+    for (const TStagingRow &row : rows) {
         step();
         if (SummaryRowTaken(row)) {
             TAnimalRow animal = m_animals->ReadAnimal(row.animalId());
@@ -164,7 +169,12 @@ void TUpdateRun::UpdateTestDayRows() { m_testDays->UpdateTestDayRecords(*m_anima
 
 void TUpdateRun::UpdateRegisterRows()
 {
-    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"))) {
+    const QList<TStagingRow> rows = stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"));
+    QStringList ids;
+    for (const TStagingRow &row : rows)
+        ids << row.registerAnimalId();
+    m_animals->KeepAnimals(ids);
+    for (const TStagingRow &row : rows) {
         step();
         TAnimalRow animal = m_animals->ReadAnimal(row.registerAnimalId());
         if (!m_animals->ApplyRegisterRow(animal, row))

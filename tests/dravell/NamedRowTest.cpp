@@ -83,30 +83,39 @@ protected:
 
 TEST_F(KeptAnimalsTest, AnAnimalTheHerdLacksOrGainsReadsAsTheTableGivesIt)
 {
-    exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (?, 12)", {Cow});
-    TAnimalUpdate kept(*globals, herd(), common(), Key);
-    kept.KeepRows(true);
-    EXPECT_FALSE(kept.ReadAnimal(Cow).isNew);
-    EXPECT_TRUE(kept.ReadAnimal(Other).isNew);
-    EXPECT_TRUE(kept.ReadAnimal(QString()).isNew);
+    // Read one by one, or all at once beforehand.
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        exec("DELETE FROM dv_indakt WHERE IDFODID <> ''");
+        exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (?, 12)", {Cow});
+        TAnimalUpdate kept(*globals, herd(), common(), Key);
+        kept.KeepRows(true);
+        if (atOnce)
+            kept.KeepAnimals({Cow, Other, Cow, QString()});
+        EXPECT_FALSE(kept.ReadAnimal(Cow).isNew);
+        EXPECT_EQ(kept.ReadAnimal(Cow).intValue("IDBONR"), 12);
+        EXPECT_TRUE(kept.ReadAnimal(Other).isNew);
+        EXPECT_TRUE(kept.ReadAnimal(QString()).isNew);
 
-    // Posted as new: the next read gives the row with the table's defaults.
-    TAnimalRow added = kept.ReadAnimal(Other);
-    added.set("IDFODID", Other);
-    added.set("IDBONR", 13);
-    kept.Post(added);
-    TAnimalUpdate fresh(*globals, herd(), common(), Key);
-    const TAnimalRow again = kept.ReadAnimal(Other);
-    ASSERT_FALSE(again.isNew);
-    EXPECT_EQ(again.values, fresh.ReadAnimal(Other).values);
+        // Posted as new: the next read gives the row with the table's defaults.
+        TAnimalRow added = kept.ReadAnimal(Other);
+        added.set("IDFODID", Other);
+        added.set("IDBONR", 13);
+        kept.Post(added);
+        TAnimalUpdate fresh(*globals, herd(), common(), Key);
+        const TAnimalRow again = kept.ReadAnimal(Other);
+        ASSERT_FALSE(again.isNew);
+        EXPECT_EQ(again.values, fresh.ReadAnimal(Other).values);
 
-    // An animal another statement adds is found.
-    const QString third = QStringLiteral("071234560014202");
-    exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (?, 14)", {third});
-    EXPECT_EQ(kept.ReadAnimal(third).intValue("IDBONR"), 14);
-    // So is one removed.
-    exec("DELETE FROM dv_indakt WHERE IDFODID = ?", {Cow});
-    EXPECT_TRUE(kept.ReadAnimal(Cow).isNew);
+        // An animal another statement adds is found, also when it was read as missing.
+        const QString third = QStringLiteral("071234560014202");
+        EXPECT_TRUE(kept.ReadAnimal(third).isNew);
+        exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (?, 14)", {third});
+        EXPECT_EQ(kept.ReadAnimal(third).intValue("IDBONR"), 14);
+        // So is one removed.
+        exec("DELETE FROM dv_indakt WHERE IDFODID = ?", {Cow});
+        EXPECT_TRUE(kept.ReadAnimal(Cow).isNew);
+    }
 }
 
 } // namespace
