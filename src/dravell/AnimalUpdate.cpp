@@ -384,27 +384,32 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         return;
     const bool inserted = animal.isNew;
     const QString id = (inserted ? now : was).value(QStringLiteral("IDFODID")).toString();
-    QStringList names;
-    for (const int p : written)
-        names << now.index()->name(p);
-    const auto updateText = [this](const std::vector<int> *positions, const QStringList &columns) {
-        const auto text = [&columns] {
+    const TColumnIndex &index = *now.index();
+    const auto columnNames = [&] {
+        QStringList names;
+        for (const int p : written)
+            names << index.name(p);
+        return names;
+    };
+    const auto updateText = [&] {
+        const auto text = [&] {
             QStringList sets;
-            for (const QString &name : columns)
+            for (const QString &name : columnNames())
                 sets << name + QStringLiteral(" = ?");
             return QStringLiteral("UPDATE dv_indakt SET %1 WHERE IDFODID = ?").arg(sets.join(QStringLiteral(", ")));
         };
-        if (!positions)
+        if (!readColumns)
             return text();
-        auto it = m_updateTexts.find(*positions);
+        auto it = m_updateTexts.find(written);
         if (it == m_updateTexts.end())
-            it = m_updateTexts.emplace(*positions, text()).first;
+            it = m_updateTexts.emplace(written, text()).first;
         return it->second;
     };
     if (m_kept)
         m_kept->posting = true;
     try {
         if (inserted) {
+            const QStringList names = columnNames();
             QStringList marks;
             for (int i = 0; i < names.size(); ++i)
                 marks << QStringLiteral("?");
@@ -413,7 +418,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
                  values);
         } else {
             values << was.value(QStringLiteral("IDFODID"));
-            Exec(m_herd, updateText(readColumns ? &written : nullptr, names), values);
+            Exec(m_herd, updateText(), values);
         }
     } catch (...) {
         if (m_kept) {

@@ -10,6 +10,7 @@
 #include "YnkBer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSet>
@@ -198,8 +199,7 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
     if (progressOwner)
         progress.ResetLayout(progressOwner->width(), progressOwner->height());
     auto count = Select(m_herd, QStringLiteral("SELECT COUNT(*) FROM dv_indakt"));
-    const int total = count.next() ? count.value(0).toInt() : 0;
-    progress.SetMax(total);
+    progress.SetMax(count.next() ? count.value(0).toInt() : 0);
     count.finish();
     progress.show();
     QCoreApplication::processEvents();
@@ -213,13 +213,18 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
     };
     std::vector<Change> changes;
     auto animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt ORDER BY IDFODID").arg(kExitColumns));
-    // The bar moves a hundredth at a time: painting it for every animal took longer than
-    // the walk itself.
-    const int stride = std::max(1, total / 100);
+    // The bar is painted at most every few hundredths of a second: painting it for every
+    // animal took longer than the walk itself.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     int walked = 0;
-    const auto showWalked = [&] { progress.ProgressBar->setValue(std::min(progress.GetMax(), walked)); };
+    const auto showWalked = [&] {
+        progress.ProgressBar->setValue(std::min(progress.GetMax(), walked));
+        sinceShown.restart();
+    };
     while (animals.next()) {
-        if (++walked % stride == 0)
+        ++walked;
+        if (sinceShown.elapsed() >= 40)
             showWalked();
         const QDate exit = DateOf(animals.value(2));
         if (!exit.isValid())
