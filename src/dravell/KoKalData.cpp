@@ -1,5 +1,6 @@
 #include "KoKalData.h"
 
+#include "DataSetFilter.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
 #include "DravellApplication.h"
@@ -296,7 +297,15 @@ void TKoKalData::Refresh()
 
 void TKoKalData::ResetShowFlags()
 {
-    TableDataSet shown(m_db.HerdConnection(), MakeTableName(2, QStringLiteral("INDAKT")));
+    const QString table = MakeTableName(2, QStringLiteral("INDAKT"));
+    // Marked animals are few and mostly none: one look spares reading the whole table.
+    // The mark compares as the filter below compares it, true being stored as 1.
+    if (!SqliteDb::selectValue(m_db.HerdConnection(),
+                               QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE KDSHOVERI = ?)").arg(QuoteSqlIdentifier(table)),
+                               {1})
+             .toBool())
+        return;
+    TableDataSet shown(m_db.HerdConnection(), table);
     shown.setServerFilter(QStringLiteral("KDSHOVERI = 'True'"));
     shown.open();
     if (shown.isEmpty()) return;

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 
 namespace Dravell {
 
@@ -60,14 +61,15 @@ void stagingColumnForm(FieldType type, StagingValue &value)
     value = StagingValue::fromVariant(DataSet::convertValue(type, value.toVariant()));
 }
 
-// A date as the ISO text a data set binds (QDate::toString(Qt::ISODate)).
-int stagingBindDate(sqlite3_stmt *st, int position, const QDate &d)
+// A date as the ISO text a data set binds (QDate::toString(Qt::ISODate)), written into
+// the position's own buffer, which outlives the step.
+int stagingBindDate(sqlite3_stmt *st, int position, const QDate &d, std::string &text)
 {
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
     if (d.isValid() && year >= 0 && year <= 9999) {
         // yyyy-MM-dd written here: the formatter costs more than the insert.
-        char text[10];
+        text.resize(10);
         auto put = [&text](int at, int value, int digits) {
             for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char('0' + value % 10);
         };
@@ -76,14 +78,14 @@ int stagingBindDate(sqlite3_stmt *st, int position, const QDate &d)
         put(5, month, 2);
         text[7] = '-';
         put(8, day, 2);
-        return sqlite3_bind_text(st, position, text, 10, SQLITE_TRANSIENT);
+        return sqlite3_bind_text(st, position, text.data(), 10, SQLITE_STATIC);
     }
     const QString s = d.toString(Qt::ISODate);
     return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
 }
 
-// Binds a value as a data set binds it (SqliteStatement::bind). The texts of the row
-// outlive the step that stores them, so they are bound without a copy.
+// Binds a value as a data set binds it (SqliteStatement::bind): the few kinds of value
+// the row keeps as a variant.
 int stagingBind(sqlite3_stmt *st, int position, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, position);
@@ -97,16 +99,17 @@ int stagingBind(sqlite3_stmt *st, int position, const QVariant &v)
     case QMetaType::Float: return sqlite3_bind_double(st, position, v.toDouble());
     case QMetaType::QString: {
         const QString &s = *static_cast<const QString *>(v.constData());
-        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
+        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
     }
-    case QMetaType::QDate: return stagingBindDate(st, position, v.toDate());
     case QMetaType::QByteArray: {
         const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
-        return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_STATIC);
+        return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     default: {
         QString s;
-        if (v.typeId() == QMetaType::QDateTime) {
+        if (v.typeId() == QMetaType::QDate) {
+            s = v.toDate().toString(Qt::ISODate);
+        } else if (v.typeId() == QMetaType::QDateTime) {
             const QDateTime dt = v.toDateTime();
             s = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         } else {
@@ -117,9 +120,9 @@ int stagingBind(sqlite3_stmt *st, int position, const QVariant &v)
     }
 }
 
-// Binds a value of the row; its texts outlive the step that stores them, so they are
-// bound without a copy.
-int stagingBindValue(sqlite3_stmt *st, int position, const StagingValue &v)
+// Binds a value of the row. Texts go in as UTF-8, the database's own encoding, through
+// the position's buffer, which outlives the step: SQLite need neither copy nor convert.
+int stagingBindValue(sqlite3_stmt *st, int position, const StagingValue &v, std::string &buffer)
 {
     using Kind = StagingValue::Kind;
     switch (v.kind) {
@@ -127,8 +130,22 @@ int stagingBindValue(sqlite3_stmt *st, int position, const StagingValue &v)
     case Kind::Integer: return sqlite3_bind_int64(st, position, v.integer);
     case Kind::Real: return sqlite3_bind_double(st, position, v.real);
     case Kind::Boolean: return sqlite3_bind_int(st, position, v.integer ? 1 : 0);
-    case Kind::Text: return sqlite3_bind_text16(st, position, v.text.utf16(), int(v.text.size() * 2), SQLITE_STATIC);
-    case Kind::Date: return stagingBindDate(st, position, v.date);
+    case Kind::Text: {
+        const qsizetype n = v.text.size();
+        const QChar *chars = v.text.constData();
+        buffer.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = chars[i].unicode();
+            if (c >= 0x80) {
+                const QByteArray utf8 = v.text.toUtf8();
+                buffer.assign(utf8.constData(), size_t(utf8.size()));
+                break;
+            }
+            buffer[size_t(i)] = char(c);
+        }
+        return sqlite3_bind_text(st, position, buffer.data(), int(buffer.size()), SQLITE_STATIC);
+    }
+    case Kind::Date: return stagingBindDate(st, position, v.date, buffer);
     case Kind::Other: break;
     }
     return stagingBind(st, position, v.toVariant());
@@ -245,6 +262,7 @@ StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m
     if (m_columns.empty()) throw DbError(QStringLiteral("no such table: %1").arg(tableName));
     m_row.resize(m_columns.size());
     m_isSet.assign(m_columns.size(), 0);
+    m_bindBuffers.resize(m_columns.size());
     m_written = QByteArray(qsizetype(m_defaulted.size()), '\0');
 }
 
@@ -359,7 +377,7 @@ void StagingTable::insertRow()
     sqlite3_stmt *st = statement.handle;
     int position = 0;
     for (const int field : statement.fields)
-        if (stagingBindValue(st, ++position, m_row[size_t(field)]) != SQLITE_OK) fail(st);
+        if (stagingBindValue(st, ++position, m_row[size_t(field)], m_bindBuffers[size_t(position - 1)]) != SQLITE_OK) fail(st);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) fail(st);
     sqlite3_reset(st);

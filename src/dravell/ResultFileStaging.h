@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -111,6 +112,7 @@ private:
     std::vector<StagingValue> m_row;
     std::vector<char> m_isSet;     // per column: set since the row was last emptied
     std::vector<int> m_setFields;  // those columns
+    std::vector<std::string> m_bindBuffers; // per insert parameter: its text while the row is stored
     // The inserts by the set of defaulted columns written (one byte per such column);
     // a table without defaults has one.
     std::unordered_map<QByteArray, Statement> m_inserts;

@@ -463,7 +463,7 @@ TEST_F(ResultFileStagingTest, StoresWhatATableDataSetStores)
         {"VIKT", 41.25},                   {"VIKT", QStringLiteral("4,5")}, {"VIKT", false},
         {"DADAT", QDate(2024, 2, 29)},     {"DADAT", QDate(12, 3, 4)},  {"DADAT", QDate()},
         {"DADAT", QStringLiteral("2024-01-02")}, {"DADAT", QDateTime(QDate(2024, 5, 6), QTime(7, 8))},
-        {"NAMN", QStringLiteral("Rosa")},  {"NAMN", QString()},         {"NAMN", qlonglong(17)},
+        {"NAMN", QStringLiteral("Rosa")},  {"NAMN", QStringLiteral("Stjärnan €")}, {"NAMN", QString()},         {"NAMN", qlonglong(17)},
         {"NAMN", 0.1},                     {"NAMN", QDate(2024, 3, 1)}, {"NAMN", true},
         {"KDJA", true},                    {"KDJA", qlonglong(0)},      {"KDJA", QStringLiteral("True")},
         {"KDJA", 2.0},                     {"FRITT", 5},                {"FRITT", 1.5},
