@@ -122,6 +122,50 @@ void TNamedRow::remove(const QString &name)
     markSet(data, p);
 }
 
+QVariant TNamedRow::take(const QString &name)
+{
+    QVariant taken = value(name);
+    remove(name);
+    return taken;
+}
+
+void TNamedRow::clear()
+{
+    // The index stays shared; only this row lets go of its values.
+    d.reset();
+}
+
+QVariant &TNamedRow::operator[](const QString &name)
+{
+    ensureIndex();
+    const int p = m_index->add(name);
+    if (!has(p))
+        setAt(p, QVariant());
+    Data *data = d.data();
+    // The caller may change the value through the reference: counted as set.
+    markSet(data, p);
+    return data->values[size_t(p)];
+}
+
+QVariantList TNamedRow::values() const
+{
+    QVariantList list;
+    list.reserve(size());
+    for (auto it = begin(); it != end(); ++it)
+        list << it.value();
+    return list;
+}
+
+TNamedRow::const_iterator TNamedRow::constFind(const QString &name) const
+{
+    const int p = position(name);
+    if (!has(p))
+        return end();
+    const std::vector<int> &order = m_index->inNameOrder();
+    const auto at = std::find(order.begin(), order.end(), p);
+    return at == order.end() ? end() : const_iterator(this, size_t(at - order.begin()));
+}
+
 QStringList TNamedRow::keys() const
 {
     QStringList names;

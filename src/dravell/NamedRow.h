@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <initializer_list>
@@ -82,7 +83,14 @@ public:
     bool contains(const QString &name) const { return has(position(name)); }
     void insert(const QString &name, const QVariant &value);
     void remove(const QString &name);
+    QVariant take(const QString &name);
+    void clear();
+    // As a map's: the column's value, added empty when absent.
+    QVariant &operator[](const QString &name);
+    QVariant operator[](const QString &name) const { return value(name); }
     QStringList keys() const;
+    // The values in name order.
+    QVariantList values() const;
     int size() const { return d ? d->count : 0; }
     int count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
@@ -91,6 +99,10 @@ public:
     // The same keys holding equal values.
     bool operator==(const TNamedRow &other) const;
     bool operator!=(const TNamedRow &other) const { return !(*this == other); }
+    bool operator==(const QVariantMap &map) const { return toMap() == map; }
+    bool operator!=(const QVariantMap &map) const { return !(*this == map); }
+    friend bool operator==(const QVariantMap &map, const TNamedRow &row) { return row == map; }
+    friend bool operator!=(const QVariantMap &map, const TNamedRow &row) { return !(row == map); }
 
     class const_iterator {
     public:
@@ -127,6 +139,9 @@ public:
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
     const_iterator constEnd() const { return end(); }
+    // The column's place in the walk; end() when absent.
+    const_iterator constFind(const QString &name) const;
+    const_iterator find(const QString &name) const { return constFind(name); }
 
     // ---- By position ---------------------------------------------------------------
     const std::shared_ptr<TColumnIndex> &index() const { return m_index; }

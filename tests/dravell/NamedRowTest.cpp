@@ -51,6 +51,24 @@ TEST(NamedRowTest, AnswersAsTheMapBuiltTheSameWay)
     ExpectSameAsMap(copy, map);
     ExpectSameAsMap(TNamedRow(map), map);
     ExpectSameAsMap(TNamedRow(), QVariantMap());
+
+    // The rest of a map's ways: subscript (adding an empty value), take, find, clear.
+    TNamedRow more = {{"B", 1}};
+    QVariantMap same = {{"B", 1}};
+    more["A"] = 7;
+    same["A"] = 7;
+    EXPECT_FALSE(more["C"].isValid());
+    EXPECT_FALSE(same["C"].isValid());
+    EXPECT_EQ(std::as_const(more)["Z"], QVariant());
+    ExpectSameAsMap(more, same);
+    EXPECT_EQ(more.take("B"), same.take("B"));
+    ExpectSameAsMap(more, same);
+    EXPECT_TRUE(more == same);
+    EXPECT_EQ(more.values(), same.values());
+    EXPECT_EQ(more.constFind("C").key(), QStringLiteral("C"));
+    EXPECT_TRUE(more.constFind("B") == more.constEnd());
+    more.clear();
+    ExpectSameAsMap(more, QVariantMap());
 }
 
 TEST(NamedRowTest, RowsOfOneIndexKeepTheirOwnValuesWhenTheIndexGrows)
