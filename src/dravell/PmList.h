@@ -5,11 +5,11 @@
 #include "MainChildForm.h"
 #include "MainMenuRules.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <memory>
 
-class QMdiSubWindow;
 class TDbGlobals;
 
 namespace Dravell {
