@@ -354,11 +354,7 @@ QDate CompactTextToDate(const QString &text)
     return date;
 }
 
-namespace {
-
-// The date of eight digits yyyyMMdd with a year of three or four digits, which the
-// general parse below gives unchanged; a null date for anything else, left to it.
-QDate plainEightDigitDate(const QString &text)
+QDate PlainEightDigitDate(QStringView text)
 {
     if (text.size() < 8) return QDate();
     int digits[8];
@@ -372,13 +368,11 @@ QDate plainEightDigitDate(const QString &text)
     return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
 }
 
-} // namespace
-
 int SetDateFieldFromText(const QString &text, const QString &message, QVariant &fieldValue)
 {
     // A result file holds thousands of dates, nearly all of them plain: those skip the
     // texts the general parse builds.
-    const QDate plain = plainEightDigitDate(text);
+    const QDate plain = PlainEightDigitDate(text);
     if (plain.isValid()) {
         fieldValue = plain;
         return 1;

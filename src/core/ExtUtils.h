@@ -100,6 +100,9 @@ QDate DashedTextToDate(const QString &text);
 bool IsDateText(const QString &text);
 // yyyymmdd by position; throws ConvertError when the parts make no date.
 QDate CompactTextToDate(const QString &text);
+// The date of eight digits yyyyMMdd with a year of three or four digits, which
+// SetDateFieldFromText's general parse gives unchanged; a null date for anything else.
+QDate PlainEightDigitDate(QStringView text);
 // Converts an import record's yyyymmdd text for a date field: a blank year or "0000"
 // clears the value (null) and gives 0; a valid date is stored and gives 1; otherwise an
 // information box shows message + " :" + the yyyy-mm-dd text, the value is cleared and 0

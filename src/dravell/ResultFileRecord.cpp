@@ -24,22 +24,6 @@ bool blankView(QStringView text)
     return true;
 }
 
-// Eight digits yyyyMMdd with a year of at least 100 that make a date: the case
-// SetDateFieldFromText stores at once; a null date for anything else.
-QDate plainDate(QStringView text)
-{
-    if (text.size() < 8) return QDate();
-    int digits[8];
-    for (int i = 0; i < 8; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9') return QDate();
-        digits[i] = c - u'0';
-    }
-    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
-    if (year < 100) return QDate();
-    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
-}
-
 QVariant dateValue(const QString &text, const QString &message)
 {
     QVariant value;
@@ -198,7 +182,7 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     case Conv::DayNumber: {
         // The plain date that SetDateFieldFromText takes first; the message is built
         // only for the others, which may need it.
-        const QDate plain = plainDate(text);
+        const QDate plain = PlainEightDigitDate(text);
         if (plain.isValid()) {
             value = StagingValue::ofDate(plain);
         } else {

@@ -56,9 +56,9 @@ TEST_F(ImportStatementCountTest, AThousandCowsCompileAFewHundredStatementsFirstA
     // The first import brings the cows, the second is the monthly one into a herd that
     // has them: neither compiles more than the statements of its passes.
     const qint64 first = importCompilations(1000);
-    EXPECT_LE(first, 600);
+    EXPECT_LE(first, 300);
     const qint64 again = importCompilations(1000);
-    EXPECT_LE(again, 600);
+    EXPECT_LE(again, 300);
 }
 
 } // namespace
