@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Dravell;
@@ -106,10 +107,18 @@ public:
     QTemporaryDir floorFolder;
 };
 
+// The installations made, newest last: removed with their folders before the program ends.
+std::vector<std::unique_ptr<UpdateBenchInstallation>> &installations()
+{
+    static std::vector<std::unique_ptr<UpdateBenchInstallation>> made;
+    return made;
+}
+
 Installation &installation()
 {
     static Installation *inst = [] {
         auto *i = new Installation;
+        installations().emplace_back(i);
         // The first import brings the cows and their year of tests into the herd.
         if (!i->read() || !i->update())
             qFatal("the first import failed");
@@ -217,6 +226,7 @@ UpdateBenchInstallation &installationOf2000()
 {
     static UpdateBenchInstallation *inst = [] {
         auto *i = new UpdateBenchInstallation(2 * Cows);
+        installations().emplace_back(i);
         if (!i->read() || !i->update())
             qFatal("the first import of 2,000 cows failed");
         return i;
@@ -236,5 +246,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    while (!installations().empty())
+        installations().pop_back();
     return 0;
 }

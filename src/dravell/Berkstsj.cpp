@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace Dravell {
 
@@ -98,13 +99,26 @@ int TBerKstSjukdDlg::AnimalKind(const QVariant &lactations, const QVariant &suck
     return sucklerCow.toBool() ? 3 : 2;
 }
 
+// The bar is set at most every few hundredths of a second: a progress bar paints itself
+// at once whenever its value moves by a visible amount, and painting it for every record
+// took longer than the records' arithmetic.
 void TBerKstSjukdDlg::step()
 {
     if (!m_progress)
         return;
-    m_progress->StepIt();
-    if (m_progress->GetPosition() % 64 == 0)
+    m_position = qMin(m_progress->GetMax(), m_position + 1);
+    if (m_sinceShown.elapsed() >= 40)
+        showSteps();
+    if (m_position % 64 == 0)
         QCoreApplication::processEvents();
+}
+
+void TBerKstSjukdDlg::showSteps()
+{
+    if (!m_progress)
+        return;
+    m_progress->ProgressBar->setValue(m_position);
+    m_sinceShown.restart();
 }
 
 bool TBerKstSjukdDlg::eligible(int month)
@@ -191,6 +205,8 @@ void TBerKstSjukdDlg::Execute()
     progress.show();
     QCoreApplication::processEvents();
     m_progress = &progress;
+    m_position = progress.GetPosition();
+    m_sinceShown.start();
     struct ProgressRelease {
         TGaugeProgressDlg *&p;
         ~ProgressRelease() { p = nullptr; }
@@ -209,8 +225,9 @@ void TBerKstSjukdDlg::Execute()
     ClearDiseaseRows();
     DefineWorkTable();
     SumAnimalDiseases();
-    if (progress.GetPosition() == 0)
+    if (m_position == 0)
         step();
+    showSteps();
     CountDiseasedAnimals();
     AverageMilkPrices();
     SumMonthDiseases();

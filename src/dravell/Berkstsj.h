@@ -11,6 +11,7 @@
 // The tables are read once into memory, the figures are computed there and the changes
 // written back, all on the herd connection. Execute raises whatever database error occurs
 // and leaves the transaction to its caller, so a failure rolls back with the caller's work.
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -105,11 +106,16 @@ private:
     void writeCosts();
     void writeDiseases();
     void step();
+    void showSteps();
 
     TGlobals &m_globals;
     QSqlDatabase m_herd;
     QWidget *m_owner = nullptr;
     TGaugeProgressDlg *m_progress = nullptr;
+    // The steps taken, as the bar would count them; the bar itself is painted from this
+    // now and then (see step()).
+    int m_position = 0;
+    QElapsedTimer m_sinceShown;
     int m_latestMonth = 0;
     std::map<int, bool> m_eligible;
     std::map<QString, int> m_activeKinds;                       // dv_indakt

@@ -86,7 +86,9 @@ QStringView FieldView(const QString &line, int pos, int len)
 
 bool FieldBlank(const QString &line, int pos, int len)
 {
-    return IsBlank(Field(line, pos, len));
+    for (const QChar c : FieldView(line, pos, len))
+        if (c.unicode() > 32) return false;
+    return true;
 }
 
 bool TryToInt(QStringView text, qint64 &value)

@@ -142,6 +142,8 @@ void TDravMellRead::OpenTables()
 void TDravMellRead::CloseTables()
 {
     m_writers.clear();
+    m_resultKeyFields.clear();
+    m_repeatedField = -1;
     m_tables.clear();
 }
 
@@ -167,11 +169,15 @@ TableDataSet &TDravMellRead::Table(const QString &number)
     return *t.view;
 }
 
-const RecordWriter &TDravMellRead::writer(StagingTable &table, const RecordLayout &layout)
+TDravMellRead::LayoutWriter &TDravMellRead::writer(const QString &number, const RecordLayout &layout)
 {
-    auto &slot = m_writers[&layout];
-    if (!slot) slot = std::make_unique<RecordWriter>(table, layout);
-    return *slot;
+    LayoutWriter &slot = m_writers[&layout];
+    if (!slot.fields) {
+        OpenTable &open = openTable(number);
+        slot.fields = std::make_unique<RecordWriter>(*open.staging, layout);
+        slot.table = &open;
+    }
+    return slot;
 }
 
 void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &field)
@@ -182,13 +188,14 @@ void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &fi
 void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const QString &line, bool primary,
                                const std::function<void(StagingTable &)> &complete)
 {
-    OpenTable &open = openTable(number);
+    LayoutWriter &slot = writer(number, layout);
+    const OpenTable &open = *slot.table;
     StagingTable &table = *open.staging;
-    const RecordWriter &fields = writer(table, layout);
+    const RecordWriter &fields = *slot.fields;
     const int herdKey = HerdKeyOf(line);
     try {
         if (open.herdKeyField < 0) throw DbError(QStringLiteral("Field 'IDBFORBES' not found."));
-        table.setValue(open.herdKeyField, StagingValue::ofInteger(herdKey));
+        table.setInteger(open.herdKeyField, herdKey);
         fields.read(line, primary);
         if (complete) complete(table);
         table.insertRow();
@@ -204,16 +211,25 @@ void TDravMellRead::ReadB86002(const QString &line, bool testResult)
         // A repeated result is kept only for a test the file gave no result of: neither
         // read before nor stored by an earlier read of another herd key.
         StagingTable &table = Staging(QStringLiteral("002"));
-        static const QString keyColumns[] = {QStringLiteral("IDBFORBES"), QStringLiteral("IDBONR"), QStringLiteral("IDPNR")};
-        std::vector<int> fields;
-        for (const QString &column : keyColumns) {
-            fields.push_back(table.fieldIndex(column));
-            if (fields.back() < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(column));
+        if (m_resultKeyFields.empty()) {
+            static const QString keyColumns[] = {QStringLiteral("IDBFORBES"), QStringLiteral("IDBONR"), QStringLiteral("IDPNR")};
+            std::vector<int> fields;
+            for (const QString &column : keyColumns) {
+                fields.push_back(table.fieldIndex(column));
+                if (fields.back() < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(column));
+            }
+            m_resultKeyFields = std::move(fields);
         }
-        if (table.holdsRow(fields, {HerdKeyOf(line), ToInt(Field(line, 13, 4)), ToTest(Field(line, 34, 4))})) return;
+        if (table.holdsRow(m_resultKeyFields, {HerdKeyOf(line), ToInt(FieldView(line, 13, 4)), ToTest(FieldView(line, 34, 4))}))
+            return;
     }
-    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [testResult](StagingTable &table) {
-        if (!testResult) table.setValue(QStringLiteral("KDANBES"), true);
+    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [this, testResult](StagingTable &table) {
+        if (testResult) return;
+        if (m_repeatedField < 0) {
+            m_repeatedField = table.fieldIndex(QStringLiteral("KDANBES"));
+            if (m_repeatedField < 0) throw DbError(QStringLiteral("Field 'KDANBES' not found."));
+        }
+        table.setValue(m_repeatedField, QVariant(true));
     });
 }
 

@@ -123,7 +123,12 @@ private:
     OpenTable &openTable(const QString &number);
     void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const QString &line, bool primary,
                     const std::function<void(ResultFile::StagingTable &)> &complete = {});
-    const ResultFile::RecordWriter &writer(ResultFile::StagingTable &table, const ResultFile::RecordLayout &layout);
+    // A layout's table and the writer of its records, made on the layout's first record.
+    struct LayoutWriter {
+        OpenTable *table = nullptr;
+        std::unique_ptr<ResultFile::RecordWriter> fields;
+    };
+    LayoutWriter &writer(const QString &number, const ResultFile::RecordLayout &layout);
     QString resolvedFileName() const;
     bool readLines(const QStringList &lines);
     void handleHerdKey(const QString &line, int &previousKey);
@@ -132,7 +137,10 @@ private:
 
     ResultReadContext &m_context;
     std::vector<OpenTable> m_tables;
-    std::map<const ResultFile::RecordLayout *, std::unique_ptr<ResultFile::RecordWriter>> m_writers;
+    std::map<const ResultFile::RecordLayout *, LayoutWriter> m_writers;
+    // 002's columns of a repeated result's look-up, and its KDANBES; -1 until needed.
+    std::vector<int> m_resultKeyFields;
+    int m_repeatedField = -1;
     std::map<int, QDate> m_testDates;
     std::vector<int> m_herdKeys; // in the order the file holds them
     QString m_readFile;

@@ -101,6 +101,8 @@ RecordWriter::RecordWriter(StagingTable &table, const RecordLayout &layout) : m_
     };
     for (const FieldSpec &spec : layout)
         m_entries.push_back({&spec, resolve(spec.column), resolve(spec.when.column), resolve(spec.numberColumn)});
+    for (const Entry &entry : m_entries)
+        if (entry.spec->rules & HerdKey52) m_herdKeyEntries.push_back(entry);
     m_sexField = table.fieldIndex(QStringLiteral("KDKOEN"));
 }
 
@@ -131,11 +133,11 @@ void RecordWriter::read(const QString &line, bool primary) const
     for (const Entry &entry : m_entries) {
         if (applies(entry, line, primary)) readField(entry, line);
         if ((entry.spec->rules & DefaultZero) && m_table.cell(entry.field).isNull())
-            m_table.setValue(entry.field, StagingValue::ofInteger(0));
+            m_table.setInteger(entry.field, 0);
     }
     // The key of a bull of the breeding association needs the sex code read after it.
-    for (const Entry &entry : m_entries) {
-        if (!(entry.spec->rules & HerdKey52) || m_sexField < 0) continue;
+    if (m_sexField < 0) return;
+    for (const Entry &entry : m_herdKeyEntries) {
         const qint64 key = m_table.cell(entry.field).toInteger();
         if (m_table.cell(m_sexField).toInteger() == 1 && key > BreedingKeyLow && key < BreedingKeyHigh)
             m_table.setValue(entry.field, StagingValue::ofInteger(key - BreedingKeyLow));
@@ -147,12 +149,56 @@ qint64 MaleRegisterKey(qint64 herdKey)
     return herdKey > BreedingKeyLow && herdKey < BreedingKeyHigh ? herdKey - BreedingKeyLow : 0;
 }
 
+bool RecordWriter::readPlainField(const Entry &entry, QStringView text, bool blank) const
+{
+    const FieldSpec &spec = *entry.spec;
+    switch (spec.conv) {
+    case Conv::Int:
+    case Conv::IntOpt: {
+        if (spec.conv == Conv::IntOpt && blank) {
+            if (!(spec.rules & NotBlank)) m_table.setNull(entry.field);
+            return true;
+        }
+        qint64 number = 0;
+        if (!TryToInt(text, number)) {
+            if (spec.rules & IgnoreBad) return true;
+            ToInt(text); // throws the format error
+        }
+        m_table.setInteger(entry.field, number);
+        return true;
+    }
+    case Conv::Dec1: m_table.setReal(entry.field, ToDec(text, 1)); return true;
+    case Conv::Dec2: m_table.setReal(entry.field, ToDec(text, 2)); return true;
+    case Conv::Test:
+        if ((spec.rules & DairyMonth) && (blank || text == QLatin1String("0000"))) return true;
+        m_table.setInteger(entry.field, ToTest(text));
+        return true;
+    case Conv::Date:
+    case Conv::DayNumber: {
+        // The plain date only; the others go the general way with their message.
+        const QDate plain = PlainEightDigitDate(text);
+        if (!plain.isValid()) return false;
+        if (spec.conv == Conv::Date) m_table.setDate(entry.field, plain);
+        else m_table.setReal(entry.field, DayNumber(plain));
+        return true;
+    }
+    case Conv::Text:
+        if (spec.rules & Name) return false;
+        m_table.setText(entry.field, text);
+        return true;
+    default: return false;
+    }
+}
+
 void RecordWriter::readField(const Entry &entry, const QString &line) const
 {
     const FieldSpec &spec = *entry.spec;
     const QStringView text = FieldView(line, spec.pos, spec.len);
     const bool blank = blankView(text);
     if ((spec.rules & NotBlank) && blank) return;
+    // Most fields set their column in place; the rules that look at the value once it is
+    // read, and the rarer conversions, build the value first.
+    if (!(spec.rules & (ZeroEmpty | Positive | Assoc52)) && readPlainField(entry, text, blank)) return;
 
     StagingValue value;
     switch (spec.conv) {

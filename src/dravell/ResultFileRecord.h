@@ -43,9 +43,13 @@ private:
     };
     bool applies(const Entry &entry, const QString &line, bool primary) const;
     void readField(const Entry &entry, const QString &line) const;
+    // Sets the column of a field whose conversion needs no more than its text; false
+    // when the field needs the general way.
+    bool readPlainField(const Entry &entry, QStringView text, bool blank) const;
 
     StagingTable &m_table;
     std::vector<Entry> m_entries;
+    std::vector<Entry> m_herdKeyEntries; // those with the association-52 key rule
     int m_sexField = -1; // KDKOEN, for the association-52 rules
 };
 

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace Dravell {
@@ -307,16 +308,65 @@ QVariant StagingTable::value(const QString &name) const
     return m_row[size_t(i)].toVariant();
 }
 
-void StagingTable::setValue(int field, StagingValue &&value)
+StagingValue &StagingTable::cellToSet(int field)
 {
     if (field < 0 || field >= int(m_columns.size())) throw DbError(QStringLiteral("Field index out of range"));
-    StagingValue &cell = m_row[size_t(field)];
-    cell = std::move(value);
-    stagingColumnForm(m_columns[size_t(field)].type, cell);
     if (!m_isSet[size_t(field)]) {
         m_isSet[size_t(field)] = 1;
         m_setFields.push_back(field);
     }
+    return m_row[size_t(field)];
+}
+
+void StagingTable::setValue(int field, StagingValue &&value)
+{
+    StagingValue &cell = cellToSet(field);
+    cell = std::move(value);
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+}
+
+void StagingTable::setInteger(int field, qint64 value)
+{
+    StagingValue &cell = cellToSet(field);
+    cell.kind = StagingValue::Kind::Integer;
+    cell.integer = value;
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+}
+
+void StagingTable::setReal(int field, double value)
+{
+    StagingValue &cell = cellToSet(field);
+    cell.kind = StagingValue::Kind::Real;
+    cell.real = value;
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+}
+
+void StagingTable::setDate(int field, const QDate &value)
+{
+    StagingValue &cell = cellToSet(field);
+    cell.kind = StagingValue::Kind::Date;
+    cell.date = value;
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+}
+
+void StagingTable::setText(int field, QStringView value)
+{
+    StagingValue &cell = cellToSet(field);
+    cell.kind = StagingValue::Kind::Text;
+    // resize keeps the buffer's room when the text is the cell's own. A null view stays
+    // a null text, as QStringView::toString gives it.
+    if (value.isNull()) {
+        cell.text = QString();
+    } else {
+        cell.text.resize(value.size());
+        if (!value.isEmpty()) std::memcpy(cell.text.data(), value.data(), size_t(value.size()) * sizeof(QChar));
+    }
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+}
+
+void StagingTable::setNull(int field)
+{
+    cellToSet(field).kind = StagingValue::Kind::Null;
 }
 
 void StagingTable::setValue(int field, const QVariant &value)
@@ -336,8 +386,8 @@ void StagingTable::clearRow()
     // A record fills a few of the table's columns: only those are emptied.
     for (const int field : m_setFields) {
         StagingValue &cell = m_row[size_t(field)];
+        // A text keeps its buffer for the next row's; the kind alone says what is held.
         cell.kind = StagingValue::Kind::Null;
-        if (!cell.text.isNull()) cell.text = QString();
         cell.other.reset();
         m_isSet[size_t(field)] = 0;
     }

@@ -75,6 +75,13 @@ public:
     void setValue(int field, StagingValue &&value);
     void setValue(int field, const QVariant &value);
     void setValue(const QString &name, const QVariant &value);
+    // The kinds a record's fields give, set in place with the same conversion: no value
+    // is built and moved per field, and a text reuses the cell's buffer from row to row.
+    void setInteger(int field, qint64 value);
+    void setReal(int field, double value);
+    void setDate(int field, const QDate &value);
+    void setText(int field, QStringView value);
+    void setNull(int field);
 
     // Stores the row as filled and starts an empty one. A column left empty gets its
     // default. Throws DbError with SQLite's text when the insert fails (the row stays).
@@ -99,6 +106,8 @@ private:
         sqlite3_stmt *handle = nullptr;
         std::vector<int> fields;
     };
+    // The cell of a field about to be set, marked set; DbError when out of range.
+    StagingValue &cellToSet(int field);
     Statement &insertStatement();
     sqlite3_stmt *prepare(const QString &sql);
     // Throws SQLite's message of the statement's failure and resets the statement.

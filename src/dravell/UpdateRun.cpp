@@ -257,11 +257,14 @@ void TUpdateRun::RecomputeDiseaseFigures()
 void TUpdateRun::saveHerdAndEmptyStaging()
 {
     RunInSqlTransaction(m_common, [this] {
-        for (const QString &table : StagingTables)
-            EmptyStaging(m_common, table, m_forBesKey);
-        // The herd's males of association 52 are registered under the herd number alone.
-        if (const qint64 maleKey = ResultFile::MaleRegisterKey(m_forBesKey))
-            Exec(m_common, QStringLiteral("DELETE FROM dv_b86007 WHERE IDBFORBES = ? AND KDKOEN = 1"), {maleKey});
+        {
+            const TStagingPurgeScope purge(m_common);
+            for (const QString &table : StagingTables)
+                EmptyStaging(m_common, table, m_forBesKey);
+            // The herd's males of association 52 are registered under the herd number alone.
+            if (const qint64 maleKey = ResultFile::MaleRegisterKey(m_forBesKey))
+                Exec(m_common, QStringLiteral("DELETE FROM dv_b86007 WHERE IDBFORBES = ? AND KDKOEN = 1"), {maleKey});
+        }
         if (Outcome)
             m_globals.DaAndring = QDate::currentDate();
         m_globals.KdImport = false;

@@ -3,6 +3,7 @@
 
 #include "DataSetRoutines.h"
 #include "GlobalsSql.h"
+#include "SqliteDb.h"
 
 #include <QStringList>
 
@@ -18,6 +19,13 @@ void DeleteOldAnimals(const QSqlDatabase &herd)
                                     QStringLiteral("dv_indkalv"),   QStringLiteral("dv_indpmaar"),
                                     QStringLiteral("dv_indpmfod"),  QStringLiteral("dv_indprog"),
                                     QStringLiteral("dv_indsjukd")};
+    // Usually no animal qualifies: one look at the animals then spares the eight deletes,
+    // each of which would walk the animal table for its list.
+    auto any = GlobalsSql::Select(herd, QStringLiteral("SELECT EXISTS (%1)").arg(chosen));
+    const bool anyChosen = any.next() && any.value(0).toInt() != 0;
+    any.finish();
+    if (!anyChosen)
+        return;
     RunInSqlTransaction(herd, [&] {
         for (const QString &table : tables)
             GlobalsSql::Exec(herd, QStringLiteral("DELETE FROM %1 WHERE IDFODID IN (%2)").arg(table, chosen));
@@ -38,6 +46,27 @@ void EmptyStaging(const QSqlDatabase &common, const QString &table, qint64 forBe
         GlobalsSql::Exec(common, QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?").arg(table), {forBesKey});
     else
         GlobalsSql::Exec(common, QStringLiteral("DELETE FROM %1").arg(table));
+}
+
+TStagingPurgeScope::TStagingPurgeScope(const QSqlDatabase &common) : m_common(common)
+{
+    m_previous = SqliteDb::selectValue(m_common, QStringLiteral("PRAGMA secure_delete"));
+    // FAST: the setting that overwrites deleted rows only where that costs no extra write.
+    SqliteDb::exec(m_common, QStringLiteral("PRAGMA secure_delete = FAST"));
+}
+
+TStagingPurgeScope::~TStagingPurgeScope()
+{
+    // The pragma reports FAST as 2 but reads a number given back as on or off.
+    if (m_previous.isValid()) {
+        const int previous = m_previous.toInt();
+        try {
+            SqliteDb::exec(m_common, previous == 2 ? QStringLiteral("PRAGMA secure_delete = FAST")
+                                                   : QStringLiteral("PRAGMA secure_delete = %1").arg(previous));
+        } catch (...) {
+            // A destructor must not raise; the setting lasts only as long as the connection.
+        }
+    }
 }
 
 } // namespace Dravell

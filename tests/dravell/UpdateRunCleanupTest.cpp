@@ -66,4 +66,27 @@ TEST_F(UpdateRunCleanupTest, EmptyingTheStagingKeepsOtherHerdsRows)
     }
 }
 
+TEST_F(UpdateRunCleanupTest, ThePurgeScopeLeavesFreedPagesAndRestoresTheSetting)
+{
+    const auto setting = [this] { return SqliteDb::selectValue(common(), "PRAGMA secure_delete").toInt(); };
+    for (const int before : {0, 1, 2}) {
+        SqliteDb::exec(common(), before == 2 ? QStringLiteral("PRAGMA secure_delete = FAST")
+                                             : QStringLiteral("PRAGMA secure_delete = %1").arg(before));
+        {
+            const TStagingPurgeScope purge(common());
+            EXPECT_EQ(setting(), 2) << before;
+        }
+        EXPECT_EQ(setting(), before);
+    }
+
+    // The rows go as they did: the setting only decides what the freed pages hold.
+    for (int nr = 1; nr <= 500; ++nr)
+        SqliteDb::exec(common(), "INSERT INTO dv_b86050 (IDBFORBES, IDBONR) VALUES (?, ?)", {7123456, nr});
+    {
+        const TStagingPurgeScope purge(common());
+        EmptyStaging(common(), "dv_b86050", 7123456);
+    }
+    EXPECT_EQ(SqliteDb::selectValue(common(), "SELECT COUNT(*) FROM dv_b86050").toInt(), 0);
+}
+
 } // namespace
