@@ -317,11 +317,14 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
             Step();
 
     // An udder class that is no number stops the run, as it stops the record that has it.
+    // The staging table is read straight through (+IDBFORBES keeps its index out): looking
+    // up every record through the index costs more than the scan, and only the few records
+    // that fail the quick digit test are sorted into the order the records are applied.
     {
         auto udder = Select(m_common,
                             QStringLiteral("SELECT udder FROM (SELECT %1 AS code, %2 AS udder FROM dv_b86002 "
-                                           "WHERE IDBFORBES = ? AND %3 <> 0 AND KDJUVKL IS NOT NULL "
-                                           "AND NOT KDJUVKL GLOB '[0-9]' ORDER BY IDBONR, IDPNR DESC) "
+                                           "WHERE +IDBFORBES = ? AND %3 <> 0 AND KDJUVKL IS NOT NULL "
+                                           "AND NOT KDJUVKL GLOB '[0-9]' ORDER BY IDBONR, IDPNR DESC, rowid) "
                                            "WHERE udder IS NOT NULL AND code IS NOT NULL AND code NOT IN (5, 8)")
                                 .arg(TestDayCode(), TestDayUdder(), TestDayNumber),
                             {m_forBesKey});

@@ -292,4 +292,27 @@ TEST_F(UpdateTestDayTest, AnUdderClassThatIsNoNumberStopsTheTestDayRecordsUnless
     }
 }
 
+TEST_F(UpdateTestDayTest, TheFirstBadUdderClassInTheOrderTheRecordsAreAppliedIsTheOneTold)
+{
+    // Applied by animal number, then the latest test first, then as stored; another
+    // herd's records are not read at all.
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, KDJUVKL");
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202503, 1, 30.0, "a"});
+    stage("dv_b86002", cols, {7, 123456, 5, 20, 2, 5, 202501, 1, 30.0, "b"});
+    stage("dv_b86002", cols, {7, 123456, 5, 20, 2, 5, 202502, 1, 30.0, " c "});
+    stage("dv_b86002", cols, {7, 123456, 5, 20, 2, 5, 202502, 1, 30.0, "d"});
+    stage("dv_b86002", cols, {7, 123456, 5, 20, 2, 5, 202502, 5, 30.0, "e"});
+    SqliteDb::exec(common(), QStringLiteral("INSERT INTO dv_b86002 (IDBFORBES, IDBONR, IDPNR, KDAVKAST, KDJUVKL) "
+                                            "VALUES (?, 1, 202502, 1, 'f')"),
+                   {Key + 1});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    try {
+        update().UpdateTestDayRecords(animals);
+        ADD_FAILURE() << "no ConvertError";
+    } catch (const ConvertError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("'c' is not a valid integer value"));
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indpmfod"), QStringList{"0"});
+}
+
 } // namespace
