@@ -35,6 +35,10 @@ TGaugeProgressDlg::TGaugeProgressDlg(QWidget *parent) : QDialog(parent)
 
 void TGaugeProgressDlg::ResetLayout(int width, int height)
 {
+    // The parts are placed before they are shown: a part shown without a place of its own
+    // first works out its preferred size (text layout included), which placing overrides.
+    resize(width, height);
+    placeParts();
     BevelInfo->show();
     LabelInfo->show();
     LabelInfo->clear();
@@ -43,16 +47,20 @@ void TGaugeProgressDlg::ResetLayout(int width, int height)
     ProgressBar->show();
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
-    resize(width, height);
 }
 
-void TGaugeProgressDlg::resizeEvent(QResizeEvent *e)
+void TGaugeProgressDlg::placeParts()
 {
     const int w = width();
     BevelInfo->setGeometry(8, 8, w - 16, 49);
     LabelInfo->setGeometry(4, 4, w - 24, 41);
     LabelGauge->setGeometry(8, 66, w - 16, 17);
     ProgressBar->setGeometry(8, 88, w - 16, 18);
+}
+
+void TGaugeProgressDlg::resizeEvent(QResizeEvent *e)
+{
+    placeParts();
     QDialog::resizeEvent(e);
 }
 

@@ -26,6 +26,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void placeParts();
 };
 
 // Places a dialog in the middle of the program's main window (or the screen).

@@ -7,6 +7,7 @@
 #include "TestHost.h"
 #include "TestSupport.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -183,4 +184,23 @@ TEST(GaugeProgressDlg, StepsAndReset)
     EXPECT_EQ(d.GetMax(), 100);
     TInfoMsgDlg info;
     EXPECT_EQ(info.size(), QSize(257, 65));
+}
+
+TEST(GaugeProgressDlg, PartsFollowTheWidthBeforeAndAfterShowing)
+{
+    TGaugeProgressDlg d;
+    d.ProgressBar->hide();
+    d.ResetLayout(400, 200);
+    const auto expectPlaces = [&](const char *when) {
+        EXPECT_EQ(d.BevelInfo->geometry(), QRect(8, 8, 384, 49)) << when;
+        EXPECT_EQ(d.LabelInfo->geometry(), QRect(4, 4, 376, 41)) << when;
+        EXPECT_EQ(d.LabelGauge->geometry(), QRect(8, 66, 384, 17)) << when;
+        EXPECT_EQ(d.ProgressBar->geometry(), QRect(8, 88, 384, 18)) << when;
+    };
+    expectPlaces("hidden");
+    d.show();
+    EXPECT_TRUE(d.ProgressBar->isVisible());
+    expectPlaces("shown");
+    d.ResetLayout(300, 160);
+    EXPECT_EQ(d.ProgressBar->geometry(), QRect(8, 88, 284, 18));
 }
