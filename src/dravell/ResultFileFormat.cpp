@@ -78,12 +78,6 @@ QString Field(const QString &line, int pos, int len)
     return line.mid(pos - 1, len);
 }
 
-QStringView FieldView(const QString &line, int pos, int len)
-{
-    if (pos < 1 || len <= 0 || pos > line.size()) return {};
-    return QStringView(line).mid(pos - 1, len);
-}
-
 bool FieldBlank(const QString &line, int pos, int len)
 {
     for (const QChar c : FieldView(line, pos, len))

@@ -39,7 +39,11 @@ bool BeyondLatin1(QByteArrayView bytes);
 // Characters pos .. pos + len - 1 (pos 1-based) as far as the line has them.
 QString Field(const QString &line, int pos, int len);
 // The same characters without a copy of their own, for a field read thousands of times.
-QStringView FieldView(const QString &line, int pos, int len);
+inline QStringView FieldView(const QString &line, int pos, int len)
+{
+    if (pos < 1 || len <= 0 || pos > line.size()) return {};
+    return QStringView(line).mid(pos - 1, len);
+}
 // The field holds nothing but blanks (or nothing at all).
 bool FieldBlank(const QString &line, int pos, int len);
 

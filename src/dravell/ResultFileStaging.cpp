@@ -262,6 +262,11 @@ StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m
     sqlite3_reset(columns);
     if (m_columns.empty()) throw DbError(QStringLiteral("no such table: %1").arg(tableName));
     m_row.resize(m_columns.size());
+    for (const Column &c : m_columns) {
+        using Kind = StagingValue::Kind;
+        const bool integral = c.type == FieldType::Integer || c.type == FieldType::SmallInt || c.type == FieldType::Unknown;
+        m_native.push_back(integral ? Kind::Integer : c.type == FieldType::Float ? Kind::Real : Kind::Null);
+    }
     m_isSet.assign(m_columns.size(), 0);
     m_bindBuffers.resize(m_columns.size());
     m_written = QByteArray(qsizetype(m_defaulted.size()), '\0');
@@ -308,36 +313,20 @@ QVariant StagingTable::value(const QString &name) const
     return m_row[size_t(i)].toVariant();
 }
 
-StagingValue &StagingTable::cellToSet(int field)
+void StagingTable::outOfRange()
 {
-    if (field < 0 || field >= int(m_columns.size())) throw DbError(QStringLiteral("Field index out of range"));
-    if (!m_isSet[size_t(field)]) {
-        m_isSet[size_t(field)] = 1;
-        m_setFields.push_back(field);
-    }
-    return m_row[size_t(field)];
+    throw DbError(QStringLiteral("Field index out of range"));
+}
+
+void StagingTable::formCell(int field)
+{
+    stagingColumnForm(m_columns[size_t(field)].type, m_row[size_t(field)]);
 }
 
 void StagingTable::setValue(int field, StagingValue &&value)
 {
     StagingValue &cell = cellToSet(field);
     cell = std::move(value);
-    stagingColumnForm(m_columns[size_t(field)].type, cell);
-}
-
-void StagingTable::setInteger(int field, qint64 value)
-{
-    StagingValue &cell = cellToSet(field);
-    cell.kind = StagingValue::Kind::Integer;
-    cell.integer = value;
-    stagingColumnForm(m_columns[size_t(field)].type, cell);
-}
-
-void StagingTable::setReal(int field, double value)
-{
-    StagingValue &cell = cellToSet(field);
-    cell.kind = StagingValue::Kind::Real;
-    cell.real = value;
     stagingColumnForm(m_columns[size_t(field)].type, cell);
 }
 

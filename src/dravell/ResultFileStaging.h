@@ -77,8 +77,21 @@ public:
     void setValue(const QString &name, const QVariant &value);
     // The kinds a record's fields give, set in place with the same conversion: no value
     // is built and moved per field, and a text reuses the cell's buffer from row to row.
-    void setInteger(int field, qint64 value);
-    void setReal(int field, double value);
+    // Inline: a record sets tens of columns, mostly numbers into columns of their kind.
+    void setInteger(int field, qint64 value)
+    {
+        StagingValue &cell = cellToSet(field);
+        cell.kind = StagingValue::Kind::Integer;
+        cell.integer = value;
+        if (m_native[size_t(field)] != StagingValue::Kind::Integer) formCell(field);
+    }
+    void setReal(int field, double value)
+    {
+        StagingValue &cell = cellToSet(field);
+        cell.kind = StagingValue::Kind::Real;
+        cell.real = value;
+        if (m_native[size_t(field)] != StagingValue::Kind::Real) formCell(field);
+    }
     void setDate(int field, const QDate &value);
     void setText(int field, QStringView value);
     void setNull(int field);
@@ -107,7 +120,18 @@ private:
         std::vector<int> fields;
     };
     // The cell of a field about to be set, marked set; DbError when out of range.
-    StagingValue &cellToSet(int field);
+    StagingValue &cellToSet(int field)
+    {
+        if (field < 0 || field >= int(m_columns.size())) outOfRange();
+        if (!m_isSet[size_t(field)]) {
+            m_isSet[size_t(field)] = 1;
+            m_setFields.push_back(field);
+        }
+        return m_row[size_t(field)];
+    }
+    [[noreturn]] static void outOfRange();
+    // Puts the cell's value in the form its column keeps.
+    void formCell(int field);
     Statement &insertStatement();
     sqlite3_stmt *prepare(const QString &sql);
     // Throws SQLite's message of the statement's failure and resets the statement.
@@ -117,6 +141,9 @@ private:
     QString m_tableName;
     QString m_quotedName;
     std::vector<Column> m_columns;
+    // Per column: the kind of number it keeps as set (Integer for an integer column or
+    // one of no declared type, Real for a float), Null when it converts every number.
+    std::vector<StagingValue::Kind> m_native;
     std::vector<int> m_defaulted; // columns with a default: written only when they hold a value
     std::vector<StagingValue> m_row;
     std::vector<char> m_isSet;     // per column: set since the row was last emptied

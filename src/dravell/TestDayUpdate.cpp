@@ -244,37 +244,37 @@ const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
-// other-herd mark. Test 0 opens no test day. One plain select over the staging table's
-// own index, which gives that order: nothing is materialised or sorted, and the few
-// per-record terms are cheap enough to repeat where a value needs them. One bound value:
-// the herd key. Built with replace, not arg: the identity's printf format holds marks arg
-// takes.
+// other-herd mark. Test 0 opens no test day. The inner select reads the staging table
+// over its own index, which gives that order without a sort, and works out each
+// record's terms once; its LIMIT keeps it a subquery that hands its rows on in order
+// (a flattened one would repeat the yield-code test in every value that needs it). One
+// bound value: the herd key. Built with replace, not arg: the identity's printf format
+// holds marks arg takes.
 QString TestDayRecordsSql()
 {
     QString sql = QStringLiteral(
-        "SELECT <id> AS id, <testNo> AS testNo, <code> AS vCode, KDDIVMAS AS vMisc,"
-        " CASE WHEN <yields> AND <milk> > 0 THEN <milk> END AS vMilk,"
-        " CASE WHEN <yields> AND <milk> > 0 THEN ECMKG(<milk>, <fat>, <protein>) END AS vEcm,"
-        " CASE WHEN <yields> AND <fat> > 0 THEN <fat> END AS vFat,"
-        " CASE WHEN <yields> AND <protein> > 0 THEN <protein> END AS vProtein,"
-        " CASE WHEN <yields> AND <cells> >= 1 THEN <cells> END AS vCells,"
-        " CASE WHEN <yields> AND <correctedCells> >= 1 THEN <correctedCells> END AS vCorrected,"
-        " CASE WHEN <yields> THEN CAST(<udder> AS INTEGER) END AS vUdder,"
-        " CASE WHEN <yields> AND UREA IS NOT NULL AND CAST(UREA AS REAL) >= 0 AND <milk> > 0"
-        "  THEN CAST(UREA AS REAL) END AS vUrea,"
-        " CASE WHEN CAST(COALESCE(KDANBES, 0) AS INTEGER) <> 0 THEN 1 END AS vOther"
-        " FROM <common>.dv_b86002 WHERE IDBFORBES = ? AND <testNo> <> 0"
-        " ORDER BY IDBONR, IDPNR DESC, rowid");
-    return sql.replace(QLatin1String("<yields>"), QStringLiteral("(<code>) NOT IN (5, 8)"))
+        "SELECT rId AS id, rTestNo AS testNo, rCode AS vCode, rMisc AS vMisc,"
+        " CASE WHEN <yields> AND rMilk > 0 THEN rMilk END AS vMilk,"
+        " CASE WHEN <yields> AND rMilk > 0 THEN ECMKG(rMilk, rFat, rProtein) END AS vEcm,"
+        " CASE WHEN <yields> AND rFat > 0 THEN rFat END AS vFat,"
+        " CASE WHEN <yields> AND rProtein > 0 THEN rProtein END AS vProtein,"
+        " CASE WHEN <yields> AND rCells >= 1 THEN rCells END AS vCells,"
+        " CASE WHEN <yields> AND rCorrected >= 1 THEN rCorrected END AS vCorrected,"
+        " CASE WHEN <yields> THEN CAST(rUdder AS INTEGER) END AS vUdder,"
+        " CASE WHEN <yields> AND rUrea IS NOT NULL AND CAST(rUrea AS REAL) >= 0 AND rMilk > 0"
+        "  THEN CAST(rUrea AS REAL) END AS vUrea,"
+        " CASE WHEN CAST(COALESCE(rOther, 0) AS INTEGER) <> 0 THEN 1 END AS vOther"
+        " FROM (SELECT <id> AS rId, <testNo> AS rTestNo, <code> AS rCode, KDDIVMAS AS rMisc,"
+        "  CAST(COALESCE(VIKGMJ, 0) AS REAL) AS rMilk, CAST(COALESCE(PCFETT, 0) AS REAL) AS rFat,"
+        "  CAST(COALESCE(PCPROT, 0) AS REAL) AS rProtein, CAST(COALESCE(ANCELL, 0) AS REAL) AS rCells,"
+        "  CAST(COALESCE(ANCELLK, 0) AS REAL) AS rCorrected, <udder> AS rUdder, UREA AS rUrea, KDANBES AS rOther"
+        "  FROM <common>.dv_b86002 WHERE IDBFORBES = ? AND <testNo> <> 0"
+        "  ORDER BY IDBONR, IDPNR DESC, rowid LIMIT -1)");
+    return sql.replace(QLatin1String("<yields>"), QStringLiteral("rCode NOT IN (5, 8)"))
         .replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
         .replace(QLatin1String("<testNo>"), TestDayNumber)
         .replace(QLatin1String("<code>"), TestDayCode())
         .replace(QLatin1String("<udder>"), TestDayUdder())
-        .replace(QLatin1String("<milk>"), QLatin1String("CAST(COALESCE(VIKGMJ, 0) AS REAL)"))
-        .replace(QLatin1String("<fat>"), QLatin1String("CAST(COALESCE(PCFETT, 0) AS REAL)"))
-        .replace(QLatin1String("<protein>"), QLatin1String("CAST(COALESCE(PCPROT, 0) AS REAL)"))
-        .replace(QLatin1String("<cells>"), QLatin1String("CAST(COALESCE(ANCELL, 0) AS REAL)"))
-        .replace(QLatin1String("<correctedCells>"), QLatin1String("CAST(COALESCE(ANCELLK, 0) AS REAL)"))
         .replace(QLatin1String("<common>"), TDbGlobals::CommonSchema);
 }
 
