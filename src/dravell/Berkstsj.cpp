@@ -141,7 +141,7 @@ int TBerKstSjukdDlg::latestKind(const QString &animalId) const
 void TBerKstSjukdDlg::loadMonths()
 {
     m_months.clear();
-    QSqlQuery rows = Select(m_herd, QStringLiteral("SELECT rowid, IDMANAD, PRARBTIM1, PRARBTIM2, PRARBTIM3 FROM dv_besman"));
+    auto rows = Select(m_herd, QStringLiteral("SELECT rowid, IDMANAD, PRARBTIM1, PRARBTIM2, PRARBTIM3 FROM dv_besman"));
     while (rows.next()) {
         const int month = qRound(rows.value(1).toDouble());
         if (m_months.count(month))
@@ -167,13 +167,13 @@ TBerKstSjukdDlg::MonthPrices &TBerKstSjukdDlg::monthPrices(int month)
 void TBerKstSjukdDlg::loadAnimals()
 {
     m_activeKinds.clear();
-    QSqlQuery active = Select(m_herd, QStringLiteral("SELECT IDFODID, ANLAKT, KDAMKO FROM dv_indakt"));
+    auto active = Select(m_herd, QStringLiteral("SELECT IDFODID, ANLAKT, KDAMKO FROM dv_indakt"));
     while (active.next())
         m_activeKinds.emplace(active.value(0).toString(), AnimalKind(active.value(1), active.value(2)));
 
     m_animalMonths.clear();
-    QSqlQuery animal = Select(m_herd, QStringLiteral("SELECT IDFODID, IDMANAD, KDDJURSLAG, ANFODDAG, ANMJKDAG, VIKGMJK, "
-                                                     "MJKINT FROM dv_indresm"));
+    auto animal = Select(m_herd, QStringLiteral("SELECT IDFODID, IDMANAD, KDDJURSLAG, ANFODDAG, ANMJKDAG, VIKGMJK, "
+                                                "MJKINT FROM dv_indresm"));
     while (animal.next()) {
         MonthResult r{animal.value(2).toInt(), figureValue(animal.value(3)), figureValue(animal.value(4)),
                       figureValue(animal.value(5)), figureValue(animal.value(6))};
@@ -181,7 +181,7 @@ void TBerKstSjukdDlg::loadAnimals()
     }
 
     m_herdMonths.clear();
-    QSqlQuery herd = Select(m_herd, QStringLiteral("SELECT IDMANAD, KDDJURSLAG, VIKGMJK, MJKINT FROM dv_besresm"));
+    auto herd = Select(m_herd, QStringLiteral("SELECT IDMANAD, KDDJURSLAG, VIKGMJK, MJKINT FROM dv_besresm"));
     while (herd.next()) {
         MonthResult r{herd.value(1).toInt(), {}, {}, figureValue(herd.value(2)), figureValue(herd.value(3))};
         m_herdMonths.emplace(std::make_pair(qRound(herd.value(0).toDouble()), r.kind), r);
@@ -197,8 +197,8 @@ void TBerKstSjukdDlg::Execute()
     progress.LabelGauge->setText(QStringLiteral("Uppdaterar..."));
     if (m_owner)
         progress.ResetLayout(m_owner->width(), m_owner->height());
-    QSqlQuery count = Select(m_herd, QStringLiteral("SELECT (SELECT COUNT(*) FROM dv_inddiv) + "
-                                                    "(SELECT COUNT(*) FROM dv_indsjukd)"));
+    auto count = Select(m_herd, QStringLiteral("SELECT (SELECT COUNT(*) FROM dv_inddiv) + "
+                                               "(SELECT COUNT(*) FROM dv_indsjukd)"));
     const int records = count.next() ? count.value(0).toInt() : 0;
     count.finish();
     progress.SetMax(records > 0 ? records : 1);
@@ -238,7 +238,7 @@ bool TBerKstSjukdDlg::AddTestMonths()
     if (m_months.empty())
         loadMonths();
     bool added = false;
-    QSqlQuery tests = Select(m_herd, QStringLiteral("SELECT IDPNR FROM dv_bespm"));
+    auto tests = Select(m_herd, QStringLiteral("SELECT IDPNR FROM dv_bespm"));
     std::vector<int> months;
     while (tests.next())
         months.push_back(PnrToYearMonth(qRound(tests.value(0).toDouble())));
@@ -261,8 +261,8 @@ void TBerKstSjukdDlg::ResetHerdCosts()
     Exec(m_herd, QStringLiteral("UPDATE dv_besdiv SET ANENH = NULL, PRDIVTOT = NULL"));
     m_costs.clear();
     m_costIndex.clear();
-    QSqlQuery rows = Select(m_herd, QStringLiteral("SELECT rowid, IDMANAD, KDDJURSLAG, KDDIV, ANENHK, PRPERENHK, PRDIVTOTK "
-                                                   "FROM dv_besdiv"));
+    auto rows = Select(m_herd, QStringLiteral("SELECT rowid, IDMANAD, KDDJURSLAG, KDDIV, ANENHK, PRPERENHK, PRDIVTOTK "
+                                              "FROM dv_besdiv"));
     while (rows.next()) {
         CostRow row;
         row.rowId = rows.value(0).toLongLong();
@@ -295,7 +295,7 @@ void TBerKstSjukdDlg::SumAnimalCosts()
 {
     if (m_activeKinds.empty() && m_animalMonths.empty())
         loadAnimals();
-    QSqlQuery records = Select(m_herd, QStringLiteral("SELECT IDFODID, DADIVKST, KDDIV, ANENH, PRDIVTOT FROM dv_inddiv"));
+    auto records = Select(m_herd, QStringLiteral("SELECT IDFODID, DADIVKST, KDDIV, ANENH, PRDIVTOT FROM dv_inddiv"));
     while (records.next()) {
         step();
         const QDate date = DateOf(records.value(1));
@@ -390,9 +390,9 @@ void TBerKstSjukdDlg::ClearDiseaseRows()
     Exec(m_herd, QStringLiteral("DELETE FROM dv_bessjukd WHERE KDDIAGN < 999"));
     m_diseases.clear();
     m_diseaseIndex.clear();
-    QSqlQuery rows = Select(m_herd, QStringLiteral("SELECT rowid, IDMANAD, KDDJURSLAG, KDDIAGN, ANKOR, ANSJUKD, PRVETMTOT, "
-                                                   "ANARBTIMSJ, VIMJKKASSJ, PROREKGMJK, PROVRSJTOT, PRSJUKDTOT "
-                                                   "FROM dv_bessjukd"));
+    auto rows = Select(m_herd, QStringLiteral("SELECT rowid, IDMANAD, KDDJURSLAG, KDDIAGN, ANKOR, ANSJUKD, PRVETMTOT, "
+                                              "ANARBTIMSJ, VIMJKKASSJ, PROREKGMJK, PROVRSJTOT, PRSJUKDTOT "
+                                              "FROM dv_bessjukd"));
     while (rows.next()) {
         DiseaseRow row;
         row.rowId = rows.value(0).toLongLong();
@@ -446,8 +446,8 @@ void TBerKstSjukdDlg::SumAnimalDiseases()
     };
     std::vector<Record> records;
     {
-        QSqlQuery rows = Select(m_herd, QStringLiteral("SELECT rowid, IDFODID, DASJUKD, KDDIAGN, PRVETMTOT, ANARBTIMSJ, "
-                                                       "VIMJKKASSJ, PROVRSJTOT FROM dv_indsjukd"));
+        auto rows = Select(m_herd, QStringLiteral("SELECT rowid, IDFODID, DASJUKD, KDDIAGN, PRVETMTOT, ANARBTIMSJ, "
+                                                  "VIMJKKASSJ, PROVRSJTOT FROM dv_indsjukd"));
         while (rows.next())
             records.push_back({rows.value(0).toLongLong(), rows.value(1).toString(), DateOf(rows.value(2)),
                                rows.value(3).toInt(), figureValue(rows.value(4)), figureValue(rows.value(5)),

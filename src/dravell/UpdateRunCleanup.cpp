@@ -35,12 +35,16 @@ void DeleteOldAnimals(const QSqlDatabase &herd)
 
 void EmptyStaging(const QSqlDatabase &common, const QString &table, qint64 forBesKey)
 {
-    // Either side of the key (and an empty key) by the table's index on the key.
-    auto others = GlobalsSql::Select(
-        common,
-        QStringLiteral("SELECT 1 FROM %1 WHERE IDBFORBES < ? OR IDBFORBES > ? OR IDBFORBES IS NULL LIMIT 1").arg(table),
-        {forBesKey, forBesKey});
-    const bool shared = others.next();
+    // Another herd's key lies below or above this one (or is empty). The lowest and the
+    // highest key are each one step into the table's index on the key, where a search for
+    // "below or above" walked the index over all of this herd's rows.
+    auto others = GlobalsSql::Select(common,
+                                     QStringLiteral("SELECT (SELECT MIN(IDBFORBES) FROM %1) < ? "
+                                                    "OR (SELECT MAX(IDBFORBES) FROM %1) > ? "
+                                                    "OR EXISTS (SELECT 1 FROM %1 WHERE IDBFORBES IS NULL)")
+                                         .arg(table),
+                                     {forBesKey, forBesKey});
+    const bool shared = others.next() && others.value(0).toInt() == 1;
     others.finish();
     if (shared)
         GlobalsSql::Exec(common, QStringLiteral("DELETE FROM %1 WHERE IDBFORBES = ?").arg(table), {forBesKey});
