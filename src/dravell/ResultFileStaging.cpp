@@ -414,9 +414,9 @@ void StagingTable::insertRow()
 {
     const Statement &statement = insertStatement();
     sqlite3_stmt *st = statement.handle;
-    int position = 0;
-    for (const int field : statement.fields)
-        if (stagingBindValue(st, ++position, m_row[size_t(field)], m_bindBuffers[size_t(position - 1)]) != SQLITE_OK) fail(st);
+    // Parameter i + 1 binds from buffer i, which outlives the step.
+    for (size_t i = 0; i < statement.fields.size(); ++i)
+        if (stagingBindValue(st, int(i + 1), m_row[size_t(statement.fields[i])], m_bindBuffers[i]) != SQLITE_OK) fail(st);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) fail(st);
     sqlite3_reset(st);
