@@ -39,16 +39,14 @@ bool BeyondLatin1(QByteArrayView bytes)
     return false;
 }
 
-QStringList SplitLines(const QByteArray &bytes)
+namespace {
+
+// Calls take(start, end) for each line of the bytes, line ends left out.
+template <typename Take>
+void forEachLine(const QByteArray &bytes, Take take)
 {
-    QStringDecoder decoder("windows-1252");
-    QStringList lines;
     const char *const data = bytes.constData();
     const qsizetype size = bytes.size();
-    const auto take = [&](qsizetype start, qsizetype end) {
-        const QByteArrayView line(data + start, end - start);
-        lines << (BeyondLatin1(line) ? QString(decoder.decode(line)) : QString::fromLatin1(line));
-    };
     // The next CR and the next LF, each searched again only once it is passed: the file
     // is scanned once whichever line ends it uses.
     const auto next = [&](char c, qsizetype from) {
@@ -69,6 +67,33 @@ QStringList SplitLines(const QByteArray &bytes)
         // CR LF is one line end; a CR or an LF alone is one too.
         start = end + (end == cr && lf == end + 1 ? 2 : 1);
     }
+}
+
+} // namespace
+
+QStringList SplitLines(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    QStringList lines;
+    const char *const data = bytes.constData();
+    forEachLine(bytes, [&](qsizetype start, qsizetype end) {
+        const QByteArrayView line(data + start, end - start);
+        lines << (BeyondLatin1(line) ? QString(decoder.decode(line)) : QString::fromLatin1(line));
+    });
+    return lines;
+}
+
+QStringList SplitLinesOver(const QByteArray &bytes, QString &text)
+{
+    // Windows-1252 is one character per byte and equals Latin-1 outside 0x80-0x9F, so the
+    // whole file decodes to what its lines decode to one by one.
+    text = BeyondLatin1(bytes) ? QString(QStringDecoder("windows-1252").decode(bytes)) : QString::fromLatin1(bytes);
+    if (text.size() != bytes.size()) {
+        text.clear();
+        return SplitLines(bytes);
+    }
+    QStringList lines;
+    forEachLine(bytes, [&](qsizetype start, qsizetype end) { lines << QString::fromRawData(text.constData() + start, end - start); });
     return lines;
 }
 

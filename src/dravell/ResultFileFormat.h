@@ -32,6 +32,9 @@ namespace ResultFile {
 // as Windows-1252. A last line without line end counts; nothing follows the final line
 // end.
 QStringList SplitLines(const QByteArray &bytes);
+// The same lines, each a view into text, the whole file decoded once, which must outlive
+// them: a file of thousands of lines then needs no allocation per line.
+QStringList SplitLinesOver(const QByteArray &bytes, QString &text);
 // Whether the bytes hold one of 0x80-0x9F, where Windows-1252 differs from Latin-1: a
 // line without them is read as Latin-1.
 bool BeyondLatin1(QByteArrayView bytes);

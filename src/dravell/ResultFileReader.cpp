@@ -410,7 +410,8 @@ bool TDravMellRead::Execute()
             ReadSucceeded = false;
         } else {
             if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen ") + m_readFile);
-            const QStringList lines = SplitLines(file.readAll());
+            QString text; // the lines' characters, for as long as the lines are read
+            const QStringList lines = SplitLinesOver(file.readAll(), text);
             file.close();
             if (readLines(lines)) {
                 for (const int key : m_herdKeys) {

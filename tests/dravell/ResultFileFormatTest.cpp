@@ -38,6 +38,25 @@ TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)
     }
 }
 
+// The reader's lines over one decoded text are the lines one by one, whatever the bytes
+// and line ends.
+TEST(ResultFileFormatTest, LinesOverOneTextEqualTheLinesOneByOne)
+{
+    const QByteArray cases[] = {
+        QByteArray(""),
+        QByteArray("002 R\xF6sa\r\n\r\n   \r\nlast"),
+        QByteArray("a\rb\nc\r\nd\r"),
+        QByteArray("a\r\rb\n\n"),
+        QByteArray("\x80\x8A\x9F\xA0\xE5\r\nR\xF6sa\r\nplain"),
+        QByteArray("\x81\x8D\x8F\x90\x9D\r\n\x85x"), // bytes Windows-1252 leaves undefined
+        QByteArray("\xC0\xFF\x7F\r\n\x00\x01\n", 11),
+    };
+    for (const QByteArray &bytes : cases) {
+        QString text;
+        EXPECT_EQ(SplitLinesOver(bytes, text), SplitLines(bytes)) << bytes.toHex().constData();
+    }
+}
+
 TEST(ResultFileFormatTest, FieldsPastTheEndGiveWhatIsThere)
 {
     EXPECT_EQ(Field(QStringLiteral("0021234"), 4, 4), QStringLiteral("1234"));
