@@ -268,11 +268,12 @@ void THerdFigures::UpdateHerdUrea()
     };
     std::array<Sum, 9> groups{}; // 0..7 by lactation and stage, 8 the whole herd
     const QDate dayBefore = FileTestDate.addDays(-1);
-    QSqlQuery row = Select(m_herd,
-                           QStringLiteral("SELECT a.ANLAKT, a.DAKALV, a.DAUTG, p.UREA, p.VIKGMJK FROM dv_indakt a "
-                                          "JOIN dv_indpmfod p ON p.IDFODID = a.IDFODID AND p.IDPNR = ? "
-                                          "WHERE p.UREA IS NOT NULL"),
-                           {FileTestNo});
+    // Read through the run's prepared statement: a query of its own would run it again.
+    auto row = Select(m_herd,
+                      QStringLiteral("SELECT a.ANLAKT, a.DAKALV, a.DAUTG, p.UREA, p.VIKGMJK FROM dv_indakt a "
+                                     "JOIN dv_indpmfod p ON p.IDFODID = a.IDFODID AND p.IDPNR = ? "
+                                     "WHERE p.UREA IS NOT NULL"),
+                      {FileTestNo});
     while (row.next()) {
         const QDate calving = DateOf(row.value(1));
         const QDate exit = DateOf(row.value(2));
