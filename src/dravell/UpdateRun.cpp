@@ -126,6 +126,18 @@ void TUpdateRun::CheckTestSequence()
     CheckTestGaps(m_globals, m_herd, m_common);
 }
 
+QList<TStagingRow> TUpdateRun::stagingRowsWithAnimals(const QString &table, const QString &order,
+                                                     QString (TStagingRow::*animalId)() const) const
+{
+    QList<TStagingRow> rows = stagingRows(table, order);
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const TStagingRow &row : rows)
+        ids << (row.*animalId)();
+    m_animals->KeepAnimals(ids);
+    return rows;
+}
+
 bool TUpdateRun::SummaryRowTaken(const TStagingRow &row) const
 {
     const int latestTest = qRound(row.number(QStringLiteral("IDSENPNR")));
@@ -136,11 +148,8 @@ bool TUpdateRun::SummaryRowTaken(const TStagingRow &row) const
 
 void TUpdateRun::UpdateSummaryRows()
 {
-    const QList<TStagingRow> rows = stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"));
-    QStringList ids;
-    for (const TStagingRow &row : rows)
-        ids << row.animalId();
-    m_animals->KeepAnimals(ids);
+    const QList<TStagingRow> rows =
+        stagingRowsWithAnimals(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), &TStagingRow::animalId);
     for (const TStagingRow &row : rows) {
         step();
         if (SummaryRowTaken(row)) {
@@ -169,11 +178,8 @@ void TUpdateRun::UpdateTestDayRows() { m_testDays->UpdateTestDayRecords(*m_anima
 
 void TUpdateRun::UpdateRegisterRows()
 {
-    const QList<TStagingRow> rows = stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"));
-    QStringList ids;
-    for (const TStagingRow &row : rows)
-        ids << row.registerAnimalId();
-    m_animals->KeepAnimals(ids);
+    const QList<TStagingRow> rows = stagingRowsWithAnimals(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"),
+                                                           &TStagingRow::registerAnimalId);
     for (const TStagingRow &row : rows) {
         step();
         TAnimalRow animal = m_animals->ReadAnimal(row.registerAnimalId());

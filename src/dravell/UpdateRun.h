@@ -112,6 +112,10 @@ private:
     void step();
     // The herd's rows of a staging table in its primary order.
     QList<TStagingRow> stagingRows(const QString &table, const QString &order) const;
+    // The staging rows of the table, with the animals they name read once into the
+    // animal rows the passes share.
+    QList<TStagingRow> stagingRowsWithAnimals(const QString &table, const QString &order,
+                                              QString (TStagingRow::*animalId)() const) const;
 
     TGlobals &m_globals;
     QSqlDatabase m_herd;
