@@ -86,7 +86,7 @@ QString formatFixed(double value, int precision, int digits)
 
 // ---- Texts -------------------------------------------------------------------------
 
-bool IsBlank(const QString &text)
+bool IsBlank(QStringView text)
 {
     for (QChar c : text)
         if (c.unicode() > 32) return false;

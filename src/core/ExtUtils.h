@@ -23,7 +23,7 @@
 // ---- Texts -------------------------------------------------------------------------
 
 // True when nothing but characters with codes up to 32 (spaces, control characters).
-bool IsBlank(const QString &text);
+bool IsBlank(QStringView text);
 // Removes leading spaces (code 32 only); an all-space text keeps one space.
 QString TrimLeadingSpaces(const QString &text);
 // Removes trailing spaces (code 32 only); an all-space text becomes empty.

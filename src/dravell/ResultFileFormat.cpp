@@ -105,9 +105,7 @@ QString Field(const QString &line, int pos, int len)
 
 bool FieldBlank(const QString &line, int pos, int len)
 {
-    for (const QChar c : FieldView(line, pos, len))
-        if (c.unicode() > 32) return false;
-    return true;
+    return IsBlank(FieldView(line, pos, len));
 }
 
 bool TryToInt(QStringView text, qint64 &value)

@@ -17,13 +17,6 @@ constexpr int BreedingAssociation = 52;
 constexpr qint64 BreedingKeyLow = 52000000;
 constexpr qint64 BreedingKeyHigh = 53000000;
 
-bool blankView(QStringView text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 32) return false;
-    return true;
-}
-
 QVariant dateValue(const QString &text, const QString &message)
 {
     QVariant value;
@@ -194,7 +187,7 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
 {
     const FieldSpec &spec = *entry.spec;
     const QStringView text = FieldView(line, spec.pos, spec.len);
-    const bool blank = blankView(text);
+    const bool blank = IsBlank(text);
     if ((spec.rules & NotBlank) && blank) return;
     // Most fields set their column in place; the rules that look at the value once it is
     // read, and the rarer conversions, build the value first.
