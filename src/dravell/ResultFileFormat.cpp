@@ -99,8 +99,7 @@ QStringList SplitLinesOver(const QByteArray &bytes, QString &text)
 
 QString Field(const QString &line, int pos, int len)
 {
-    if (pos < 1 || len <= 0 || pos > line.size()) return QString();
-    return line.mid(pos - 1, len);
+    return FieldView(line, pos, len).toString();
 }
 
 bool FieldBlank(const QString &line, int pos, int len)
