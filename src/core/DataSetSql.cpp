@@ -25,36 +25,34 @@ SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql) : m
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
 
+int SqliteBindVariant(sqlite3_stmt *stmt, int position, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, position);
+    switch (v.typeId()) {
+    case QMetaType::Bool: return sqlite3_bind_int(stmt, position, v.toBool() ? 1 : 0);
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        return sqlite3_bind_int64(stmt, position, v.toLongLong());
+    case QMetaType::Double: case QMetaType::Float: return sqlite3_bind_double(stmt, position, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        QString s;
+        if (v.typeId() == QMetaType::QDate) s = v.toDate().toString(Qt::ISODate);
+        else if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            s = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        } else s = v.toString();
+        return sqlite3_bind_text16(stmt, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 void SqliteStatement::bind(int position, const QVariant &v)
 {
-    int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
-        rc = sqlite3_bind_null(m_stmt, position);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, position, v.toBool() ? 1 : 0); break;
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-            rc = sqlite3_bind_int64(m_stmt, position, v.toLongLong());
-            break;
-        case QMetaType::Double: case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, position, v.toDouble()); break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            QString s;
-            if (v.typeId() == QMetaType::QDate) s = v.toDate().toString(Qt::ISODate);
-            else if (v.typeId() == QMetaType::QDateTime) {
-                const QDateTime dt = v.toDateTime();
-                s = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            } else s = v.toString();
-            rc = sqlite3_bind_text16(m_stmt, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
+    const int rc = SqliteBindVariant(m_stmt, position, v);
     if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 

@@ -13,6 +13,10 @@
 
 struct sqlite3_stmt;
 
+// Binds a value to a statement's parameter (1-based) in the form SQLite keeps it:
+// Boolean 1/0, dates as ISO text. SQLite's result code.
+int SqliteBindVariant(sqlite3_stmt *stmt, int position, const QVariant &value);
+
 // One prepared statement on a connection. Throws DbError with SQLite's text.
 class SqliteStatement {
 public:

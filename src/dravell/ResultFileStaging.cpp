@@ -1,10 +1,10 @@
 #include "ResultFileStaging.h"
 
 #include "DataSetFilter.h"
+#include "DataSetSql.h"
 #include "Errors.h"
 #include "SqliteDb.h"
 
-#include <QDateTime>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -85,42 +85,6 @@ int stagingBindDate(sqlite3_stmt *st, int position, const QDate &d, std::string 
     return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
 }
 
-// Binds a value as a data set binds it (SqliteStatement::bind): the few kinds of value
-// the row keeps as a variant.
-int stagingBind(sqlite3_stmt *st, int position, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, position);
-    switch (v.typeId()) {
-    case QMetaType::LongLong: return sqlite3_bind_int64(st, position, *static_cast<const qlonglong *>(v.constData()));
-    case QMetaType::Double: return sqlite3_bind_double(st, position, *static_cast<const double *>(v.constData()));
-    case QMetaType::Bool: return sqlite3_bind_int(st, position, *static_cast<const bool *>(v.constData()) ? 1 : 0);
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong:
-        return sqlite3_bind_int64(st, position, v.toLongLong());
-    case QMetaType::Float: return sqlite3_bind_double(st, position, v.toDouble());
-    case QMetaType::QString: {
-        const QString &s = *static_cast<const QString *>(v.constData());
-        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
-        return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        QString s;
-        if (v.typeId() == QMetaType::QDate) {
-            s = v.toDate().toString(Qt::ISODate);
-        } else if (v.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = v.toDateTime();
-            s = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        } else {
-            s = v.toString();
-        }
-        return sqlite3_bind_text16(st, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-    }
-    }
-}
-
 // Binds a value of the row. Texts go in as UTF-8, the database's own encoding, through
 // the position's buffer, which outlives the step: SQLite need neither copy nor convert.
 int stagingBindValue(sqlite3_stmt *st, int position, const StagingValue &v, std::string &buffer)
@@ -149,7 +113,7 @@ int stagingBindValue(sqlite3_stmt *st, int position, const StagingValue &v, std:
     case Kind::Date: return stagingBindDate(st, position, v.date, buffer);
     case Kind::Other: break;
     }
-    return stagingBind(st, position, v.toVariant());
+    return SqliteBindVariant(st, position, v.toVariant());
 }
 
 } // namespace
