@@ -273,4 +273,7 @@ BENCHMARK(BM_BatchEntryFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 
 } // namespace
 
-int main(int argc, char **argv) { return RunWidgetBenchmarks(argc, argv, {}, [] { theHerd.reset(); }); }
+int main(int argc, char **argv)
+{
+    return RunWidgetBenchmarks(argc, argv, {}, [] { theHerd.reset(); });
+}
