@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
+#include "KeptQuery.h"
 #include "SqliteDb.h"
 #include "UlmGlobals.h"
 #include "YnkBer.h"
@@ -443,29 +444,7 @@ void TDMU::keptExec(const QString &sql, const QVariantList &values)
 QSqlQuery &TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
 {
     const QSqlDatabase db = herdDb();
-    const QString key = db.connectionName() + QLatin1Char('|') + sql;
-    // A statement kept from before the connection was reopened fails once and is prepared anew.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::unique_ptr<QSqlQuery> &query = m_checkLookups[key];
-        if (!query) {
-            query = std::make_unique<QSqlQuery>(db);
-            query->setForwardOnly(true);
-            if (!query->prepare(sql)) {
-                const QString error = query->lastError().text();
-                m_checkLookups.erase(key);
-                throw DbError(error);
-            }
-        }
-        for (int i = 0; i < values.size(); ++i)
-            query->bindValue(i, values[i]);
-        if (query->exec())
-            return *query;
-        const QString error = query->lastError().text();
-        m_checkLookups.erase(key);
-        if (attempt == 1)
-            throw DbError(error);
-    }
-    throw DbError(QStringLiteral("lookup"));
+    return RunKeptQuery(m_checkLookups[db.connectionName() + QLatin1Char('|') + sql], db, sql, values);
 }
 
 bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)
