@@ -19,6 +19,11 @@ namespace {
 
 QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
 
+QDate storedDate(const QVariant &value)
+{
+    return value.isNull() ? QDate() : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
 const QString kTempIn = QStringLiteral("T-I");
 const QString kTempOut = QStringLiteral("T-U");
 
@@ -64,7 +69,7 @@ bool TDMU::lastJournalRow(const QString &country, int herd, int ear, bool closeA
         row.checkDigit = q.value(2);
         row.sex = q.value(3).toInt();
         row.birthYear = q.value(4).toInt();
-        row.date = q.value(5).isNull() ? QDate() : QDate::fromString(q.value(5).toString().left(10), Qt::ISODate);
+        row.date = storedDate(q.value(5));
     }
     q.finish();
     return found;
@@ -417,11 +422,6 @@ bool TDMU::HasPendingTempIn(const QString &identity, const QDate &date)
 namespace Ulmora {
 
 namespace {
-
-QDate storedDate(const QVariant &value)
-{
-    return value.isNull() ? QDate() : QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
 
 int nullableCode(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
