@@ -3,6 +3,7 @@
 // queue rows), built into its records by the sending builder. Beside it, the floor: the
 // same queue read and the same rows looked up by the same keys through SQLite's own API,
 // each statement prepared once, without any record being formatted.
+#include "BenchMain.h"
 #include "SendingBuilder.h"
 #include "SourceTree.h"
 #include "SqlScript.h"
@@ -182,11 +183,4 @@ BENCHMARK(SendFileOfWholeHerd)->Unit(benchmark::kMillisecond)->Iterations(3)->Re
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // opening runs on the herd's file (so that an empty or broken file is never worked in),
 // the whole opening it is part of, and as the floor the same check through SQLite's own
 // API on the same file.
+#include "BenchMain.h"
 #include "UpdateBenchInstallation.h"
 
 #include "DamagedDatabase.h"
@@ -74,12 +75,4 @@ BENCHMARK(HerdOpeningOf2000Cows)->Unit(benchmark::kMillisecond)->Iterations(5)->
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunWidgetBenchmarks(argc, argv); }

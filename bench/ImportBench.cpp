@@ -5,6 +5,7 @@
 // pragmas and collations, into tables made from the same definitions. Then the same
 // import of a file of 2,000 cows into a herd of its own, which should take twice as long,
 // and the statements one import runs and compiles.
+#include "BenchMain.h"
 #include "SqlStatementCounter.h"
 #include "UpdateBenchInstallation.h"
 
@@ -241,12 +242,8 @@ BENCHMARK(ImportOf2000CowsIntoAHerdWithAYear)->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    while (!installations().empty())
-        installations().pop_back();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, {}, [] {
+        while (!installations().empty())
+            installations().pop_back();
+    });
 }

@@ -2,6 +2,7 @@
 // first paint (calculated fields and expected calving for every row), beside a plain table
 // view over a query model of the same rows, then scrolled through page by page, each page
 // painted, and closed again; and batch entry of one value to every cow beside its floor.
+#include "BenchMain.h"
 #include "MainWindowBenchHerd.h"
 #include "DbDef.h"
 #include "Globals.h"
@@ -274,13 +275,5 @@ BENCHMARK(BM_BatchEntryFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 
 int main(int argc, char **argv)
 {
-    KeepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theHerd.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, {}, [] { theHerd.reset(); });
 }

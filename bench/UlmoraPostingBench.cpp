@@ -7,6 +7,7 @@
 // Each iteration fills the import tables and runs inside one outer transaction that is
 // rolled back afterwards, so every iteration starts from the same herd; the run then nests
 // in a savepoint instead of beginning the transaction itself.
+#include "BenchMain.h"
 #include "AdisLines.h"
 #include "DataSetTable.h"
 #include "DbDef.h"
@@ -250,12 +251,4 @@ void PostingRun(benchmark::State &state)
 BENCHMARK(PreparedWritesFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PostingRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunCoreBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 // the last week), shaded, written to the report file. Beside it the floor: the same rows
 // selected by the same statements through SQLite's own API and written as plain
 // tab-separated lines to a file.
+#include "BenchMain.h"
 #include "FdmUlmor.h"
 #include "HerdDatabases.h"
 #include "HostServices.h"
@@ -182,14 +183,5 @@ BENCHMARK(BM_EventListPlainLinesFloor)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    KeepFreedMemoryForReuse();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RegisterReportFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theHerd.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { RegisterReportFonts(); }, [] { theHerd.reset(); });
 }

@@ -1,6 +1,7 @@
 // The update run over a herd of 2,000 cows with a year of tests: the file's staging rows
 // (read by the reader before each run, outside the timing) applied to a herd that already
 // holds the cows, as when a farmer applies the monthly file.
+#include "BenchMain.h"
 #include "UpdateBenchInstallation.h"
 
 #include <QApplication>
@@ -42,12 +43,4 @@ BENCHMARK(UpdateRunOf2000Cows)->Unit(benchmark::kMillisecond)->Iterations(1)->Re
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 
 #include "CodeListCombos.h"
 #include "DataSetRoutines.h"
+#include "Data2.h"
 #include "DbDef.h"
 #include "Dateedit.h"
 #include "ExtUtils.h"
@@ -73,13 +74,6 @@ QColor regCategoryColour(const QString &code)
         {QStringLiteral("FÖD"), QColor(0, 0x80, 0)},  {QStringLiteral("IB"), QColor(0, 0, 0x80)},
         {QStringLiteral("T-I"), Qt::magenta},       {QStringLiteral("RTI"), QColor(0, 0x80, 0x80)}};
     return colours.value(code.trimmed(), QColor());
-}
-
-QString regNumberText(const QVariant &value)
-{
-    if (value.isNull()) return QString();
-    const double d = value.toDouble();
-    return d == double(qRound64(d)) ? QString::number(qRound64(d)) : value.toString();
 }
 
 } // namespace
@@ -596,20 +590,20 @@ void TRegistreringDlg::showJournalRow()
         for (QLineEdit *e : fields) e->clear();
         SpeedButton1->setEnabled(false);
     } else {
-        forNr->setText(regNumberText(v("IDNRVISA")));
+        forNr->setText(StoredNumberText(v("IDNRVISA")));
         if (v("KDID").toInt() == 1) {
             visfor->clear();
             visbes->setText(QStringLiteral("Dödfödd"));
             visidonr->clear();
         } else {
             visfor->setText(v("IDFOR").toString());
-            visbes->setText(regNumberText(v("IDBES")));
-            visidonr->setText(regNumberText(v("IDONR")));
+            visbes->setText(StoredNumberText(v("IDBES")));
+            visidonr->setText(StoredNumberText(v("IDONR")));
         }
         forDatum->setText(v("DAHAND").toDate().toString(Qt::ISODate));
         code = v("KDKATJ").toString();
         forKategori->setText(code);
-        ppnrlev->setText(v("IDBESML").isNull() ? QString() : QStringLiteral("SE-") + regNumberText(v("IDBESML")));
+        ppnrlev->setText(v("IDBESML").isNull() ? QString() : QStringLiteral("SE-") + StoredNumberText(v("IDBESML")));
         SpeedButton1->setEnabled(!v("BETRANSP").toString().isEmpty());
     }
     if (!Settings().Fargareg) return;
@@ -693,7 +687,7 @@ void TRegistreringDlg::dolevppn()
     idbesml->clear();
     QSqlQuery query(m_main.Db().HerdConnection());
     query.exec(QStringLiteral("SELECT ppn FROM yr_levppn ORDER BY ppn"));
-    while (query.next()) idbesml->addItem(regNumberText(query.value(0)));
+    while (query.next()) idbesml->addItem(StoredNumberText(query.value(0)));
     idbesml->setCurrentIndex(-1);
     idbesml->setEditText(text);
     idbesml->blockSignals(false);
@@ -719,7 +713,7 @@ void TRegistreringDlg::doutgfill()
     for (int row = 0; row < harst.recordCount(); ++row) {
         const QString status = harst.valueAt(row, active).toString();
         if (status == QLatin1String("A") || status == QLatin1String("T"))
-            numbers << regNumberText(harst.valueAt(row, bonr));
+            numbers << StoredNumberText(harst.valueAt(row, bonr));
     }
     const QString text = utg_idbonr->currentText();
     utg_idbonr->addItems(numbers);
