@@ -163,42 +163,6 @@ bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work)
     return TryStatement(herd, work, error);
 }
 
-qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &keys, const Columns &columns)
-{
-    QStringList where, names, marks;
-    QVariantList keyValues;
-    for (const auto &[name, value] : keys) {
-        where << name + QStringLiteral(" IS ?");
-        names << name;
-        marks << QStringLiteral("?");
-        keyValues << value;
-    }
-    auto found = Select(herd,
-                             QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND "))),
-                             keyValues);
-    qint64 rowId = 0;
-    if (found.next()) {
-        rowId = found.value(0).toLongLong();
-    } else {
-        Exec(herd, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
-             keyValues);
-        // The connection's own record of the insert: no statement needed to ask for it.
-        sqlite3 *handle = SqliteDb::handle(herd);
-        rowId = handle ? sqlite3_last_insert_rowid(handle) : 0;
-    }
-    if (columns.empty())
-        return rowId;
-    QStringList sets;
-    QVariantList values;
-    for (const auto &[name, value] : columns) {
-        sets << name + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << rowId;
-    Exec(herd, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))), values);
-    return rowId;
-}
-
 namespace {
 
 QString Marks(qsizetype count)

@@ -20,8 +20,6 @@ namespace Dravell {
 
 namespace EventUpdateRows {
 
-using Columns = std::vector<std::pair<QString, QVariant>>;
-
 // The service's staging tables of calvings and of events.
 inline const QString Calvings = QStringLiteral("dv_b86003");
 inline const QString Events = QStringLiteral("dv_b86050");
@@ -73,12 +71,10 @@ bool TryStatement(const QSqlDatabase &herd, const std::function<void()> &work);
 // Whether the herd's database has no trigger at all (its own or a temporary one).
 bool NoTriggers(const QSqlDatabase &herd);
 
-// The rowid of the first row whose key columns hold the values (an empty value matches
-// an empty column), or of a new row holding just the keys; then the columns are written.
-qint64 WriteRow(const QSqlDatabase &herd, const QString &table, const Columns &keys, const Columns &columns);
-
-// WriteRow of one table with the same key and column names for every row of a pass, run
-// as a row of its own (TryRow): the statements' texts are built once. Where the table
+// Writes the rows of one table with the same key and column names for every row of a
+// pass: the first row whose key columns hold the values (an empty value matches an empty
+// column), or a new row holding just the keys, takes the columns. Each row runs as a row
+// of its own (TryRow); the statements' texts are built once. Where the table
 // lets a single statement be undone by SQLite (SingleStatementUndone), a new row is
 // appended whole in one statement and no savepoint is taken.
 class TRowWriter {

@@ -403,14 +403,6 @@ QStringList TRows::upperColumnNames() const
     return names;
 }
 
-QVariantMap TRows::rowByName(const TColumnOrder &order) const
-{
-    QVariantMap row;
-    for (const int c : order.sorted)
-        row.insert(row.cend(), order.names.at(c), value(c));
-    return row;
-}
-
 std::shared_ptr<TColumnIndex> TRows::columnIndex() const
 {
     return std::make_shared<TColumnIndex>(upperColumnNames());
@@ -424,21 +416,6 @@ TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
     for (int c = 0; c < columns; ++c)
         values.push_back(value(c));
     return TNamedRow(index, std::move(values));
-}
-
-TColumnOrder::TColumnOrder(const QStringList &columnNames) : names(columnNames)
-{
-    for (int c = 0; c < int(names.size()); ++c)
-        sorted.push_back(c);
-    std::stable_sort(sorted.begin(), sorted.end(), [this](int a, int b) { return names.at(a) < names.at(b); });
-    // A name given twice keeps its last value, as repeated inserts would.
-    std::vector<int> unique;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i + 1 < sorted.size() && names.at(sorted[i]) == names.at(sorted[i + 1]))
-            continue;
-        unique.push_back(sorted[i]);
-    }
-    sorted = std::move(unique);
 }
 
 void TRows::finish()

@@ -33,15 +33,6 @@ inline constexpr const char *ShowFlagColumns[6] = {"KDSKVIFST", "KDSKVIPML", "KD
 
 struct TStatementPool;
 
-// The columns of a select in the order a name-keyed row takes them, resolved once for all
-// the rows.
-struct TColumnOrder {
-    TColumnOrder() = default;
-    explicit TColumnOrder(const QStringList &columnNames);
-    QStringList names;       // upper case, in select order
-    std::vector<int> sorted; // column positions in name order
-};
-
 // One statement prepared on a connection's SQLite handle. Values are bound and read in the
 // forms QtSql's SQLite driver uses, so that code reading them sees no difference.
 class TStatement {
@@ -87,8 +78,6 @@ public:
     QSqlRecord record() const;
     // The names of the columns, in upper case: the keys of rows read by name.
     QStringList upperColumnNames() const;
-    // The current row keyed by the order's names.
-    QVariantMap rowByName(const TColumnOrder &order) const;
     // The columns by their upper-case names, for the rows of this select to share.
     std::shared_ptr<TColumnIndex> columnIndex() const;
     // The current row over the index of columnIndex (or one of the same columns): each

@@ -223,20 +223,6 @@ void TNamedRow::setAt(int position, QVariant &&value)
     markSet(data, position);
 }
 
-void TNamedRow::reserveAll()
-{
-    if (!m_index)
-        return;
-    if (!d)
-        d = new Data;
-    Data *data = d.data();
-    const size_t size = size_t(m_index->size());
-    if (data->values.size() < size) {
-        data->values.resize(size);
-        data->present.resize(size, false);
-    }
-}
-
 void TNamedRow::const_iterator::skipAbsent()
 {
     if (!m_row || !m_row->m_index)

@@ -168,8 +168,6 @@ public:
     {
         return d && position >= 0 && size_t(position) < d->set.size() && d->set[size_t(position)];
     }
-    // Keeps room for every column of the index (a read fills them all).
-    void reserveAll();
 
 private:
     struct Data : QSharedData {

@@ -8,7 +8,6 @@
 #include "ExtUtils.h"
 #include "StagingIds.h"
 #include "GlobalsSql.h"
-#include "SqliteDb.h"
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
@@ -387,29 +386,6 @@ const QString YearYieldUpsert = QStringLiteral(
     "PCFETT = CASE WHEN ? THEN excluded.PCFETT ELSE PCFETT END, "
     "PCPROT = CASE WHEN ? THEN excluded.PCPROT ELSE PCPROT END");
 
-// A statement of one pass, prepared when the pass begins and run for each of its rows
-// without being looked up again.
-class TPassStatement {
-public:
-    TPassStatement(const QSqlDatabase &db, const QString &sql)
-    {
-        sqlite3 *handle = SqliteDb::handle(db);
-        if (!handle)
-            throw DbError(QStringLiteral("Databasen är inte ansluten."));
-        m_statement = std::make_unique<TStatement>(handle, sql);
-    }
-    void exec(const QVariantList &values)
-    {
-        m_statement->bind(values);
-        while (m_statement->step()) {
-        }
-        m_statement->reset();
-    }
-
-private:
-    std::unique_ptr<TStatement> m_statement;
-};
-
 } // namespace
 
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
@@ -419,7 +395,6 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
                                           "VIDKGFETT, VIDKGPROT, MEKGFETT, MEKGPROT, VIDSKGECM FROM dv_b86060 "
                                           "WHERE IDBFORBES = ? ORDER BY IDBONR, IDKONTAAR DESC"),
                            {m_forBesKey});
-    TPassStatement upsert(m_herd, YearYieldUpsert);
     // An animal's years follow one another: its identity is formatted once for them.
     std::array<int, 5> idParts{};
     QString id;
@@ -472,7 +447,7 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
                << Rounded(row.value(10).toDouble()) << Rounded(row.value(11).toDouble()) << ecm << deviationCode
                << deviation << fatPercent << proteinPercent << Flag(deviationCodeWritten) << Flag(deviationWritten)
                << Flag(percentsWritten) << Flag(percentsWritten);
-        upsert.exec(values);
+        Exec(m_herd, YearYieldUpsert, values);
     }
 }
 

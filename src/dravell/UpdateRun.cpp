@@ -91,16 +91,17 @@ int TUpdateRun::CountProgress() const
     return total;
 }
 
-QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &order) const
+QList<TStagingRow> TUpdateRun::stagingRows(const QString &table, const QString &order, const QString &columns) const
 {
-    auto query = Select(m_common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, order),
-                             {m_forBesKey});
+    auto query = Select(m_common,
+                        QStringLiteral("SELECT %1 FROM %2 WHERE IDBFORBES = ? ORDER BY %3").arg(columns, table, order),
+                        {m_forBesKey});
     // The rows share one index of their columns, resolved here once.
-    const std::shared_ptr<TColumnIndex> columns = query.columnIndex();
+    const std::shared_ptr<TColumnIndex> index = query.columnIndex();
     QList<TStagingRow> rows;
     while (query.next()) {
         TStagingRow row;
-        row.values = query.namedRow(columns);
+        row.values = query.namedRow(index);
         rows << row;
     }
     return rows;
@@ -194,18 +195,11 @@ void TUpdateRun::UpdateServiceCounts()
 {
     // The animals of the summary rows the summary pass took: only the columns that choose
     // the rows and name the animal are read again.
-    auto query = Select(m_common,
-                        QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, IDSENPNR, DASENKALV, DASENINS FROM dv_b86010 "
-                                       "WHERE IDBFORBES = ? ORDER BY IDBONR"),
-                        {m_forBesKey});
-    const std::shared_ptr<TColumnIndex> columns = query.columnIndex();
     QStringList ids;
-    while (query.next()) {
-        TStagingRow row;
-        row.values = query.namedRow(columns);
+    for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"),
+                                              QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, IDSENPNR, DASENKALV, DASENINS")))
         if (SummaryRowTaken(row))
             ids << row.animalId();
-    }
     m_events->UpdateServiceCounts(ids);
 }
 

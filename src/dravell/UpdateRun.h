@@ -110,8 +110,9 @@ private:
     void runValidFileSteps();
     void saveHerdAndEmptyStaging();
     void step();
-    // The herd's rows of a staging table in its primary order.
-    QList<TStagingRow> stagingRows(const QString &table, const QString &order) const;
+    // The herd's rows of a staging table in its primary order; columns: the select's list.
+    QList<TStagingRow> stagingRows(const QString &table, const QString &order,
+                                   const QString &columns = QStringLiteral("*")) const;
     // The staging rows of the table, with the animals they name read once into the
     // animal rows the passes share.
     QList<TStagingRow> stagingRowsWithAnimals(const QString &table, const QString &order,

@@ -3,6 +3,7 @@
 #include "Antdekl.h"
 #include "Djurkat.h"
 #include "Main.h"
+#include "RegDialog.h"
 #include "RegDjE.h"
 
 #include <QMdiArea>
@@ -25,10 +26,7 @@ void showAnalysisWindow(TMainForm &main, int kind)
             return;
         }
     }
-    auto *form = new Form(main);
-    QMdiSubWindow *sub = main.AddChildWindow(form);
-    sub->showMaximized();
-    main.MdiArea()->setActiveSubWindow(sub);
+    ShowInWorkArea(main, new Form(main));
 }
 
 } // namespace

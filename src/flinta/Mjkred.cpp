@@ -12,8 +12,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSet>
 #include <QTableView>
 #include <QToolButton>
@@ -159,9 +157,7 @@ TMjolkRedDlg::TMjolkRedDlg(TMainForm &main, TDbGlobals &db)
                     m_data.uteMjkred.setRecNo(current.row() + 1);
             });
 
-    QMdiSubWindow *sub = main.AddChildWindow(this);
-    sub->showMaximized();
-    main.MdiArea()->setActiveSubWindow(sub);
+    ShowInWorkArea(main, this);
 }
 
 TMjolkRedDlg::~TMjolkRedDlg() { wwDBGrid1->setModel(nullptr); }

@@ -248,9 +248,7 @@ void TRegDialog::FinishCreate()
 {
     Scaler1->Loaded();
     // The window fills the main window's work area.
-    QMdiSubWindow *sub = m_mainForm.AddChildWindow(this);
-    sub->showMaximized();
-    m_mainForm.MdiArea()->setActiveSubWindow(sub);
+    ShowInWorkArea(m_mainForm, this);
 }
 
 TRegDialog::~TRegDialog()

@@ -22,8 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -242,9 +240,7 @@ TRegPrmDivDlg::TRegPrmDivDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     ApplyRules();
     ShowCounts();
 
-    QMdiSubWindow *sub = main.AddChildWindow(this);
-    sub->showMaximized();
-    main.MdiArea()->setActiveSubWindow(sub);
+    ShowInWorkArea(main, this);
 }
 
 TRegPrmDivDlg::~TRegPrmDivDlg() { dbgMjolk->setModel(nullptr); }

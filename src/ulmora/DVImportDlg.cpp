@@ -9,6 +9,7 @@
 #include "FetchedFiles.h"
 #include "FetchedMilkData.h"
 #include "GaugeDlg.h"
+#include "HerdDatabases.h"
 #include "HostServices.h"
 #include "KommInst.h"
 #include "KommInstDlg.h"
@@ -43,15 +44,6 @@ namespace {
 constexpr int kFetchHelpContext = 12;
 const QString kImportSection = QStringLiteral("Import");
 const QString kMethodKey = QStringLiteral("Metod");
-
-// The hourglass for the length of a scope, whichever way it is left.
-class TFetchWaitCursor {
-public:
-    TFetchWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TFetchWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TFetchWaitCursor(const TFetchWaitCursor &) = delete;
-    TFetchWaitCursor &operator=(const TFetchWaitCursor &) = delete;
-};
 
 void fetchError(const QString &text) { ShowMessageBox(text, mtError, mbOK); }
 
@@ -314,7 +306,7 @@ void TDVImportDlg::ReadFetchedFile(const QString &fileName)
 {
     TFetchedStore store;
     {
-        TFetchWaitCursor hourglass;
+        HourglassCursor hourglass;
         repaint();
         QStringList lines;
         ReadTextFileLines(fileName, lines);

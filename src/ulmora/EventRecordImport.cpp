@@ -10,6 +10,7 @@
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
 #include "FdmUlmor.h"
+#include "KeptQuery.h"
 #include "SqliteDb.h"
 
 #include <QSqlError>
@@ -159,21 +160,11 @@ bool TDDHandelsItems::isDuplicate(DataSet &table)
                         + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY IDNUMMER LIMIT 2");
     const QSqlDatabase db = sqlTable->connection();
     const QString key = db.connectionName() + QLatin1Char('|') + sql;
-    if (!m_duplicateQuery || m_duplicateSql != key) {
-        m_duplicateQuery = std::make_unique<QSqlQuery>(db);
-        m_duplicateQuery->setForwardOnly(true);
-        if (!m_duplicateQuery->prepare(sql)) {
-            const QString error = m_duplicateQuery->lastError().text();
-            ReleaseImportStatements();
-            throw DbError(error);
-        }
+    if (m_duplicateSql != key) {
+        m_duplicateQuery.reset();
         m_duplicateSql = key;
     }
-    QSqlQuery &q = *m_duplicateQuery;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
+    QSqlQuery &q = RunKeptQuery(m_duplicateQuery, db, sql, values);
     if (!q.next()) {
         q.finish();
         return false;
@@ -288,28 +279,11 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
             const QString sql = QStringLiteral("SELECT * FROM ") + sqlTable->tableName()
                                 + QStringLiteral(" WHERE IDNUMMER = ?");
             const QString key = db.connectionName() + QLatin1Char('|') + sql;
-            // A statement kept from before the connection was reopened fails once and is
-            // prepared anew.
-            for (int attempt = 0;; ++attempt) {
-                if (!m_rereadQuery || m_rereadSql != key) {
-                    m_rereadQuery = std::make_unique<QSqlQuery>(db);
-                    m_rereadQuery->setForwardOnly(true);
-                    m_rereadSql = key;
-                    if (!m_rereadQuery->prepare(sql)) {
-                        const QString error = m_rereadQuery->lastError().text();
-                        m_rereadQuery.reset();
-                        throw DbError(error);
-                    }
-                }
-                m_rereadQuery->bindValue(0, table.value(QStringLiteral("IDNUMMER")));
-                if (m_rereadQuery->exec())
-                    break;
-                const QString error = m_rereadQuery->lastError().text();
+            if (m_rereadSql != key) {
                 m_rereadQuery.reset();
-                if (attempt > 0)
-                    throw DbError(error);
+                m_rereadSql = key;
             }
-            QSqlQuery &row = *m_rereadQuery;
+            QSqlQuery &row = RunKeptQuery(m_rereadQuery, db, sql, {table.value(QStringLiteral("IDNUMMER"))});
             const bool found = row.next();
             if (found)
                 fresh = row.record();

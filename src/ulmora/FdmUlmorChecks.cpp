@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
+#include "KeptQuery.h"
 #include "SqliteDb.h"
 #include "UlmGlobals.h"
 #include "YnkBer.h"
@@ -17,6 +18,11 @@ namespace Ulmora {
 namespace {
 
 QString isoDate(const QDate &date) { return date.toString(Qt::ISODate); }
+
+QDate storedDate(const QVariant &value)
+{
+    return value.isNull() ? QDate() : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
 
 const QString kTempIn = QStringLiteral("T-I");
 const QString kTempOut = QStringLiteral("T-U");
@@ -63,7 +69,7 @@ bool TDMU::lastJournalRow(const QString &country, int herd, int ear, bool closeA
         row.checkDigit = q.value(2);
         row.sex = q.value(3).toInt();
         row.birthYear = q.value(4).toInt();
-        row.date = q.value(5).isNull() ? QDate() : QDate::fromString(q.value(5).toString().left(10), Qt::ISODate);
+        row.date = storedDate(q.value(5));
     }
     q.finish();
     return found;
@@ -417,11 +423,6 @@ namespace Ulmora {
 
 namespace {
 
-QDate storedDate(const QVariant &value)
-{
-    return value.isNull() ? QDate() : QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 int nullableCode(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
 } // namespace
@@ -443,29 +444,7 @@ void TDMU::keptExec(const QString &sql, const QVariantList &values)
 QSqlQuery &TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
 {
     const QSqlDatabase db = herdDb();
-    const QString key = db.connectionName() + QLatin1Char('|') + sql;
-    // A statement kept from before the connection was reopened fails once and is prepared anew.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::unique_ptr<QSqlQuery> &query = m_checkLookups[key];
-        if (!query) {
-            query = std::make_unique<QSqlQuery>(db);
-            query->setForwardOnly(true);
-            if (!query->prepare(sql)) {
-                const QString error = query->lastError().text();
-                m_checkLookups.erase(key);
-                throw DbError(error);
-            }
-        }
-        for (int i = 0; i < values.size(); ++i)
-            query->bindValue(i, values[i]);
-        if (query->exec())
-            return *query;
-        const QString error = query->lastError().text();
-        m_checkLookups.erase(key);
-        if (attempt == 1)
-            throw DbError(error);
-    }
-    throw DbError(QStringLiteral("lookup"));
+    return RunKeptQuery(m_checkLookups[db.connectionName() + QLatin1Char('|') + sql], db, sql, values);
 }
 
 bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)

@@ -16,21 +16,19 @@ class TKeptMilkStatements {
 public:
     explicit TKeptMilkStatements(TDMU &dmu) : m_tables{dmu.uteAktDvUpp, dmu.uteIndPmRes, dmu.uteBesPmRes}
     {
-        for (DataSet *table : m_tables)
-            if (auto *sql = dynamic_cast<TableDataSet *>(table))
-                sql->setKeepStatements(true);
+        for (TableDataSet *table : m_tables)
+            table->setKeepStatements(true);
     }
     ~TKeptMilkStatements()
     {
-        for (DataSet *table : m_tables)
-            if (auto *sql = dynamic_cast<TableDataSet *>(table))
-                sql->setKeepStatements(false);
+        for (TableDataSet *table : m_tables)
+            table->setKeepStatements(false);
     }
     TKeptMilkStatements(const TKeptMilkStatements &) = delete;
     TKeptMilkStatements &operator=(const TKeptMilkStatements &) = delete;
 
 private:
-    DataSet *m_tables[3];
+    TableDataSet *m_tables[3];
 };
 
 } // namespace

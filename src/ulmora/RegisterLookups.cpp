@@ -22,6 +22,21 @@ QString registerText(const QVariant &value) { return value.isNull() ? QString() 
 
 int registerBreed(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
+// The herdbook and station-code texts of the current bull: the look-up lists offer them in
+// the form the fields show them, so that a shown bull matches its entry.
+QString bullNumber(const TableDataSet &bulls, const char *field)
+{
+    return RegisterNumberText(bulls.value(QString::fromLatin1(field)));
+}
+QString bullHerdbook(const TableDataSet &bulls)
+{
+    return bullNumber(bulls, "KDRASD2") + QLatin1Char('-') + bullNumber(bulls, "IDSTAM");
+}
+QString bullStationCode(const TableDataSet &bulls)
+{
+    return bullNumber(bulls, "IDTJC") + QLatin1Char('-') + bullNumber(bulls, "IDKODNR");
+}
+
 void clearRegisterFilter(TableDataSet &harst)
 {
     SetFilterActive(harst, false);
@@ -80,14 +95,13 @@ bool LocateBull(TDMU &dmu, const QString &field, const QString &value)
 TParentRow BullRow(TDMU &dmu)
 {
     const TableDataSet &bulls = *dmu.uteTjur;
-    auto number = [&bulls](const char *field) { return RegisterNumberText(bulls.value(QString::fromLatin1(field))); };
     TParentRow row;
     row.country = registerText(bulls.value(QStringLiteral("IDFOR")));
-    row.herd = number("IDBES");
-    row.earNumber = number("IDONR");
-    row.birthYear = number("IDFAAR");
-    row.herdbook = number("KDRASD2") + QLatin1Char('-') + number("IDSTAM");
-    row.stationCode = number("IDTJC") + QLatin1Char('-') + number("IDKODNR");
+    row.herd = bullNumber(bulls, "IDBES");
+    row.earNumber = bullNumber(bulls, "IDONR");
+    row.birthYear = bullNumber(bulls, "IDFAAR");
+    row.herdbook = bullHerdbook(bulls);
+    row.stationCode = bullStationCode(bulls);
     row.name = registerText(bulls.value(QStringLiteral("BEDJUR")));
     row.breed1 = registerBreed(bulls.value(QStringLiteral("KDRASD1")));
     row.breed2 = registerBreed(bulls.value(QStringLiteral("KDRASD2")));
@@ -136,12 +150,9 @@ TBullLists BullLists(TDMU &dmu, const TDbGlobals &db)
                 *ids << bulls.value(QStringLiteral("ID"));
         }
     };
-    auto number = [&bulls](const char *field) { return RegisterNumberText(bulls.value(QString::fromLatin1(field))); };
-    collect(QStringLiteral("IDONR"), lists.earNumbers, nullptr, [&] { return number("IDONR"); });
-    collect(QStringLiteral("STBNR"), lists.herdbooks, &lists.herdbookIds,
-            [&] { return number("KDRASD2") + QLatin1Char('-') + number("IDSTAM"); });
-    collect(QStringLiteral("TJCKOD"), lists.stationCodes, &lists.stationCodeIds,
-            [&] { return number("IDTJC") + QLatin1Char('-') + number("IDKODNR"); });
+    collect(QStringLiteral("IDONR"), lists.earNumbers, nullptr, [&] { return bullNumber(bulls, "IDONR"); });
+    collect(QStringLiteral("STBNR"), lists.herdbooks, &lists.herdbookIds, [&] { return bullHerdbook(bulls); });
+    collect(QStringLiteral("TJCKOD"), lists.stationCodes, &lists.stationCodeIds, [&] { return bullStationCode(bulls); });
     collect(QStringLiteral("NAMN"), lists.names, &lists.nameIds,
             [&] { return registerText(bulls.value(QStringLiteral("BEDJUR"))); });
     db.SetIndex(bulls, QStringLiteral("TJCKOD"));
