@@ -99,16 +99,13 @@ int TBerKstSjukdDlg::AnimalKind(const QVariant &lactations, const QVariant &suck
     return sucklerCow.toBool() ? 3 : 2;
 }
 
-// The bar is set at most every few hundredths of a second: a progress bar paints itself
-// at once whenever its value moves by a visible amount, and painting it for every record
-// took longer than the records' arithmetic.
+// The bar is paced: painting it for every record took longer than the records' arithmetic.
 void TBerKstSjukdDlg::step()
 {
     if (!m_progress)
         return;
     m_position = qMin(m_progress->GetMax(), m_position + 1);
-    if (m_sinceShown.elapsed() >= 40)
-        showSteps();
+    m_progress->SetPositionPaced(m_position);
     if (m_position % 64 == 0)
         QCoreApplication::processEvents();
 }
@@ -117,8 +114,7 @@ void TBerKstSjukdDlg::showSteps()
 {
     if (!m_progress)
         return;
-    m_progress->ProgressBar->setValue(m_position);
-    m_sinceShown.restart();
+    m_progress->SetPositionPaced(m_position, true);
 }
 
 bool TBerKstSjukdDlg::eligible(int month)
@@ -206,7 +202,6 @@ void TBerKstSjukdDlg::Execute()
     QCoreApplication::processEvents();
     m_progress = &progress;
     m_position = progress.GetPosition();
-    m_sinceShown.start();
     struct ProgressRelease {
         TGaugeProgressDlg *&p;
         ~ProgressRelease() { p = nullptr; }

@@ -11,7 +11,6 @@
 // The tables are read once into memory, the figures are computed there and the changes
 // written back, all on the herd connection. Execute raises whatever database error occurs
 // and leaves the transaction to its caller, so a failure rolls back with the caller's work.
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -115,7 +114,6 @@ private:
     // The steps taken, as the bar would count them; the bar itself is painted from this
     // now and then (see step()).
     int m_position = 0;
-    QElapsedTimer m_sinceShown;
     int m_latestMonth = 0;
     std::map<int, bool> m_eligible;
     std::map<QString, int> m_activeKinds;                       // dv_indakt

@@ -10,7 +10,6 @@
 #include "YnkBer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSet>
@@ -213,19 +212,12 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
     };
     std::vector<Change> changes;
     auto animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt ORDER BY IDFODID").arg(kExitColumns));
-    // The bar is painted at most every few hundredths of a second: painting it for every
-    // animal took longer than the walk itself.
-    QElapsedTimer sinceShown;
-    sinceShown.start();
+    // The bar is paced: painting it for every animal took longer than the walk itself.
     int walked = 0;
-    const auto showWalked = [&] {
-        progress.ProgressBar->setValue(std::min(progress.GetMax(), walked));
-        sinceShown.restart();
-    };
+    const auto showWalked = [&](bool now) { progress.SetPositionPaced(std::min(progress.GetMax(), walked), now); };
     while (animals.next()) {
         ++walked;
-        if (sinceShown.elapsed() >= 40)
-            showWalked();
+        showWalked(false);
         const QDate exit = DateOf(animals.value(2));
         if (!exit.isValid())
             continue;
@@ -237,7 +229,7 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
             changes.push_back({animals.value(0).toString(), hasFigures, makePassive});
     }
     animals.finish();
-    showWalked();
+    showWalked(true);
     for (const Change &change : changes) {
         if (change.makePassive)
             Exec(m_herd,

@@ -31,6 +31,7 @@ TGaugeProgressDlg::TGaugeProgressDlg(QWidget *parent) : QDialog(parent)
     ProgressBar->setTextVisible(false);
     ResetLayout(273, 143);
     CenterOnMainWindow(this);
+    m_sincePainted.start();
 }
 
 void TGaugeProgressDlg::ResetLayout(int width, int height)
@@ -68,6 +69,14 @@ void TGaugeProgressDlg::SetMax(int n) { ProgressBar->setMaximum(n); }
 int TGaugeProgressDlg::GetMax() const { return ProgressBar->maximum(); }
 int TGaugeProgressDlg::GetPosition() const { return ProgressBar->value(); }
 void TGaugeProgressDlg::ResetPosition() { ProgressBar->setValue(0); }
+void TGaugeProgressDlg::SetPositionPaced(int value, bool now)
+{
+    if (!now && m_sincePainted.elapsed() < 40)
+        return;
+    ProgressBar->setValue(value);
+    m_sincePainted.start();
+}
+
 void TGaugeProgressDlg::StepIt()
 {
     ProgressBar->setValue(qMin(ProgressBar->maximum(), ProgressBar->value() + 1));

@@ -2,6 +2,7 @@
 // The progress window of long jobs (backup, import): an information line in a bevel, a
 // line above the bar and the bar. The caller steps it and lets the event loop run.
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QFrame;
 class QLabel;
@@ -18,6 +19,10 @@ public:
     int GetPosition() const;
     void ResetPosition();
     void StepIt();
+    // Moves the bar to value, but paints it at most every few hundredths of a second unless
+    // now is set: a bar paints itself at once whenever its value moves by a visible amount,
+    // and in a loop over thousands of rows that costs more than the rows.
+    void SetPositionPaced(int value, bool now = false);
 
     QFrame *BevelInfo;
     QLabel *LabelInfo;
@@ -29,6 +34,8 @@ protected:
 
 private:
     void placeParts();
+
+    QElapsedTimer m_sincePainted;
 };
 
 // Places a dialog in the middle of the program's main window (or the screen).
