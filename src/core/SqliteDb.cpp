@@ -21,6 +21,17 @@
 namespace SqliteDb {
 namespace {
 
+// Set before SQLite's first use, which is the only time it takes them. Each connection is
+// used by the one thread that opened it (QtSql's own rule), so SQLite's per-connection
+// locks only cost time: every column read and step took and released one. The memory
+// figures SQLite keeps for sqlite3_memory_used, which the suite never asks for, cost a
+// lock around every allocation.
+[[maybe_unused]] const bool LibraryConfigured = [] {
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+}();
+
 // Waits for another program's lock in short, even steps. SQLite's own busy timeout backs
 // off to 100 ms sleeps, so a program that writes often keeps the lock in the gaps while
 // another program waits far longer than it needs to; short steps let both take turns.
