@@ -176,12 +176,17 @@ QString Marks(qsizetype count)
 } // namespace
 
 TRowWriter::TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
-                       const QStringList &columnNames)
+                       const QStringList &columnNames, int searchedKeys)
     : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, columnNames))
 {
     QStringList where, sets;
-    for (const QString &name : keyNames)
-        where << name + QStringLiteral(" IS ?");
+    for (int k = 0; k < int(keyNames.size()); ++k) {
+        const QString test = keyNames.at(k) + QStringLiteral(" IS ?");
+        // A unary plus on the test keeps SQLite from searching an index by the key, and
+        // the comparison inside keeps the column's affinity. The first row of the keys is
+        // the same either way: an index keeps the rows of equal keys in rowid order.
+        where << (searchedKeys >= 0 && k >= searchedKeys ? QStringLiteral("+(") + test + u')' : test);
+    }
     for (const QString &name : columnNames)
         sets << name + QStringLiteral(" = ?");
     m_find = QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND ")));
@@ -308,7 +313,10 @@ QVariant SireId(const QVariant &herdNumber, const QVariant &number)
     // 800000 to 800025 are codes of the service, not herds.
     if (value <= 0 || (value > 799999 && value < 800026))
         return {};
-    const QString text = QString::number(value, 'g', 15).trimmed();
+    // A whole number of fewer than 16 digits reads the same as the shortest form with 15
+    // significant digits, which costs far more to write.
+    const QString text = value < 1e15 && value == std::floor(value) ? QString::number(qint64(value))
+                                                                    : QString::number(value, 'g', 15).trimmed();
     bool associationOk = true, herdOk = true;
     int association = 0, herd = 0;
     if (text.size() == 8 || text.size() == 7) {

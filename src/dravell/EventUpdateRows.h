@@ -79,8 +79,11 @@ bool NoTriggers(const QSqlDatabase &herd);
 // appended whole in one statement and no savepoint is taken.
 class TRowWriter {
 public:
+    // searchedKeys: how many of the first keys the look-up may search an index by (all when
+    // -1); the others are compared on the rows found. For a table whose index on a later key
+    // holds many rows of one value, such as the diseases of one day of the whole herd.
     TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
-               const QStringList &columnNames);
+               const QStringList &columnNames, int searchedKeys = -1);
     // keys and columns in the order of the names. False when the database refused the row;
     // nothing of it is kept.
     bool Write(const QVariantList &keys, const QVariantList &columns, QString &error);
