@@ -8,8 +8,6 @@
 #include "GlobalsSql.h"
 #include "YnkBer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
 
 #include <utility>
@@ -100,6 +98,34 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
     if (scan.matings > 0)
         scan.inseminations = 0;
     return scan;
+}
+
+// The texts as a JSON array, written straight: a document model of a thousand identities
+// costs more than the statement that reads them.
+QString JsonTexts(const QStringList &texts)
+{
+    QString json;
+    json.reserve(texts.size() * 18 + 2);
+    json += u'[';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            json += u',';
+        json += u'"';
+        for (const QChar c : texts.at(i)) {
+            const char16_t u = c.unicode();
+            if (u == u'"' || u == u'\\') {
+                json += u'\\';
+                json += c;
+            } else if (u < 0x20) {
+                json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            } else {
+                json += c;
+            }
+        }
+        json += u'"';
+    }
+    json += u']';
+    return json;
 }
 
 } // namespace
@@ -259,8 +285,7 @@ void TEventUpdate::UpdateServiceCounts(const QStringList &idFodIds)
     static const QString changedCounts = counts + QStringLiteral(" AND dv_indakt.ANINSBET IS NOT counted.n");
     if (idFodIds.isEmpty())
         return;
-    const QByteArray ids = QJsonDocument(QJsonArray::fromStringList(idFodIds)).toJson(QJsonDocument::Compact);
-    Exec(m_herd, NoTriggers(m_herd) ? changedCounts : counts, {QString::fromUtf8(ids)});
+    Exec(m_herd, NoTriggers(m_herd) ? changedCounts : counts, {JsonTexts(idFodIds)});
 }
 
 void TEventUpdate::UpdateDiseases()
