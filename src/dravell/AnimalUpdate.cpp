@@ -169,9 +169,11 @@ QDate TAnimalRow::oldDate(const QString &column) const { return DateOf(old.value
 
 QDate TStagingRow::date(const QString &column) const { return DateOf(values.value(column)); }
 
-bool TStagingRow::isEmpty(const QString &column) const
+namespace {
+
+// A staging value that holds nothing but blanks, or nothing at all.
+bool IsBlank(const QVariant &v)
 {
-    const QVariant &v = values.at(values.position(column));
     if (v.isNull())
         return true;
     switch (v.typeId()) {
@@ -181,6 +183,10 @@ bool TStagingRow::isEmpty(const QString &column) const
     default: return v.toString().trimmed().isEmpty();
     }
 }
+
+} // namespace
+
+bool TStagingRow::isEmpty(const QString &column) const { return IsBlank(values.at(values.position(column))); }
 
 namespace {
 
@@ -717,103 +723,206 @@ void TAnimalUpdate::ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row)
 
 namespace {
 
-// A value of the register row, empty unless above 0.
-QVariant Positive(const TStagingRow &row, const QString &column)
-{
-    return row.number(column) > 0 ? row.value(column) : QVariant();
-}
-
-// The register's columns of the sire (prefix "F") or of the dam's sire (prefix "MF"),
-// named once rather than for every row.
-struct TSireColumns {
-    explicit TSireColumns(const QString &prefix)
-        : stam(prefix + QStringLiteral("IDSTAM")), number(prefix + QStringLiteral("IDONR")),
-          association(prefix + QStringLiteral("IDFOR")), herd(prefix + QStringLiteral("IDBES")),
-          breeds{prefix + QStringLiteral("KDRAS1"), prefix + QStringLiteral("KDRAS2")},
-          station(prefix + QStringLiteral("IDTJCENT")), bull(prefix + QStringLiteral("KDTJUR")),
-          stationOut(prefix + QStringLiteral("IDTJC")), bullOut(prefix + QStringLiteral("IDKODNR"))
-    {
-    }
-    QString stam, number, association, herd, breeds[2], station, bull, stationOut, bullOut;
+// The columns the register pass reads from a register row, and those it sets on the
+// animal; the sire's ("F") and the dam's sire's ("MF") follow as blocks of the same
+// columns.
+enum TRegisterIn {
+    InBirth, InSex, InRunningNo, InHerdbookCategory, InBreed1, InBreed2, InMilkIndexCode, InMilkIndex,
+    InCowIndex, InDamAssociation, InDamHerd, InDamNumber, InDamBirthYear, InDamBreed1, InDamBreed2, InName,
+    InPurchase, InSireName, InSires
 };
+enum TSireIn { InStam, InNumber, InAssociation, InSireBreed1, InSireBreed2, InStation, InBull, SireInCount };
+const char *const RegisterInNames[InSires] = {
+    "DAFOED", "KDKOEN", "IDBONR", "KDHKAT", "KDRAS1", "KDRAS2", "KDMJKIND", "REMJKIND", "REKOINDEX",
+    "MIDFOR", "MIDBES", "MIDONR", "MIDFAAR", "MKDRAS1", "MKDRAS2", "BEDJUR", "DAINGANG", "BETJURF"};
+const char *const SireInNames[SireInCount] = {"IDSTAM", "IDONR", "IDFOR", "KDRAS1", "KDRAS2", "IDTJCENT", "KDTJUR"};
 
-const TSireColumns &SireColumns() { static const TSireColumns sire(QStringLiteral("F")); return sire; }
-const TSireColumns &DamSireColumns() { static const TSireColumns damSire(QStringLiteral("MF")); return damSire; }
+enum TRegisterOut {
+    OutId, OutRunningNo, OutGroup, OutYoung, OutManual, OutHerdbookCategory, OutBirth, OutBreed1, OutBreed2,
+    OutUse, OutMilkIndexCode, OutMilkIndex, OutCowIndex, OutDamAssociation, OutDamHerd, OutDamNumber,
+    OutDamBirthYear, OutDamBreed1, OutDamBreed2, OutName, OutPurchase, OutSireName, OutSires
+};
+enum TSireOut {
+    OutStam, OutAssociation, OutHerd, OutNumber, OutSireBreed1, OutSireBreed2, OutStation, OutBull, SireOutCount
+};
+const char *const RegisterOutNames[OutSires] = {
+    "IDFODID", "IDBONR", "IDDJGRP", "KDUD", "KDMAN", "KDHKAT", "DAFOED", "KDRAS1", "KDRAS2", "KDANV", "KDMJKIND",
+    "REMJKIND", "REKOINDEX", "MIDFOR", "MIDBES", "MIDONR", "MIDFAAR", "MKDRAS1", "MKDRAS2", "BENAMN", "DAINK",
+    "FBETJUR"};
+const char *const SireOutNames[SireOutCount] = {"IDSTAM", "IDFOR", "IDBES", "IDONR", "KDRAS1", "KDRAS2", "IDTJC", "IDKODNR"};
+const char *const SirePrefixes[2] = {"F", "MF"};
 
-// The sire's or the dam's sire's identity from the register.
-void SetSire(TAnimalRow &animal, const TStagingRow &row, const TSireColumns &c)
+// Whether the text is the date as a column stores it (yyyy-MM-dd), without formatting it.
+bool IsStoredDateText(const QDate &date, const QString &text)
 {
-    const double herdBook = row.number(c.stam);
-    if (row.intValue(c.number) == 0 && herdBook > 0) {
-        animal.set(c.stam, row.value(c.stam)); // known only by the herd-book number
-    } else {
-        animal.set(c.stam, QVariant());
-        const int association = row.intValue(c.association);
-        animal.set(c.association, association == 52 ? 0 : row.value(c.association));
-        // the column then carries the sire's herd
-        if (herdBook > 0)
-            animal.set(c.herd, qRound(herdBook));
-        if (row.intValue(c.number) > 0)
-            animal.set(c.number, row.value(c.number));
+    if (text.size() != 10)
+        return false;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    const int parts[3] = {year, month, day};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && text.at(at++) != u'-')
+            return false;
+        int value = parts[i];
+        for (int digit = widths[i] - 1; digit >= 0; --digit, value /= 10)
+            if (text.at(at + digit) != QChar(u'0' + value % 10))
+                return false;
+        at += widths[i];
     }
-    for (const QString &column : c.breeds)
-        if (row.number(column) > 0)
-            animal.set(column, row.value(column));
-}
-
-// The AI station and bull code come as a pair or not at all.
-void SetBullCode(TAnimalRow &animal, const TStagingRow &row, const TSireColumns &c)
-{
-    const bool both = row.number(c.station) > 0 && row.number(c.bull) > 0;
-    animal.set(c.stationOut, both ? row.value(c.station) : QVariant());
-    animal.set(c.bullOut, both ? row.value(c.bull) : QVariant());
+    return true;
 }
 
 } // namespace
 
+// The positions of the register's columns in a register row's index and in an animal
+// row's index. The names go to the animal's index as a set would add them; a name a
+// register row lacks reads as empty.
+struct TAnimalUpdate::TRegisterColumns {
+    std::shared_ptr<TColumnIndex> in;
+    std::shared_ptr<TColumnIndex> out;
+    int inSize = -1;
+    int outSize = -1;
+    int inAt[InSires + 2 * SireInCount];
+    int outAt[OutSires + 2 * SireOutCount];
+
+    void resolve(const std::shared_ptr<TColumnIndex> &inIndex, const std::shared_ptr<TColumnIndex> &outIndex)
+    {
+        if (in == inIndex && out == outIndex && inSize == (in ? in->size() : 0) && outSize == out->size())
+            return;
+        const auto inPosition = [&](const QString &name) { return inIndex ? inIndex->position(name) : -1; };
+        for (int i = 0; i < InSires; ++i)
+            inAt[i] = inPosition(QLatin1String(RegisterInNames[i]));
+        for (int i = 0; i < OutSires; ++i)
+            outAt[i] = outIndex->add(QLatin1String(RegisterOutNames[i]));
+        for (int s = 0; s < 2; ++s) {
+            const QString prefix = QLatin1String(SirePrefixes[s]);
+            for (int i = 0; i < SireInCount; ++i)
+                inAt[InSires + s * SireInCount + i] = inPosition(prefix + QLatin1String(SireInNames[i]));
+            for (int i = 0; i < SireOutCount; ++i)
+                outAt[OutSires + s * SireOutCount + i] = outIndex->add(prefix + QLatin1String(SireOutNames[i]));
+        }
+        in = inIndex;
+        out = outIndex;
+        inSize = in ? in->size() : 0;
+        outSize = out->size();
+    }
+};
+
 bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row) const
 {
-    const QDate birth = row.date(QStringLiteral("DAFOED"));
-    const int sex = row.intValue(QStringLiteral("KDKOEN"));
+    if (!animal.values.index())
+        animal.values = TNamedRow(std::make_shared<TColumnIndex>());
+    if (!m_registerColumns)
+        m_registerColumns = std::make_shared<TRegisterColumns>();
+    TRegisterColumns &c = *m_registerColumns;
+    c.resolve(row.values.index(), animal.values.index());
+    TNamedRow &out = animal.values;
+
+    const auto in = [&](int column) -> const QVariant & { return row.values.at(c.inAt[column]); };
+    const auto number = [&](int column) { return in(column).toDouble(); };
+    const auto whole = [&](int column) { return in(column).toInt(); };
+    // A column that holds what the value would store already is left as it is: a register
+    // that repeats what the herd has leaves the animal's row as read, with nothing to post.
+    // While rows are kept, a value of another type that the column stores as the one held
+    // (the integer 0 where 0 was read, a date where its text was read) counts as held.
+    const bool storedForms = m_kept && out.index() == m_columns;
+    const auto set = [&](int column, QVariant value) {
+        const int at = c.outAt[column];
+        if (out.has(at)) {
+            const QVariant &held = out.at(at);
+            if (!Differs(value, held))
+                return;
+            if (storedForms && size_t(at) < m_kept->affinity.size()) {
+                if (value.typeId() == QMetaType::QDate && held.typeId() == QMetaType::QString &&
+                    m_kept->affinity[size_t(at)] != TAffinity::Unknown) {
+                    const QDate &date = *static_cast<const QDate *>(value.constData());
+                    if (date.year() >= 1000 && date.year() <= 9999 &&
+                        IsStoredDateText(date, *static_cast<const QString *>(held.constData())))
+                        return;
+                } else if (!writesNewValue(at, value, held)) {
+                    return;
+                }
+            }
+        }
+        out.setAt(at, std::move(value));
+    };
+    const auto valueOrEmpty = [&](bool taken, int column) { return taken ? in(column) : QVariant(); };
+
+    const QDate birth = DateOf(in(InBirth));
+    const int sex = whole(InSex);
     if (animal.isNew) {
         // Only an animal already born, male or female, joins the herd from the register.
         if (!birth.isValid() || birth > QDate::currentDate() || (sex != 1 && sex != 2))
             return false;
-        animal.set(QStringLiteral("IDFODID"), row.registerAnimalId());
-        animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
-        animal.set(QStringLiteral("IDDJGRP"), 0);
-        animal.set(QStringLiteral("KDUD"), Flag(true));
+        set(OutId, row.registerAnimalId());
+        set(OutRunningNo, in(InRunningNo));
+        set(OutGroup, 0);
+        set(OutYoung, Flag(true));
     }
-    animal.set(QStringLiteral("KDMAN"), 0);
-    animal.set(QStringLiteral("KDHKAT"), Positive(row, QStringLiteral("KDHKAT")));
-    animal.set(QStringLiteral("DAFOED"), Bound(birth));
-    for (const char *column : {"KDRAS1", "KDRAS2"})
-        animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
-    if (animal.value(QStringLiteral("KDANV")).isNull() && (sex == 1 || sex == 2))
-        animal.set(QStringLiteral("KDANV"), sex == 1 ? 2 : 1);
+    set(OutManual, 0);
+    set(OutHerdbookCategory, valueOrEmpty(number(InHerdbookCategory) > 0, InHerdbookCategory));
+    set(OutBirth, Bound(birth));
+    set(OutBreed1, valueOrEmpty(!IsBlank(in(InBreed1)), InBreed1));
+    set(OutBreed2, valueOrEmpty(!IsBlank(in(InBreed2)), InBreed2));
+    if (out.at(c.outAt[OutUse]).isNull() && (sex == 1 || sex == 2))
+        set(OutUse, sex == 1 ? 2 : 1);
 
-    animal.set(QStringLiteral("KDMJKIND"), row.value(QStringLiteral("KDMJKIND")));
-    for (const char *column : {"REMJKIND", "REKOINDEX"})
-        animal.set(QLatin1String(column), row.isEmpty(QLatin1String(column)) ? QVariant() : row.value(QLatin1String(column)));
+    set(OutMilkIndexCode, in(InMilkIndexCode));
+    set(OutMilkIndex, valueOrEmpty(!IsBlank(in(InMilkIndex)), InMilkIndex));
+    set(OutCowIndex, valueOrEmpty(!IsBlank(in(InCowIndex)), InCowIndex));
 
-    SetSire(animal, row, SireColumns());
-    animal.set(QStringLiteral("MIDFOR"), row.value(QStringLiteral("MIDFOR")));
-    for (const char *column : {"MIDBES", "MIDONR"})
-        if (row.number(QLatin1String(column)) > 0)
-            animal.set(QLatin1String(column), row.value(QLatin1String(column)));
-    animal.set(QStringLiteral("MIDFAAR"), row.value(QStringLiteral("MIDFAAR")));
-    for (const char *column : {"MKDRAS1", "MKDRAS2"})
-        if (row.number(QLatin1String(column)) > 0)
-            animal.set(QLatin1String(column), row.value(QLatin1String(column)));
-    SetSire(animal, row, DamSireColumns());
+    // The sire's or the dam's sire's identity: known only by the herd-book number, or by
+    // association (52 stored as 0), herd (the herd-book number) and number.
+    const auto setSire = [&](int s) {
+        const int i = InSires + s * SireInCount;
+        const int o = OutSires + s * SireOutCount;
+        const double herdBook = number(i + InStam);
+        if (whole(i + InNumber) == 0 && herdBook > 0) {
+            set(o + OutStam, in(i + InStam));
+        } else {
+            set(o + OutStam, QVariant());
+            set(o + OutAssociation, whole(i + InAssociation) == 52 ? QVariant(0) : in(i + InAssociation));
+            if (herdBook > 0)
+                set(o + OutHerd, qRound(herdBook));
+            if (whole(i + InNumber) > 0)
+                set(o + OutNumber, in(i + InNumber));
+        }
+        for (const int breed : {InSireBreed1, InSireBreed2})
+            if (number(i + breed) > 0)
+                set(o + breed - InSireBreed1 + OutSireBreed1, in(i + breed));
+    };
+    // The AI station and bull code come as a pair or not at all.
+    const auto setBullCode = [&](int s) {
+        const int i = InSires + s * SireInCount;
+        const int o = OutSires + s * SireOutCount;
+        const bool both = number(i + InStation) > 0 && number(i + InBull) > 0;
+        set(o + OutStation, valueOrEmpty(both, i + InStation));
+        set(o + OutBull, valueOrEmpty(both, i + InBull));
+    };
 
-    if (!row.isEmpty(QStringLiteral("BEDJUR")))
-        animal.set(QStringLiteral("BENAMN"), row.value(QStringLiteral("BEDJUR")));
-    if (row.date(QStringLiteral("DAINGANG")).isValid())
-        animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINGANG"))));
-    SetBullCode(animal, row, SireColumns());
-    SetBullCode(animal, row, DamSireColumns());
-    animal.set(QStringLiteral("FBETJUR"), row.value(QStringLiteral("BETJURF")));
+    setSire(0);
+    set(OutDamAssociation, in(InDamAssociation));
+    if (number(InDamHerd) > 0)
+        set(OutDamHerd, in(InDamHerd));
+    if (number(InDamNumber) > 0)
+        set(OutDamNumber, in(InDamNumber));
+    set(OutDamBirthYear, in(InDamBirthYear));
+    if (number(InDamBreed1) > 0)
+        set(OutDamBreed1, in(InDamBreed1));
+    if (number(InDamBreed2) > 0)
+        set(OutDamBreed2, in(InDamBreed2));
+    setSire(1);
+
+    if (!IsBlank(in(InName)))
+        set(OutName, in(InName));
+    const QDate purchase = DateOf(in(InPurchase));
+    if (purchase.isValid())
+        set(OutPurchase, Bound(purchase));
+    setBullCode(0);
+    setBullCode(1);
+    set(OutSireName, in(InSireName));
     return true;
 }
 

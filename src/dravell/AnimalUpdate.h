@@ -131,6 +131,9 @@ private:
     // The UPDATE of an animal by the positions of the read columns it sets: each text is
     // built once and its statement kept prepared by the run.
     mutable std::map<std::vector<int>, QString> m_updateTexts;
+    // The register's columns by position in the rows of a run, resolved once.
+    struct TRegisterColumns;
+    mutable std::shared_ptr<TRegisterColumns> m_registerColumns;
 };
 
 } // namespace Dravell

@@ -139,7 +139,12 @@ void TDeviations::ApplyExitRules(TAnimalRow &animal)
 
     const QDate remaining = animal.date(QStringLiteral("DAUTG"));
     const bool unknownExit = remaining.isValid() && !CountExits(id);
-    animal.set(QStringLiteral("KDDAUTG"), Flag(unknownExit));
+    // Set as the read gives it, and only when it changes: an animal whose mark stays keeps
+    // its row as read, so that its post has nothing to write.
+    const QString mark = QStringLiteral("KDDAUTG");
+    const QVariant &held = animal.values.at(animal.values.position(mark));
+    if (held.typeId() != QMetaType::LongLong || held.toLongLong() != qlonglong(unknownExit))
+        animal.set(mark, qlonglong(unknownExit));
     if (unknownExit) {
         const int runningNo = animal.intValue(QStringLiteral("IDBONR"));
         AddDeviation(Exit, animal.value(QStringLiteral("DAUTG")), QVariant(), runningNo);

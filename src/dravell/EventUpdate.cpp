@@ -222,23 +222,27 @@ void TEventUpdate::UpdateServiceCounts(const QStringList &idFodIds)
     // inseminations in the history since that calving (those of the service that name the
     // bull's breed, and the user's), empty for none. One statement for all the animals:
     // each animal's count depends on its own history only.
-    static const QString sql = QStringLiteral(
+    static const QString counts = QStringLiteral(
         "WITH animal(id) AS (SELECT DISTINCT value FROM json_each(?)), "
         "calving(id, date) AS (SELECT a.id, (SELECT MAX(k.DAHAEND) FROM dv_indkalv k WHERE k.IDFODID = a.id) "
-        "  FROM animal a) "
-        "UPDATE dv_indakt SET ANINSBET = CASE WHEN "
+        "  FROM animal a), "
+        "counted(id, n) AS (SELECT calving.id, CASE WHEN "
         "  (SELECT s.KDHAETYP FROM dv_indinsbetdr s WHERE s.IDFODID = calving.id AND COALESCE(s.KDDRSTAT, 0) = 0 "
         "    AND (calving.date IS NULL OR s.DAHAEND >= calving.date) "
         "    ORDER BY s.DAHAEND DESC, s.KDHAETYP DESC LIMIT 1) = 2 THEN 99 "
         "  ELSE (SELECT NULLIF(COUNT(*), 0) FROM dv_indhaend h WHERE h.IDFODID = calving.id AND h.KDHAEND = 1 "
         "    AND (calving.date IS NULL OR h.DAHAEND >= calving.date) "
         "    AND EXISTS (SELECT 1 FROM dv_indinsbetdr s WHERE s.IDFODID = calving.id AND s.DAHAEND = h.DAHAEND "
-        "      AND s.KDHAETYP = 1 AND (s.KDRAS1TJ > 0 OR s.KDRAS2TJ > 0 OR h.UPPDAV = 'User'))) END "
-        "FROM calving WHERE dv_indakt.IDFODID = calving.id AND dv_indakt.DAINSBET IS NOT NULL");
+        "      AND s.KDHAETYP = 1 AND (s.KDRAS1TJ > 0 OR s.KDRAS2TJ > 0 OR h.UPPDAV = 'User'))) END FROM calving) "
+        "UPDATE dv_indakt SET ANINSBET = counted.n "
+        "FROM counted WHERE dv_indakt.IDFODID = counted.id AND dv_indakt.DAINSBET IS NOT NULL");
+    // Most counts stay as they were: a row that would get the value it holds (the same under
+    // the column's comparison) is not written again, unless a trigger could see the write.
+    static const QString changedCounts = counts + QStringLiteral(" AND dv_indakt.ANINSBET IS NOT counted.n");
     if (idFodIds.isEmpty())
         return;
     const QByteArray ids = QJsonDocument(QJsonArray::fromStringList(idFodIds)).toJson(QJsonDocument::Compact);
-    Exec(m_herd, sql, {QString::fromUtf8(ids)});
+    Exec(m_herd, NoTriggers(m_herd) ? changedCounts : counts, {QString::fromUtf8(ids)});
 }
 
 void TEventUpdate::UpdateDiseases()
@@ -250,7 +254,9 @@ void TEventUpdate::UpdateDiseases()
                         {QStringLiteral("IDFODID"), QStringLiteral("DASJUKD"), QStringLiteral("KDDIAGN"),
                          QStringLiteral("KDURSPR")},
                         {QStringLiteral("KDUTG"), QStringLiteral("DAUPPD"), QStringLiteral("KDSTYRA"),
-                         QStringLiteral("KDSTYRB")});
+                         QStringLiteral("KDSTYRB")},
+                        // By the animal's index: a file's diseases often share their day.
+                        1);
     for (const TRow &row : rows) {
         NextStep();
         const QString id = row.animalId(Diseases);

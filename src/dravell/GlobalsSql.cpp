@@ -19,10 +19,30 @@ namespace Dravell {
 
 namespace GlobalsSql {
 
+// The hash of a statement text in the pool. The texts are long (a few hundred characters)
+// and each is looked up twice a run: a sample of at most 64 characters spread over the
+// text, with its length and its end, tells them apart at a fraction of a full hash.
+// Equal texts hash alike; texts that share the sample only cost a comparison.
+struct TSqlTextHash {
+    size_t operator()(const QString &sql) const noexcept
+    {
+        const QChar *text = sql.constData();
+        const qsizetype size = sql.size();
+        quint64 hash = 0xcbf29ce484222325ull ^ quint64(size);
+        const auto mix = [&hash](char16_t c) { hash = (hash ^ c) * 0x100000001b3ull; };
+        const qsizetype step = size / 64 + 1;
+        for (qsizetype i = 0; i < size; i += step)
+            mix(text[i].unicode());
+        for (qsizetype i = std::max<qsizetype>(0, size - 16); i < size; ++i)
+            mix(text[i].unicode());
+        return size_t(hash ^ (hash >> 29));
+    }
+};
+
 // The free prepared statements of one connection by their text.
 struct TStatementPool {
     QString connection;
-    std::unordered_map<QString, std::vector<std::unique_ptr<TStatement>>> free;
+    std::unordered_map<QString, std::vector<std::unique_ptr<TStatement>>, TSqlTextHash> free;
 };
 
 namespace {

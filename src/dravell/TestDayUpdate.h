@@ -21,6 +21,7 @@ class TStatementCache;
 
 class TAnimalUpdate;
 struct TStagingRow;
+struct TTestDayWrite;
 
 class TTestDayUpdate {
 public:
@@ -68,6 +69,13 @@ private:
     void writeTestDayValues(const QVariantList &animalValues, int yieldCode, const QVariant &miscCode, double milkKg,
                             double fatPercent, double proteinPercent, double cellCount, double correctedCellCount,
                             const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty);
+    // Writes the values the callable gives to the test day of the animal and test in one
+    // statement, appending the row (animal group 0) when the animal has none; it is the
+    // open row then. False, with nothing written, where OpenTestDay would refuse the row.
+    // writeFor gives the statements for the number of values.
+    using TTestDayWriteFor = const TTestDayWrite &(*)(qsizetype values);
+    template <typename Values>
+    bool writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&values);
 
     QSqlDatabase m_herd;
     QSqlDatabase m_common;

@@ -179,11 +179,17 @@ void TUpdateRun::UpdateTestDayRows() { m_testDays->UpdateTestDayRecords(*m_anima
 
 void TUpdateRun::UpdateRegisterRows()
 {
-    const QList<TStagingRow> rows = stagingRowsWithAnimals(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"),
-                                                           &TStagingRow::registerAnimalId);
-    for (const TStagingRow &row : rows) {
+    // Each row's animal is named once: for the one read of the file's animals and for the walk.
+    const QList<TStagingRow> rows = stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"));
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const TStagingRow &row : rows)
+        ids << row.registerAnimalId();
+    m_animals->KeepAnimals(ids);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TStagingRow &row = rows.at(i);
         step();
-        TAnimalRow animal = m_animals->ReadAnimal(row.registerAnimalId());
+        TAnimalRow animal = m_animals->ReadAnimal(ids.at(i));
         if (!m_animals->ApplyRegisterRow(animal, row))
             continue;
         m_deviations->ApplyExitRules(animal);

@@ -408,3 +408,14 @@ TEST(SqlServerService, TheDatabaseFolderMustBeUsable)
         EXPECT_EQ(s(boxes.shown().at(0).text), s(expected)) << c.what;
     }
 }
+
+// SQLite takes its library settings only before its first use: a connection opened by the
+// suite has no lock of its own, whichever test binary or program opened it first.
+TEST_F(SqlUtilsTest, ConnectionsRunWithoutPerConnectionLocks)
+{
+    QSqlDatabase db = CreateSqlConnection(folder, Herd, QString(), QString());
+    sqlite3 *h = SqliteDb::handle(db);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(sqlite3_db_mutex(h), nullptr);
+    FreeSqlConnection(db);
+}

@@ -530,3 +530,27 @@ TEST_F(EventUpdateTest, DiseasesAreWrittenOnceAndAFailingRowIsUndoneAfterItsMess
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventUpdateTest, ADiseaseOfADayManyShareUpdatesTheFirstRowOfItsKeys)
+{
+    // Other cows' diseases of the same day, and the cow's row of the keys twice: the first
+    // one written takes the file's values, the later one stays as it was.
+    for (int nr = 2; nr < 40; ++nr)
+        exec("INSERT INTO dv_indsjukd (IDFODID, DASJUKD, KDDIAGN, KDURSPR, KDUTG) VALUES (?, '2025-03-01', 12, 'DV', 1)",
+             {cow(nr)});
+    for (int copy = 0; copy < 2; ++copy)
+        exec("INSERT INTO dv_indsjukd (IDFODID, DASJUKD, KDDIAGN, KDURSPR, KDUTG) VALUES (?, '2025-03-01', 12, 'DV', ?)",
+             {cow(1), 5 + copy});
+    stage("dv_b86006", 1, {{"KDKOEN", 2}, {"DASJUKD", "2025-03-01"}, {"KDDIAGN", 12}, {"KDUTG", 3}});
+
+    events->UpdateDiseases();
+
+    EXPECT_EQ(rows("SELECT KDUTG FROM dv_indsjukd WHERE IDFODID = ? ORDER BY rowid", {cow(1)}),
+              (QStringList{"3", "6"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indsjukd WHERE KDUTG = 1"), QStringList{"38"});
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+} // namespace

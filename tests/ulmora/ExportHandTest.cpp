@@ -164,8 +164,9 @@ TEST_F(ExportHand, RequestFilesForMarch15)
             EXPECT_TRUE(sn.startsWith(QStringLiteral("SN") + entity)) << c.name << ": " << sn.toStdString();
             EXPECT_TRUE(rn.startsWith(QStringLiteral("RN") + entity)) << c.name << ": " << rn.toStdString();
             EXPECT_TRUE(sn.contains(dates)) << c.name << ": " << sn.toStdString();
-            if (entity == u"055042" || c.exactEnd)
+            if (entity == u"055042" || c.exactEnd) {
                 EXPECT_EQ(sn.endsWith(dates), c.exactEnd) << c.name << ": " << sn.toStdString();
+            }
         }
     }
 }
