@@ -131,20 +131,18 @@ void WriteEventRow(TRowWriter &writer, TAppendedRows &appended, const QString &i
         appended.Appended(key, rowId);
 }
 
-// A staging select of named columns: Columns[i] is read at position i.
-template <std::size_t N>
-std::vector<const char *> Names(const char *const (&columns)[N])
-{
-    return std::vector<const char *>(columns, columns + N);
-}
-
 } // namespace
 
 // The history's statements and the values of a row, kept for a pass.
 struct TEventUpdate::THistoryWrites {
-    explicit THistoryWrites(const QSqlDatabase &herd)
-        : insert(herd, QStringLiteral("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) "
-                                      "VALUES (?, ?, ?, ?, ?)")),
+    // singleStatements: a refused insert is passed over without an error. An insert that
+    // breaks a constraint (the date is in the history already) is passed over either way,
+    // but an error costs far more than the row. With a trigger the insert stays plain: its
+    // conflict handling would reach the trigger's own statements.
+    THistoryWrites(const QSqlDatabase &herd, bool singleStatements)
+        : insert(herd, QStringLiteral("INSERT %1INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) "
+                                      "VALUES (?, ?, ?, ?, ?)")
+                           .arg(singleStatements ? QStringLiteral("OR IGNORE ") : QString())),
           confirm(herd, QStringLiteral("UPDATE dv_indhaend SET UPPDAV = ?, TSHAEND = ? "
                                        "WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?")),
           remove(herd, QStringLiteral("DELETE FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"))
@@ -175,11 +173,12 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
     pass.now = QDateTime::currentDateTime();
     // Its writes are single statements of their own: only a trigger could keep part of one.
     pass.singleStatements = SingleStatementUndone(m_herd, QStringLiteral("dv_indhaend"), {});
-    auto rows = Select(m_herd, QStringLiteral("SELECT DISTINCT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
+    // The set takes each animal once: the select need not sort them apart first.
+    auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
                        {kind, UserSource});
     while (rows.next())
         pass.withUserDates.insert(rows.value(0).toString());
-    pass.writes = std::make_shared<THistoryWrites>(m_herd);
+    pass.writes = std::make_shared<THistoryWrites>(m_herd, pass.singleStatements);
     return pass;
 }
 
@@ -251,7 +250,7 @@ void TEventUpdate::SaveCalvingEvents()
                                           "IDKOERA", "KDFLOSS", "KDKANV",    "KVKALV",  "KDRAS1F", "KDRAS2F",
                                           "FIDTJCENT", "FKDTJUR", "FIDSTAM", "FBETJUR", "IDBESF",  "IDONRF"};
     const std::vector<TRow> rows =
-        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("DAKALVN, IDBONR, IDKOERA"), Names(columns));
+        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("DAKALVN, IDBONR, IDKOERA"), columns);
     const QDate earliest = EarliestDate(rows, DAKALVN);
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
@@ -318,7 +317,7 @@ void TEventUpdate::SaveServiceEvents()
                                           "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR"};
     constexpr int moreKeys = KDTJUR - KDHAETYP + 1;
     const std::vector<TRow> rows =
-        StagingRows(m_common, Events, m_forBesKey, QStringLiteral("DAHAE, IDBONR"), Names(columns));
+        StagingRows(m_common, Events, m_forBesKey, QStringLiteral("DAHAE, IDBONR"), columns);
     const QDate earliest = EarliestDate(rows, DAHAE);
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);

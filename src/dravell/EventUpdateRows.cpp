@@ -135,7 +135,7 @@ void TPassStatement::Exec(const QVariantList &values)
     statement.reset();
 }
 
-bool TPassStatement::FirstInteger(const QVariantList &values, qint64 &value)
+bool TPassStatement::First(const QVariantList &values, QVariant &value)
 {
     TStatement &statement = prepared();
     bool found = false;
@@ -143,13 +143,22 @@ bool TPassStatement::FirstInteger(const QVariantList &values, qint64 &value)
         statement.bind(values);
         found = statement.step();
         if (found)
-            value = statement.value(0).toLongLong();
+            value = statement.value(0);
     } catch (...) {
         statement.reset();
         throw;
     }
     statement.reset();
     return found;
+}
+
+bool TPassStatement::FirstInteger(const QVariantList &values, qint64 &value)
+{
+    QVariant first;
+    if (!First(values, first))
+        return false;
+    value = first.toLongLong();
+    return true;
 }
 
 bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work, QString &error)

@@ -60,6 +60,12 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
 // columns reads them at their positions (TRow::at) and converts no other value.
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
                               const std::vector<const char *> &columns);
+template <std::size_t N>
+std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
+                              const char *const (&columns)[N])
+{
+    return StagingRows(common, table, forBesKey, orderBy, std::vector<const char *>(columns, columns + N));
+}
 
 // One statement of a pass, prepared at its first run and kept until the pass ends, so a
 // row's run looks nothing up. Values are bound as by GlobalsSql's Exec and Select, and a
@@ -73,8 +79,9 @@ public:
 
     // Runs the statement with the values to its end.
     void Exec(const QVariantList &values);
-    // Runs a select with the values: the first column of its first row as a whole number,
-    // or false for no row.
+    // Runs a select with the values: the first column of its first row, or false for no row.
+    bool First(const QVariantList &values, QVariant &value);
+    // The same as a whole number.
     bool FirstInteger(const QVariantList &values, qint64 &value);
 
 private:
