@@ -41,6 +41,12 @@ struct TAnimalRow {
     QDate date(const QString &column) const;
     QDate oldDate(const QString &column) const;
     void set(const QString &column, const QVariant &value) { values.insert(column, value); }
+    // The same by columns that keep their positions ("NAME"_col).
+    const QVariant &value(const TColumn &column) const { return values.value(column); }
+    int intValue(const TColumn &column) const { return values.value(column).toInt(); }
+    QDate date(const TColumn &column) const;
+    QDate oldDate(const TColumn &column) const;
+    void set(const TColumn &column, const QVariant &value) { values.insert(column, value); }
 };
 
 // One staging row (dv_b86010, dv_b86007) by column name; the rows of one read share
@@ -52,6 +58,12 @@ struct TStagingRow {
     double number(const QString &column) const { return values.value(column).toDouble(); }
     QDate date(const QString &column) const;
     bool isEmpty(const QString &column) const;
+    // The same by columns that keep their positions ("NAME"_col).
+    const QVariant &value(const TColumn &column) const { return values.value(column); }
+    int intValue(const TColumn &column) const { return values.value(column).toInt(); }
+    double number(const TColumn &column) const { return values.value(column).toDouble(); }
+    QDate date(const TColumn &column) const;
+    bool isEmpty(const TColumn &column) const;
     // The animal of a dv_b86010 row: always a female.
     QString animalId() const;
     // The animal of a dv_b86007 row: its sex from the row.

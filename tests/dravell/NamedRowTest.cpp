@@ -99,6 +99,50 @@ protected:
     static inline const QString Other = QStringLiteral("071234560013202");
 };
 
+TEST(NamedRowTest, AColumnFindsItsPlaceInEveryIndexAsItsNameDoes)
+{
+    // Three indexes looked up in turn (more than the column keeps), one that gains the
+    // name later, a copy that grows apart from its original, and rows built by hand.
+    auto staging = std::make_shared<TColumnIndex>(QStringList{"IDONR", "LAKTNR", "DAINK"});
+    auto animal = std::make_shared<TColumnIndex>(QStringList{"IDFODID", "DAINK", "ANLAKT"});
+    auto later = std::make_shared<TColumnIndex>(QStringList{"IDFODID"});
+    const TColumn &purchase = "DAINK"_col;
+    EXPECT_EQ(&purchase, &"DAINK"_col);
+    EXPECT_EQ(purchase.name(), QStringLiteral("DAINK"));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(purchase.position(*staging), 2);
+        EXPECT_EQ(purchase.position(*animal), 1);
+        EXPECT_EQ(purchase.position(*later), round == 0 ? -1 : 4);
+        if (round == 0) {
+            later->add(QStringLiteral("A"));
+            later->add(QStringLiteral("B"));
+            later->add(QStringLiteral("C"));
+            later->add(QStringLiteral("DAINK"));
+        }
+    }
+    TColumnIndex copy(*animal);
+    copy.add(QStringLiteral("KDMAN"));
+    animal->add(QStringLiteral("X"));
+    animal->add(QStringLiteral("KDMAN"));
+    EXPECT_EQ("KDMAN"_col.position(*animal), 4);
+    EXPECT_EQ("KDMAN"_col.position(copy), 3);
+    EXPECT_EQ("KDMAN"_col.position(*animal), 4);
+    TColumnIndex assigned;
+    assigned = *staging;
+    assigned.add(QStringLiteral("KDMAN"));
+    EXPECT_EQ("KDMAN"_col.position(assigned), 3);
+    EXPECT_EQ("KDMAN"_col.position(copy), 3);
+
+    for (int i = 0; i < 3; ++i) {
+        TNamedRow row{{"B", i}, {"DAINK", QStringLiteral("2025-01-0%1").arg(i + 1)}};
+        row.insert("KDMAN"_col, i * 10);
+        EXPECT_EQ(row.value("DAINK"_col), row.value(QStringLiteral("DAINK")));
+        EXPECT_EQ(row.value("KDMAN"_col).toInt(), i * 10);
+        EXPECT_EQ(row.keys(), (QStringList{"B", "DAINK", "KDMAN"}));
+        EXPECT_FALSE(row.value("NONE"_col).isValid());
+    }
+}
+
 TEST_F(KeptAnimalsTest, AnAnimalTheHerdLacksOrGainsReadsAsTheTableGivesIt)
 {
     // Read one by one, or all at once beforehand.
