@@ -10,8 +10,6 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -286,22 +284,58 @@ void TAnimalUpdate::KeepRows(bool on)
     m_kept = std::move(kept);
 }
 
+namespace {
+
+// The text as a JSON string appended to the array's text: quote, backslash and control
+// characters escaped, the rest as it is.
+void AppendJsonString(QString &json, const QString &text)
+{
+    json += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
+} // namespace
+
+QString AnimalIdsJson(const QStringList &ids)
+{
+    QString json;
+    json.reserve(ids.size() * 18 + 2);
+    json += u'[';
+    for (const QString &id : ids) {
+        if (json.size() > 1)
+            json += u',';
+        AppendJsonString(json, id);
+    }
+    json += u']';
+    return json;
+}
+
 void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
 {
     if (!m_kept)
         return;
-    QJsonArray wanted;
+    QStringList wanted;
     QSet<QString> asked;
     for (const QString &id : ids)
         if (!id.isNull() && !m_kept->rows.count(id) && !m_kept->absent.contains(id) && !asked.contains(id)) {
             asked.insert(id);
-            wanted.append(id);
+            wanted << id;
         }
     if (wanted.isEmpty())
         return;
     // One statement for all the animals instead of one for each.
     auto rows = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))"),
-                       {QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact))});
+                       {AnimalIdsJson(wanted)});
     while (rows.next()) {
         TAnimalRow animal;
         animal.values = readRow(rows);

@@ -29,6 +29,9 @@ class TRows;
 
 class TGlobals;
 
+// The identities as the text of a JSON array of strings (for SQLite's json_each).
+QString AnimalIdsJson(const QStringList &ids);
+
 // One INDAKT row in edit state: its current values and those it had when read. A row
 // read from the herd shares its column index with the other rows of the run.
 struct TAnimalRow {

@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 
 #include "AnimalUpdate.h"
+#include "GlobalsSql.h"
 #include "NamedRow.h"
 
 using namespace Dravell;
@@ -141,6 +142,19 @@ TEST(NamedRowTest, AColumnFindsItsPlaceInEveryIndexAsItsNameDoes)
         EXPECT_EQ(row.keys(), (QStringList{"B", "DAINK", "KDMAN"}));
         EXPECT_FALSE(row.value("NONE"_col).isValid());
     }
+}
+
+TEST_F(KeptAnimalsTest, TheIdentitiesReadAtOnceReachSqliteAsGiven)
+{
+    const QStringList ids{Cow, QStringLiteral("0712345600??202"), QString(), QStringLiteral("a\"b\\c"),
+                          QStringLiteral("tab\there\nnew\x01end"), QStringLiteral("äö€"), QStringLiteral("[1,2]")};
+    QStringList got;
+    auto rows = GlobalsSql::Select(herd(), QStringLiteral("SELECT value FROM json_each(?) ORDER BY key"),
+                                   {AnimalIdsJson(ids)});
+    while (rows.next())
+        got << rows.value(0).toString();
+    EXPECT_EQ(got, ids);
+    EXPECT_EQ(AnimalIdsJson({}), QStringLiteral("[]"));
 }
 
 TEST_F(KeptAnimalsTest, AnAnimalTheHerdLacksOrGainsReadsAsTheTableGivesIt)
