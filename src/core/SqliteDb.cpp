@@ -15,7 +15,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <exception>
+#include <limits>
 #include <thread>
 
 namespace SqliteDb {
@@ -157,6 +159,55 @@ void valueFodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_text(context, last->id.constData(), int(last->id.size()), SQLITE_TRANSIENT);
 }
 
+// A part of an animal identity as the expression CAST(ROUND(COALESCE(x, 0)) AS INTEGER)
+// gives it, step by step as SQLite takes them: an empty value is 0; any other is read as
+// a number (a text by its leading number, else 0) and rounded half away from zero,
+// except beyond 2^52, where a double has no fraction left; the cast then clamps to the
+// 64-bit range. An integer within 2^52 is itself, without the trip through a double.
+sqlite3_int64 fodIdPart(sqlite3_value *value)
+{
+    constexpr double NoFraction = 4503599627370496.0; // 2^52
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return 0;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 i = sqlite3_value_int64(value);
+        if (i >= -sqlite3_int64(NoFraction) && i <= sqlite3_int64(NoFraction)) return i;
+    }
+    double r = sqlite3_value_double(value);
+    if (r >= -NoFraction && r <= NoFraction) r = double(sqlite3_int64(r + (r < 0 ? -0.5 : 0.5)));
+    if (r <= double(std::numeric_limits<sqlite3_int64>::min())) return std::numeric_limits<sqlite3_int64>::min();
+    if (r >= double(std::numeric_limits<sqlite3_int64>::max())) return std::numeric_limits<sqlite3_int64>::max();
+    return sqlite3_int64(r);
+}
+
+// Appends the part as printf's "%0<width>d" gives it.
+char *appendFodIdPart(char *out, sqlite3_int64 value, int width)
+{
+    if (value < 0 || value >= 1000000000) return out + std::snprintf(out, 24, "%0*lld", width, static_cast<long long>(value));
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+// FODID(association, herd, number, birthYear, sex): an animal's identity from the parts
+// a staging row carries, the same text as
+// printf('%02d%06d%04d%02d%d', CAST(ROUND(COALESCE(part, 0)) AS INTEGER), ...) gives for
+// any values, at a fraction of its cost: a set-based pass forms it for every record.
+void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    static constexpr int Widths[] = {2, 6, 4, 2, 1};
+    char text[5 * 24];
+    char *end = text;
+    for (int i = 0; i < 5; ++i) end = appendFodIdPart(end, fodIdPart(args[i]), Widths[i]);
+    sqlite3_result_text(context, text, int(end - text), SQLITE_TRANSIENT);
+}
+
 QString errorText(const QSqlError &e)
 {
     QString t = e.databaseText();
@@ -204,6 +255,8 @@ void configure(QSqlDatabase &db)
     sqlite3_create_collation_v2(h, "SV", SQLITE_UTF16_ALIGNED, nullptr, collateSv, nullptr);
     sqlite3_create_collation_v2(h, "SV_CI", SQLITE_UTF16_ALIGNED, nullptr, collateSvCi, nullptr);
     sqlite3_create_function_v2(h, "ECMKG", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ecmKgFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(h, "FODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fodIdFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(h, "VALUEINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueIntFunction,
                                nullptr, nullptr, nullptr);

@@ -8,8 +8,6 @@
 #include "GlobalsSql.h"
 #include "YnkBer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
 
 #include <utility>
@@ -22,6 +20,11 @@ using namespace EventUpdateRows;
 namespace {
 
 const QString Diseases = QStringLiteral("dv_b86006");
+
+// The columns of the reproduction events the scan reads, at these positions.
+enum : int { E_IDKOEN, E_IDBONR, E_DAHAE, E_KDHAETYP, E_KDRAS2TJ, E_KDDRSTAT, E_KDFORST, E_KDNYUPPG, E_KDSEMUPP };
+const char *const EventColumns[] = {"IDKOEN",   "IDBONR",  "DAHAE",   "KDHAETYP", "KDRAS2TJ",
+                                    "KDDRSTAT", "KDFORST", "KDNYUPPG", "KDSEMUPP"};
 
 // What the newest-first scan of one cow's reproduction events keeps.
 struct TEventScan {
@@ -41,12 +44,12 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
     TEventScan scan;
     bool servicesEnded = false;
     for (const TRow *row : rows) {
-        const QDate date = row->date("DAHAE");
+        const QDate date = DateOf(row->at(E_DAHAE));
         if (!servicesEnded) {
-            const bool withBull = row->intValue("KDRAS2TJ") > 0;
+            const bool withBull = row->at(E_KDRAS2TJ).toInt() > 0;
             const auto takeStatus = [&] {
-                if (!scan.service.isValid() && scan.status == 0 && row->intValue("KDDRSTAT") > 0) {
-                    scan.status = row->intValue("KDDRSTAT");
+                if (!scan.service.isValid() && scan.status == 0 && row->at(E_KDDRSTAT).toInt() > 0) {
+                    scan.status = row->at(E_KDDRSTAT).toInt();
                     scan.statusDate = date;
                 }
             };
@@ -57,7 +60,7 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
                         scan.serviceType = type;
                 }
             };
-            switch (row->intValue("KDHAETYP")) {
+            switch (row->at(E_KDHAETYP).toInt()) {
             case 0:
                 takeStatus();
                 if (withBull) {
@@ -73,7 +76,7 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
                 }
                 break;
             case 2:
-                if (row->value("KDFORST").toString() == u"F" && withBull) {
+                if (row->at(E_KDFORST).toString() == u"F" && withBull) {
                     takeService(2);
                     ++scan.matings;
                 }
@@ -87,14 +90,42 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
             default:
                 break;
             }
-            servicesEnded = row->intValue("KDNYUPPG") > 0;
+            servicesEnded = row->at(E_KDNYUPPG).toInt() > 0;
         }
-        if (row->intValue("KDSEMUPP") == 99)
+        if (row->at(E_KDSEMUPP).toInt() == 99)
             scan.culling = date;
     }
     if (scan.matings > 0)
         scan.inseminations = 0;
     return scan;
+}
+
+// The texts as a JSON array, written straight: a document model of a thousand identities
+// costs more than the statement that reads them.
+QString JsonTexts(const QStringList &texts)
+{
+    QString json;
+    json.reserve(texts.size() * 18 + 2);
+    json += u'[';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            json += u',';
+        json += u'"';
+        for (const QChar c : texts.at(i)) {
+            const char16_t u = c.unicode();
+            if (u == u'"' || u == u'\\') {
+                json += u'\\';
+                json += c;
+            } else if (u < 0x20) {
+                json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            } else {
+                json += c;
+            }
+        }
+        json += u'"';
+    }
+    json += u']';
+    return json;
 }
 
 } // namespace
@@ -114,11 +145,18 @@ void TEventUpdate::NextStep() const
 
 void TEventUpdate::UpdateCalvings()
 {
-    // Newest calving of each cow first; twins by calf number.
+    // Newest calving of each cow first; twins by calf number. The columns the pass reads
+    // (those of the cow's identity among them), at these positions.
+    enum : int { DAKALVN, KVKALV, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR };
+    static const char *const columns[] = {"DAKALVN", "KVKALV", "IDFOR", "IDKOEN", "IDBES", "IDONR", "IDFAAR"};
     const std::vector<TRow> rows =
-        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"));
+        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"), columns);
     // Taken once for the pass: asking the clock costs a look at the time zone each time.
     const QDate today = QDate::currentDate();
+    // The cow's calving as the herd has it, asked before her whole row is read: a file
+    // brings mostly calvings that the herd has already.
+    TPassStatement herdCalving(m_herd, QStringLiteral("SELECT DAKALV FROM dv_indakt WHERE IDFODID = ?"));
+    QVariantList cow(1);
     QString previousId;
     bool first = true;
     for (const TRow &row : rows) {
@@ -130,17 +168,22 @@ void TEventUpdate::UpdateCalvings()
         previousId = id;
         if (FodIdSex(id) != 2)
             continue;
+        const QDate calving = DateOf(row.at(DAKALVN));
+        cow[0] = id;
+        QVariant herdDate;
+        // Not in the herd, or her calving is as new: the row would be read for nothing.
+        if (!herdCalving.First(cow, herdDate) || !Later(calving, DateOf(herdDate)))
+            continue;
         TAnimalRow animal = m_animals.ReadAnimal(id);
         if (animal.isNew)
             continue;
-        const QDate calving = row.date("DAKALVN");
         if (!Later(calving, animal.date(QStringLiteral("DAKALV"))) || !m_animals.CalvingAccepted(animal, calving, 0))
             continue;
         // A row that cannot be written is left as it was; the pass goes on.
         TryRow(m_herd, [&] {
             animal.set(QStringLiteral("DAKALV"), Bound(calving));
-            if (row.intValue("KVKALV") > 0)
-                animal.set(QStringLiteral("ANLAKT"), row.intValue("KVKALV"));
+            if (row.at(KVKALV).toInt() > 0)
+                animal.set(QStringLiteral("ANLAKT"), row.at(KVKALV).toInt());
             if (calving.daysTo(today) <= 100)
                 animal.set(QStringLiteral("KDBERDAGFR"), Flag(true));
             TAnimalUpdate::ClearServiceState(animal);
@@ -151,7 +194,8 @@ void TEventUpdate::UpdateCalvings()
 
 void TEventUpdate::UpdateEvents()
 {
-    const std::vector<TRow> rows = StagingRows(m_common, Events, m_forBesKey, QStringLiteral("IDBONR, DAHAE DESC"));
+    const std::vector<TRow> rows =
+        StagingRows(m_common, Events, m_forBesKey, QStringLiteral("IDBONR, DAHAE DESC"), EventColumns);
     const QString dateOfService = QStringLiteral("DAINSBET");
     const QString dateOfCalving = QStringLiteral("DAKALV");
     const QString status = QStringLiteral("KDDRSTAT");
@@ -159,17 +203,17 @@ void TEventUpdate::UpdateEvents()
     TAnimalsByRunningNo animalsByNo(m_herd);
     std::size_t i = 0;
     while (i < rows.size()) {
-        if (rows[i].intValue("IDKOEN") != 2) {
+        if (rows[i].at(E_IDKOEN).toInt() != 2) {
             NextStep();
             ++i;
             continue;
         }
         // One cow's rows, newest first.
-        const QVariant runningNo = rows[i].value("IDBONR");
+        const QVariant runningNo = rows[i].at(E_IDBONR);
         std::vector<const TRow *> cowRows;
-        for (; i < rows.size() && rows[i].value("IDBONR") == runningNo; ++i) {
+        for (; i < rows.size() && rows[i].at(E_IDBONR) == runningNo; ++i) {
             NextStep();
-            if (rows[i].intValue("IDKOEN") == 2)
+            if (rows[i].at(E_IDKOEN).toInt() == 2)
                 cowRows.push_back(&rows[i]);
         }
         const TEventScan scan = ScanEvents(cowRows);
@@ -241,13 +285,17 @@ void TEventUpdate::UpdateServiceCounts(const QStringList &idFodIds)
     static const QString changedCounts = counts + QStringLiteral(" AND dv_indakt.ANINSBET IS NOT counted.n");
     if (idFodIds.isEmpty())
         return;
-    const QByteArray ids = QJsonDocument(QJsonArray::fromStringList(idFodIds)).toJson(QJsonDocument::Compact);
-    Exec(m_herd, NoTriggers(m_herd) ? changedCounts : counts, {QString::fromUtf8(ids)});
+    Exec(m_herd, NoTriggers(m_herd) ? changedCounts : counts, {JsonTexts(idFodIds)});
 }
 
 void TEventUpdate::UpdateDiseases()
 {
-    const std::vector<TRow> rows = StagingRows(m_common, Diseases, m_forBesKey, QStringLiteral("IDBONR, DASJUKD DESC"));
+    // The columns the pass reads (those of the animal's identity among them), at these positions.
+    enum : int { DASJUKD, KDDIAGN, KDUTG, KDSTYRA, KDSTYRB, IDFOR, KDKOEN, IDBES, IDONR, IDFAAR };
+    static const char *const columns[] = {"DASJUKD", "KDDIAGN", "KDUTG", "KDSTYRA", "KDSTYRB",
+                                          "IDFOR",   "KDKOEN",  "IDBES", "IDONR",   "IDFAAR"};
+    const std::vector<TRow> rows =
+        StagingRows(m_common, Diseases, m_forBesKey, QStringLiteral("IDBONR, DASJUKD DESC"), columns);
     const QString source = QStringLiteral("DV");
     const QDate today = QDate::currentDate(); // once for the pass, as in UpdateCalvings
     TRowWriter diseases(m_herd, QStringLiteral("dv_indsjukd"),
@@ -260,13 +308,15 @@ void TEventUpdate::UpdateDiseases()
     for (const TRow &row : rows) {
         NextStep();
         const QString id = row.animalId(Diseases);
-        const QDate date = row.date("DASJUKD");
-        const bool written =
-            diseases.Write({id, Bound(date), row.value("KDDIAGN"), source},
-                           {row.value("KDUTG"), today, row.value("KDSTYRA"), row.value("KDSTYRB")});
-        if (!written)
+        const QDate date = DateOf(row.at(DASJUKD));
+        QVariantList &values = diseases.Values();
+        qsizetype at = 0;
+        for (const QVariant &value : {QVariant(id), Bound(date), row.at(KDDIAGN), QVariant(source), row.at(KDUTG),
+                                      QVariant(today), row.at(KDSTYRA), row.at(KDSTYRB)})
+            values[at++] = value;
+        if (!diseases.Write())
             ShowMessageBox(id + u' ' + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString()) +
-                               u' ' + row.value("KDDIAGN").toString(),
+                               u' ' + row.at(KDDIAGN).toString(),
                            mtCustom, mbOK);
     }
 }

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace Dravell {
 
@@ -52,6 +53,7 @@ private:
     enum class TNearUserRow { Replace, KeepWhenHeld, AddBeside };
 
     void NextStep() const;
+    struct THistoryWrites;
     // What the reconciliation of one pass's dates with the user's needs, found once.
     struct THistoryPass {
         int kind = 0;
@@ -61,6 +63,8 @@ private:
         // The animals with dates of the user of the kind. The pass only ever takes such
         // dates away, so an animal without any keeps none.
         QSet<QString> withUserDates;
+        // The history's writes, prepared once for the pass.
+        std::shared_ptr<THistoryWrites> writes;
     };
     THistoryPass BeginHistoryPass(int kind, const QDate &earliest) const;
     // Reconciles the service's date of an event kind with the user's dates in the history

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 
 namespace Dravell {
 
@@ -29,11 +30,13 @@ constexpr int CalvingKind = 2;
 
 // The first valid date of the rows (they come in date order; a row without a date cannot
 // be written and is passed over).
-QDate EarliestDate(const std::vector<TRow> &rows, const char *column)
+QDate EarliestDate(const std::vector<TRow> &rows, int column)
 {
-    for (const TRow &row : rows)
-        if (row.date(column).isValid())
-            return row.date(column);
+    for (const TRow &row : rows) {
+        const QDate date = DateOf(row.at(column));
+        if (date.isValid())
+            return date;
+    }
     return QDate();
 }
 
@@ -47,6 +50,24 @@ QVariant Rounded(const QVariant &value)
 bool WholeOrEmpty(const QVariant &value)
 {
     return value.isNull() || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+}
+
+// The key of a row a pass appends: the animal, the date and the further key values, each
+// none or a whole number (WholeOrEmpty).
+struct TRowKey {
+    static constexpr int MaxMore = 5;
+    QString id;
+    qint64 day = 0;
+    std::array<qint64, MaxMore> more{};
+    unsigned empty = 0; // a bit for each further key without a value
+    int count = 0;
+    bool operator==(const TRowKey &other) const = default;
+};
+
+size_t qHash(const TRowKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.id, key.day, key.more[0], key.more[1], key.more[2], key.more[3], key.more[4], key.empty,
+                      key.count);
 }
 
 // The rows a pass appends to a table whose rows it has just emptied from a date on for the
@@ -64,46 +85,73 @@ public:
         while (rows.next())
             m_emptied.insert(rows.value(0).toString());
     }
-    // The key of a row: the animal, the date and the further key values (WholeOrEmpty).
-    static QString Key(const QString &id, const QDate &date, const QVariantList &more)
+    // Whether the pass knows the animal's rows of the date.
+    bool Knows(const QString &id, const QDate &date) const
     {
-        QString key = id + u'|' + date.toString(Qt::ISODate);
-        for (const QVariant &value : more)
-            key += value.isNull() ? QStringLiteral("|-") : u'|' + QString::number(value.toLongLong());
+        return m_usable && date >= m_from && m_emptied.contains(id);
+    }
+    // The key of a row: the animal, the date and count further key values (WholeOrEmpty).
+    static TRowKey Key(const QString &id, const QDate &date, const QVariant *more, int count)
+    {
+        TRowKey key;
+        key.id = id;
+        key.day = date.toJulianDay();
+        key.count = count;
+        for (int i = 0; i < count; ++i) {
+            if (more[i].isNull())
+                key.empty |= 1u << i;
+            else
+                key.more[std::size_t(i)] = more[i].toLongLong();
+        }
         return key;
     }
-    // The rowid of the row of the key, 0 for none; -1 when only the table can tell.
-    qint64 Find(const QString &id, const QDate &date, const QString &key) const
-    {
-        if (!m_usable || date < m_from || !m_emptied.contains(id))
-            return -1;
-        return m_rows.value(key, 0);
-    }
-    void Appended(const QString &key, qint64 rowId) { m_rows.insert(key, rowId); }
+    // The rowid of the row the pass appended with the key, 0 for none.
+    qint64 Find(const TRowKey &key) const { return m_rows.value(key, 0); }
+    void Appended(const TRowKey &key, qint64 rowId) { m_rows.insert(key, rowId); }
 
 private:
     QDate m_from;
     bool m_usable = false;
     QSet<QString> m_emptied;
-    QHash<QString, qint64> m_rows;
+    QHash<TRowKey, qint64> m_rows;
 };
 
-// Writes the row through the writer, without a look-up where the pass knows the row.
-void WriteEventRow(TRowWriter &writer, TAppendedRows &appended, const QString &id, const QDate &date,
-                   const QVariantList &keys, const QVariantList &moreKeys, const QVariantList &columns)
+// Writes the row of the writer's values, without a look-up where the pass knows the row.
+// more: the key values after the animal and the date, in the writer's values.
+void WriteEventRow(TRowWriter &writer, TAppendedRows &appended, const QString &id, const QDate &date, int more)
 {
-    const QString key = TAppendedRows::Key(id, date, moreKeys);
-    const qint64 known = appended.Find(id, date, key);
-    if (known < 0) {
-        writer.Write(keys, columns);
+    if (!appended.Knows(id, date)) {
+        writer.Write();
         return;
     }
+    const TRowKey key = TAppendedRows::Key(id, date, writer.Values().constData() + 2, more);
+    const qint64 known = appended.Find(key);
     qint64 rowId = known;
-    if (writer.WriteKnown(keys, columns, rowId) && known == 0 && rowId > 0)
+    if (writer.WriteKnown(rowId) && known == 0 && rowId > 0)
         appended.Appended(key, rowId);
 }
 
 } // namespace
+
+// The history's statements and the values of a row, kept for a pass.
+struct TEventUpdate::THistoryWrites {
+    // singleStatements: a refused insert is passed over without an error. An insert that
+    // breaks a constraint (the date is in the history already) is passed over either way,
+    // but an error costs far more than the row. With a trigger the insert stays plain: its
+    // conflict handling would reach the trigger's own statements.
+    THistoryWrites(const QSqlDatabase &herd, bool singleStatements)
+        : insert(herd, QStringLiteral("INSERT %1INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) "
+                                      "VALUES (?, ?, ?, ?, ?)")
+                           .arg(singleStatements ? QStringLiteral("OR IGNORE ") : QString())),
+          confirm(herd, QStringLiteral("UPDATE dv_indhaend SET UPPDAV = ?, TSHAEND = ? "
+                                       "WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?")),
+          remove(herd, QStringLiteral("DELETE FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"))
+    {
+    }
+    TPassStatement insert, confirm, remove;
+    QVariantList row = QVariantList(5); // the five values of an insert or a confirmation
+    QVariantList key = QVariantList(3); // the key of a removal
+};
 
 void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDate &from)
 {
@@ -125,10 +173,12 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
     pass.now = QDateTime::currentDateTime();
     // Its writes are single statements of their own: only a trigger could keep part of one.
     pass.singleStatements = SingleStatementUndone(m_herd, QStringLiteral("dv_indhaend"), {});
-    auto rows = Select(m_herd, QStringLiteral("SELECT DISTINCT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
+    // The set takes each animal once: the select need not sort them apart first.
+    auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
                        {kind, UserSource});
     while (rows.next())
         pass.withUserDates.insert(rows.value(0).toString());
+    pass.writes = std::make_shared<THistoryWrites>(m_herd, pass.singleStatements);
     return pass;
 }
 
@@ -144,6 +194,7 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
                                     TNearUserRow rule, const std::function<bool(const QDate &)> &held)
 {
     const int kind = pass.kind;
+    THistoryWrites &writes = *pass.writes;
     std::vector<QDate> userDates;
     if (pass.withUserDates.contains(animalId)) {
         const QDate from = std::max(IncDatePart(u'd', -30, date), pass.earliest);
@@ -155,24 +206,25 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
         while (rows.next())
             userDates.push_back(DateOf(rows.value(0)));
     }
+    QVariantList &row = writes.row;
     const auto insertServiceRow = [&] {
         // A row of the same date that is already the service's stays as it is.
-        TryHistoryWrite(pass, [&] {
-            Exec(m_herd,
-                 QStringLiteral("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {animalId, kind, date, ServiceSource, pass.now});
-        });
+        row[0] = animalId;
+        row[1] = kind;
+        row[2] = date;
+        row[3] = ServiceSource;
+        row[4] = pass.now;
+        TryHistoryWrite(pass, [&writes] { writes.insert.Exec(writes.row); });
     };
 
     if (std::find(userDates.begin(), userDates.end(), date) != userDates.end()) {
         // The service confirms the user's date.
-        TryHistoryWrite(pass, [&] {
-            Exec(m_herd,
-                 QStringLiteral("UPDATE dv_indhaend SET UPPDAV = ?, TSHAEND = ? "
-                                "WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
-                 {ServiceSource, pass.now, animalId, kind, date});
-        });
+        row[0] = ServiceSource;
+        row[1] = pass.now;
+        row[2] = animalId;
+        row[3] = kind;
+        row[4] = date;
+        TryHistoryWrite(pass, [&writes] { writes.confirm.Exec(writes.row); });
         return;
     }
     if (userDates.empty() || rule == TNearUserRow::AddBeside) {
@@ -182,16 +234,24 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
     const QDate userDate = userDates.front();
     if (rule == TNearUserRow::KeepWhenHeld && held(userDate))
         return; // the user keeps the date against the service's
-    Exec(m_herd, QStringLiteral("DELETE FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
-         {animalId, kind, userDate});
+    writes.key[0] = animalId;
+    writes.key[1] = kind;
+    writes.key[2] = userDate;
+    writes.remove.Exec(writes.key);
     insertServiceRow();
 }
 
 void TEventUpdate::SaveCalvingEvents()
 {
+    // The columns the pass reads, at these positions.
+    enum : int { DAKALVN, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR, IDKKOEN, IDKOERA, KDFLOSS, KDKANV, KVKALV, KDRAS1F,
+                 KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF };
+    static const char *const columns[] = {"DAKALVN", "IDFOR",   "IDKOEN",    "IDBES",   "IDONR",   "IDFAAR",  "IDKKOEN",
+                                          "IDKOERA", "KDFLOSS", "KDKANV",    "KVKALV",  "KDRAS1F", "KDRAS2F",
+                                          "FIDTJCENT", "FKDTJUR", "FIDSTAM", "FBETJUR", "IDBESF",  "IDONRF"};
     const std::vector<TRow> rows =
-        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("DAKALVN, IDBONR, IDKOERA"));
-    const QDate earliest = EarliestDate(rows, "DAKALVN");
+        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("DAKALVN, IDBONR, IDKOERA"), columns);
+    const QDate earliest = EarliestDate(rows, DAKALVN);
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
 
@@ -206,6 +266,11 @@ void TEventUpdate::SaveCalvingEvents()
     TRowWriter withSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + QStringList{QStringLiteral("FODIDF")} + stamp);
     TRowWriter withoutSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + stamp);
     TAppendedRows appended(m_herd, earliest, withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
+    const auto held = [this](const QString &id, const QDate &userDate) {
+        const TAnimalRow animal = m_animals.ReadAnimal(id);
+        return !animal.isNew && animal.date(QStringLiteral("DAKALV")) == userDate &&
+               animal.value(QStringLiteral("KDDAKALV")).toBool();
+    };
 
     int calfNo = 1;
     QString previousId;
@@ -213,7 +278,7 @@ void TEventUpdate::SaveCalvingEvents()
     for (const TRow &row : rows) {
         NextStep();
         const QString id = row.animalId(Calvings);
-        const QDate calving = row.date("DAKALVN");
+        const QDate calving = DateOf(row.at(DAKALVN));
         // Calves of one calving are numbered from 1; any other calving starts at 1 again.
         calfNo = (id == previousId && calving == previousDate) ? calfNo + 1 : 1;
         previousId = id;
@@ -221,29 +286,39 @@ void TEventUpdate::SaveCalvingEvents()
         if (!calving.isValid())
             continue;
 
-        QVariantList columns{row.value("IDKKOEN"), row.value("IDKOERA"), row.value("KDFLOSS"),
-                             row.value("KDKANV"),  row.value("KVKALV"),  row.value("KDRAS1F"),
-                             row.value("KDRAS2F"), row.value("FIDTJCENT"), row.value("FKDTJUR"),
-                             Rounded(row.value("FIDSTAM")), row.value("FBETJUR")};
-        const QVariant sire = SireId(row.value("IDBESF"), row.value("IDONRF"));
+        const QVariant sire = SireId(row.at(IDBESF), row.at(IDONRF));
+        TRowWriter &writer = sire.isValid() ? withSire : withoutSire;
+        QVariantList &values = writer.Values();
+        qsizetype at = 0;
+        for (const QVariant &value :
+             {QVariant(id), QVariant(calving), QVariant(calfNo), row.at(IDKKOEN), row.at(IDKOERA), row.at(KDFLOSS),
+              row.at(KDKANV), row.at(KVKALV), row.at(KDRAS1F), row.at(KDRAS2F), row.at(FIDTJCENT), row.at(FKDTJUR),
+              Rounded(row.at(FIDSTAM)), row.at(FBETJUR)})
+            values[at++] = value;
         if (sire.isValid())
-            columns << sire;
-        columns << ServiceSource << pass.now;
-        WriteEventRow(sire.isValid() ? withSire : withoutSire, appended, id, calving, {id, calving, calfNo},
-                      {calfNo}, columns);
+            values[at++] = sire;
+        values[at++] = ServiceSource;
+        values[at++] = pass.now;
+        WriteEventRow(writer, appended, id, calving, 1);
 
-        ReconcileHistory(pass, id, calving, TNearUserRow::KeepWhenHeld, [&](const QDate &userDate) {
-            const TAnimalRow animal = m_animals.ReadAnimal(id);
-            return !animal.isNew && animal.date(QStringLiteral("DAKALV")) == userDate &&
-                   animal.value(QStringLiteral("KDDAKALV")).toBool();
-        });
+        ReconcileHistory(pass, id, calving, TNearUserRow::KeepWhenHeld,
+                         [&](const QDate &userDate) { return held(id, userDate); });
     }
 }
 
 void TEventUpdate::SaveServiceEvents()
 {
-    const std::vector<TRow> rows = StagingRows(m_common, Events, m_forBesKey, QStringLiteral("DAHAE, IDBONR"));
-    const QDate earliest = EarliestDate(rows, "DAHAE");
+    // The columns the pass reads, at these positions; the further keys come in a row.
+    enum : int { DAHAE, IDBES, IDONR, IDFAAR, IDBONR, KDFORST, KDNYUPPG, KDBRUNT, KDRAS1TJ, KDRAS2TJ, IDSTAM, BETJUR,
+                 IDBESTJ, IDONRTJ, KDHAETYP, KDSEMUPP, KDDRSTAT, IDTJCENT, KDTJUR };
+    static const char *const columns[] = {"DAHAE",    "IDBES",    "IDONR",   "IDFAAR",   "IDBONR",
+                                          "KDFORST",  "KDNYUPPG", "KDBRUNT", "KDRAS1TJ", "KDRAS2TJ",
+                                          "IDSTAM",   "BETJUR",   "IDBESTJ", "IDONRTJ",  "KDHAETYP",
+                                          "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR"};
+    constexpr int moreKeys = KDTJUR - KDHAETYP + 1;
+    const std::vector<TRow> rows =
+        StagingRows(m_common, Events, m_forBesKey, QStringLiteral("DAHAE, IDBONR"), columns);
+    const QDate earliest = EarliestDate(rows, DAHAE);
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);
 
@@ -258,59 +333,61 @@ void TEventUpdate::SaveServiceEvents()
     TRowWriter withSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys,
                         names + QStringList{QStringLiteral("FODIDF")} + stamp);
     TRowWriter withoutSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys, names + stamp);
-    const char *const moreKeyColumns[] = {"KDHAETYP", "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR"};
-    const auto moreKeys = [&](const TRow &row) {
-        QVariantList values;
-        for (const char *column : moreKeyColumns)
-            values << row.value(column);
-        return values;
-    };
     // The pass can tell its rows apart only when every key value is one it can compare.
     const bool comparable = std::all_of(rows.begin(), rows.end(), [&](const TRow &row) {
-        const QVariantList values = moreKeys(row);
-        return std::all_of(values.begin(), values.end(), WholeOrEmpty);
+        for (int c = KDHAETYP; c <= KDTJUR; ++c)
+            if (!WholeOrEmpty(row.at(c)))
+                return false;
+        return true;
     });
     TAppendedRows appended(m_herd, earliest,
                            comparable && withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
+    const auto held = [this](const QString &id, const QDate &userDate) {
+        const TAnimalRow animal = m_animals.ReadAnimal(id);
+        return !animal.isNew && animal.date(QStringLiteral("DAINSBET")) == userDate &&
+               animal.value(QStringLiteral("KDDAINS")).toBool();
+    };
 
     TAnimalsByRunningNo animalsByNo(m_herd);
     for (const TRow &row : rows) {
         NextStep();
-        const QDate date = row.date("DAHAE");
+        const QDate date = DateOf(row.at(DAHAE));
         if (!date.isValid())
             continue;
         // The cow: by her running number and birth year when the row lacks her identity.
         QString id;
-        if (row.isNull("IDBES") || row.isNull("IDONR")) {
-            const int birthYear = row.intValue("IDFAAR");
-            id = animalsByNo.First(row.value("IDBONR"),
+        if (row.at(IDBES).isNull() || row.at(IDONR).isNull()) {
+            const int birthYear = row.at(IDFAAR).toInt();
+            id = animalsByNo.First(row.at(IDBONR),
                                    [birthYear](const QString &candidate) { return FodIdBirthYear(candidate) == birthYear; });
         } else {
-            id = FormatFodIdLong(qRound(row.value("IDBES").toDouble()), row.intValue("IDONR"), row.intValue("IDFAAR"), 2);
+            id = FormatFodIdLong(qRound(row.at(IDBES).toDouble()), row.at(IDONR).toInt(), row.at(IDFAAR).toInt(), 2);
         }
         if (id.isEmpty())
             continue; // an event of no known animal is not kept
 
-        QVariantList columns{row.value("KDFORST"),  row.value("KDNYUPPG"),         row.value("KDBRUNT"),
-                             row.value("KDRAS1TJ"), row.value("KDRAS2TJ"),         Rounded(row.value("IDSTAM")),
-                             row.value("BETJUR")};
-        const QVariant sire = SireId(row.value("IDBESTJ"), row.value("IDONRTJ"));
+        const QVariant sire = SireId(row.at(IDBESTJ), row.at(IDONRTJ));
+        TRowWriter &writer = sire.isValid() ? withSire : withoutSire;
+        QVariantList &values = writer.Values();
+        qsizetype at = 0;
+        values[at++] = id;
+        values[at++] = date;
+        for (int c = KDHAETYP; c <= KDTJUR; ++c)
+            values[at++] = row.at(c);
+        for (const QVariant &value : {row.at(KDFORST), row.at(KDNYUPPG), row.at(KDBRUNT), row.at(KDRAS1TJ),
+                                      row.at(KDRAS2TJ), Rounded(row.at(IDSTAM)), row.at(BETJUR)})
+            values[at++] = value;
         if (sire.isValid())
-            columns << sire;
-        columns << ServiceSource << pass.now;
-        const QVariantList more = moreKeys(row);
-        WriteEventRow(sire.isValid() ? withSire : withoutSire, appended, id, date, QVariantList{id, date} << more, more,
-                      columns);
+            values[at++] = sire;
+        values[at++] = ServiceSource;
+        values[at++] = pass.now;
+        WriteEventRow(writer, appended, id, date, moreKeys);
 
         // A plain service may replace the user's date near it; a culling mark or a
         // pregnancy status is a fact of its own beside the user's service date.
-        const bool plainService = row.intValue("KDSEMUPP") == 0 && row.intValue("KDDRSTAT") == 0;
+        const bool plainService = row.at(KDSEMUPP).toInt() == 0 && row.at(KDDRSTAT).toInt() == 0;
         ReconcileHistory(pass, id, date, plainService ? TNearUserRow::KeepWhenHeld : TNearUserRow::AddBeside,
-                         [&](const QDate &userDate) {
-                             const TAnimalRow animal = m_animals.ReadAnimal(id);
-                             return !animal.isNew && animal.date(QStringLiteral("DAINSBET")) == userDate &&
-                                    animal.value(QStringLiteral("KDDAINS")).toBool();
-                         });
+                         [&](const QDate &userDate) { return held(id, userDate); });
     }
 }
 

@@ -80,6 +80,87 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
     return rows;
 }
 
+std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
+                              const std::vector<const char *> &columns)
+{
+    QStringList names;
+    for (const char *column : columns)
+        names << QLatin1String(column);
+    std::vector<TRow> rows;
+    auto query = Select(common,
+                        QStringLiteral("SELECT %1 FROM %2 WHERE IDBFORBES = ? ORDER BY %3")
+                            .arg(names.join(QStringLiteral(", ")), table, orderBy),
+                        {forBesKey});
+    const auto positions = std::make_shared<const TRowColumns>(names);
+    const int count = int(names.size());
+    while (query.next()) {
+        TRow row;
+        row.columns = positions;
+        row.values.reserve(std::size_t(count));
+        for (int c = 0; c < count; ++c)
+            row.values.push_back(query.value(c));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TPassStatement::TPassStatement(const QSqlDatabase &db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
+
+TPassStatement::~TPassStatement() = default;
+
+TStatement &TPassStatement::prepared()
+{
+    // Prepared at the first run, inside the row's own undo: a statement the database
+    // refuses fails the row as its run would.
+    if (!m_statement) {
+        sqlite3 *handle = SqliteDb::handle(m_db);
+        if (!handle || !m_db.isOpen())
+            throw DbError(QStringLiteral("Databasen är inte ansluten."));
+        m_statement = std::make_unique<TStatement>(handle, m_sql);
+    }
+    return *m_statement;
+}
+
+void TPassStatement::Exec(const QVariantList &values)
+{
+    TStatement &statement = prepared();
+    try {
+        statement.bind(values);
+        while (statement.step()) {
+        }
+    } catch (...) {
+        statement.reset();
+        throw;
+    }
+    statement.reset();
+}
+
+bool TPassStatement::First(const QVariantList &values, QVariant &value)
+{
+    TStatement &statement = prepared();
+    bool found = false;
+    try {
+        statement.bind(values);
+        found = statement.step();
+        if (found)
+            value = statement.value(0);
+    } catch (...) {
+        statement.reset();
+        throw;
+    }
+    statement.reset();
+    return found;
+}
+
+bool TPassStatement::FirstInteger(const QVariantList &values, qint64 &value)
+{
+    QVariant first;
+    if (!First(values, first))
+        return false;
+    value = first.toLongLong();
+    return true;
+}
+
 bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work, QString &error)
 {
     Exec(herd, QStringLiteral("SAVEPOINT ") + RowSavepoint);
@@ -177,7 +258,8 @@ QString Marks(qsizetype count)
 
 TRowWriter::TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
                        const QStringList &columnNames, int searchedKeys)
-    : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, columnNames))
+    : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, columnNames)),
+      m_keyCount(int(keyNames.size()))
 {
     QStringList where, sets;
     for (int k = 0; k < int(keyNames.size()); ++k) {
@@ -189,74 +271,118 @@ TRowWriter::TRowWriter(const QSqlDatabase &herd, const QString &table, const QSt
     }
     for (const QString &name : columnNames)
         sets << name + QStringLiteral(" = ?");
-    m_find = QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND ")));
-    m_appendKeys =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, keyNames.join(u','), Marks(keyNames.size()));
-    m_appendWhole = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, (keyNames + columnNames).join(u','), Marks(keyNames.size() + columnNames.size()));
+    m_find = std::make_unique<TPassStatement>(
+        herd, QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND "))));
+    m_appendKeys = std::make_unique<TPassStatement>(
+        herd, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, keyNames.join(u','), Marks(keyNames.size())));
+    m_appendWhole = std::make_unique<TPassStatement>(
+        herd, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, (keyNames + columnNames).join(u','), Marks(keyNames.size() + columnNames.size())));
     if (!columnNames.isEmpty())
-        m_set = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")));
+        m_set = std::make_unique<TPassStatement>(
+            herd, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))));
+    m_values.resize(keyNames.size() + columnNames.size());
+    m_keys.resize(keyNames.size());
+    m_setValues.resize(columnNames.size() + 1);
 }
 
-void TRowWriter::findOrAppendThenSet(const QVariantList &keys, const QVariantList &columns)
+TRowWriter::~TRowWriter() = default;
+
+bool TRowWriter::find(qint64 &rowId)
 {
-    auto found = Select(m_herd, m_find, keys);
+    for (int k = 0; k < m_keyCount; ++k)
+        m_keys[k] = m_values.at(k);
+    return m_find->FirstInteger(m_keys, rowId);
+}
+
+void TRowWriter::appendKeys()
+{
+    for (int k = 0; k < m_keyCount; ++k)
+        m_keys[k] = m_values.at(k);
+    m_appendKeys->Exec(m_keys);
+}
+
+void TRowWriter::appendWhole() { m_appendWhole->Exec(m_values); }
+
+void TRowWriter::set(qint64 rowId)
+{
+    if (!m_set)
+        return;
+    const qsizetype columns = m_values.size() - m_keyCount;
+    for (qsizetype c = 0; c < columns; ++c)
+        m_setValues[c] = m_values.at(m_keyCount + c);
+    m_setValues[columns] = rowId;
+    m_set->Exec(m_setValues);
+}
+
+qint64 TRowWriter::lastRowId() const
+{
+    sqlite3 *handle = SqliteDb::handle(m_herd);
+    return handle ? sqlite3_last_insert_rowid(handle) : 0;
+}
+
+void TRowWriter::findOrAppendThenSet()
+{
     qint64 rowId = 0;
-    if (found.next()) {
-        rowId = found.value(0).toLongLong();
-        found.finish();
-    } else {
-        Exec(m_herd, m_appendKeys, keys);
-        sqlite3 *handle = SqliteDb::handle(m_herd);
-        rowId = handle ? sqlite3_last_insert_rowid(handle) : 0;
+    if (!find(rowId)) {
+        appendKeys();
+        rowId = lastRowId();
     }
-    if (m_set.isEmpty())
-        return;
-    Exec(m_herd, m_set, QVariantList(columns) << rowId);
+    set(rowId);
 }
 
-void TRowWriter::findThenSetOrAppendWhole(const QVariantList &keys, const QVariantList &columns)
+void TRowWriter::findThenSetOrAppendWhole()
 {
-    auto found = Select(m_herd, m_find, keys);
-    if (!found.next()) {
+    qint64 rowId = 0;
+    if (find(rowId))
+        set(rowId);
+    else
         // The same row as the append of the keys and the setting of the columns after it.
-        Exec(m_herd, m_appendWhole, QVariantList(keys) << columns);
-        return;
-    }
-    const qint64 rowId = found.value(0).toLongLong();
-    found.finish();
-    if (!m_set.isEmpty())
-        Exec(m_herd, m_set, QVariantList(columns) << rowId);
+        appendWhole();
 }
 
-bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns, QString &error)
+bool TRowWriter::Write(QString &error)
 {
     // A row found takes one statement (the setting of its columns), a new one its append:
     // either is undone by SQLite itself when it fails, so the row needs no savepoint.
     if (m_singleStatements)
-        return TryStatement(m_herd, [&] { findThenSetOrAppendWhole(keys, columns); }, error);
-    return TryRow(m_herd, [&] { findOrAppendThenSet(keys, columns); }, error);
+        return TryStatement(m_herd, [this] { findThenSetOrAppendWhole(); }, error);
+    return TryRow(m_herd, [this] { findOrAppendThenSet(); }, error);
 }
 
-bool TRowWriter::WriteKnown(const QVariantList &keys, const QVariantList &columns, qint64 &rowId)
+bool TRowWriter::Write()
 {
     QString error;
-    return TryStatement(m_herd, [&] {
-        if (rowId > 0) {
-            if (!m_set.isEmpty())
-                Exec(m_herd, m_set, QVariantList(columns) << rowId);
-            return;
-        }
-        Exec(m_herd, m_appendWhole, QVariantList(keys) << columns);
-        sqlite3 *handle = SqliteDb::handle(m_herd);
-        rowId = handle ? sqlite3_last_insert_rowid(handle) : 0;
-    }, error);
+    return Write(error);
+}
+
+bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns, QString &error)
+{
+    qsizetype at = 0;
+    for (const QVariant &value : keys)
+        m_values[at++] = value;
+    for (const QVariant &value : columns)
+        m_values[at++] = value;
+    return Write(error);
 }
 
 bool TRowWriter::Write(const QVariantList &keys, const QVariantList &columns)
 {
     QString error;
     return Write(keys, columns, error);
+}
+
+bool TRowWriter::WriteKnown(qint64 &rowId)
+{
+    QString error;
+    return TryStatement(m_herd, [&] {
+        if (rowId > 0) {
+            set(rowId);
+            return;
+        }
+        appendWhole();
+        rowId = lastRowId();
+    }, error);
 }
 
 namespace {

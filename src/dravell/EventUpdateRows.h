@@ -18,6 +18,10 @@
 
 namespace Dravell {
 
+namespace GlobalsSql {
+class TStatement;
+}
+
 namespace EventUpdateRows {
 
 // The service's staging tables of calvings and of events.
@@ -41,6 +45,8 @@ struct TRow {
     std::shared_ptr<const TRowColumns> columns;
     std::vector<QVariant> values;
     QVariant value(const char *column) const;
+    // The value at the position of a select of named columns.
+    const QVariant &at(int position) const { return values[std::size_t(position)]; }
     int intValue(const char *column) const { return value(column).toInt(); }
     bool isNull(const char *column) const { return value(column).isNull(); }
     QDate date(const char *column) const;
@@ -50,6 +56,41 @@ struct TRow {
 
 // The herd's rows of a staging table in the given order (column list of our own).
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy);
+// The same with only the named columns, in their order: a pass that reads a few of many
+// columns reads them at their positions (TRow::at) and converts no other value.
+std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
+                              const std::vector<const char *> &columns);
+template <std::size_t N>
+std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
+                              const char *const (&columns)[N])
+{
+    return StagingRows(common, table, forBesKey, orderBy, std::vector<const char *>(columns, columns + N));
+}
+
+// One statement of a pass, prepared at its first run and kept until the pass ends, so a
+// row's run looks nothing up. Values are bound as by GlobalsSql's Exec and Select, and a
+// failure raises the same DbError.
+class TPassStatement {
+public:
+    TPassStatement(const QSqlDatabase &db, QString sql);
+    ~TPassStatement();
+    TPassStatement(const TPassStatement &) = delete;
+    TPassStatement &operator=(const TPassStatement &) = delete;
+
+    // Runs the statement with the values to its end.
+    void Exec(const QVariantList &values);
+    // Runs a select with the values: the first column of its first row, or false for no row.
+    bool First(const QVariantList &values, QVariant &value);
+    // The same as a whole number.
+    bool FirstInteger(const QVariantList &values, qint64 &value);
+
+private:
+    GlobalsSql::TStatement &prepared();
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    std::unique_ptr<GlobalsSql::TStatement> m_statement;
+};
 
 // Runs one row's write in a savepoint of the caller's transaction. A database or
 // conversion error undoes the row's write and gives false; the pass goes on.
@@ -74,7 +115,7 @@ bool NoTriggers(const QSqlDatabase &herd);
 // Writes the rows of one table with the same key and column names for every row of a
 // pass: the first row whose key columns hold the values (an empty value matches an empty
 // column), or a new row holding just the keys, takes the columns. Each row runs as a row
-// of its own (TryRow); the statements' texts are built once. Where the table
+// of its own (TryRow); the statements are prepared once for the pass. Where the table
 // lets a single statement be undone by SQLite (SingleStatementUndone), a new row is
 // appended whole in one statement and no savepoint is taken.
 class TRowWriter {
@@ -84,27 +125,41 @@ public:
     // holds many rows of one value, such as the diseases of one day of the whole herd.
     TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
                const QStringList &columnNames, int searchedKeys = -1);
-    // keys and columns in the order of the names. False when the database refused the row;
-    // nothing of it is kept.
+    ~TRowWriter();
+    // The values of the next row to write: its keys, then its columns, in the order of the
+    // names. Set them in place (the list keeps its size) and call Write or WriteKnown.
+    QVariantList &Values() { return m_values; }
+    // Writes the row of Values(). False when the database refused it; nothing of it is kept.
+    bool Write(QString &error);
+    bool Write();
+    // keys and columns in the order of the names.
     bool Write(const QVariantList &keys, const QVariantList &columns, QString &error);
     bool Write(const QVariantList &keys, const QVariantList &columns);
     // Whether WriteKnown may be used: the writer runs single statements.
     bool TakesKnownRows() const { return m_singleStatements; }
-    // Write for a caller that knows where the row is without looking: rowId is the row's
-    // rowid, or 0 when the table has no row of the keys; on return it is the rowid of the
-    // row written (0 when a new row was refused).
-    bool WriteKnown(const QVariantList &keys, const QVariantList &columns, qint64 &rowId);
+    // Write of the row of Values() for a caller that knows where the row is without
+    // looking: rowId is the row's rowid, or 0 when the table has no row of the keys; on
+    // return it is the rowid of the row written (0 when a new row was refused).
+    bool WriteKnown(qint64 &rowId);
 
 private:
-    void findOrAppendThenSet(const QVariantList &keys, const QVariantList &columns);
-    void findThenSetOrAppendWhole(const QVariantList &keys, const QVariantList &columns);
+    void findOrAppendThenSet();
+    void findThenSetOrAppendWhole();
+    bool find(qint64 &rowId);
+    void appendKeys();
+    void appendWhole();
+    void set(qint64 rowId);
+    qint64 lastRowId() const;
 
     QSqlDatabase m_herd;
     bool m_singleStatements = false;
-    QString m_find;         // SELECT rowid ... WHERE key IS ? ...
-    QString m_appendKeys;   // INSERT of the keys alone
-    QString m_appendWhole;  // INSERT of the keys and the columns
-    QString m_set;          // UPDATE ... WHERE rowid = ?
+    int m_keyCount = 0;
+    std::unique_ptr<TPassStatement> m_find;        // SELECT rowid ... WHERE key IS ? ...
+    std::unique_ptr<TPassStatement> m_appendKeys;  // INSERT of the keys alone
+    std::unique_ptr<TPassStatement> m_appendWhole; // INSERT of the keys and the columns
+    std::unique_ptr<TPassStatement> m_set;         // UPDATE ... WHERE rowid = ?; none without columns
+    QVariantList m_values;                         // the row: keys, then columns
+    QVariantList m_keys, m_setValues;              // its keys; its columns and then a rowid
 };
 
 // The herd's animals by running number for a pass that looks many up, read at the first

@@ -19,10 +19,30 @@ namespace Dravell {
 
 namespace GlobalsSql {
 
+// The hash of a statement text in the pool. The texts are long (a few hundred characters)
+// and each is looked up twice a run: a sample of at most 64 characters spread over the
+// text, with its length and its end, tells them apart at a fraction of a full hash.
+// Equal texts hash alike; texts that share the sample only cost a comparison.
+struct TSqlTextHash {
+    size_t operator()(const QString &sql) const noexcept
+    {
+        const QChar *text = sql.constData();
+        const qsizetype size = sql.size();
+        quint64 hash = 0xcbf29ce484222325ull ^ quint64(size);
+        const auto mix = [&hash](char16_t c) { hash = (hash ^ c) * 0x100000001b3ull; };
+        const qsizetype step = size / 64 + 1;
+        for (qsizetype i = 0; i < size; i += step)
+            mix(text[i].unicode());
+        for (qsizetype i = std::max<qsizetype>(0, size - 16); i < size; ++i)
+            mix(text[i].unicode());
+        return size_t(hash ^ (hash >> 29));
+    }
+};
+
 // The free prepared statements of one connection by their text.
 struct TStatementPool {
     QString connection;
-    std::unordered_map<QString, std::vector<std::unique_ptr<TStatement>>> free;
+    std::unordered_map<QString, std::vector<std::unique_ptr<TStatement>>, TSqlTextHash> free;
 };
 
 namespace {
@@ -277,7 +297,12 @@ QVariant TStatement::value(int column) const
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_NULL: {
+        // A null text, as QtSql gives NULL: copied from one made once, which costs a
+        // fraction of making it from its type.
+        static const QVariant nullText(QMetaType::fromType<QString>());
+        return nullText;
+    }
     case SQLITE_BLOB: {
         const void *blob = sqlite3_value_blob(v);
         return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
@@ -413,8 +438,15 @@ TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
     const int columns = index->initialSize();
     std::vector<QVariant> values;
     values.reserve(size_t(index->size()));
-    for (int c = 0; c < columns; ++c)
-        values.push_back(value(c));
+    if (m_statement && m_onRow) {
+        const int count = std::min(columns, m_statement->columnCount());
+        for (int c = 0; c < count; ++c)
+            values.push_back(m_statement->value(c));
+        values.resize(size_t(columns));
+    } else {
+        for (int c = 0; c < columns; ++c)
+            values.push_back(value(c));
+    }
     return TNamedRow(index, std::move(values));
 }
 

@@ -97,6 +97,38 @@ QStringList SplitLinesOver(const QByteArray &bytes, QString &text)
     return lines;
 }
 
+QStringList SplitLinesOver(const QByteArray &bytes, QString &text, std::vector<QByteArrayView> &lineBytes)
+{
+    lineBytes.clear();
+    QStringList lines = SplitLinesOver(bytes, text);
+    if (text.size() != bytes.size()) return lines; // read line by line: no bytes beside
+    lineBytes.reserve(size_t(lines.size()));
+    const char *const data = bytes.constData();
+    forEachLine(bytes, [&](qsizetype start, qsizetype end) { lineBytes.emplace_back(data + start, end - start); });
+    return lines;
+}
+
+QByteArrayView LineBytesOf(const QString &line, QByteArray &buffer)
+{
+    buffer.resize(line.size());
+    char *out = buffer.data();
+    for (const QChar c : line) *out++ = c.unicode() < 0x80 ? char(c.unicode()) : char(0x80);
+    return buffer;
+}
+
+QDate PlainDateOfBytes(QByteArrayView text)
+{
+    if (text.size() < 8) return QDate();
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        digits[i] = int(static_cast<unsigned char>(text[i])) - '0';
+        if (digits[i] < 0 || digits[i] > 9) return QDate();
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    if (year < 100) return QDate(); // a short year is widened by the general parse
+    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+}
+
 QString Field(const QString &line, int pos, int len)
 {
     return FieldView(line, pos, len).toString();

@@ -16,7 +16,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace Dravell {
 
@@ -35,6 +37,11 @@ QStringList SplitLines(const QByteArray &bytes);
 // The same lines, each a view into text, the whole file decoded once, which must outlive
 // them: a file of thousands of lines then needs no allocation per line.
 QStringList SplitLinesOver(const QByteArray &bytes, QString &text);
+// The same lines, and each line's own bytes beside it: the reader takes its numbers and
+// dates straight from the bytes (a byte is a character; every byte above 0x7F decodes to
+// a character that is neither a digit, a sign nor a blank). lineBytes is left empty when
+// the text is not one character per byte.
+QStringList SplitLinesOver(const QByteArray &bytes, QString &text, std::vector<QByteArrayView> &lineBytes);
 // Whether the bytes hold one of 0x80-0x9F, where Windows-1252 differs from Latin-1: a
 // line without them is read as Latin-1.
 bool BeyondLatin1(QByteArrayView bytes);
@@ -49,6 +56,52 @@ inline QStringView FieldView(const QString &line, int pos, int len)
 }
 // The field holds nothing but blanks (or nothing at all).
 bool FieldBlank(const QString &line, int pos, int len);
+
+// The byte form of a line that came as text: each character below 0x80 as its byte, every
+// other as 0x80. Numbers, dates and blanks read from it as from the text.
+QByteArrayView LineBytesOf(const QString &line, QByteArray &buffer);
+// FieldView over a line's bytes.
+inline QByteArrayView FieldBytes(QByteArrayView line, int pos, int len)
+{
+    if (pos < 1 || len <= 0 || pos > line.size()) return {};
+    return line.sliced(pos - 1, std::min<qsizetype>(len, line.size() - (pos - 1)));
+}
+// IsBlank over bytes: nothing above a blank (32).
+inline bool BytesBlank(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) > 32) return false;
+    return true;
+}
+// What a field's bytes hold for the integer rule, in one pass: a number (as TryToInt
+// reads it, into value), nothing but blanks (as IsBlank sees them), or anything else.
+enum class IntScan : quint8 { Number, Blank, Other };
+inline IntScan ScanInt(const char *p, qsizetype n, qint64 &value)
+{
+    const char *const end = p + n;
+    while (p < end && *p == ' ') ++p;
+    if (p == end) return IntScan::Blank;
+    if (static_cast<unsigned char>(*p) <= 32) return BytesBlank(QByteArrayView(p, end - p)) ? IntScan::Blank : IntScan::Other;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    if (p == end || end - p > 18) return IntScan::Other;
+    qint64 v = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+        if (digit > 9) return IntScan::Other;
+        v = v * 10 + qint64(digit);
+    }
+    value = negative ? -v : v;
+    return IntScan::Number;
+}
+// TryToInt over bytes, the same rule.
+inline bool TryBytesToInt(QByteArrayView text, qint64 &value)
+{
+    return ScanInt(text.data(), text.size(), value) == IntScan::Number;
+}
+// PlainEightDigitDate over bytes: eight digits yyyymmdd of a year from 100 on and a valid
+// date, otherwise an invalid date.
+QDate PlainDateOfBytes(QByteArrayView text);
 
 // int: a right-aligned decimal integer; leading blanks, leading zeros and a sign are
 // allowed, nothing after the digits. Blank or not a number: ResultFormatError.

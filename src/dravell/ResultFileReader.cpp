@@ -185,18 +185,31 @@ void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &fi
     ResultFile::SetIntIfNotBlank(text, field);
 }
 
-void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const QString &line, bool primary,
-                               const std::function<void(StagingTable &)> &complete)
+namespace {
+
+// The herd key of a line read from its bytes; one that is no number throws HerdKeyOf's
+// error.
+int herdKeyOf(const QString &line, QByteArrayView bytes)
+{
+    qint64 key = 0;
+    if (TryBytesToInt(FieldBytes(bytes, 4, 8), key)) return int(key);
+    return HerdKeyOf(line);
+}
+
+} // namespace
+
+void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const QString &line,
+                               QByteArrayView bytes, bool primary, const std::function<void(StagingTable &)> &complete)
 {
     LayoutWriter &slot = writer(number, layout);
     const OpenTable &open = *slot.table;
     StagingTable &table = *open.staging;
     const RecordWriter &fields = *slot.fields;
-    const int herdKey = HerdKeyOf(line);
+    const int herdKey = herdKeyOf(line, bytes);
     try {
         if (open.herdKeyField < 0) throw DbError(QStringLiteral("Field 'IDBFORBES' not found."));
         table.setInteger(open.herdKeyField, herdKey);
-        fields.read(line, primary);
+        fields.read(line, bytes, primary);
         if (complete) complete(table);
         table.insertRow();
     } catch (...) {
@@ -205,7 +218,9 @@ void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout
     }
 }
 
-void TDravMellRead::ReadB86002(const QString &line, bool testResult)
+void TDravMellRead::ReadB86002(const QString &line, bool testResult) { readResult(line, bytesOf(line), testResult); }
+
+void TDravMellRead::readResult(const QString &line, QByteArrayView bytes, bool testResult)
 {
     if (!testResult) {
         // A repeated result is kept only for a test the file gave no result of: neither
@@ -223,7 +238,7 @@ void TDravMellRead::ReadB86002(const QString &line, bool testResult)
         if (table.holdsRow(m_resultKeyFields, {HerdKeyOf(line), ToInt(FieldView(line, 13, 4)), ToTest(FieldView(line, 34, 4))}))
             return;
     }
-    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [this, testResult](StagingTable &table) {
+    readRecord(QStringLiteral("002"), Layout002(), line, bytes, testResult, [this, testResult](StagingTable &table) {
         if (testResult) return;
         if (m_repeatedField < 0) {
             m_repeatedField = table.fieldIndex(QStringLiteral("KDANBES"));
@@ -233,32 +248,58 @@ void TDravMellRead::ReadB86002(const QString &line, bool testResult)
     });
 }
 
-void TDravMellRead::ReadB86003(const QString &line) { readRecord(QStringLiteral("003"), Layout003(), line, true); }
-void TDravMellRead::ReadB86006(const QString &line) { readRecord(QStringLiteral("006"), Layout006(), line, true); }
-void TDravMellRead::ReadB86007(const QString &line) { readRecord(QStringLiteral("007"), Layout007(), line, true); }
-void TDravMellRead::ReadB86009(const QString &line) { readRecord(QStringLiteral("009"), Layout009(), line, true); }
+void TDravMellRead::ReadB86003(const QString &line) { readType(3, line, bytesOf(line)); }
+void TDravMellRead::ReadB86006(const QString &line) { readType(6, line, bytesOf(line)); }
+void TDravMellRead::ReadB86007(const QString &line) { readType(7, line, bytesOf(line)); }
+void TDravMellRead::ReadB86009(const QString &line) { readType(9, line, bytesOf(line)); }
+void TDravMellRead::ReadB86010(const QString &line, bool full) { readState(line, bytesOf(line), full); }
 
-void TDravMellRead::ReadB86010(const QString &line, bool full)
+void TDravMellRead::readState(const QString &line, QByteArrayView bytes, bool full)
 {
-    readRecord(QStringLiteral("010"), Layout010(), line, full);
+    readRecord(QStringLiteral("010"), Layout010(), line, bytes, full);
 }
 
-void TDravMellRead::ReadB86012(const QString &line)
+void TDravMellRead::ReadB86012(const QString &line) { readHerdTest(line, bytesOf(line)); }
+
+void TDravMellRead::readHerdTest(const QString &line, QByteArrayView bytes)
 {
     const bool record012 = RecordType(line) == 12;
-    readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, true, [this](StagingTable &table) {
+    readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, bytes, true, [this](StagingTable &table) {
         const QDate testDate = table.value(QStringLiteral("DAPROVNSEN")).toDate();
         const int key = int(table.value(QStringLiteral("IDBFORBES")).toLongLong());
         if (testDate.isValid() && (!m_testDates[key].isValid() || m_testDates[key] < testDate)) m_testDates[key] = testDate;
     });
 }
 
-void TDravMellRead::ReadB86021(const QString &line) { readRecord(QStringLiteral("021"), Layout021(), line, true); }
-void TDravMellRead::ReadB86050(const QString &line) { readRecord(QStringLiteral("050"), Layout050(), line, true); }
-void TDravMellRead::ReadB86060(const QString &line) { readRecord(QStringLiteral("060"), Layout502(), line, true); }
-void TDravMellRead::ReadB86295(const QString &line) { readRecord(QStringLiteral("295"), Layout295(), line, true); }
-void TDravMellRead::ReadB86296(const QString &line) { readRecord(QStringLiteral("296"), Layout296(), line, true); }
-void TDravMellRead::ReadB86503(const QString &line) { readRecord(QStringLiteral("503"), Layout503(), line, true); }
+void TDravMellRead::ReadB86021(const QString &line) { readType(21, line, bytesOf(line)); }
+void TDravMellRead::ReadB86050(const QString &line) { readType(50, line, bytesOf(line)); }
+void TDravMellRead::ReadB86060(const QString &line) { readType(502, line, bytesOf(line)); }
+void TDravMellRead::ReadB86295(const QString &line) { readType(295, line, bytesOf(line)); }
+void TDravMellRead::ReadB86296(const QString &line) { readType(296, line, bytesOf(line)); }
+void TDravMellRead::ReadB86503(const QString &line) { readType(503, line, bytesOf(line)); }
+
+bool TDravMellRead::readType(int type, const QString &line, QByteArrayView bytes)
+{
+    switch (type) {
+    case 2: readResult(line, bytes, true); break;
+    case 32: readResult(line, bytes, false); break;
+    case 3: readRecord(QStringLiteral("003"), Layout003(), line, bytes, true); break;
+    case 6: readRecord(QStringLiteral("006"), Layout006(), line, bytes, true); break;
+    case 7: readRecord(QStringLiteral("007"), Layout007(), line, bytes, true); break;
+    case 9: readRecord(QStringLiteral("009"), Layout009(), line, bytes, true); break;
+    case 10: readState(line, bytes, true); break;
+    case 18: readState(line, bytes, false); break;
+    case 12: case 15: readHerdTest(line, bytes); break;
+    case 21: readRecord(QStringLiteral("021"), Layout021(), line, bytes, true); break;
+    case 50: readRecord(QStringLiteral("050"), Layout050(), line, bytes, true); break;
+    case 295: readRecord(QStringLiteral("295"), Layout295(), line, bytes, true); break;
+    case 296: readRecord(QStringLiteral("296"), Layout296(), line, bytes, true); break;
+    case 502: readRecord(QStringLiteral("060"), Layout502(), line, bytes, true); break;
+    case 503: readRecord(QStringLiteral("503"), Layout503(), line, bytes, true); break;
+    default: return false; // a type this program does not store
+    }
+    return true;
+}
 
 bool TDravMellRead::PurgeHerdStaging(int herdKey)
 {
@@ -299,9 +340,9 @@ void TDravMellRead::copyFile()
                      true);
 }
 
-void TDravMellRead::handleHerdKey(const QString &line, int &previousKey)
+void TDravMellRead::handleHerdKey(const QString &line, QByteArrayView bytes, int &previousKey)
 {
-    const int key = HerdKeyOf(line);
+    const int key = herdKeyOf(line, bytes);
     if (key == previousKey) return;
     const qint64 association = ToInt(Field(line, 4, 2));
     const qint64 herd = ToInt(Field(line, 6, 6));
@@ -311,7 +352,7 @@ void TDravMellRead::handleHerdKey(const QString &line, int &previousKey)
     previousKey = key;
 }
 
-bool TDravMellRead::readLines(const QStringList &lines)
+bool TDravMellRead::readLines(const QStringList &lines, const std::vector<QByteArrayView> &lineBytes)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
@@ -324,13 +365,17 @@ bool TDravMellRead::readLines(const QStringList &lines)
         }
         break;
     }
+    // Each line's bytes: the file's own, or made from the line.
+    const bool ownBytes = lineBytes.size() == size_t(lines.size());
+    const auto bytesAt = [&](qsizetype i) { return ownBytes ? lineBytes[size_t(i)] : bytesOf(lines[i]); };
 
     // Pass 1: count the lines and empty the staging rows of each herd key.
     int previousKey = 0;
-    for (const QString &line : lines) {
-        if (IsBlank(line) || FieldView(line, 1, 3) == QLatin1String("111")) continue;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArrayView bytes = bytesAt(i);
+        if (BytesBlank(bytes) || FieldBytes(bytes, 1, 3) == QByteArrayView("111")) continue;
         qint64 key = 0;
-        if (!TryToInt(FieldView(line, 4, 8), key)) {
+        if (!TryBytesToInt(FieldBytes(bytes, 4, 8), key)) {
             showError(QStringLiteral("Inläsning avbruten pga att importfilen\rär felaktig, gör om hämtningen"));
             stopPass1();
             return false;
@@ -349,12 +394,15 @@ bool TDravMellRead::readLines(const QStringList &lines)
     if (OnProgressMax) OnProgressMax(int(lines.size()));
     previousKey = 0;
     int number = 0;
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
         ++number;
         if (OnProgress) OnProgress(number);
-        if (IsBlank(line)) continue;
+        const QByteArrayView bytes = bytesAt(i);
+        if (BytesBlank(bytes)) continue;
         try {
-            const int type = RecordType(line);
+            qint64 type = 0;
+            if (!TryBytesToInt(FieldBytes(bytes, 1, 3), type)) type = RecordType(line); // throws its error
             if (type == 101 || type == 111) {
                 if (!(type == 101 ? CheckFileLength(line) : CheckFileHeader(line, m_context.checkHeader()))) {
                     ReadSucceeded = false;
@@ -362,25 +410,8 @@ bool TDravMellRead::readLines(const QStringList &lines)
                 }
                 continue;
             }
-            switch (type) {
-            case 2: ReadB86002(line, true); break;
-            case 32: ReadB86002(line, false); break;
-            case 3: ReadB86003(line); break;
-            case 6: ReadB86006(line); break;
-            case 7: ReadB86007(line); break;
-            case 9: ReadB86009(line); break;
-            case 10: ReadB86010(line, true); break;
-            case 18: ReadB86010(line, false); break;
-            case 12: case 15: ReadB86012(line); break;
-            case 21: ReadB86021(line); break;
-            case 50: ReadB86050(line); break;
-            case 295: ReadB86295(line); break;
-            case 296: ReadB86296(line); break;
-            case 502: ReadB86060(line); break;
-            case 503: ReadB86503(line); break;
-            default: break; // a type this program does not store
-            }
-            handleHerdKey(line, previousKey);
+            readType(int(type), line, bytes);
+            handleHerdKey(line, bytes, previousKey);
         } catch (const std::exception &error) {
             LogFailure(QStringLiteral("Inläsning, posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
                            + QString::number(number),
@@ -410,10 +441,13 @@ bool TDravMellRead::Execute()
             ReadSucceeded = false;
         } else {
             if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen ") + m_readFile);
-            QString text; // the lines' characters, for as long as the lines are read
-            const QStringList lines = SplitLinesOver(file.readAll(), text);
+            // The lines' characters and bytes, for as long as the lines are read.
+            const QByteArray bytes = file.readAll();
             file.close();
-            if (readLines(lines)) {
+            QString text;
+            std::vector<QByteArrayView> lineBytes;
+            const QStringList lines = SplitLinesOver(bytes, text, lineBytes);
+            if (readLines(lines, lineBytes)) {
                 for (const int key : m_herdKeys) {
                     const auto date = m_testDates.find(key);
                     m_context.logFetch(key / 1000000, key % 1000000, QDate::currentDate(), true,

@@ -8,6 +8,7 @@
 // a refused header, a faulty line or a purge that fails rolls everything back, so the
 // staging tables and the herd register stay as they were.
 #include "DataSetTable.h"
+#include "ResultFileFormat.h"
 #include "FetchedFiles.h"
 #include "ResultFileRecord.h"
 #include "ResultFileStaging.h"
@@ -121,8 +122,16 @@ private:
         std::unique_ptr<TableDataSet> view; // Table's data set, once asked for
     };
     OpenTable &openTable(const QString &number);
-    void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const QString &line, bool primary,
-                    const std::function<void(ResultFile::StagingTable &)> &complete = {});
+    // bytes: the line's own bytes, one per character (ResultFile::FieldBytes).
+    void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const QString &line,
+                    QByteArrayView bytes, bool primary, const std::function<void(ResultFile::StagingTable &)> &complete = {});
+    void readResult(const QString &line, QByteArrayView bytes, bool testResult);
+    void readState(const QString &line, QByteArrayView bytes, bool full);
+    void readHerdTest(const QString &line, QByteArrayView bytes);
+    // Stores the line as a record of its type; false for a type that is not stored.
+    bool readType(int type, const QString &line, QByteArrayView bytes);
+    // The bytes of a line given as text alone.
+    QByteArrayView bytesOf(const QString &line) { return ResultFile::LineBytesOf(line, m_lineBuffer); }
     // A layout's table and the writer of its records, made on the layout's first record.
     struct LayoutWriter {
         OpenTable *table = nullptr;
@@ -130,8 +139,9 @@ private:
     };
     LayoutWriter &writer(const QString &number, const ResultFile::RecordLayout &layout);
     QString resolvedFileName() const;
-    bool readLines(const QStringList &lines);
-    void handleHerdKey(const QString &line, int &previousKey);
+    // lineBytes: each line's bytes, or empty when the lines came without them.
+    bool readLines(const QStringList &lines, const std::vector<QByteArrayView> &lineBytes);
+    void handleHerdKey(const QString &line, QByteArrayView bytes, int &previousKey);
     void copyFile();
     void stopPass1();
 
@@ -144,6 +154,7 @@ private:
     std::map<int, QDate> m_testDates;
     std::vector<int> m_herdKeys; // in the order the file holds them
     QString m_readFile;
+    QByteArray m_lineBuffer; // bytesOf's
 };
 
 } // namespace Dravell

@@ -92,14 +92,35 @@ RecordWriter::RecordWriter(StagingTable &table, const RecordLayout &layout) : m_
         if (index < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(QString::fromLatin1(column)));
         return index;
     };
-    for (const FieldSpec &spec : layout)
-        m_entries.push_back({&spec, resolve(spec.column), resolve(spec.when.column), resolve(spec.numberColumn)});
+    // The rules that look at the value once it is read: the byte readers apply them to
+    // integers; a conversion that keeps them goes the general way.
+    constexpr unsigned valueRules = ZeroEmpty | Positive | Assoc52;
+    for (const FieldSpec &spec : layout) {
+        Fast fast = Fast::None;
+        double scale = 1.0;
+        switch (spec.conv) {
+        case Conv::Int:
+        case Conv::IntOpt: fast = Fast::Int; break;
+        case Conv::Dec1:
+        case Conv::Dec2:
+            fast = spec.rules & Assoc52 ? Fast::None : Fast::Dec;
+            scale = spec.conv == Conv::Dec1 ? 10.0 : 100.0;
+            break;
+        case Conv::Test: fast = spec.rules & valueRules ? Fast::None : Fast::Test; break;
+        case Conv::Date: fast = spec.rules & valueRules ? Fast::None : Fast::Date; break;
+        case Conv::DayNumber: fast = spec.rules & valueRules ? Fast::None : Fast::DayNumber; break;
+        case Conv::Text: fast = spec.rules & (valueRules | Name) ? Fast::None : Fast::Text; break;
+        default: break;
+        }
+        m_entries.push_back({&spec, resolve(spec.column), resolve(spec.when.column), resolve(spec.numberColumn), spec.pos - 1,
+                             spec.len, spec.rules, spec.when.kind, spec.conv, fast, scale});
+    }
     for (const Entry &entry : m_entries)
         if (entry.spec->rules & HerdKey52) m_herdKeyEntries.push_back(entry);
     m_sexField = table.fieldIndex(QStringLiteral("KDKOEN"));
 }
 
-bool RecordWriter::applies(const Entry &entry, const QString &line, bool primary) const
+bool RecordWriter::applies(const Entry &entry, bool primary) const
 {
     const Condition &when = entry.spec->when;
     switch (when.kind) {
@@ -116,18 +137,103 @@ bool RecordWriter::applies(const Entry &entry, const QString &line, bool primary
         const StagingValue &v = m_table.cell(entry.whenField);
         return v.isNull() || v.toInteger() == 0;
     }
-    case When::ColumnsFilled: return !FieldBlank(line, when.pos, when.len);
+    case When::ColumnsFilled: break;
     }
     return true;
 }
 
 void RecordWriter::read(const QString &line, bool primary) const
 {
+    readLine(line, primary);
+}
+
+void RecordWriter::read(const QString &line, QByteArrayView bytes, bool primary) const
+{
+    // The common fields inline: a record of tens of fields, a file of thousands of records.
+    const char *const data = bytes.data();
+    const int size = int(bytes.size());
     for (const Entry &entry : m_entries) {
-        if (applies(entry, line, primary)) readField(entry, line);
-        if ((entry.spec->rules & DefaultZero) && m_table.cell(entry.field).isNull())
-            m_table.setInteger(entry.field, 0);
+        bool read = true;
+        switch (entry.when) {
+        case When::Always: break;
+        case When::ColumnsFilled: {
+            const Condition &when = entry.spec->when;
+            read = !BytesBlank(FieldBytes(bytes, when.pos, when.len));
+            break;
+        }
+        default: read = applies(entry, primary); break;
+        }
+        if (read) {
+            const char *const text = data + entry.offset;
+            const int n = entry.offset < size ? std::min(entry.len, size - entry.offset) : 0;
+            qint64 number = 0;
+            switch (entry.fast) {
+            case Fast::Int:
+                switch (ScanInt(text, n, number)) {
+                case IntScan::Number:
+                    if (integerRules(entry, number)) m_table.setInteger(entry.field, number);
+                    break;
+                case IntScan::Blank:
+                    // int? leaves the column empty, int is a format error; nb and ignored
+                    // bad values leave it as it is.
+                    if (entry.rules & NotBlank) break;
+                    if (entry.conv == Conv::IntOpt) m_table.setNull(entry.field);
+                    else if (!(entry.rules & IgnoreBad)) readField(entry, line);
+                    break;
+                case IntScan::Other:
+                    if (!(entry.rules & IgnoreBad)) readField(entry, line); // the format error
+                    break;
+                }
+                break;
+            case Fast::Dec:
+                switch (ScanInt(text, n, number)) {
+                case IntScan::Number: {
+                    const double value = double(number) / entry.scale;
+                    if (((entry.rules & ZeroEmpty) && value == 0) || ((entry.rules & Positive) && value <= 0))
+                        m_table.setNull(entry.field);
+                    else
+                        m_table.setReal(entry.field, value);
+                    break;
+                }
+                case IntScan::Blank:
+                    if (!(entry.rules & NotBlank)) readField(entry, line); // the format error
+                    break;
+                case IntScan::Other: readField(entry, line); break;
+                }
+                break;
+            default: readFromBytes(entry, line, QByteArrayView(text, n)); break;
+            }
+        }
+        if ((entry.rules & DefaultZero) && m_table.cell(entry.field).isNull()) m_table.setInteger(entry.field, 0);
     }
+    applyHerdKeyRule();
+}
+
+bool RecordWriter::integerRules(const Entry &entry, qint64 &number) const
+{
+    if (!(entry.rules & (ZeroEmpty | Positive | Assoc52))) return true;
+    if (((entry.rules & ZeroEmpty) && number == 0) || ((entry.rules & Positive) && number <= 0)) {
+        m_table.setNull(entry.field);
+        return false;
+    }
+    if ((entry.rules & Assoc52) && number == BreedingAssociation && m_sexField >= 0 && m_table.cell(m_sexField).toInteger() == 1)
+        number = 0;
+    return true;
+}
+
+void RecordWriter::readLine(const QString &line, bool primary) const
+{
+    for (const Entry &entry : m_entries) {
+        const Condition &when = entry.spec->when;
+        if (when.kind != When::ColumnsFilled ? applies(entry, primary) : !FieldBlank(line, when.pos, when.len))
+            readField(entry, line);
+        if ((entry.spec->rules & DefaultZero) && m_table.cell(entry.field).isNull()) m_table.setInteger(entry.field, 0);
+    }
+    applyHerdKeyRule();
+}
+
+void RecordWriter::applyHerdKeyRule() const
+{
     // The key of a bull of the breeding association needs the sex code read after it.
     if (m_sexField < 0) return;
     for (const Entry &entry : m_herdKeyEntries) {
@@ -142,45 +248,43 @@ qint64 MaleRegisterKey(qint64 herdKey)
     return herdKey > BreedingKeyLow && herdKey < BreedingKeyHigh ? herdKey - BreedingKeyLow : 0;
 }
 
-bool RecordWriter::readPlainField(const Entry &entry, QStringView text, bool blank) const
+void RecordWriter::readFromBytes(const Entry &entry, const QString &line, QByteArrayView text) const
 {
+    // Each case gives the value readField gives for the same text, or leaves the field
+    // to it untouched.
     const FieldSpec &spec = *entry.spec;
-    switch (spec.conv) {
-    case Conv::Int:
-    case Conv::IntOpt: {
-        if (spec.conv == Conv::IntOpt && blank) {
-            if (!(spec.rules & NotBlank)) m_table.setNull(entry.field);
-            return true;
-        }
+    const bool blank = BytesBlank(text);
+    if ((spec.rules & NotBlank) && blank) return;
+    switch (entry.fast) {
+    case Fast::Test: {
+        if ((spec.rules & DairyMonth) && (blank || text == QByteArrayView("0000"))) return;
         qint64 number = 0;
-        if (!TryToInt(text, number)) {
-            if (spec.rules & IgnoreBad) return true;
-            ToInt(text); // throws the format error
+        if (!TryBytesToInt(text, number) || number < 0 || number > 9999) break; // the format error
+        m_table.setInteger(entry.field, ExpandYearMonth(int(number)));
+        return;
+    }
+    case Fast::Date:
+    case Fast::DayNumber: {
+        const QDate plain = PlainDateOfBytes(text);
+        if (plain.isValid()) {
+            if (entry.fast == Fast::Date) m_table.setDate(entry.field, plain);
+            else m_table.setReal(entry.field, DayNumber(plain));
+            return;
         }
-        m_table.setInteger(entry.field, number);
-        return true;
+        // A blank year or year 0000 is no date, without a message.
+        const QByteArrayView year = text.first(std::min<qsizetype>(4, text.size()));
+        if (BytesBlank(year) || year == QByteArrayView("0000")) {
+            m_table.setNull(entry.field);
+            return;
+        }
+        break; // the general parse, which may show the field's message
     }
-    case Conv::Dec1: m_table.setReal(entry.field, ToDec(text, 1)); return true;
-    case Conv::Dec2: m_table.setReal(entry.field, ToDec(text, 2)); return true;
-    case Conv::Test:
-        if ((spec.rules & DairyMonth) && (blank || text == QLatin1String("0000"))) return true;
-        m_table.setInteger(entry.field, ToTest(text));
-        return true;
-    case Conv::Date:
-    case Conv::DayNumber: {
-        // The plain date only; the others go the general way with their message.
-        const QDate plain = PlainEightDigitDate(text);
-        if (!plain.isValid()) return false;
-        if (spec.conv == Conv::Date) m_table.setDate(entry.field, plain);
-        else m_table.setReal(entry.field, DayNumber(plain));
-        return true;
+    case Fast::Text: m_table.setText(entry.field, FieldView(line, spec.pos, spec.len)); return;
+    case Fast::Int: // read by read itself
+    case Fast::Dec:
+    case Fast::None: break;
     }
-    case Conv::Text:
-        if (spec.rules & Name) return false;
-        m_table.setText(entry.field, text);
-        return true;
-    default: return false;
-    }
+    readField(entry, line);
 }
 
 void RecordWriter::readField(const Entry &entry, const QString &line) const
@@ -189,10 +293,6 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     const QStringView text = FieldView(line, spec.pos, spec.len);
     const bool blank = IsBlank(text);
     if ((spec.rules & NotBlank) && blank) return;
-    // Most fields set their column in place; the rules that look at the value once it is
-    // read, and the rarer conversions, build the value first.
-    if (!(spec.rules & (ZeroEmpty | Positive | Assoc52)) && readPlainField(entry, text, blank)) return;
-
     StagingValue value;
     switch (spec.conv) {
     case Conv::Int:

@@ -7,6 +7,7 @@
 #include "ResultFileLayouts.h"
 #include "ResultFileStaging.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -30,22 +31,44 @@ public:
     // DbError.
     RecordWriter(StagingTable &table, const RecordLayout &layout);
 
-    // Reads the line's fields into the table's row. primary:
-    // the record is the reader's primary type (002 rather than 032, 010 rather than 018).
+    // Reads the line's fields into the table's row, each through its general conversion
+    // of the field's text. primary: the record is the reader's primary type (002 rather
+    // than 032, 010 rather than 018).
     void read(const QString &line, bool primary) const;
+    // The same row, the numbers, plain dates and blank tests read straight from the line's
+    // bytes (one byte per character of the line, as SplitLinesOver or LineBytesOf give
+    // them); a field they do not settle (an error, a date with its message, a name) goes
+    // the general way.
+    void read(const QString &line, QByteArrayView bytes, bool primary) const;
 
 private:
+    // How a field is read from the bytes; None: always the general way.
+    enum class Fast : quint8 { None, Int, Dec, Test, Date, DayNumber, Text };
     struct Entry {
         const FieldSpec *spec;
         int field;         // position of the column in the table
         int whenField;     // position of the condition's column, -1 when none
         int numberField;   // position of the date message's number column, -1 when none
+        // The spec's figures the byte reader takes for every field, kept at hand.
+        int offset;        // pos - 1
+        int len;
+        unsigned rules;
+        When when;
+        Conv conv;
+        Fast fast;
+        double scale;      // Dec: 10 or 100
     };
-    bool applies(const Entry &entry, const QString &line, bool primary) const;
+    void readLine(const QString &line, bool primary) const;
+    void applyHerdKeyRule() const;
+    // The byte reader's integer rules for a number read; false when the column is left
+    // as it is.
+    bool integerRules(const Entry &entry, qint64 &number) const;
+    // The condition's verdict where it looks at the row or the flag; ColumnsFilled is the
+    // caller's.
+    bool applies(const Entry &entry, bool primary) const;
     void readField(const Entry &entry, const QString &line) const;
-    // Sets the column of a field whose conversion needs no more than its text; false
-    // when the field needs the general way.
-    bool readPlainField(const Entry &entry, QStringView text, bool blank) const;
+    // The rarer fast kinds from the field's bytes.
+    void readFromBytes(const Entry &entry, const QString &line, QByteArrayView text) const;
 
     StagingTable &m_table;
     std::vector<Entry> m_entries;

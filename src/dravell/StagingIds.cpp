@@ -84,14 +84,11 @@ QString StagingFodIdSql(const QString &table)
     const std::optional<TIdColumns> columns = idColumns(table);
     if (!columns)
         return QString();
-    const auto column = [](const char *name) {
-        return QStringLiteral("CAST(ROUND(COALESCE(%1, 0)) AS INTEGER)").arg(QLatin1String(name));
-    };
-    // Built by concatenation: the printf format's "%02d" must not be read as a place marker.
-    return QStringLiteral("printf('%02d%06d%04d%02d%d', ") +
-           (columns->association ? column(columns->association) : QStringLiteral("0")) + QStringLiteral(", ") +
-           column("IDBES") + QStringLiteral(", ") + column("IDONR") + QStringLiteral(", ") + column("IDFAAR") +
-           QStringLiteral(", ") + (columns->sex ? column(columns->sex) : QStringLiteral("2")) + QStringLiteral(")");
+    // FODID takes each part as CAST(ROUND(COALESCE(part, 0)) AS INTEGER) and formats them
+    // as printf('%02d%06d%04d%02d%d', ...) does, in one call per row.
+    return QStringLiteral("FODID(%1, IDBES, IDONR, IDFAAR, %2)")
+        .arg(columns->association ? QLatin1String(columns->association) : QLatin1String("0"),
+             columns->sex ? QLatin1String(columns->sex) : QLatin1String("2"));
 }
 
 } // namespace StagingIds

@@ -28,8 +28,9 @@ QString StagingFodId(const QString &table, const QSqlRecord &row);
 QString StagingFodId(const QString &table, const std::function<QVariant(QLatin1String)> &column);
 
 // An SQL expression over the table's own columns that gives the same identity, for a
-// SELECT or WHERE of ours (e.g. "... WHERE <expr> = ?"); an empty text for a table
-// without one. The text is built from our own constants only.
+// SELECT or WHERE of ours (e.g. "... WHERE <expr> = ?") on a connection of the suite (it
+// calls the FODID function each connection has from its opening); an empty text for a
+// table without one. The text is built from our own constants only.
 QString StagingFodIdSql(const QString &table);
 
 } // namespace StagingIds

@@ -21,7 +21,6 @@
 namespace Dravell {
 
 using namespace GlobalsSql;
-using UpdateRunSql::Columns;
 using UpdateRunSql::WriteRow;
 
 namespace {
@@ -71,57 +70,72 @@ QVariant TTestDayUpdate::TestDayColumn(const QString &column) const
     return row.next() ? row.value(0) : QVariant();
 }
 
-namespace {
-
-// The statements that write a test day's values, after the animal's own columns of the
-// day when the caller gives them (none, the lactation pair, or that pair and the weight).
+// The statements that write columns of a test day: the UPDATE and INSERT of a row opened
+// before, and the one statement that appends the row or sets its columns.
 struct TTestDayWrite {
     QString update;
     QString insert;
+    QString upsert;
 };
 
-TTestDayWrite MakeTestDayWrite(const QStringList &animalColumns)
+namespace {
+
+TTestDayWrite MakeTestDayWrite(const QStringList &columns)
 {
-    const QStringList columns = animalColumns + QStringList{
-        QStringLiteral("KDAVKAST"), QStringLiteral("KDDIVMAS"), QStringLiteral("VIKGMJK"), QStringLiteral("VIKGECM"),
-        QStringLiteral("PCFETT"), QStringLiteral("PCPROT"), QStringLiteral("ANCELL"), QStringLiteral("ANCELLKORR"),
-        QStringLiteral("KDJUVKLASS"), QStringLiteral("UREA"), QStringLiteral("KDANBES")};
-    QStringList sets, marks{QStringLiteral("?"), QStringLiteral("?")};
+    QStringList sets, marks, excluded, changed;
     for (const QString &column : columns) {
         sets << column + QStringLiteral(" = ?");
         marks << QStringLiteral("?");
+        excluded << QStringLiteral("%1 = excluded.%1").arg(column);
+        changed << QStringLiteral("%1 IS NOT excluded.%1").arg(column);
     }
+    const QString names = columns.join(QStringLiteral(", "));
+    const QString values = marks.join(QStringLiteral(", ")); // after the key's two
+    // A day that holds the values already is left as it is: a monthly file brings the
+    // previous test again, and rewriting it would only dirty pages.
     return {QStringLiteral("UPDATE dv_indpmfod SET %1 WHERE IDFODID = ? AND IDPNR = ?").arg(sets.join(QStringLiteral(", "))),
-            QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, %1) VALUES (%2)")
-                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))};
+            QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, %1) VALUES (?, ?, %2)").arg(names, values),
+            QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, %1) VALUES (?, ?, 0, %2) "
+                           "ON CONFLICT (IDFODID, IDPNR) DO UPDATE SET %3 WHERE %4")
+                .arg(names, values, excluded.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")))};
 }
 
+// The statements that write a test day's values, after the animal's own columns of the
+// day when the caller gives them (none, the lactation pair, or that pair and the weight).
 const TTestDayWrite &TestDayWrite(qsizetype animalColumns)
 {
-    static const TTestDayWrite plain = MakeTestDayWrite({});
-    static const TTestDayWrite lactation = MakeTestDayWrite({QStringLiteral("KDAMKO"), QStringLiteral("ANLAKT")});
+    static const QStringList values{
+        QStringLiteral("KDAVKAST"), QStringLiteral("KDDIVMAS"), QStringLiteral("VIKGMJK"), QStringLiteral("VIKGECM"),
+        QStringLiteral("PCFETT"), QStringLiteral("PCPROT"), QStringLiteral("ANCELL"), QStringLiteral("ANCELLKORR"),
+        QStringLiteral("KDJUVKLASS"), QStringLiteral("UREA"), QStringLiteral("KDANBES")};
+    static const TTestDayWrite plain = MakeTestDayWrite(values);
+    static const TTestDayWrite lactation =
+        MakeTestDayWrite(QStringList{QStringLiteral("KDAMKO"), QStringLiteral("ANLAKT")} + values);
     static const TTestDayWrite weighed =
-        MakeTestDayWrite({QStringLiteral("KDAMKO"), QStringLiteral("ANLAKT"), QStringLiteral("VILEVVIKT")});
+        MakeTestDayWrite(QStringList{QStringLiteral("KDAMKO"), QStringLiteral("ANLAKT"), QStringLiteral("VILEVVIKT")} + values);
     return animalColumns == 0 ? plain : animalColumns == 2 ? lactation : weighed;
 }
 
-} // namespace
+// The statements for the given number of values: a test day's values, after the
+// animal's own when the caller gives them.
+const TTestDayWrite &TestDayValuesWrite(qsizetype values) { return TestDayWrite(values - 11); }
 
-void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode, double milkKg, double fatPercent,
-                                         double proteinPercent, double cellCount, double correctedCellCount,
-                                         const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
+// The statements that write the yield code of the file's test (one value), after the
+// weight (two).
+const TTestDayWrite &YieldCodeWrite(qsizetype values)
 {
-    writeTestDayValues({}, yieldCode, miscCode, milkKg, fatPercent, proteinPercent, cellCount, correctedCellCount,
-                       udderClass, urea, otherHerd, yieldCodeEmpty);
+    static const TTestDayWrite code = MakeTestDayWrite({QStringLiteral("KDAVKAST")});
+    static const TTestDayWrite weighed = MakeTestDayWrite({QStringLiteral("VILEVVIKT"), QStringLiteral("KDAVKAST")});
+    return values == 2 ? weighed : code;
 }
 
-void TTestDayUpdate::writeTestDayValues(const QVariantList &animalValues, int yieldCode, const QVariant &miscCode,
-                                        double milkKg, double fatPercent, double proteinPercent, double cellCount,
-                                        double correctedCellCount, const QString &udderClass, double urea,
-                                        bool otherHerd, bool yieldCodeEmpty)
+// The values UpdateTestDayValues writes, KDAVKAST to KDANBES, after the animal's own.
+QVariantList TestDayValues(QVariantList values, int yieldCode, const QVariant &miscCode, double milkKg,
+                           double fatPercent, double proteinPercent, double cellCount, double correctedCellCount,
+                           const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
 {
     const QVariant none;
-    QVariantList values = animalValues;
+    values.reserve(values.size() + 11);
     values << (yieldCodeEmpty ? none : QVariant(yieldCode)) << miscCode;
     if (yieldCodeEmpty || yieldCode == 5 || yieldCode == 8) {
         for (int i = 0; i < 8; ++i) // VIKGMJK to UREA
@@ -150,11 +164,67 @@ void TTestDayUpdate::writeTestDayValues(const QVariantList &animalValues, int yi
         values << udder << (urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
     }
     values << (otherHerd ? QVariant(1) : none);
+    return values;
+}
+
+} // namespace
+
+void TTestDayUpdate::UpdateTestDayValues(int yieldCode, const QVariant &miscCode, double milkKg, double fatPercent,
+                                         double proteinPercent, double cellCount, double correctedCellCount,
+                                         const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
+{
+    writeTestDayValues({}, yieldCode, miscCode, milkKg, fatPercent, proteinPercent, cellCount, correctedCellCount,
+                       udderClass, urea, otherHerd, yieldCodeEmpty);
+}
+
+void TTestDayUpdate::writeTestDayValues(const QVariantList &animalValues, int yieldCode, const QVariant &miscCode,
+                                        double milkKg, double fatPercent, double proteinPercent, double cellCount,
+                                        double correctedCellCount, const QString &udderClass, double urea,
+                                        bool otherHerd, bool yieldCodeEmpty)
+{
+    const QVariantList values = TestDayValues(animalValues, yieldCode, miscCode, milkKg, fatPercent, proteinPercent,
+                                              cellCount, correctedCellCount, udderClass, urea, otherHerd, yieldCodeEmpty);
     const QVariantList key{m_openId, m_openTestNo};
     // The open row is there, unless something took it away since it was opened.
     const TTestDayWrite &write = TestDayWrite(animalValues.size());
     if (m_statements->Exec(write.update, values + key) == 0)
         m_statements->Exec(write.insert, key + values);
+}
+
+template <typename Values>
+bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&values)
+{
+    if (testNo == 0) {
+        m_openId.clear();
+        m_openTestNo = 0;
+        return false;
+    }
+    QVariantList written;
+    try {
+        written = values();
+    } catch (const std::exception &) {
+        // As when the row is opened first: a row that cannot be opened is passed over,
+        // else what the values raised stops the run.
+        if (OpenTestDay(animalId, testNo))
+            throw;
+        return false;
+    }
+    const TTestDayWrite &write = writeFor(written.size());
+    try {
+        m_statements->Exec(write.upsert, QVariantList{animalId, testNo} + written);
+    } catch (const DbError &) {
+        // Opened on its own, the row is passed over when it cannot be appended, and a
+        // write that fails after the opening stops the run.
+        if (!OpenTestDay(animalId, testNo))
+            return false;
+        const QVariantList key{animalId, testNo};
+        if (m_statements->Exec(write.update, written + key) == 0)
+            m_statements->Exec(write.insert, key + written);
+        return true;
+    }
+    m_openId = animalId;
+    m_openTestNo = testNo;
+    return true;
 }
 
 namespace {
@@ -166,51 +236,56 @@ double UreaOrNone(const QVariant &urea) { return urea.isNull() ? -1 : urea.toDou
 void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals,
                                            const QDate &prevTestDate)
 {
-    const QString id = row.animalId();
+    UpdateSummaryTestDays(row, row.animalId(), animals, prevTestDate);
+}
+
+void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const QString &id, const TAnimalUpdate &animals,
+                                           const QDate &prevTestDate)
+{
     const int fileTestNo = animals.FileTestNo;
-    const int latest = qRound(row.number(QStringLiteral("IDSENPNR")));
-    if (latest == fileTestNo && OpenTestDay(id, DecYearMonth(fileTestNo, 1))) {
-        UpdateTestDayValues(row.intValue(QStringLiteral("KDAVKASTF")), row.value(QStringLiteral("KDDIVMASF")),
-                            row.number(QStringLiteral("VIKGMJF")), row.number(QStringLiteral("PCFETTF")),
-                            row.number(QStringLiteral("PCPROTF")), row.number(QStringLiteral("ANCELLF")),
-                            row.number(QStringLiteral("ANCELLKF")), row.value(QStringLiteral("KDJUVKLF")).toString(),
-                            UreaOrNone(row.value(QStringLiteral("UREAF"))),
-                            Later(row.date(QStringLiteral("DAINK")), prevTestDate),
-                            row.isEmpty(QStringLiteral("KDAVKASTF")));
-        if (OpenTestDay(id, latest)) {
-            // The animal's lactation (and weight) go in with the day's values, in one write.
-            const TAnimalRow animal = animals.ReadAnimal(id);
-            QVariantList animalValues{animal.value(QStringLiteral("KDAMKO")), animal.value(QStringLiteral("ANLAKT"))};
-            const QVariant weight = animals.LiveWeight(animal, row);
-            if (weight.isValid())
-                animalValues << weight;
-            writeTestDayValues(animalValues, row.intValue(QStringLiteral("KDAVKASTS")),
-                               row.value(QStringLiteral("KDDIVMASS")), row.number(QStringLiteral("VIKGMJS")),
-                               row.number(QStringLiteral("PCFETTS")), row.number(QStringLiteral("PCPROTS")),
-                               row.number(QStringLiteral("ANCELLS")), row.number(QStringLiteral("ANCELLKS")),
-                               row.value(QStringLiteral("KDJUVKLS")).toString(),
-                               UreaOrNone(row.value(QStringLiteral("UREAS"))), false,
-                               row.isEmpty(QStringLiteral("KDAVKASTS")));
-        }
+    const int latest = qRound(row.number("IDSENPNR"_col));
+    // One statement per test day: it appends the day or sets its values.
+    if (latest == fileTestNo && writeTestDay(id, DecYearMonth(fileTestNo, 1), TestDayValuesWrite, [&] {
+            return TestDayValues({}, row.intValue("KDAVKASTF"_col), row.value("KDDIVMASF"_col),
+                                 row.number("VIKGMJF"_col), row.number("PCFETTF"_col),
+                                 row.number("PCPROTF"_col), row.number("ANCELLF"_col),
+                                 row.number("ANCELLKF"_col), row.value("KDJUVKLF"_col).toString(),
+                                 UreaOrNone(row.value("UREAF"_col)),
+                                 Later(row.date("DAINK"_col), prevTestDate),
+                                 row.isEmpty("KDAVKASTF"_col));
+        })) {
+        // The animal's lactation (and weight) go in with the day's values, in one write.
+        const TAnimalRow animal = animals.ReadAnimal(id);
+        const QVariant weight = animals.LiveWeight(animal, row);
+        QVariantList animalValues{animal.value("KDAMKO"_col), animal.value("ANLAKT"_col)};
+        if (weight.isValid())
+            animalValues << weight;
+        writeTestDay(id, latest, TestDayValuesWrite, [&] {
+            return TestDayValues(animalValues, row.intValue("KDAVKASTS"_col),
+                                 row.value("KDDIVMASS"_col), row.number("VIKGMJS"_col),
+                                 row.number("PCFETTS"_col), row.number("PCPROTS"_col),
+                                 row.number("ANCELLS"_col), row.number("ANCELLKS"_col),
+                                 row.value("KDJUVKLS"_col).toString(),
+                                 UreaOrNone(row.value("UREAS"_col)), false,
+                                 row.isEmpty("KDAVKASTS"_col));
+        });
         return;
     }
     // Every animal of the summary gets a row for the file's test.
-    if (!OpenTestDay(id, fileTestNo))
-        return;
-    Columns columns;
-    if (animals.UpdWeightFromGirth) {
-        if (row.intValue(QStringLiteral("LAKTNRBROM")) != row.intValue(QStringLiteral("LAKTNR"))) {
-            columns.emplace_back(QStringLiteral("VILEVVIKT"), QVariant());
-        } else {
-            const QVariant weight = animals.LiveWeight(animals.ReadAnimal(id), row);
-            if (weight.isValid())
-                columns.emplace_back(QStringLiteral("VILEVVIKT"), weight);
+    writeTestDay(id, fileTestNo, YieldCodeWrite, [&] {
+        QVariantList values;
+        if (animals.UpdWeightFromGirth) {
+            if (row.intValue("LAKTNRBROM"_col) != row.intValue("LAKTNR"_col)) {
+                values << QVariant();
+            } else {
+                const QVariant weight = animals.LiveWeight(animals.ReadAnimal(id), row);
+                if (weight.isValid())
+                    values << weight;
+            }
         }
-    }
-    columns.emplace_back(QStringLiteral("KDAVKAST"), row.isEmpty(QStringLiteral("KDAVKASTS"))
-                                                         ? QVariant()
-                                                         : QVariant(row.intValue(QStringLiteral("KDAVKASTS"))));
-    WriteRow(*m_statements, TestDays, TestDayKey, {id, fileTestNo}, columns);
+        values << (row.isEmpty("KDAVKASTS"_col) ? QVariant() : QVariant(row.intValue("KDAVKASTS"_col)));
+        return values;
+    });
 }
 
 namespace {

@@ -21,6 +21,7 @@ class TStatementCache;
 
 class TAnimalUpdate;
 struct TStagingRow;
+struct TTestDayWrite;
 
 class TTestDayUpdate {
 public:
@@ -45,6 +46,9 @@ public:
     // only its yield code (and the weight). prevTestDate: the date of the test before
     // the file's; a cow bought after it had that test in another herd.
     void UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals, const QDate &prevTestDate);
+    // The same for the row's animal as the caller named it (the row's animalId).
+    void UpdateSummaryTestDays(const TStagingRow &row, const QString &animalId, const TAnimalUpdate &animals,
+                               const QDate &prevTestDate);
     // The test-day records (dv_b86002) of the file: every test of every animal, and the
     // current yield of the animals tested at the file's test.
     void UpdateTestDayRecords(const TAnimalUpdate &animals);
@@ -68,6 +72,13 @@ private:
     void writeTestDayValues(const QVariantList &animalValues, int yieldCode, const QVariant &miscCode, double milkKg,
                             double fatPercent, double proteinPercent, double cellCount, double correctedCellCount,
                             const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty);
+    // Writes the values the callable gives to the test day of the animal and test in one
+    // statement, appending the row (animal group 0) when the animal has none; it is the
+    // open row then. False, with nothing written, where OpenTestDay would refuse the row.
+    // writeFor gives the statements for the number of values.
+    using TTestDayWriteFor = const TTestDayWrite &(*)(qsizetype values);
+    template <typename Values>
+    bool writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&values);
 
     QSqlDatabase m_herd;
     QSqlDatabase m_common;

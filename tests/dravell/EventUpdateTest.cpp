@@ -554,3 +554,35 @@ TEST_F(EventUpdateTest, ADiseaseOfADayManyShareUpdatesTheFirstRowOfItsKeys)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventUpdateTest, ACalvingIsComparedWithTheHerdsOwnCalvingDate)
+{
+    struct Case {
+        const char *name;
+        QVariant herdCalving; // the cow's DAKALV; none: she is not in the herd
+        const char *expected; // her DAKALV and ANLAKT afterwards
+        bool inHerd;
+    };
+    const Case cases[] = {
+        {"no calving in the herd yet", QVariant(), "2025-03-01|2", true},
+        {"the same calving", "2025-03-01", "2025-03-01|1", true},
+        {"a newer one in the file", "2024-03-01", "2025-03-01|2", true},
+        {"not in the herd", QVariant(), nullptr, false},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        clearStaging();
+        if (c.inHerd)
+            addCow(1, {{"DAKALV", c.herdCalving}, {"ANLAKT", 1}});
+        calving(1, "2025-03-01", {{"KVKALV", 2}});
+        events->UpdateCalvings();
+        if (c.inHerd)
+            EXPECT_EQ(animal(1, "DAKALV, ANLAKT"), QStringList{c.expected}) << c.name;
+        else
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indakt"), QStringList{"0"}) << c.name;
+    }
+}
+
+} // namespace

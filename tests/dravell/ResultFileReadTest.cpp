@@ -2,6 +2,7 @@
 // herd-key handling and what a failed read leaves behind.
 #include "Errors.h"
 #include "ResultFileFormat.h"
+#include "ResultFileRecord.h"
 #include "ResultFileTestSupport.h"
 #include "ResultFileStaging.h"
 #include "DataSetTable.h"
@@ -403,6 +404,140 @@ TEST(ResultFileReadTest, MutatedLinesNeverCrash)
             for (const QString &text : run.boxes.texts()) EXPECT_FALSE(text.isEmpty());
         }
     }
+}
+
+// The numbers, dates and blanks read straight from a line's bytes give the row, the
+// messages and the errors that reading the line's text gives: random texts in every field
+// of every layout (signs, blanks, tabs and NULs, leading zeros, digits cut short, letters,
+// bytes above 0x7F, plain and faulty dates, "0000"), on lines cut anywhere.
+TEST(ResultFileReadTest, ReadingTheBytesGivesWhatReadingTheTextGives)
+{
+    using namespace ResultFile;
+    ResultTest::Context context;
+    TestSupport::MessageBoxRecorder boxes;
+    const std::pair<const char *, const RecordLayout *> layouts[] = {
+        {"002", &Layout002()}, {"003", &Layout003()}, {"006", &Layout006()}, {"007", &Layout007()},
+        {"009", &Layout009()}, {"010", &Layout010()}, {"012", &Layout012()}, {"012", &Layout015()},
+        {"021", &Layout021()}, {"050", &Layout050()}, {"060", &Layout502()}, {"295", &Layout295()},
+        {"296", &Layout296()}, {"503", &Layout503()}};
+    QRandomGenerator random(20261217);
+    int stored = 0, refused = 0;
+    const QByteArray odd("0123456789 +-.,aZ\t\x01\x80\x85\x9F\xA0\xE9\xFF");
+    auto digits = [&](int n) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i) out += char('0' + random.bounded(10));
+        return out;
+    };
+    // Any text: a number of some form, blanks, a control byte, a digit run with an odd
+    // byte, zeros, a date, digits between blanks.
+    auto anyText = [&](int len) -> QByteArray {
+        const int n = int(random.bounded(1, len + 1));
+        switch (random.bounded(8)) {
+        case 0: return digits(n).rightJustified(len, random.bounded(2) ? '0' : ' ');
+        case 1: return (QByteArray(random.bounded(2) ? "-" : "+") + QByteArray(int(random.bounded(2)), ' ') + digits(n))
+                    .rightJustified(len, ' ').left(len);
+        case 2: return QByteArray(len, ' ');
+        case 3: {
+            QByteArray out(len, ' ');
+            out[int(random.bounded(len))] = random.bounded(2) ? '\t' : '\0';
+            return out;
+        }
+        case 4: {
+            QByteArray out = digits(len);
+            out[int(random.bounded(len))] = odd.at(int(random.bounded(odd.size())));
+            return out;
+        }
+        case 5: return QByteArray(len, '0');
+        case 6: { // a date, plain, faulty or of a short year
+            QByteArray date = QByteArray::number(random.bounded(0, 2100)).rightJustified(4, '0')
+                              + QByteArray::number(random.bounded(0, 14)).rightJustified(2, '0')
+                              + QByteArray::number(random.bounded(0, 33)).rightJustified(2, '0');
+            return date.leftJustified(len, ' ', true);
+        }
+        default: return (QByteArray(int(random.bounded(3)), ' ') + digits(n)).leftJustified(len, ' ', true);
+        }
+    };
+    // A text the field's conversion mostly takes, so that the reads get past it.
+    auto fieldText = [&](const FieldSpec &f) -> QByteArray {
+        const int n = int(random.bounded(1, f.len + 1));
+        const bool blankAllowed = f.conv != Conv::Int || (f.rules & (NotBlank | IgnoreBad));
+        switch (f.conv) {
+        case Conv::Int:
+        case Conv::IntOpt:
+        case Conv::Dec1:
+        case Conv::Dec2:
+        case Conv::Test:
+        case Conv::SignedInt:
+        case Conv::SignedDec2:
+            switch (random.bounded(5)) {
+            case 0: return QByteArray(f.len, blankAllowed && random.bounded(2) ? ' ' : '0');
+            case 1: return (QByteArray(random.bounded(3) ? "-" : "+") + digits(n)).rightJustified(f.len, ' ').right(f.len);
+            default: return digits(n).rightJustified(f.len, random.bounded(2) ? '0' : ' ');
+            }
+        case Conv::Num: return random.bounded(2) ? QByteArray(f.len, ' ') : (digits(n) + ",5").rightJustified(f.len, ' ').right(f.len);
+        case Conv::Text: return anyText(f.len);
+        default: // the dates
+            switch (random.bounded(6)) {
+            case 0: return anyText(f.len);
+            case 1: return QByteArray(f.len, random.bounded(2) ? ' ' : '0');
+            default:
+                return (QByteArray::number(random.bounded(1901, 2100)) + QByteArray::number(random.bounded(1, 13)).rightJustified(2, '0')
+                        + QByteArray::number(random.bounded(1, 29)).rightJustified(2, '0'))
+                    .leftJustified(f.len, ' ', true);
+            }
+        }
+    };
+    // The row after one read: each column's kind and value, then the messages shown or the
+    // error thrown.
+    auto outcome = [&](StagingTable &table, const std::function<void()> &read) {
+        boxes.clear();
+        QStringList out;
+        try {
+            read();
+            for (int c = 0; c < table.fieldCount(); ++c) {
+                const StagingValue &v = table.cell(c);
+                out << QString::number(int(v.kind)) + QLatin1Char(':') + v.toVariant().toString();
+            }
+        } catch (const TavoError &error) {
+            out << QStringLiteral("error: ") + error.message();
+        }
+        table.clearRow();
+        return (out + boxes.texts()).join(QLatin1String(" | "));
+    };
+    for (const auto &[number, layout] : layouts) {
+        const QString name = QStringLiteral("dv_b86") + QLatin1String(number);
+        StagingTable byText(context.common(), name), byBytes(context.common(), name), byTextBytes(context.common(), name);
+        const RecordWriter textWriter(byText, *layout), bytesWriter(byBytes, *layout), textBytesWriter(byTextBytes, *layout);
+        int width = 11;
+        for (const FieldSpec &f : *layout) width = std::max(width, f.pos + f.len - 1);
+        for (int i = 0; i < 600; ++i) {
+            QByteArray bytes(width, ' ');
+            for (const FieldSpec &f : *layout) bytes.replace(f.pos - 1, f.len, fieldText(f));
+            // Now and then a field of any text, or the columns a condition looks at.
+            if (random.bounded(3) == 0) {
+                const FieldSpec &f = layout->at(size_t(random.bounded(int(layout->size()))));
+                bytes.replace(f.pos - 1, f.len, anyText(f.len));
+                if (f.when.len) bytes.replace(f.when.pos - 1, f.when.len, anyText(f.when.len));
+            }
+            // The sex code that the association-52 rules look at, often that of a male.
+            if (random.bounded(2)) bytes[11] = '1';
+            if (random.bounded(8) == 0) bytes.truncate(int(random.bounded(width + 1)));
+            const QStringList lines = SplitLines(bytes);
+            const QString line = lines.value(0);
+            ASSERT_LE(lines.size(), 1);
+            const bool primary = random.bounded(2);
+            QByteArray buffer;
+            const QString expected = outcome(byText, [&] { textWriter.read(line, primary); });
+            EXPECT_EQ(outcome(byBytes, [&] { bytesWriter.read(line, bytes, primary); }), expected)
+                << number << " " << bytes.toHex(' ').constData();
+            EXPECT_EQ(outcome(byTextBytes, [&] { textBytesWriter.read(line, LineBytesOf(line, buffer), primary); }), expected)
+                << number << " " << bytes.toHex(' ').constData();
+            ++(expected.startsWith(QLatin1String("error")) ? refused : stored);
+        }
+    }
+    // Both kinds of outcome are well represented.
+    EXPECT_GT(stored, 4000);
+    EXPECT_GT(refused, 1000);
 }
 
 // The staging table the reader writes straight through its inserts: what it stores is

@@ -226,6 +226,33 @@ TEST_F(UpdateTestDayTest, SummaryRowsCurrentTestTakesTheWeightWithItsValuesAndKe
                            QStringLiteral("202503|6|1|30|%1|0|3|612|3.5").arg(EcmKg(30, 4, 3.4))}));
 }
 
+TEST_F(UpdateTestDayTest, SummaryTestDayThatCannotBeAppendedIsPassedOverAndAFailedWriteStopsTheRow)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, KDAMKO, ANLAKT) VALUES (?, 0, 2)", {Cow});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202503;
+    TStagingRow row;
+    row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", 12}, {"IDFAAR", 20}, {"IDSENPNR", 202503.0},
+                  {"KDAVKASTF", 1}, {"VIKGMJF", 25.0}, {"KDAVKASTS", 1}, {"VIKGMJS", 30.0}};
+
+    // The previous test cannot be appended: as when its row cannot be opened, the cow
+    // gets only the file's test with its yield code.
+    exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON dv_indpmfod WHEN NEW.IDPNR = 202502 "
+         "BEGIN SELECT RAISE(ABORT, 'nej'); END");
+    update().UpdateSummaryTestDays(row, animals, QDate());
+    EXPECT_EQ(rows("SELECT IDPNR, KDAVKAST, VIKGMJK, ANLAKT FROM dv_indpmfod"), QStringList{"202503|1|NULL|NULL"});
+
+    // Both days are there now, but the current one refuses its new values: the failure
+    // is the run's, and the day keeps what it had.
+    exec("DROP TRIGGER refuse");
+    exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (?, 202502, 4)", {Cow});
+    exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON dv_indpmfod WHEN OLD.IDPNR = 202503 "
+         "BEGIN SELECT RAISE(ABORT, 'nej'); END");
+    EXPECT_THROW(update().UpdateSummaryTestDays(row, animals, QDate()), DbError);
+    EXPECT_EQ(rows("SELECT IDPNR, IDDJGRP, KDAVKAST, VIKGMJK, ANLAKT FROM dv_indpmfod ORDER BY IDPNR"),
+              (QStringList{"202502|4|1|25|NULL", "202503|0|1|NULL|NULL"}));
+}
+
 TEST_F(UpdateTestDayTest, TestDayRecordsWriteEveryTestAndTheCurrentYield)
 {
     exec("INSERT INTO dv_indakt (IDFODID) VALUES (?)", {Cow});

@@ -1,0 +1,46 @@
+// The FODID function of the suite's connections against the printf expression it stands for.
+#include "SqliteDb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every value lands once in every part of an identity, so each part meets empty values,
+// halves (rounded away from zero), texts read by their leading number, widths overflowed,
+// negatives, and values beyond 2^52 and beyond the 64-bit range.
+TEST(SqliteDb, FodIdGivesWhatThePrintfOfTheRoundedPartsGives)
+{
+    QTemporaryDir dir;
+    QSqlDatabase db = SqliteDb::open(QStringLiteral("fodid"), SqliteDb::filePath(dir.path(), QStringLiteral("Common")), true);
+    const QStringList values{
+        "NULL", "0", "7", "123456", "-1", "-5", "1234567", "1000000000", "-1000000000",
+        "4503599627370496", "4503599627370497", "9007199254740993", "9223372036854775807", "-9223372036854775808",
+        "0.5", "1.5", "2.5", "-0.5", "-1.5", "-2.5", "0.49999999999999994", "-0.49999999999999994", "123456.0",
+        "4503599627370495.5", "-4503599627370495.5", "1e20", "-1e20", "9.2233720368547758e18", "-0.0",
+        "'12'", "' 12 '", "'2.5abc'", "'abc'", "''", "'1e400'", "'-7.5'", "x'3132'", "x''"};
+    SqliteDb::exec(db, QStringLiteral("CREATE TABLE parts (a, b, c, d, e)"));
+    const qsizetype n = values.size();
+    for (qsizetype i = 0; i < n; ++i)
+        SqliteDb::exec(db, QStringLiteral("INSERT INTO parts VALUES (%1, %2, %3, %4, %5)")
+                               .arg(values[i], values[(i + 1) % n], values[(i + 2) % n], values[(i + 3) % n],
+                                    values[(i + 4) % n]));
+    const QString part = QStringLiteral("CAST(ROUND(COALESCE(%1, 0)) AS INTEGER)");
+    QStringList parts;
+    for (const char *column : {"a", "b", "c", "d", "e"})
+        parts << part.arg(QLatin1String(column));
+    // Joined, not formed with arg: the printf format's "%02d" would be read as a marker.
+    const QString printfForm = QStringLiteral("printf('%02d%06d%04d%02d%d', ") + parts.join(u',') + u')';
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT COUNT(*) FROM parts WHERE FODID(a, b, c, d, e) IS NOT ") +
+                                            printfForm)
+                  .toInt(),
+              0);
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT typeof(FODID(a, b, c, d, e)) FROM parts")).toString(), "text");
+    // The usual identity, and empty parts as zeros.
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT FODID(7, 123456.0, 12, 20, 1)")).toString(),
+              "071234560012201");
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT FODID(NULL, NULL, 5, NULL, 2.4)")).toString(),
+              "000000000005002");
+}
+
+} // namespace
