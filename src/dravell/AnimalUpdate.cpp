@@ -10,8 +10,6 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -167,7 +165,11 @@ QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || v.toInt() == 0
 QDate TAnimalRow::date(const QString &column) const { return DateOf(values.value(column)); }
 QDate TAnimalRow::oldDate(const QString &column) const { return DateOf(old.value(column)); }
 
+QDate TAnimalRow::date(const TColumn &column) const { return DateOf(values.value(column)); }
+QDate TAnimalRow::oldDate(const TColumn &column) const { return DateOf(old.value(column)); }
+
 QDate TStagingRow::date(const QString &column) const { return DateOf(values.value(column)); }
+QDate TStagingRow::date(const TColumn &column) const { return DateOf(values.value(column)); }
 
 namespace {
 
@@ -187,6 +189,7 @@ bool IsBlank(const QVariant &v)
 } // namespace
 
 bool TStagingRow::isEmpty(const QString &column) const { return IsBlank(values.at(values.position(column))); }
+bool TStagingRow::isEmpty(const TColumn &column) const { return IsBlank(values.value(column)); }
 
 namespace {
 
@@ -194,11 +197,10 @@ namespace {
 // female. A row that names a part in another case than upper goes the general way.
 QString StagingRowFodId(const TNamedRow &row, const QString &table, bool sexInRow)
 {
-    static const QString parts[] = {QStringLiteral("IDFOR"), QStringLiteral("IDBES"), QStringLiteral("IDONR"),
-                                     QStringLiteral("IDFAAR"), QStringLiteral("KDKOEN")};
+    static const TColumn *const parts[] = {&"IDFOR"_col, &"IDBES"_col, &"IDONR"_col, &"IDFAAR"_col, &"KDKOEN"_col};
     int values[5] = {0, 0, 0, 0, 2};
     for (int i = 0; i < (sexInRow ? 5 : 4); ++i) {
-        const int p = row.position(parts[i]);
+        const int p = row.position(*parts[i]);
         if (!row.has(p))
             return StagingIds::StagingFodId(table, row.toMap());
         values[i] = qRound(row.at(p).toDouble());
@@ -282,29 +284,65 @@ void TAnimalUpdate::KeepRows(bool on)
     m_kept = std::move(kept);
 }
 
+namespace {
+
+// The text as a JSON string appended to the array's text: quote, backslash and control
+// characters escaped, the rest as it is.
+void AppendJsonString(QString &json, const QString &text)
+{
+    json += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
+} // namespace
+
+QString AnimalIdsJson(const QStringList &ids)
+{
+    QString json;
+    json.reserve(ids.size() * 18 + 2);
+    json += u'[';
+    for (const QString &id : ids) {
+        if (json.size() > 1)
+            json += u',';
+        AppendJsonString(json, id);
+    }
+    json += u']';
+    return json;
+}
+
 void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
 {
     if (!m_kept)
         return;
-    QJsonArray wanted;
+    QStringList wanted;
     QSet<QString> asked;
     for (const QString &id : ids)
         if (!id.isNull() && !m_kept->rows.count(id) && !m_kept->absent.contains(id) && !asked.contains(id)) {
             asked.insert(id);
-            wanted.append(id);
+            wanted << id;
         }
     if (wanted.isEmpty())
         return;
     // One statement for all the animals instead of one for each.
     auto rows = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))"),
-                       {QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact))});
+                       {AnimalIdsJson(wanted)});
     while (rows.next()) {
         TAnimalRow animal;
         animal.values = readRow(rows);
         animal.old = animal.values;
         animal.isNew = false;
         // The table's key: each row has a text the read found it by.
-        const QString id = animal.values.value(QStringLiteral("IDFODID")).toString();
+        const QString id = animal.values.value("IDFODID"_col).toString();
         if (asked.remove(id))
             m_kept->rows.emplace(id, std::move(animal));
     }
@@ -369,7 +407,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     const bool sameIndex = now.index() == was.index();
     // Rows made from the same read differ only where one of them was set since.
     const bool onlySet = sameIndex && now.sameOrigin(was);
-    const int idColumn = now.position(QStringLiteral("IDFODID"));
+    const int idColumn = now.position("IDFODID"_col);
     std::vector<int> written;
     QVariantList values;
     for (int p = 0; p < columns; ++p) {
@@ -389,7 +427,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     if (written.empty())
         return;
     const bool inserted = animal.isNew;
-    const QString id = (inserted ? now : was).value(QStringLiteral("IDFODID")).toString();
+    const QString id = (inserted ? now : was).value("IDFODID"_col).toString();
     const TColumnIndex &index = *now.index();
     const auto columnNames = [&] {
         QStringList names;
@@ -423,7 +461,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
                  QStringLiteral("INSERT INTO dv_indakt (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
                  values);
         } else {
-            values << was.value(QStringLiteral("IDFODID"));
+            values << was.value("IDFODID"_col);
             Exec(m_herd, updateText(), values);
         }
     } catch (...) {
@@ -486,34 +524,34 @@ void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool
 
 QVariant TAnimalUpdate::LiveWeight(const TAnimalRow &animal, const TStagingRow &row) const
 {
-    if (!UpdWeightFromGirth || row.intValue(QStringLiteral("LAKTNRBROM")) != row.intValue(QStringLiteral("LAKTNR")))
+    if (!UpdWeightFromGirth || row.intValue("LAKTNRBROM"_col) != row.intValue("LAKTNR"_col))
         return {};
-    const int weight = row.intValue(QStringLiteral("VILEVVIKT"));
+    const int weight = row.intValue("VILEVVIKT"_col);
     if (weight > 25)
         return weight;
-    const int girth = row.intValue(QStringLiteral("KVBROMFS"));
+    const int girth = row.intValue("KVBROMFS"_col);
     if (girth != 0)
         return GirthToWeight(girth, 2,
-                             NonZeroOr(animal.intValue(QStringLiteral("KDRAS1")), animal.intValue(QStringLiteral("KDRAS2"))));
+                             NonZeroOr(animal.intValue("KDRAS1"_col), animal.intValue("KDRAS2"_col)));
     return {};
 }
 
 bool TAnimalUpdate::DrTillFlag(const TAnimalRow &animal) const
 {
-    return HerdDrTill == 1 && !IsEjDrStatus(animal.intValue(QStringLiteral("KDDRSTAT")));
+    return HerdDrTill == 1 && !IsEjDrStatus(animal.intValue("KDDRSTAT"_col));
 }
 
 void TAnimalUpdate::ClearServiceState(TAnimalRow &animal)
 {
-    animal.set(QStringLiteral("DAINSBET"), QVariant());
-    animal.set(QStringLiteral("ANINSBET"), QVariant());
-    animal.set(QStringLiteral("KDDRSTAT"), 0);
-    animal.set(QStringLiteral("ANBEH"), QVariant());
+    animal.set("DAINSBET"_col, QVariant());
+    animal.set("ANINSBET"_col, QVariant());
+    animal.set("KDDRSTAT"_col, 0);
+    animal.set("ANBEH"_col, QVariant());
 }
 
 void TAnimalUpdate::SetServiceCount(TAnimalRow &animal, int type, int count) const
 {
-    const QString column = QStringLiteral("ANINSBET");
+    const TColumn &column = "ANINSBET"_col;
     if (count == 0)
         animal.set(column, type == 2 ? QVariant(99) : QVariant()); // 99: a natural mating
     else
@@ -522,26 +560,26 @@ void TAnimalUpdate::SetServiceCount(TAnimalRow &animal, int type, int count) con
 
 void TAnimalUpdate::SetDrTill(TAnimalRow &animal, bool flag) const
 {
-    const QVariant mark = animal.value(QStringLiteral("KDDRTILL"));
-    const bool serviceAppeared = animal.date(QStringLiteral("DAINSBET")).isValid() &&
-                                 !animal.oldDate(QStringLiteral("DAINSBET")).isValid();
-    const bool calvingLater = Later(animal.date(QStringLiteral("DAKALV")), animal.oldDate(QStringLiteral("DAKALV")));
-    const bool statusSame = SameValue(animal.value(QStringLiteral("KDDRSTAT")), animal.old.value(QStringLiteral("KDDRSTAT")));
+    const QVariant mark = animal.value("KDDRTILL"_col);
+    const bool serviceAppeared = animal.date("DAINSBET"_col).isValid() &&
+                                 !animal.oldDate("DAINSBET"_col).isValid();
+    const bool calvingLater = Later(animal.date("DAKALV"_col), animal.oldDate("DAKALV"_col));
+    const bool statusSame = SameValue(animal.value("KDDRSTAT"_col), animal.old.value("KDDRSTAT"_col));
     // The mark is only recomputed when something it depends on changed, or it was never set.
     if (!mark.isNull() && !serviceAppeared && !calvingLater && statusSame)
         return;
     if (!mark.isNull() && mark.toBool() == flag)
         return;
-    animal.set(QStringLiteral("KDDRTILL"), Flag(flag));
+    animal.set("KDDRTILL"_col, Flag(flag));
 }
 
 bool TAnimalUpdate::CalvingAccepted(const TAnimalRow &animal, const QDate &calving, double milkKg) const
 {
-    const QDate exit = animal.date(QStringLiteral("DAUTG"));
+    const QDate exit = animal.date("DAUTG"_col);
     if (exit.isValid() && exit < calving)
         return milkKg > 0; // an exited animal still in milk
     int association, herd, number, birthYear, sex;
-    if (!SplitFodId(animal.value(QStringLiteral("IDFODID")).toString(), association, herd, number, birthYear, sex))
+    if (!SplitFodId(animal.value("IDFODID"_col).toString(), association, herd, number, birthYear, sex))
         return true;
     auto rows = Select(m_common,
                             QStringLiteral("SELECT DAUTGANG FROM dv_b86009 WHERE IDBFORBES = ? AND IDFOR = ? AND IDBES = ? "
@@ -563,34 +601,34 @@ void TAnimalUpdate::UpdateYieldTargets(TAnimalRow &animal, const QVariant &yield
     const bool codeEmpty = yieldCode.isNull();
     const int code = yieldCode.toInt();
     if (!codeEmpty && code != 5 && code != 8 && lactation > 0 && milk > 0) {
-        const bool noTargets = animal.value(QStringLiteral("VIKGMJKMAL")).isNull();
-        animal.set(QStringLiteral("VIKGMJK"), milk);
+        const bool noTargets = animal.value("VIKGMJKMAL"_col).isNull();
+        animal.set("VIKGMJK"_col, milk);
         try {
-            animal.set(QStringLiteral("VIKGECM"), EcmKg(milk, fat, protein));
+            animal.set("VIKGECM"_col, EcmKg(milk, fat, protein));
         } catch (const TavoError &) {
             // a yield the formula cannot take keeps the ECM the animal had
         }
-        animal.set(QStringLiteral("PCPROT"), protein);
-        animal.set(QStringLiteral("PCFETT"), fat);
+        animal.set("PCPROT"_col, protein);
+        animal.set("PCFETT"_col, fat);
         if (noTargets) {
-            animal.set(QStringLiteral("VIKGMJKMAL"), milk);
-            animal.set(QStringLiteral("PCPROTMAL"), protein);
-            animal.set(QStringLiteral("PCFETTMAL"), fat);
+            animal.set("VIKGMJKMAL"_col, milk);
+            animal.set("PCPROTMAL"_col, protein);
+            animal.set("PCFETTMAL"_col, fat);
             try {
-                animal.set(QStringLiteral("UTFAVK"), EcmKg(milk, fat, protein));
+                animal.set("UTFAVK"_col, EcmKg(milk, fat, protein));
             } catch (const TavoError &) {
             }
         }
     } else {
-        for (const char *name : {"VIKGMJK", "VIKGECM", "PCPROT", "PCFETT"})
-            animal.set(QLatin1String(name), QVariant());
+        for (const TColumn *column : {&"VIKGMJK"_col, &"VIKGECM"_col, &"PCPROT"_col, &"PCFETT"_col})
+            animal.set(*column, QVariant());
     }
-    animal.set(QStringLiteral("KDAMKO"), Flag(!miscCode.isNull() && miscCode.toInt() == 4));
-    const QDate exit = animal.date(QStringLiteral("DAUTG"));
+    animal.set("KDAMKO"_col, Flag(!miscCode.isNull() && miscCode.toInt() == 4));
+    const QDate exit = animal.date("DAUTG"_col);
     if (!codeEmpty && exit.isValid() && exit < FileTestDate && code != 8) {
         // tested after its exit date: the animal is back in the herd
-        animal.set(QStringLiteral("DAUTG"), QVariant());
-        animal.set(QStringLiteral("KDPAUTG"), Flag(false));
+        animal.set("DAUTG"_col, QVariant());
+        animal.set("KDPAUTG"_col, Flag(false));
     }
 }
 
@@ -598,47 +636,47 @@ void TAnimalUpdate::InsertAnimal(TAnimalRow &animal, const TStagingRow &row)
 {
     const QString id = row.animalId();
     animal = TAnimalRow();
-    animal.set(QStringLiteral("KDMAN"), 0);
-    animal.set(QStringLiteral("IDFODID"), id);
-    animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
-    animal.set(QStringLiteral("IDDJGRP"), 0);
-    animal.set(QStringLiteral("PTSNR"), QVariant());
+    animal.set("KDMAN"_col, 0);
+    animal.set("IDFODID"_col, id);
+    animal.set("IDBONR"_col, row.value("IDBONR"_col));
+    animal.set("IDDJGRP"_col, 0);
+    animal.set("PTSNR"_col, QVariant());
 
-    const QDate calving = row.date(QStringLiteral("DASENKALV"));
-    const bool accepted = calving.isValid() && CalvingAccepted(animal, calving, row.number(QStringLiteral("VIKGMJS")));
-    animal.set(QStringLiteral("DAKALV"), accepted ? Bound(calving) : QVariant());
-    animal.set(QStringLiteral("KDAMKO"), Flag(!row.isEmpty(QStringLiteral("KDDIVMASS")) &&
-                                              row.intValue(QStringLiteral("KDDIVMASS")) == 4));
-    if (row.intValue(QStringLiteral("LAKTNR")) > 0)
-        animal.set(QStringLiteral("ANLAKT"), row.intValue(QStringLiteral("LAKTNR")));
-    animal.set(QStringLiteral("KDRAS1"), row.value(QStringLiteral("KDRAS1")));
-    animal.set(QStringLiteral("KDRAS2"), row.value(QStringLiteral("KDRAS2")));
+    const QDate calving = row.date("DASENKALV"_col);
+    const bool accepted = calving.isValid() && CalvingAccepted(animal, calving, row.number("VIKGMJS"_col));
+    animal.set("DAKALV"_col, accepted ? Bound(calving) : QVariant());
+    animal.set("KDAMKO"_col, Flag(!row.isEmpty("KDDIVMASS"_col) &&
+                                              row.intValue("KDDIVMASS"_col) == 4));
+    if (row.intValue("LAKTNR"_col) > 0)
+        animal.set("ANLAKT"_col, row.intValue("LAKTNR"_col));
+    animal.set("KDRAS1"_col, row.value("KDRAS1"_col));
+    animal.set("KDRAS2"_col, row.value("KDRAS2"_col));
     const QVariant weight = LiveWeight(animal, row);
     if (weight.isValid())
-        animal.set(QStringLiteral("VILEVVIKT"), weight);
+        animal.set("VILEVVIKT"_col, weight);
 
-    const QDate service = row.date(QStringLiteral("DASENINS"));
+    const QDate service = row.date("DASENINS"_col);
     if (!Later(service, calving)) {
-        animal.set(QStringLiteral("ANBEH"), QVariant());
-        animal.set(QStringLiteral("ANINSBET"), QVariant());
-        animal.set(QStringLiteral("KDDRSTAT"), 0);
+        animal.set("ANBEH"_col, QVariant());
+        animal.set("ANINSBET"_col, QVariant());
+        animal.set("KDDRSTAT"_col, 0);
     } else {
-        animal.set(QStringLiteral("ANBEH"), NonZeroOrEmpty(row.value(QStringLiteral("ANBEH"))));
-        animal.set(QStringLiteral("DAINSBET"), Bound(service));
-        SetServiceCount(animal, row.intValue(QStringLiteral("KDHAETYP")), row.intValue(QStringLiteral("ANINSBET")));
-        animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+        animal.set("ANBEH"_col, NonZeroOrEmpty(row.value("ANBEH"_col)));
+        animal.set("DAINSBET"_col, Bound(service));
+        SetServiceCount(animal, row.intValue("KDHAETYP"_col), row.intValue("ANINSBET"_col));
+        animal.set("KDDRSTAT"_col, row.value("KDSEMBEH"_col));
         SetDrTill(animal, DrTillFlag(animal));
     }
-    const QDate dryOff = row.date(QStringLiteral("DASINDAT"));
-    animal.set(QStringLiteral("DASIN"), Later(dryOff, calving) ? Bound(dryOff) : QVariant());
-    if (row.date(QStringLiteral("DAINK")).isValid())
-        animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINK"))));
-    animal.set(QStringLiteral("KDUTSLAG"), Flag(false));
+    const QDate dryOff = row.date("DASINDAT"_col);
+    animal.set("DASIN"_col, Later(dryOff, calving) ? Bound(dryOff) : QVariant());
+    if (row.date("DAINK"_col).isValid())
+        animal.set("DAINK"_col, Bound(row.date("DAINK"_col)));
+    animal.set("KDUTSLAG"_col, Flag(false));
     Post(animal);
 
     // The previous calving and drying off become the service's events of the history.
-    m_globals.SaveImportedEvent(2, id, row.date(QStringLiteral("DAPREVKALV")), DV);
-    m_globals.SaveImportedEvent(3, id, row.date(QStringLiteral("DAPREVSIN")), DV);
+    m_globals.SaveImportedEvent(2, id, row.date("DAPREVKALV"_col), DV);
+    m_globals.SaveImportedEvent(3, id, row.date("DAPREVSIN"_col), DV);
 }
 
 void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
@@ -649,76 +687,76 @@ void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
 
 void TAnimalUpdate::ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row)
 {
-    const QString id = animal.value(QStringLiteral("IDFODID")).toString();
-    animal.set(QStringLiteral("KDMAN"), 0);
-    animal.set(QStringLiteral("IDBONR"), row.value(QStringLiteral("IDBONR")));
+    const QString id = animal.value("IDFODID"_col).toString();
+    animal.set("KDMAN"_col, 0);
+    animal.set("IDBONR"_col, row.value("IDBONR"_col));
     const QVariant weight = LiveWeight(animal, row);
     if (weight.isValid())
-        animal.set(QStringLiteral("VILEVVIKT"), weight);
+        animal.set("VILEVVIKT"_col, weight);
 
     // Calving: only a newer calving of the service replaces the herd's; a newer one of
     // the user stays (and is listed as a deviation).
-    const QDate calving = row.date(QStringLiteral("DASENKALV"));
-    const int lactation = row.intValue(QStringLiteral("LAKTNR"));
-    if (Later(calving, animal.date(QStringLiteral("DAKALV"))) &&
-        CalvingAccepted(animal, calving, row.number(QStringLiteral("VIKGMJS")))) {
-        if ((lactation > 0 && animal.intValue(QStringLiteral("ANLAKT")) != lactation) ||
-            DaysApart(calving, animal.date(QStringLiteral("DAKALV"))) > 30)
+    const QDate calving = row.date("DASENKALV"_col);
+    const int lactation = row.intValue("LAKTNR"_col);
+    if (Later(calving, animal.date("DAKALV"_col)) &&
+        CalvingAccepted(animal, calving, row.number("VIKGMJS"_col))) {
+        if ((lactation > 0 && animal.intValue("ANLAKT"_col) != lactation) ||
+            DaysApart(calving, animal.date("DAKALV"_col)) > 30)
             m_globals.SaveImportedEvent(2, id, calving, DV);
-        animal.set(QStringLiteral("DAKALV"), Bound(calving));
+        animal.set("DAKALV"_col, Bound(calving));
         if (lactation > 0)
-            animal.set(QStringLiteral("ANLAKT"), lactation);
+            animal.set("ANLAKT"_col, lactation);
         if (calving.daysTo(QDate::currentDate()) <= 100)
-            animal.set(QStringLiteral("KDBERDAGFR"), Flag(true));
+            animal.set("KDBERDAGFR"_col, Flag(true));
         ClearServiceState(animal);
-        m_globals.SaveImportedEvent(2, id, row.date(QStringLiteral("DAPREVKALV")), DV);
+        m_globals.SaveImportedEvent(2, id, row.date("DAPREVKALV"_col), DV);
     }
-    animal.set(QStringLiteral("KDAMKO"), Flag(!row.isEmpty(QStringLiteral("KDDIVMASS")) &&
-                                              row.intValue(QStringLiteral("KDDIVMASS")) == 4));
+    animal.set("KDAMKO"_col, Flag(!row.isEmpty("KDDIVMASS"_col) &&
+                                              row.intValue("KDDIVMASS"_col) == 4));
 
-    const QDate service = row.date(QStringLiteral("DASENINS"));
-    if (Later(service, animal.date(QStringLiteral("DAINSBET"))) && Later(service, animal.date(QStringLiteral("DAKALV")))) {
-        animal.set(QStringLiteral("DAINSBET"), Bound(service));
-        animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+    const QDate service = row.date("DASENINS"_col);
+    if (Later(service, animal.date("DAINSBET"_col)) && Later(service, animal.date("DAKALV"_col))) {
+        animal.set("DAINSBET"_col, Bound(service));
+        animal.set("KDDRSTAT"_col, row.value("KDSEMBEH"_col));
         SetDrTill(animal, DrTillFlag(animal));
     }
-    if (!Later(animal.date(QStringLiteral("DAINSBET")), service) && Later(service, animal.date(QStringLiteral("DAKALV")))) {
-        animal.set(QStringLiteral("ANBEH"), NonZeroOrEmpty(row.value(QStringLiteral("ANBEH"))));
-        SetServiceCount(animal, row.intValue(QStringLiteral("KDHAETYP")), row.intValue(QStringLiteral("ANINSBET")));
+    if (!Later(animal.date("DAINSBET"_col), service) && Later(service, animal.date("DAKALV"_col))) {
+        animal.set("ANBEH"_col, NonZeroOrEmpty(row.value("ANBEH"_col)));
+        SetServiceCount(animal, row.intValue("KDHAETYP"_col), row.intValue("ANINSBET"_col));
     }
 
     // Pregnancy status: the herd's option decides whether the service's or the user's wins.
-    if (animal.date(QStringLiteral("DAINSBET")).isValid()) {
-        const int serviceStatus = row.intValue(QStringLiteral("KDSEMBEH"));
+    if (animal.date("DAINSBET"_col).isValid()) {
+        const int serviceStatus = row.intValue("KDSEMBEH"_col);
         if (ServiceStatusWins) {
-            if (serviceStatus > 0 || !Later(animal.date(QStringLiteral("DAINSBET")), service)) {
-                animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+            if (serviceStatus > 0 || !Later(animal.date("DAINSBET"_col), service)) {
+                animal.set("KDDRSTAT"_col, row.value("KDSEMBEH"_col));
                 SetDrTill(animal, DrTillFlag(animal));
             }
         } else {
-            if (animal.intValue(QStringLiteral("KDDRSTAT")) < 1)
-                animal.set(QStringLiteral("KDDRSTAT"), row.value(QStringLiteral("KDSEMBEH")));
+            if (animal.intValue("KDDRSTAT"_col) < 1)
+                animal.set("KDDRSTAT"_col, row.value("KDSEMBEH"_col));
             SetDrTill(animal, DrTillFlag(animal));
         }
     } else {
         SetDrTill(animal, false);
     }
 
-    const QDate dryOff = row.date(QStringLiteral("DASINDAT"));
+    const QDate dryOff = row.date("DASINDAT"_col);
     if (!dryOff.isValid()) {
-        animal.set(QStringLiteral("DASIN"), QVariant());
-    } else if (Later(dryOff, animal.date(QStringLiteral("DAKALV")))) {
-        if (DaysApart(dryOff, animal.date(QStringLiteral("DASIN"))) > 30)
+        animal.set("DASIN"_col, QVariant());
+    } else if (Later(dryOff, animal.date("DAKALV"_col))) {
+        if (DaysApart(dryOff, animal.date("DASIN"_col)) > 30)
             m_globals.SaveImportedEvent(3, id, dryOff, DV);
-        animal.set(QStringLiteral("DASIN"), Bound(dryOff));
-        m_globals.SaveImportedEvent(3, id, row.date(QStringLiteral("DAPREVSIN")), DV);
+        animal.set("DASIN"_col, Bound(dryOff));
+        m_globals.SaveImportedEvent(3, id, row.date("DAPREVSIN"_col), DV);
     }
 
-    if (row.date(QStringLiteral("DAINK")).isValid())
-        animal.set(QStringLiteral("DAINK"), Bound(row.date(QStringLiteral("DAINK"))));
-    for (const char *name : {"ANBEH", "ANINSBET"})
-        if (animal.intValue(QLatin1String(name)) == 0)
-            animal.set(QLatin1String(name), QVariant());
+    if (row.date("DAINK"_col).isValid())
+        animal.set("DAINK"_col, Bound(row.date("DAINK"_col)));
+    for (const TColumn *column : {&"ANBEH"_col, &"ANINSBET"_col})
+        if (animal.intValue(*column) == 0)
+            animal.set(*column, QVariant());
 }
 
 namespace {

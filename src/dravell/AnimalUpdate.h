@@ -29,6 +29,9 @@ class TRows;
 
 class TGlobals;
 
+// The identities as the text of a JSON array of strings (for SQLite's json_each).
+QString AnimalIdsJson(const QStringList &ids);
+
 // One INDAKT row in edit state: its current values and those it had when read. A row
 // read from the herd shares its column index with the other rows of the run.
 struct TAnimalRow {
@@ -41,6 +44,12 @@ struct TAnimalRow {
     QDate date(const QString &column) const;
     QDate oldDate(const QString &column) const;
     void set(const QString &column, const QVariant &value) { values.insert(column, value); }
+    // The same by columns that keep their positions ("NAME"_col).
+    const QVariant &value(const TColumn &column) const { return values.value(column); }
+    int intValue(const TColumn &column) const { return values.value(column).toInt(); }
+    QDate date(const TColumn &column) const;
+    QDate oldDate(const TColumn &column) const;
+    void set(const TColumn &column, const QVariant &value) { values.insert(column, value); }
 };
 
 // One staging row (dv_b86010, dv_b86007) by column name; the rows of one read share
@@ -52,6 +61,12 @@ struct TStagingRow {
     double number(const QString &column) const { return values.value(column).toDouble(); }
     QDate date(const QString &column) const;
     bool isEmpty(const QString &column) const;
+    // The same by columns that keep their positions ("NAME"_col).
+    const QVariant &value(const TColumn &column) const { return values.value(column); }
+    int intValue(const TColumn &column) const { return values.value(column).toInt(); }
+    double number(const TColumn &column) const { return values.value(column).toDouble(); }
+    QDate date(const TColumn &column) const;
+    bool isEmpty(const TColumn &column) const;
     // The animal of a dv_b86010 row: always a female.
     QString animalId() const;
     // The animal of a dv_b86007 row: its sex from the row.

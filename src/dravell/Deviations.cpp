@@ -73,42 +73,42 @@ void TDeviations::AddDeviation(int kind, const QVariant &programDate, const QVar
 
 void TDeviations::CheckSummaryRow(TAnimalRow &animal, const TStagingRow &row)
 {
-    const int runningNo = animal.intValue(QStringLiteral("IDBONR"));
-    const qint64 purchase = DayNo(animal.date(QStringLiteral("DAINK")));
-    const qint64 service = DayNo(animal.date(QStringLiteral("DAINSBET")));
-    const qint64 calving = DayNo(animal.date(QStringLiteral("DAKALV")));
-    const qint64 dryOff = DayNo(animal.date(QStringLiteral("DASIN")));
-    const qint64 birth = DayNo(animal.date(QStringLiteral("DAFOED")));
-    const qint64 servicePurchase = DayNo(row.date(QStringLiteral("DAINK")));
-    const qint64 serviceService = DayNo(row.date(QStringLiteral("DASENINS")));
-    const qint64 serviceCalving = DayNo(row.date(QStringLiteral("DASENKALV")));
-    const qint64 serviceDryOff = DayNo(row.date(QStringLiteral("DASINDAT")));
-    const bool firstLactation = row.intValue(QStringLiteral("LAKTNR")) == 0;
+    const int runningNo = animal.intValue("IDBONR"_col);
+    const qint64 purchase = DayNo(animal.date("DAINK"_col));
+    const qint64 service = DayNo(animal.date("DAINSBET"_col));
+    const qint64 calving = DayNo(animal.date("DAKALV"_col));
+    const qint64 dryOff = DayNo(animal.date("DASIN"_col));
+    const qint64 birth = DayNo(animal.date("DAFOED"_col));
+    const qint64 servicePurchase = DayNo(row.date("DAINK"_col));
+    const qint64 serviceService = DayNo(row.date("DASENINS"_col));
+    const qint64 serviceCalving = DayNo(row.date("DASENKALV"_col));
+    const qint64 serviceDryOff = DayNo(row.date("DASINDAT"_col));
+    const bool firstLactation = row.intValue("LAKTNR"_col) == 0;
 
     const bool purchaseDiffers = purchase != 0 && servicePurchase != 0 && purchase != servicePurchase;
-    animal.set(QStringLiteral("KDDAINK"), Flag(purchaseDiffers));
+    animal.set("KDDAINK"_col, Flag(purchaseDiffers));
     if (purchaseDiffers)
-        AddDeviation(Purchase, animal.value(QStringLiteral("DAINK")), row.value(QStringLiteral("DAINK")), runningNo);
+        AddDeviation(Purchase, animal.value("DAINK"_col), row.value("DAINK"_col), runningNo);
 
     const bool serviceDiffers =
         serviceService != service && (calving < serviceService || firstLactation) && service != 0;
-    animal.set(QStringLiteral("KDDAINS"), Flag(serviceDiffers));
+    animal.set("KDDAINS"_col, Flag(serviceDiffers));
     // A natural mating (99) is marked but not listed.
-    if (serviceDiffers && animal.intValue(QStringLiteral("ANINSBET")) < 99)
-        AddDeviation(Service, animal.value(QStringLiteral("DAINSBET")), row.value(QStringLiteral("DASENINS")),
+    if (serviceDiffers && animal.intValue("ANINSBET"_col) < 99)
+        AddDeviation(Service, animal.value("DAINSBET"_col), row.value("DASENINS"_col),
                      runningNo);
 
     const bool calvingDiffers = serviceCalving != calving &&
                                 (birth < serviceCalving || (serviceCalving == 0 && firstLactation)) && calving != 0;
-    animal.set(QStringLiteral("KDDAKALV"), Flag(calvingDiffers));
+    animal.set("KDDAKALV"_col, Flag(calvingDiffers));
     if (calvingDiffers)
-        AddDeviation(Calving, animal.value(QStringLiteral("DAKALV")), row.value(QStringLiteral("DASENKALV")),
+        AddDeviation(Calving, animal.value("DAKALV"_col), row.value("DASENKALV"_col),
                      runningNo);
 
     const bool dryOffDiffers = serviceDryOff != dryOff && calving < serviceDryOff;
-    animal.set(QStringLiteral("KDDASIN"), Flag(dryOffDiffers));
+    animal.set("KDDASIN"_col, Flag(dryOffDiffers));
     if (dryOffDiffers)
-        AddDeviation(DryOff, animal.value(QStringLiteral("DASIN")), row.value(QStringLiteral("DASINDAT")), runningNo);
+        AddDeviation(DryOff, animal.value("DASIN"_col), row.value("DASINDAT"_col), runningNo);
 }
 
 bool TDeviations::CountExits(const QString &idFodId) const

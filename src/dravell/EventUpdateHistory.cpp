@@ -173,7 +173,8 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
     pass.now = QDateTime::currentDateTime();
     // Its writes are single statements of their own: only a trigger could keep part of one.
     pass.singleStatements = SingleStatementUndone(m_herd, QStringLiteral("dv_indhaend"), {});
-    auto rows = Select(m_herd, QStringLiteral("SELECT DISTINCT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
+    // The set takes each animal once: the select need not sort them apart first.
+    auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
                        {kind, UserSource});
     while (rows.next())
         pass.withUserDates.insert(rows.value(0).toString());

@@ -297,7 +297,12 @@ QVariant TStatement::value(int column) const
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_NULL: {
+        // A null text, as QtSql gives NULL: copied from one made once, which costs a
+        // fraction of making it from its type.
+        static const QVariant nullText(QMetaType::fromType<QString>());
+        return nullText;
+    }
     case SQLITE_BLOB: {
         const void *blob = sqlite3_value_blob(v);
         return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
@@ -433,8 +438,15 @@ TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
     const int columns = index->initialSize();
     std::vector<QVariant> values;
     values.reserve(size_t(index->size()));
-    for (int c = 0; c < columns; ++c)
-        values.push_back(value(c));
+    if (m_statement && m_onRow) {
+        const int count = std::min(columns, m_statement->columnCount());
+        for (int c = 0; c < count; ++c)
+            values.push_back(m_statement->value(c));
+        values.resize(size_t(columns));
+    } else {
+        for (int c = 0; c < columns; ++c)
+            values.push_back(value(c));
+    }
     return TNamedRow(index, std::move(values));
 }
 

@@ -16,6 +16,34 @@ TColumnIndex::TColumnIndex(const QStringList &names) : m_names(names), m_initial
     m_repeats = m_positions.size() != names.size();
 }
 
+TColumnIndex::TColumnIndex(const TColumnIndex &other)
+    : m_names(other.m_names), m_positions(other.m_positions), m_initialSize(other.m_initialSize),
+      m_repeats(other.m_repeats)
+{
+}
+
+TColumnIndex &TColumnIndex::operator=(const TColumnIndex &other)
+{
+    if (this != &other) {
+        m_id = nextId();
+        m_names = other.m_names;
+        m_positions = other.m_positions;
+        m_initialSize = other.m_initialSize;
+        m_repeats = other.m_repeats;
+        m_sortedCurrent = false;
+    }
+    return *this;
+}
+
+quint32 TColumnIndex::nextId()
+{
+    static std::atomic<quint32> last{0};
+    quint32 id = ++last;
+    while (id == 0) // after a wrap
+        id = ++last;
+    return id;
+}
+
 int TColumnIndex::add(const QString &name)
 {
     const int known = position(name);
@@ -39,6 +67,18 @@ const std::vector<int> &TColumnIndex::inNameOrder() const
         m_sortedCurrent = true;
     }
     return m_sorted;
+}
+
+// ---------------------------------------------------------------- TColumn
+
+int TColumn::find(const TColumnIndex &index) const
+{
+    const int p = index.position(m_name);
+    if (p >= 0) {
+        const unsigned place = m_nextPlace.fetch_add(1, std::memory_order_relaxed) % 2;
+        m_places[place].store(quint64(index.id()) << 32 | quint32(p + 1), std::memory_order_relaxed);
+    }
+    return p;
 }
 
 // ---------------------------------------------------------------- TNamedRow
@@ -108,6 +148,13 @@ void TNamedRow::insert(const QString &name, const QVariant &value)
 {
     ensureIndex();
     setAt(m_index->add(name), value);
+}
+
+void TNamedRow::insert(const TColumn &column, const QVariant &value)
+{
+    ensureIndex();
+    const int p = column.position(*m_index);
+    setAt(p >= 0 ? p : m_index->add(column.name()), value);
 }
 
 void TNamedRow::remove(const QString &name)

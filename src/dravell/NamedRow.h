@@ -18,6 +18,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -33,6 +36,9 @@ public:
     // A name given twice stands for its last position, as repeated inserts into a map
     // keep the last value.
     explicit TColumnIndex(const QStringList &names);
+    // A copy is an index of its own: it may grow apart from the original.
+    TColumnIndex(const TColumnIndex &other);
+    TColumnIndex &operator=(const TColumnIndex &other);
 
     // The position of the name; -1 when the index lacks it.
     int position(const QString &name) const
@@ -51,8 +57,14 @@ public:
     const QString &name(int position) const { return m_names.at(position); }
     // The positions a name stands for, in name order.
     const std::vector<int> &inNameOrder() const;
+    // Tells the index from every other one made in the process (TColumn keeps positions
+    // by it); never 0.
+    quint32 id() const { return m_id; }
 
 private:
+    static quint32 nextId();
+
+    quint32 m_id = nextId();
     QStringList m_names;
     QHash<QString, int> m_positions;
     int m_initialSize = 0;
@@ -60,6 +72,56 @@ private:
     mutable std::vector<int> m_sorted;
     mutable bool m_sortedCurrent = false;
 };
+
+// A column named by code that names it for every row of a read: it keeps the positions
+// its name has in the last two indexes it was found in (a pass looks at rows of two
+// reads, as a staging row and the animal's row), so that a look-up in one of them hashes
+// no name. Safe to share between threads. Written "NAME"_col where a constant is wanted.
+class TColumn {
+public:
+    explicit TColumn(QString name) : m_name(std::move(name)) {}
+    TColumn(const TColumn &) = delete;
+    TColumn &operator=(const TColumn &) = delete;
+
+    const QString &name() const { return m_name; }
+    // The name's position in the index; -1 when the index lacks it.
+    int position(const TColumnIndex &index) const
+    {
+        const quint64 id = quint64(index.id()) << 32;
+        for (const std::atomic<quint64> &place : m_places) {
+            const quint64 kept = place.load(std::memory_order_relaxed);
+            if ((kept & ~quint64(0xffffffffu)) == id)
+                return int(quint32(kept)) - 1;
+        }
+        return find(index);
+    }
+
+private:
+    int find(const TColumnIndex &index) const;
+
+    QString m_name;
+    // Index id (high half) and position + 1 (low half); 0 for none. Only positions found
+    // are kept: an index only grows, so a name keeps its position in it.
+    mutable std::atomic<quint64> m_places[2] = {};
+    mutable std::atomic<unsigned> m_nextPlace{0};
+};
+
+namespace Detail {
+// The text of a "NAME"_col literal.
+template <std::size_t N>
+struct TColumnLiteral {
+    constexpr TColumnLiteral(const char (&text)[N]) { std::copy_n(text, N, name); }
+    char name[N];
+};
+} // namespace Detail
+
+// The column of the name, one for each name in the program.
+template <Detail::TColumnLiteral Name>
+const TColumn &operator""_col()
+{
+    static const TColumn column(QString::fromLatin1(Name.name, qsizetype(sizeof(Name.name) - 1)));
+    return column;
+}
 
 class TNamedRow {
 public:
@@ -82,6 +144,9 @@ public:
     }
     bool contains(const QString &name) const { return has(position(name)); }
     void insert(const QString &name, const QVariant &value);
+    // The same by a column that keeps its positions.
+    const QVariant &value(const TColumn &column) const { return at(position(column)); }
+    void insert(const TColumn &column, const QVariant &value);
     void remove(const QString &name);
     QVariant take(const QString &name);
     void clear();
@@ -146,6 +211,7 @@ public:
     // ---- By position ---------------------------------------------------------------
     const std::shared_ptr<TColumnIndex> &index() const { return m_index; }
     int position(const QString &name) const { return m_index ? m_index->position(name) : -1; }
+    int position(const TColumn &column) const { return m_index ? column.position(*m_index) : -1; }
     bool has(int position) const
     {
         return d && position >= 0 && size_t(position) < d->present.size() && d->present[size_t(position)];

@@ -238,33 +238,38 @@ double UreaOrNone(const QVariant &urea) { return urea.isNull() ? -1 : urea.toDou
 void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals,
                                            const QDate &prevTestDate)
 {
-    const QString id = row.animalId();
+    UpdateSummaryTestDays(row, row.animalId(), animals, prevTestDate);
+}
+
+void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const QString &id, const TAnimalUpdate &animals,
+                                           const QDate &prevTestDate)
+{
     const int fileTestNo = animals.FileTestNo;
-    const int latest = qRound(row.number(QStringLiteral("IDSENPNR")));
+    const int latest = qRound(row.number("IDSENPNR"_col));
     // One statement per test day: it appends the day or sets its values.
     if (latest == fileTestNo && writeTestDay(id, DecYearMonth(fileTestNo, 1), TestDayValuesWrite, [&] {
-            return TestDayValues({}, row.intValue(QStringLiteral("KDAVKASTF")), row.value(QStringLiteral("KDDIVMASF")),
-                                 row.number(QStringLiteral("VIKGMJF")), row.number(QStringLiteral("PCFETTF")),
-                                 row.number(QStringLiteral("PCPROTF")), row.number(QStringLiteral("ANCELLF")),
-                                 row.number(QStringLiteral("ANCELLKF")), row.value(QStringLiteral("KDJUVKLF")).toString(),
-                                 UreaOrNone(row.value(QStringLiteral("UREAF"))),
-                                 Later(row.date(QStringLiteral("DAINK")), prevTestDate),
-                                 row.isEmpty(QStringLiteral("KDAVKASTF")));
+            return TestDayValues({}, row.intValue("KDAVKASTF"_col), row.value("KDDIVMASF"_col),
+                                 row.number("VIKGMJF"_col), row.number("PCFETTF"_col),
+                                 row.number("PCPROTF"_col), row.number("ANCELLF"_col),
+                                 row.number("ANCELLKF"_col), row.value("KDJUVKLF"_col).toString(),
+                                 UreaOrNone(row.value("UREAF"_col)),
+                                 Later(row.date("DAINK"_col), prevTestDate),
+                                 row.isEmpty("KDAVKASTF"_col));
         })) {
         // The animal's lactation (and weight) go in with the day's values, in one write.
         const TAnimalRow animal = animals.ReadAnimal(id);
         const QVariant weight = animals.LiveWeight(animal, row);
-        QVariantList animalValues{animal.value(QStringLiteral("KDAMKO")), animal.value(QStringLiteral("ANLAKT"))};
+        QVariantList animalValues{animal.value("KDAMKO"_col), animal.value("ANLAKT"_col)};
         if (weight.isValid())
             animalValues << weight;
         writeTestDay(id, latest, TestDayValuesWrite, [&] {
-            return TestDayValues(animalValues, row.intValue(QStringLiteral("KDAVKASTS")),
-                                 row.value(QStringLiteral("KDDIVMASS")), row.number(QStringLiteral("VIKGMJS")),
-                                 row.number(QStringLiteral("PCFETTS")), row.number(QStringLiteral("PCPROTS")),
-                                 row.number(QStringLiteral("ANCELLS")), row.number(QStringLiteral("ANCELLKS")),
-                                 row.value(QStringLiteral("KDJUVKLS")).toString(),
-                                 UreaOrNone(row.value(QStringLiteral("UREAS"))), false,
-                                 row.isEmpty(QStringLiteral("KDAVKASTS")));
+            return TestDayValues(animalValues, row.intValue("KDAVKASTS"_col),
+                                 row.value("KDDIVMASS"_col), row.number("VIKGMJS"_col),
+                                 row.number("PCFETTS"_col), row.number("PCPROTS"_col),
+                                 row.number("ANCELLS"_col), row.number("ANCELLKS"_col),
+                                 row.value("KDJUVKLS"_col).toString(),
+                                 UreaOrNone(row.value("UREAS"_col)), false,
+                                 row.isEmpty("KDAVKASTS"_col));
         });
         return;
     }
@@ -272,7 +277,7 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
     writeTestDay(id, fileTestNo, YieldCodeWrite, [&] {
         QVariantList values;
         if (animals.UpdWeightFromGirth) {
-            if (row.intValue(QStringLiteral("LAKTNRBROM")) != row.intValue(QStringLiteral("LAKTNR"))) {
+            if (row.intValue("LAKTNRBROM"_col) != row.intValue("LAKTNR"_col)) {
                 values << QVariant();
             } else {
                 const QVariant weight = animals.LiveWeight(animals.ReadAnimal(id), row);
@@ -280,7 +285,7 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimal
                     values << weight;
             }
         }
-        values << (row.isEmpty(QStringLiteral("KDAVKASTS")) ? QVariant() : QVariant(row.intValue(QStringLiteral("KDAVKASTS"))));
+        values << (row.isEmpty("KDAVKASTS"_col) ? QVariant() : QVariant(row.intValue("KDAVKASTS"_col)));
         return values;
     });
 }

@@ -46,6 +46,9 @@ public:
     // only its yield code (and the weight). prevTestDate: the date of the test before
     // the file's; a cow bought after it had that test in another herd.
     void UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals, const QDate &prevTestDate);
+    // The same for the row's animal as the caller named it (the row's animalId).
+    void UpdateSummaryTestDays(const TStagingRow &row, const QString &animalId, const TAnimalUpdate &animals,
+                               const QDate &prevTestDate);
     // The test-day records (dv_b86002) of the file: every test of every animal, and the
     // current yield of the animals tested at the file's test.
     void UpdateTestDayRecords(const TAnimalUpdate &animals);

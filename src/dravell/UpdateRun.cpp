@@ -128,50 +128,52 @@ void TUpdateRun::CheckTestSequence()
 }
 
 QList<TStagingRow> TUpdateRun::stagingRowsWithAnimals(const QString &table, const QString &order,
-                                                     QString (TStagingRow::*animalId)() const) const
+                                                     QString (TStagingRow::*animalId)() const, QStringList *ids) const
 {
     QList<TStagingRow> rows = stagingRows(table, order);
-    QStringList ids;
-    ids.reserve(rows.size());
+    QStringList animals;
+    animals.reserve(rows.size());
     for (const TStagingRow &row : rows)
-        ids << (row.*animalId)();
-    m_animals->KeepAnimals(ids);
+        animals << (row.*animalId)();
+    m_animals->KeepAnimals(animals);
+    if (ids)
+        *ids = std::move(animals);
     return rows;
 }
 
 bool TUpdateRun::SummaryRowTaken(const TStagingRow &row) const
 {
-    const int latestTest = qRound(row.number(QStringLiteral("IDSENPNR")));
+    const int latestTest = qRound(row.number("IDSENPNR"_col));
     return latestTest == FileTestNo ||
-           (latestTest == 0 && (row.date(QStringLiteral("DASENKALV")).isValid() ||
-                                row.date(QStringLiteral("DASENINS")).isValid()));
+           (latestTest == 0 && (row.date("DASENKALV"_col).isValid() || row.date("DASENINS"_col).isValid()));
 }
 
 void TUpdateRun::UpdateSummaryRows()
 {
+    // Each row's animal is named once, for the read and for the row's writes.
+    QStringList ids;
     const QList<TStagingRow> rows =
-        stagingRowsWithAnimals(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), &TStagingRow::animalId);
-    for (const TStagingRow &row : rows) {
+        stagingRowsWithAnimals(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), &TStagingRow::animalId, &ids);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TStagingRow &row = rows.at(i);
+        const QString &id = ids.at(i);
         step();
         if (SummaryRowTaken(row)) {
-            TAnimalRow animal = m_animals->ReadAnimal(row.animalId());
+            TAnimalRow animal = m_animals->ReadAnimal(id);
             // A known animal is posted once, with all the changes of its row.
             if (animal.isNew)
                 m_animals->InsertAnimal(animal, row);
             else
                 m_animals->ApplySummaryRow(animal, row);
-            const QVariant yieldCode = row.isEmpty(QStringLiteral("KDAVKASTS"))
-                                           ? QVariant()
-                                           : QVariant(row.intValue(QStringLiteral("KDAVKASTS")));
-            m_animals->UpdateYieldTargets(animal, yieldCode, row.intValue(QStringLiteral("LAKTNR")),
-                                          row.number(QStringLiteral("PCPROTS")), row.number(QStringLiteral("PCFETTS")),
-                                          row.number(QStringLiteral("VIKGMJS")),
-                                          row.isEmpty(QStringLiteral("KDDIVMASS")) ? QVariant()
-                                                                                   : row.value(QStringLiteral("KDDIVMASS")));
+            const QVariant yieldCode =
+                row.isEmpty("KDAVKASTS"_col) ? QVariant() : QVariant(row.intValue("KDAVKASTS"_col));
+            m_animals->UpdateYieldTargets(animal, yieldCode, row.intValue("LAKTNR"_col), row.number("PCPROTS"_col),
+                                          row.number("PCFETTS"_col), row.number("VIKGMJS"_col),
+                                          row.isEmpty("KDDIVMASS"_col) ? QVariant() : row.value("KDDIVMASS"_col));
             m_deviations->CheckSummaryRow(animal, row);
             m_animals->Post(animal);
         }
-        m_testDays->UpdateSummaryTestDays(row, *m_animals, PrevTestDate);
+        m_testDays->UpdateSummaryTestDays(row, id, *m_animals, PrevTestDate);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 
 #include "AnimalUpdate.h"
+#include "GlobalsSql.h"
 #include "NamedRow.h"
 
 using namespace Dravell;
@@ -98,6 +99,63 @@ protected:
     static inline const QString Cow = QStringLiteral("071234560012202");
     static inline const QString Other = QStringLiteral("071234560013202");
 };
+
+TEST(NamedRowTest, AColumnFindsItsPlaceInEveryIndexAsItsNameDoes)
+{
+    // Three indexes looked up in turn (more than the column keeps), one that gains the
+    // name later, a copy that grows apart from its original, and rows built by hand.
+    auto staging = std::make_shared<TColumnIndex>(QStringList{"IDONR", "LAKTNR", "DAINK"});
+    auto animal = std::make_shared<TColumnIndex>(QStringList{"IDFODID", "DAINK", "ANLAKT"});
+    auto later = std::make_shared<TColumnIndex>(QStringList{"IDFODID"});
+    const TColumn &purchase = "DAINK"_col;
+    EXPECT_EQ(&purchase, &"DAINK"_col);
+    EXPECT_EQ(purchase.name(), QStringLiteral("DAINK"));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(purchase.position(*staging), 2);
+        EXPECT_EQ(purchase.position(*animal), 1);
+        EXPECT_EQ(purchase.position(*later), round == 0 ? -1 : 4);
+        if (round == 0) {
+            later->add(QStringLiteral("A"));
+            later->add(QStringLiteral("B"));
+            later->add(QStringLiteral("C"));
+            later->add(QStringLiteral("DAINK"));
+        }
+    }
+    TColumnIndex copy(*animal);
+    copy.add(QStringLiteral("KDMAN"));
+    animal->add(QStringLiteral("X"));
+    animal->add(QStringLiteral("KDMAN"));
+    EXPECT_EQ("KDMAN"_col.position(*animal), 4);
+    EXPECT_EQ("KDMAN"_col.position(copy), 3);
+    EXPECT_EQ("KDMAN"_col.position(*animal), 4);
+    TColumnIndex assigned;
+    assigned = *staging;
+    assigned.add(QStringLiteral("KDMAN"));
+    EXPECT_EQ("KDMAN"_col.position(assigned), 3);
+    EXPECT_EQ("KDMAN"_col.position(copy), 3);
+
+    for (int i = 0; i < 3; ++i) {
+        TNamedRow row{{"B", i}, {"DAINK", QStringLiteral("2025-01-0%1").arg(i + 1)}};
+        row.insert("KDMAN"_col, i * 10);
+        EXPECT_EQ(row.value("DAINK"_col), row.value(QStringLiteral("DAINK")));
+        EXPECT_EQ(row.value("KDMAN"_col).toInt(), i * 10);
+        EXPECT_EQ(row.keys(), (QStringList{"B", "DAINK", "KDMAN"}));
+        EXPECT_FALSE(row.value("NONE"_col).isValid());
+    }
+}
+
+TEST_F(KeptAnimalsTest, TheIdentitiesReadAtOnceReachSqliteAsGiven)
+{
+    const QStringList ids{Cow, QStringLiteral("0712345600??202"), QString(), QStringLiteral("a\"b\\c"),
+                          QStringLiteral("tab\there\nnew\x01end"), QStringLiteral("äö€"), QStringLiteral("[1,2]")};
+    QStringList got;
+    auto rows = GlobalsSql::Select(herd(), QStringLiteral("SELECT value FROM json_each(?) ORDER BY key"),
+                                   {AnimalIdsJson(ids)});
+    while (rows.next())
+        got << rows.value(0).toString();
+    EXPECT_EQ(got, ids);
+    EXPECT_EQ(AnimalIdsJson({}), QStringLiteral("[]"));
+}
 
 TEST_F(KeptAnimalsTest, AnAnimalTheHerdLacksOrGainsReadsAsTheTableGivesIt)
 {
