@@ -100,6 +100,96 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
     return scan;
 }
 
+// The columns of a cow's row that the events read and set.
+const QStringList CowColumns{QStringLiteral("IDFODID"),  QStringLiteral("KDUTSLAG"), QStringLiteral("DAINSBET"),
+                             QStringLiteral("DAKALV"),   QStringLiteral("KDDRSTAT"), QStringLiteral("ANBEH"),
+                             QStringLiteral("ANINSBET"), QStringLiteral("KDDRTILL")};
+
+// The scan's service, pregnancy status, service count and culling mark on the cow's row
+// (those of CowColumns).
+void ApplyEventScan(const TAnimalUpdate &animals, TAnimalRow &animal, const TEventScan &scan)
+{
+    const QString dateOfService = QStringLiteral("DAINSBET");
+    const QString dateOfCalving = QStringLiteral("DAKALV");
+    const QString status = QStringLiteral("KDDRSTAT");
+    const QDate &S = scan.service;
+    const QDate &PD = scan.statusDate;
+    const QDate &C = scan.culling;
+    const int P = scan.status;
+
+    // The culling mark: set by a culling date after the service or the status, taken
+    // away by a later service or a later pregnant status.
+    if (!animal.value(QStringLiteral("KDUTSLAG")).toBool() && (Later(C, S) || Later(C, PD)))
+        animal.set(QStringLiteral("KDUTSLAG"), Flag(true));
+    else if (C.isValid() && (Later(S, C) || (Later(PD, C) && IsDrStatus(P))))
+        animal.set(QStringLiteral("KDUTSLAG"), Flag(false));
+
+    if (Later(S, animal.date(dateOfService)) && Later(S, animal.date(dateOfCalving))) {
+        animal.set(dateOfService, Bound(S));
+        animal.set(status, P);
+        animals.SetDrTill(animal, animals.HerdDrTill == 1);
+    }
+    if (!Later(animal.date(dateOfService), S) && Later(S, animal.date(dateOfCalving))) {
+        animal.set(QStringLiteral("ANBEH"), P != 0 ? QVariant(scan.inseminations) : QVariant());
+        animals.SetServiceCount(animal, scan.serviceType, scan.inseminations);
+    }
+    if (S.isValid() && Later(PD, animal.date(dateOfCalving))) {
+        if (animals.ServiceStatusWins) {
+            if (P > 0 || !Later(animal.date(dateOfService), S))
+                animal.set(status, P);
+        } else if (animal.intValue(status) < 1) {
+            animal.set(status, P);
+        }
+        if (IsEjDrStatus(animal.intValue(status)))
+            animals.SetDrTill(animal, false);
+    }
+}
+
+// Whether writing now would store just the value that was read: the same whole number,
+// the same text (a date as its yyyy-MM-dd text), or nothing where nothing was. Anything
+// else counts as a change, even where the column would store it the same.
+bool StoresSame(const QVariant &now, const QVariant &was)
+{
+    if (was.isNull() || now.isNull())
+        return was.isNull() && now.isNull();
+    switch (was.typeId()) {
+    case QMetaType::LongLong:
+        return (now.typeId() == QMetaType::Int || now.typeId() == QMetaType::LongLong) &&
+               now.toLongLong() == was.toLongLong();
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(was.constData());
+        if (now.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(now.constData()) == text;
+        if (now.typeId() == QMetaType::QDate) {
+            const QDate date = now.toDate();
+            return date.year() >= 1 && date.year() <= 9999 && date.toString(Qt::ISODate) == text;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the cow's row as set would store just what it held when read.
+bool StoresWhatItHolds(const TAnimalRow &animal)
+{
+    const TNamedRow &now = animal.values;
+    const TNamedRow &was = animal.old;
+    if (now.isSharedWith(was))
+        return true;
+    const int columns = now.index() ? now.index()->size() : 0;
+    if (now.index() != was.index())
+        return false;
+    for (int p = 0; p < columns; ++p) {
+        if (now.has(p) != was.has(p))
+            return false;
+        if (now.has(p) && !StoresSame(now.at(p), was.at(p)))
+            return false;
+    }
+    return true;
+}
+
 // The texts as a JSON array, written straight: a document model of a thousand identities
 // costs more than the statement that reads them.
 QString JsonTexts(const QStringList &texts)
@@ -196,9 +286,16 @@ void TEventUpdate::UpdateEvents()
 {
     const std::vector<TRow> rows =
         StagingRows(m_common, Events, m_forBesKey, QStringLiteral("IDBONR, DAHAE DESC"), EventColumns);
-    const QString dateOfService = QStringLiteral("DAINSBET");
-    const QString dateOfCalving = QStringLiteral("DAKALV");
-    const QString status = QStringLiteral("KDDRSTAT");
+
+    // Most cows of a file have had their events applied before: the columns the scan reads
+    // and sets are read first, and a cow whose row would store just what it holds is not
+    // read whole nor written. A trigger could see such a write, so with one every cow is.
+    const auto cowColumns = std::make_shared<TColumnIndex>(CowColumns);
+    const bool askColumnsFirst = NoTriggers(m_herd);
+    TPassStatement columnsOfCow(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt WHERE IDFODID = ?")
+                                            .arg(CowColumns.join(QStringLiteral(", "))));
+    QVariantList cow(1);
+    std::vector<QVariant> values;
 
     TAnimalsByRunningNo animalsByNo(m_herd);
     std::size_t i = 0;
@@ -217,42 +314,22 @@ void TEventUpdate::UpdateEvents()
                 cowRows.push_back(&rows[i]);
         }
         const TEventScan scan = ScanEvents(cowRows);
-        const QDate &S = scan.service;
-        const QDate &PD = scan.statusDate;
-        const QDate &C = scan.culling;
-        const int P = scan.status;
 
         const QString id = animalsByNo.First(runningNo, [](const QString &candidate) { return FodIdSex(candidate) == 2; });
         if (id.isEmpty())
             continue;
+        cow[0] = id;
+        if (askColumnsFirst && columnsOfCow.FirstRow(cow, values)) {
+            TAnimalRow columns;
+            columns.values = TNamedRow(cowColumns, std::move(values));
+            columns.old = columns.values;
+            columns.isNew = false;
+            ApplyEventScan(m_animals, columns, scan);
+            if (StoresWhatItHolds(columns))
+                continue;
+        }
         TAnimalRow animal = m_animals.ReadAnimal(id);
-
-        // The culling mark: set by a culling date after the service or the status, taken
-        // away by a later service or a later pregnant status.
-        if (!animal.value(QStringLiteral("KDUTSLAG")).toBool() && (Later(C, S) || Later(C, PD)))
-            animal.set(QStringLiteral("KDUTSLAG"), Flag(true));
-        else if (C.isValid() && (Later(S, C) || (Later(PD, C) && IsDrStatus(P))))
-            animal.set(QStringLiteral("KDUTSLAG"), Flag(false));
-
-        if (Later(S, animal.date(dateOfService)) && Later(S, animal.date(dateOfCalving))) {
-            animal.set(dateOfService, Bound(S));
-            animal.set(status, P);
-            m_animals.SetDrTill(animal, m_animals.HerdDrTill == 1);
-        }
-        if (!Later(animal.date(dateOfService), S) && Later(S, animal.date(dateOfCalving))) {
-            animal.set(QStringLiteral("ANBEH"), P != 0 ? QVariant(scan.inseminations) : QVariant());
-            m_animals.SetServiceCount(animal, scan.serviceType, scan.inseminations);
-        }
-        if (S.isValid() && Later(PD, animal.date(dateOfCalving))) {
-            if (m_animals.ServiceStatusWins) {
-                if (P > 0 || !Later(animal.date(dateOfService), S))
-                    animal.set(status, P);
-            } else if (animal.intValue(status) < 1) {
-                animal.set(status, P);
-            }
-            if (IsEjDrStatus(animal.intValue(status)))
-                m_animals.SetDrTill(animal, false);
-        }
+        ApplyEventScan(m_animals, animal, scan);
         m_animals.Post(animal);
     }
 }

@@ -152,6 +152,28 @@ bool TPassStatement::First(const QVariantList &values, QVariant &value)
     return found;
 }
 
+bool TPassStatement::FirstRow(const QVariantList &values, std::vector<QVariant> &row)
+{
+    TStatement &statement = prepared();
+    bool found = false;
+    try {
+        statement.bind(values);
+        found = statement.step();
+        if (found) {
+            const int columns = statement.columnCount();
+            row.clear();
+            row.reserve(std::size_t(columns));
+            for (int c = 0; c < columns; ++c)
+                row.push_back(statement.value(c));
+        }
+    } catch (...) {
+        statement.reset();
+        throw;
+    }
+    statement.reset();
+    return found;
+}
+
 bool TPassStatement::FirstInteger(const QVariantList &values, qint64 &value)
 {
     QVariant first;

@@ -83,6 +83,8 @@ public:
     bool First(const QVariantList &values, QVariant &value);
     // The same as a whole number.
     bool FirstInteger(const QVariantList &values, qint64 &value);
+    // Runs a select with the values: every column of its first row, or false for no row.
+    bool FirstRow(const QVariantList &values, std::vector<QVariant> &row);
 
 private:
     GlobalsSql::TStatement &prepared();

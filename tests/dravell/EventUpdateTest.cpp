@@ -586,3 +586,40 @@ TEST_F(EventUpdateTest, ACalvingIsComparedWithTheHerdsOwnCalvingDate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventUpdateTest, EventsAppliedAgainRewriteOnlyTheColumnsTheCowDoesNotHoldYet)
+{
+    // The file: an insemination on the day the cow's service date names, a pregnancy check
+    // after it and a culling mark after both. Each case holds all the events give but one column.
+    struct Case {
+        const char *name;
+        QVariantMap held; // the column that differs from what the events give
+        const char *expected; // KDUTSLAG|DAINSBET|KDDRSTAT|ANBEH|ANINSBET afterwards
+    };
+    const char *const given = "1|2025-03-10|2|1|1";
+    const Case cases[] = {
+        {"all held already", {}, given},
+        {"another treatment count", {{"ANBEH", 3}}, given},
+        {"no service count", {{"ANINSBET", QVariant()}}, given},
+        {"no pregnancy status", {{"KDDRSTAT", 0}}, given},
+        {"no culling mark", {{"KDUTSLAG", 0}}, given},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        clearStaging();
+        QVariantMap columns{{"DAKALV", "2024-12-01"}, {"DAINSBET", "2025-03-10"}, {"KDDRSTAT", 2},
+                            {"ANBEH", 1},           {"ANINSBET", 1},            {"KDUTSLAG", 1}};
+        for (auto it = c.held.begin(); it != c.held.end(); ++it)
+            columns[it.key()] = it.value();
+        addCow(1, columns);
+        event(1, "2025-03-10", 1, {{"KDRAS2TJ", 1}});
+        event(1, "2025-04-10", 0, {{"KDDRSTAT", 2}});
+        event(1, "2025-05-01", 0, {{"KDSEMUPP", 99}});
+        events->UpdateEvents();
+        EXPECT_EQ(animal(1, "KDUTSLAG, DAINSBET, KDDRSTAT, ANBEH, ANINSBET"), QStringList{c.expected}) << c.name;
+    }
+}
+
+} // namespace
