@@ -97,14 +97,11 @@ QStringList SplitLinesOver(const QByteArray &bytes, QString &text)
     return lines;
 }
 
-QStringList SplitLinesOver(const QByteArray &bytes, QString &text, std::vector<QByteArrayView> &lineBytes)
+std::vector<QByteArrayView> SplitLineBytes(const QByteArray &bytes)
 {
-    lineBytes.clear();
-    QStringList lines = SplitLinesOver(bytes, text);
-    if (text.size() != bytes.size()) return lines; // read line by line: no bytes beside
-    lineBytes.reserve(size_t(lines.size()));
+    std::vector<QByteArrayView> lines;
     const char *const data = bytes.constData();
-    forEachLine(bytes, [&](qsizetype start, qsizetype end) { lineBytes.emplace_back(data + start, end - start); });
+    forEachLine(bytes, [&](qsizetype start, qsizetype end) { lines.emplace_back(data + start, end - start); });
     return lines;
 }
 
@@ -114,6 +111,13 @@ QByteArrayView LineBytesOf(const QString &line, QByteArray &buffer)
     char *out = buffer.data();
     for (const QChar c : line) *out++ = c.unicode() < 0x80 ? char(c.unicode()) : char(0x80);
     return buffer;
+}
+
+void FileLine::decode() const
+{
+    // The decoding of SplitLines.
+    m_text = BeyondLatin1(m_bytes) ? QString(QStringDecoder("windows-1252").decode(m_bytes)) : QString::fromLatin1(m_bytes);
+    m_decoded = true;
 }
 
 QDate PlainDateOfBytes(QByteArrayView text)

@@ -37,11 +37,9 @@ QStringList SplitLines(const QByteArray &bytes);
 // The same lines, each a view into text, the whole file decoded once, which must outlive
 // them: a file of thousands of lines then needs no allocation per line.
 QStringList SplitLinesOver(const QByteArray &bytes, QString &text);
-// The same lines, and each line's own bytes beside it: the reader takes its numbers and
-// dates straight from the bytes (a byte is a character; every byte above 0x7F decodes to
-// a character that is neither a digit, a sign nor a blank). lineBytes is left empty when
-// the text is not one character per byte.
-QStringList SplitLinesOver(const QByteArray &bytes, QString &text, std::vector<QByteArrayView> &lineBytes);
+// The same lines as views of the bytes, nothing decoded (FileLine decodes one when
+// needed).
+std::vector<QByteArrayView> SplitLineBytes(const QByteArray &bytes);
 // Whether the bytes hold one of 0x80-0x9F, where Windows-1252 differs from Latin-1: a
 // line without them is read as Latin-1.
 bool BeyondLatin1(QByteArrayView bytes);
@@ -60,6 +58,36 @@ bool FieldBlank(const QString &line, int pos, int len);
 // The byte form of a line that came as text: each character below 0x80 as its byte, every
 // other as 0x80. Numbers, dates and blanks read from it as from the text.
 QByteArrayView LineBytesOf(const QString &line, QByteArray &buffer);
+
+// A line as the reader takes it: its bytes, one per character, for the numbers, dates and
+// blank tests, and its text, decoded from them as SplitLines decodes a line only once
+// something needs the characters (a message, a field read the general way, a text of a
+// byte where Windows-1252 and Latin-1 differ).
+class FileLine {
+public:
+    // A line of the file's own bytes, which must outlive it.
+    explicit FileLine(QByteArrayView bytes) : m_bytes(bytes), m_ownBytes(true) {}
+    // A line given as text; its bytes are LineBytesOf's, kept in buffer.
+    FileLine(const QString &text, QByteArray &buffer) : m_bytes(LineBytesOf(text, buffer)), m_text(text), m_decoded(true) {}
+
+    QByteArrayView bytes() const { return m_bytes; }
+    // Whether the bytes are the file's own: a byte above 0x7F is then its character too.
+    bool ownBytes() const { return m_ownBytes; }
+    const QString &text() const
+    {
+        if (!m_decoded) decode();
+        return m_text;
+    }
+
+private:
+    void decode() const;
+
+    QByteArrayView m_bytes;
+    mutable QString m_text;
+    mutable bool m_decoded = false;
+    bool m_ownBytes = false;
+};
+
 // FieldView over a line's bytes.
 inline QByteArrayView FieldBytes(QByteArrayView line, int pos, int len)
 {

@@ -187,29 +187,36 @@ void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &fi
 
 namespace {
 
-// The herd key of a line read from its bytes; one that is no number throws HerdKeyOf's
-// error.
-int herdKeyOf(const QString &line, QByteArrayView bytes)
+// The herd key and record type of a line read from its bytes; one that is no number
+// throws the error of HerdKeyOf and RecordType.
+int herdKeyOf(const FileLine &line)
 {
     qint64 key = 0;
-    if (TryBytesToInt(FieldBytes(bytes, 4, 8), key)) return int(key);
-    return HerdKeyOf(line);
+    if (TryBytesToInt(FieldBytes(line.bytes(), 4, 8), key)) return int(key);
+    return HerdKeyOf(line.text());
+}
+
+int recordTypeOf(const FileLine &line)
+{
+    qint64 type = 0;
+    if (TryBytesToInt(FieldBytes(line.bytes(), 1, 3), type)) return int(type);
+    return RecordType(line.text());
 }
 
 } // namespace
 
-void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const QString &line,
-                               QByteArrayView bytes, bool primary, const std::function<void(StagingTable &)> &complete)
+void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const FileLine &line, bool primary,
+                               const std::function<void(StagingTable &)> &complete)
 {
     LayoutWriter &slot = writer(number, layout);
     const OpenTable &open = *slot.table;
     StagingTable &table = *open.staging;
     const RecordWriter &fields = *slot.fields;
-    const int herdKey = herdKeyOf(line, bytes);
+    const int herdKey = herdKeyOf(line);
     try {
         if (open.herdKeyField < 0) throw DbError(QStringLiteral("Field 'IDBFORBES' not found."));
         table.setInteger(open.herdKeyField, herdKey);
-        fields.read(line, bytes, primary);
+        fields.read(line, primary);
         if (complete) complete(table);
         table.insertRow();
     } catch (...) {
@@ -218,9 +225,9 @@ void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout
     }
 }
 
-void TDravMellRead::ReadB86002(const QString &line, bool testResult) { readResult(line, bytesOf(line), testResult); }
+void TDravMellRead::ReadB86002(const QString &line, bool testResult) { readResult(lineOf(line), testResult); }
 
-void TDravMellRead::readResult(const QString &line, QByteArrayView bytes, bool testResult)
+void TDravMellRead::readResult(const FileLine &line, bool testResult)
 {
     if (!testResult) {
         // A repeated result is kept only for a test the file gave no result of: neither
@@ -235,10 +242,11 @@ void TDravMellRead::readResult(const QString &line, QByteArrayView bytes, bool t
             }
             m_resultKeyFields = std::move(fields);
         }
-        if (table.holdsRow(m_resultKeyFields, {HerdKeyOf(line), ToInt(FieldView(line, 13, 4)), ToTest(FieldView(line, 34, 4))}))
+        const QString &text = line.text();
+        if (table.holdsRow(m_resultKeyFields, {HerdKeyOf(text), ToInt(FieldView(text, 13, 4)), ToTest(FieldView(text, 34, 4))}))
             return;
     }
-    readRecord(QStringLiteral("002"), Layout002(), line, bytes, testResult, [this, testResult](StagingTable &table) {
+    readRecord(QStringLiteral("002"), Layout002(), line, testResult, [this, testResult](StagingTable &table) {
         if (testResult) return;
         if (m_repeatedField < 0) {
             m_repeatedField = table.fieldIndex(QStringLiteral("KDANBES"));
@@ -248,54 +256,48 @@ void TDravMellRead::readResult(const QString &line, QByteArrayView bytes, bool t
     });
 }
 
-void TDravMellRead::ReadB86003(const QString &line) { readType(3, line, bytesOf(line)); }
-void TDravMellRead::ReadB86006(const QString &line) { readType(6, line, bytesOf(line)); }
-void TDravMellRead::ReadB86007(const QString &line) { readType(7, line, bytesOf(line)); }
-void TDravMellRead::ReadB86009(const QString &line) { readType(9, line, bytesOf(line)); }
-void TDravMellRead::ReadB86010(const QString &line, bool full) { readState(line, bytesOf(line), full); }
+void TDravMellRead::ReadB86003(const QString &line) { readType(3, lineOf(line)); }
+void TDravMellRead::ReadB86006(const QString &line) { readType(6, lineOf(line)); }
+void TDravMellRead::ReadB86007(const QString &line) { readType(7, lineOf(line)); }
+void TDravMellRead::ReadB86009(const QString &line) { readType(9, lineOf(line)); }
+void TDravMellRead::ReadB86010(const QString &line, bool full) { readType(full ? 10 : 18, lineOf(line)); }
+void TDravMellRead::ReadB86012(const QString &line) { readHerdTest(lineOf(line)); }
 
-void TDravMellRead::readState(const QString &line, QByteArrayView bytes, bool full)
+void TDravMellRead::readHerdTest(const FileLine &line)
 {
-    readRecord(QStringLiteral("010"), Layout010(), line, bytes, full);
-}
-
-void TDravMellRead::ReadB86012(const QString &line) { readHerdTest(line, bytesOf(line)); }
-
-void TDravMellRead::readHerdTest(const QString &line, QByteArrayView bytes)
-{
-    const bool record012 = RecordType(line) == 12;
-    readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, bytes, true, [this](StagingTable &table) {
+    const bool record012 = recordTypeOf(line) == 12;
+    readRecord(QStringLiteral("012"), record012 ? Layout012() : Layout015(), line, true, [this](StagingTable &table) {
         const QDate testDate = table.value(QStringLiteral("DAPROVNSEN")).toDate();
         const int key = int(table.value(QStringLiteral("IDBFORBES")).toLongLong());
         if (testDate.isValid() && (!m_testDates[key].isValid() || m_testDates[key] < testDate)) m_testDates[key] = testDate;
     });
 }
 
-void TDravMellRead::ReadB86021(const QString &line) { readType(21, line, bytesOf(line)); }
-void TDravMellRead::ReadB86050(const QString &line) { readType(50, line, bytesOf(line)); }
-void TDravMellRead::ReadB86060(const QString &line) { readType(502, line, bytesOf(line)); }
-void TDravMellRead::ReadB86295(const QString &line) { readType(295, line, bytesOf(line)); }
-void TDravMellRead::ReadB86296(const QString &line) { readType(296, line, bytesOf(line)); }
-void TDravMellRead::ReadB86503(const QString &line) { readType(503, line, bytesOf(line)); }
+void TDravMellRead::ReadB86021(const QString &line) { readType(21, lineOf(line)); }
+void TDravMellRead::ReadB86050(const QString &line) { readType(50, lineOf(line)); }
+void TDravMellRead::ReadB86060(const QString &line) { readType(502, lineOf(line)); }
+void TDravMellRead::ReadB86295(const QString &line) { readType(295, lineOf(line)); }
+void TDravMellRead::ReadB86296(const QString &line) { readType(296, lineOf(line)); }
+void TDravMellRead::ReadB86503(const QString &line) { readType(503, lineOf(line)); }
 
-bool TDravMellRead::readType(int type, const QString &line, QByteArrayView bytes)
+bool TDravMellRead::readType(int type, const FileLine &line)
 {
     switch (type) {
-    case 2: readResult(line, bytes, true); break;
-    case 32: readResult(line, bytes, false); break;
-    case 3: readRecord(QStringLiteral("003"), Layout003(), line, bytes, true); break;
-    case 6: readRecord(QStringLiteral("006"), Layout006(), line, bytes, true); break;
-    case 7: readRecord(QStringLiteral("007"), Layout007(), line, bytes, true); break;
-    case 9: readRecord(QStringLiteral("009"), Layout009(), line, bytes, true); break;
-    case 10: readState(line, bytes, true); break;
-    case 18: readState(line, bytes, false); break;
-    case 12: case 15: readHerdTest(line, bytes); break;
-    case 21: readRecord(QStringLiteral("021"), Layout021(), line, bytes, true); break;
-    case 50: readRecord(QStringLiteral("050"), Layout050(), line, bytes, true); break;
-    case 295: readRecord(QStringLiteral("295"), Layout295(), line, bytes, true); break;
-    case 296: readRecord(QStringLiteral("296"), Layout296(), line, bytes, true); break;
-    case 502: readRecord(QStringLiteral("060"), Layout502(), line, bytes, true); break;
-    case 503: readRecord(QStringLiteral("503"), Layout503(), line, bytes, true); break;
+    case 2: readResult(line, true); break;
+    case 32: readResult(line, false); break;
+    case 3: readRecord(QStringLiteral("003"), Layout003(), line, true); break;
+    case 6: readRecord(QStringLiteral("006"), Layout006(), line, true); break;
+    case 7: readRecord(QStringLiteral("007"), Layout007(), line, true); break;
+    case 9: readRecord(QStringLiteral("009"), Layout009(), line, true); break;
+    case 10: readRecord(QStringLiteral("010"), Layout010(), line, true); break;
+    case 18: readRecord(QStringLiteral("010"), Layout010(), line, false); break;
+    case 12: case 15: readHerdTest(line); break;
+    case 21: readRecord(QStringLiteral("021"), Layout021(), line, true); break;
+    case 50: readRecord(QStringLiteral("050"), Layout050(), line, true); break;
+    case 295: readRecord(QStringLiteral("295"), Layout295(), line, true); break;
+    case 296: readRecord(QStringLiteral("296"), Layout296(), line, true); break;
+    case 502: readRecord(QStringLiteral("060"), Layout502(), line, true); break;
+    case 503: readRecord(QStringLiteral("503"), Layout503(), line, true); break;
     default: return false; // a type this program does not store
     }
     return true;
@@ -340,23 +342,23 @@ void TDravMellRead::copyFile()
                      true);
 }
 
-void TDravMellRead::handleHerdKey(const QString &line, QByteArrayView bytes, int &previousKey)
+void TDravMellRead::handleHerdKey(const FileLine &line, int &previousKey)
 {
-    const int key = herdKeyOf(line, bytes);
+    const int key = herdKeyOf(line);
     if (key == previousKey) return;
-    const qint64 association = ToInt(Field(line, 4, 2));
-    const qint64 herd = ToInt(Field(line, 6, 6));
+    const qint64 association = ToInt(Field(line.text(), 4, 2));
+    const qint64 herd = ToInt(Field(line.text(), 6, 6));
     if (OnInfo) OnInfo(QStringLiteral("Besättning: ") + QString::number(association) + QLatin1Char('-') + QString::number(herd));
     if (std::find(m_herdKeys.begin(), m_herdKeys.end(), key) == m_herdKeys.end()) m_herdKeys.push_back(key);
     copyFile();
     previousKey = key;
 }
 
-bool TDravMellRead::readLines(const QStringList &lines, const std::vector<QByteArrayView> &lineBytes)
+bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        if (IsBlank(line)) continue;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (BytesBlank(lines[i])) continue;
+        const QString line = FileLine(lines[i]).text();
         if (RunTogether(line)) {
             showError(QStringLiteral("Fel vid läsning av posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
                       + QString::number(i + 1) + QStringLiteral(".\r") + QStringLiteral("Inläsningen avbryts!"));
@@ -365,14 +367,10 @@ bool TDravMellRead::readLines(const QStringList &lines, const std::vector<QByteA
         }
         break;
     }
-    // Each line's bytes: the file's own, or made from the line.
-    const bool ownBytes = lineBytes.size() == size_t(lines.size());
-    const auto bytesAt = [&](qsizetype i) { return ownBytes ? lineBytes[size_t(i)] : bytesOf(lines[i]); };
 
     // Pass 1: count the lines and empty the staging rows of each herd key.
     int previousKey = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArrayView bytes = bytesAt(i);
+    for (const QByteArrayView bytes : lines) {
         if (BytesBlank(bytes) || FieldBytes(bytes, 1, 3) == QByteArrayView("111")) continue;
         qint64 key = 0;
         if (!TryBytesToInt(FieldBytes(bytes, 4, 8), key)) {
@@ -394,29 +392,27 @@ bool TDravMellRead::readLines(const QStringList &lines, const std::vector<QByteA
     if (OnProgressMax) OnProgressMax(int(lines.size()));
     previousKey = 0;
     int number = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
+    for (const QByteArrayView bytes : lines) {
         ++number;
         if (OnProgress) OnProgress(number);
-        const QByteArrayView bytes = bytesAt(i);
         if (BytesBlank(bytes)) continue;
+        const FileLine line(bytes);
         try {
-            qint64 type = 0;
-            if (!TryBytesToInt(FieldBytes(bytes, 1, 3), type)) type = RecordType(line); // throws its error
+            const int type = recordTypeOf(line);
             if (type == 101 || type == 111) {
-                if (!(type == 101 ? CheckFileLength(line) : CheckFileHeader(line, m_context.checkHeader()))) {
+                if (!(type == 101 ? CheckFileLength(line.text()) : CheckFileHeader(line.text(), m_context.checkHeader()))) {
                     ReadSucceeded = false;
                     return false;
                 }
                 continue;
             }
-            readType(int(type), line, bytes);
-            handleHerdKey(line, bytes, previousKey);
+            readType(type, line);
+            handleHerdKey(line, previousKey);
         } catch (const std::exception &error) {
-            LogFailure(QStringLiteral("Inläsning, posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
+            LogFailure(QStringLiteral("Inläsning, posttyp ") + Field(line.text(), 1, 3) + QStringLiteral(" på rad ")
                            + QString::number(number),
                        error);
-            showError(QStringLiteral("Fel vid läsning av posttyp ") + Field(line, 1, 3) + QStringLiteral(" på rad ")
+            showError(QStringLiteral("Fel vid läsning av posttyp ") + Field(line.text(), 1, 3) + QStringLiteral(" på rad ")
                       + QString::number(number) + QStringLiteral(".\r") + QStringLiteral("Inläsningen avbryts!"));
             ReadSucceeded = false;
             return false;
@@ -441,13 +437,10 @@ bool TDravMellRead::Execute()
             ReadSucceeded = false;
         } else {
             if (!file.open(QIODevice::ReadOnly)) throw TavoError(QStringLiteral("Kan inte öppna filen ") + m_readFile);
-            // The lines' characters and bytes, for as long as the lines are read.
+            // The file's bytes, for as long as the lines over them are read.
             const QByteArray bytes = file.readAll();
             file.close();
-            QString text;
-            std::vector<QByteArrayView> lineBytes;
-            const QStringList lines = SplitLinesOver(bytes, text, lineBytes);
-            if (readLines(lines, lineBytes)) {
+            if (readLines(SplitLineBytes(bytes))) {
                 for (const int key : m_herdKeys) {
                     const auto date = m_testDates.find(key);
                     m_context.logFetch(key / 1000000, key % 1000000, QDate::currentDate(), true,

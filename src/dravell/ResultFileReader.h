@@ -122,16 +122,14 @@ private:
         std::unique_ptr<TableDataSet> view; // Table's data set, once asked for
     };
     OpenTable &openTable(const QString &number);
-    // bytes: the line's own bytes, one per character (ResultFile::FieldBytes).
-    void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const QString &line,
-                    QByteArrayView bytes, bool primary, const std::function<void(ResultFile::StagingTable &)> &complete = {});
-    void readResult(const QString &line, QByteArrayView bytes, bool testResult);
-    void readState(const QString &line, QByteArrayView bytes, bool full);
-    void readHerdTest(const QString &line, QByteArrayView bytes);
+    void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const ResultFile::FileLine &line,
+                    bool primary, const std::function<void(ResultFile::StagingTable &)> &complete = {});
+    void readResult(const ResultFile::FileLine &line, bool testResult);
+    void readHerdTest(const ResultFile::FileLine &line);
     // Stores the line as a record of its type; false for a type that is not stored.
-    bool readType(int type, const QString &line, QByteArrayView bytes);
-    // The bytes of a line given as text alone.
-    QByteArrayView bytesOf(const QString &line) { return ResultFile::LineBytesOf(line, m_lineBuffer); }
+    bool readType(int type, const ResultFile::FileLine &line);
+    // A line given as text.
+    ResultFile::FileLine lineOf(const QString &text) { return ResultFile::FileLine(text, m_lineBuffer); }
     // A layout's table and the writer of its records, made on the layout's first record.
     struct LayoutWriter {
         OpenTable *table = nullptr;
@@ -139,9 +137,8 @@ private:
     };
     LayoutWriter &writer(const QString &number, const ResultFile::RecordLayout &layout);
     QString resolvedFileName() const;
-    // lineBytes: each line's bytes, or empty when the lines came without them.
-    bool readLines(const QStringList &lines, const std::vector<QByteArrayView> &lineBytes);
-    void handleHerdKey(const QString &line, QByteArrayView bytes, int &previousKey);
+    bool readLines(const std::vector<QByteArrayView> &lines);
+    void handleHerdKey(const ResultFile::FileLine &line, int &previousKey);
     void copyFile();
     void stopPass1();
 
@@ -154,7 +151,7 @@ private:
     std::map<int, QDate> m_testDates;
     std::vector<int> m_herdKeys; // in the order the file holds them
     QString m_readFile;
-    QByteArray m_lineBuffer; // bytesOf's
+    QByteArray m_lineBuffer; // lineOf's
 };
 
 } // namespace Dravell

@@ -147,9 +147,10 @@ void RecordWriter::read(const QString &line, bool primary) const
     readLine(line, primary);
 }
 
-void RecordWriter::read(const QString &line, QByteArrayView bytes, bool primary) const
+void RecordWriter::read(const FileLine &line, bool primary) const
 {
     // The common fields inline: a record of tens of fields, a file of thousands of records.
+    const QByteArrayView bytes = line.bytes();
     const char *const data = bytes.data();
     const int size = int(bytes.size());
     for (const Entry &entry : m_entries) {
@@ -171,17 +172,18 @@ void RecordWriter::read(const QString &line, QByteArrayView bytes, bool primary)
             case Fast::Int:
                 switch (ScanInt(text, n, number)) {
                 case IntScan::Number:
-                    if (integerRules(entry, number)) m_table.setInteger(entry.field, number);
+                    if (!(entry.rules & (ZeroEmpty | Positive | Assoc52)) || integerRules(entry, number))
+                        m_table.setInteger(entry.field, number);
                     break;
                 case IntScan::Blank:
                     // int? leaves the column empty, int is a format error; nb and ignored
                     // bad values leave it as it is.
                     if (entry.rules & NotBlank) break;
                     if (entry.conv == Conv::IntOpt) m_table.setNull(entry.field);
-                    else if (!(entry.rules & IgnoreBad)) readField(entry, line);
+                    else if (!(entry.rules & IgnoreBad)) readField(entry, line.text());
                     break;
                 case IntScan::Other:
-                    if (!(entry.rules & IgnoreBad)) readField(entry, line); // the format error
+                    if (!(entry.rules & IgnoreBad)) readField(entry, line.text()); // the format error
                     break;
                 }
                 break;
@@ -196,9 +198,9 @@ void RecordWriter::read(const QString &line, QByteArrayView bytes, bool primary)
                     break;
                 }
                 case IntScan::Blank:
-                    if (!(entry.rules & NotBlank)) readField(entry, line); // the format error
+                    if (!(entry.rules & NotBlank)) readField(entry, line.text()); // the format error
                     break;
-                case IntScan::Other: readField(entry, line); break;
+                case IntScan::Other: readField(entry, line.text()); break;
                 }
                 break;
             default: readFromBytes(entry, line, QByteArrayView(text, n)); break;
@@ -211,7 +213,6 @@ void RecordWriter::read(const QString &line, QByteArrayView bytes, bool primary)
 
 bool RecordWriter::integerRules(const Entry &entry, qint64 &number) const
 {
-    if (!(entry.rules & (ZeroEmpty | Positive | Assoc52))) return true;
     if (((entry.rules & ZeroEmpty) && number == 0) || ((entry.rules & Positive) && number <= 0)) {
         m_table.setNull(entry.field);
         return false;
@@ -248,7 +249,7 @@ qint64 MaleRegisterKey(qint64 herdKey)
     return herdKey > BreedingKeyLow && herdKey < BreedingKeyHigh ? herdKey - BreedingKeyLow : 0;
 }
 
-void RecordWriter::readFromBytes(const Entry &entry, const QString &line, QByteArrayView text) const
+void RecordWriter::readFromBytes(const Entry &entry, const FileLine &line, QByteArrayView text) const
 {
     // Each case gives the value readField gives for the same text, or leaves the field
     // to it untouched.
@@ -279,12 +280,18 @@ void RecordWriter::readFromBytes(const Entry &entry, const QString &line, QByteA
         }
         break; // the general parse, which may show the field's message
     }
-    case Fast::Text: m_table.setText(entry.field, FieldView(line, spec.pos, spec.len)); return;
+    case Fast::Text:
+        // A text of the file's bytes outside 0x80-0x9F is its Latin-1; a field past the
+        // end of the line is a null text, as FieldView gives it.
+        if (text.isEmpty()) m_table.setText(entry.field, QStringView());
+        else if (line.ownBytes() && !BeyondLatin1(text)) m_table.setLatin1Text(entry.field, text);
+        else m_table.setText(entry.field, FieldView(line.text(), spec.pos, spec.len));
+        return;
     case Fast::Int: // read by read itself
     case Fast::Dec:
     case Fast::None: break;
     }
-    readField(entry, line);
+    readField(entry, line.text());
 }
 
 void RecordWriter::readField(const Entry &entry, const QString &line) const

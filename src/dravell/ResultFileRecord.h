@@ -4,6 +4,7 @@
 // SetDateFieldFromText; a format error throws ResultFormatError and leaves the row to the
 // caller to clear.
 #include "DataSet.h"
+#include "ResultFileFormat.h"
 #include "ResultFileLayouts.h"
 #include "ResultFileStaging.h"
 
@@ -35,11 +36,10 @@ public:
     // of the field's text. primary: the record is the reader's primary type (002 rather
     // than 032, 010 rather than 018).
     void read(const QString &line, bool primary) const;
-    // The same row, the numbers, plain dates and blank tests read straight from the line's
-    // bytes (one byte per character of the line, as SplitLinesOver or LineBytesOf give
-    // them); a field they do not settle (an error, a date with its message, a name) goes
-    // the general way.
-    void read(const QString &line, QByteArrayView bytes, bool primary) const;
+    // The same row, the numbers, plain dates, texts and blank tests read straight from the
+    // line's bytes; a field they do not settle (an error, a date with its message, a name)
+    // goes the general way over the line's text.
+    void read(const FileLine &line, bool primary) const;
 
 private:
     // How a field is read from the bytes; None: always the general way.
@@ -68,7 +68,7 @@ private:
     bool applies(const Entry &entry, bool primary) const;
     void readField(const Entry &entry, const QString &line) const;
     // The rarer fast kinds from the field's bytes.
-    void readFromBytes(const Entry &entry, const QString &line, QByteArrayView text) const;
+    void readFromBytes(const Entry &entry, const FileLine &line, QByteArrayView text) const;
 
     StagingTable &m_table;
     std::vector<Entry> m_entries;

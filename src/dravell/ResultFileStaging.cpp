@@ -231,7 +231,6 @@ StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m
         const bool integral = c.type == FieldType::Integer || c.type == FieldType::SmallInt || c.type == FieldType::Unknown;
         m_native.push_back(integral ? Kind::Integer : c.type == FieldType::Float ? Kind::Real : Kind::Null);
     }
-    m_isSet.assign(m_columns.size(), 0);
     m_bindBuffers.resize(m_columns.size());
     m_written = QByteArray(qsizetype(m_defaulted.size()), '\0');
 }
@@ -317,6 +316,16 @@ void StagingTable::setText(int field, QStringView value)
     stagingColumnForm(m_columns[size_t(field)].type, cell);
 }
 
+void StagingTable::setLatin1Text(int field, QByteArrayView value)
+{
+    StagingValue &cell = cellToSet(field);
+    cell.kind = StagingValue::Kind::Text;
+    cell.text.resize(value.size());
+    QChar *out = cell.text.data();
+    for (const char c : value) *out++ = QChar(static_cast<unsigned char>(c));
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+}
+
 void StagingTable::setNull(int field)
 {
     cellToSet(field).kind = StagingValue::Kind::Null;
@@ -336,15 +345,12 @@ void StagingTable::setValue(const QString &name, const QVariant &value)
 
 void StagingTable::clearRow()
 {
-    // A record fills a few of the table's columns: only those are emptied.
-    for (const int field : m_setFields) {
-        StagingValue &cell = m_row[size_t(field)];
-        // A text keeps its buffer for the next row's; the kind alone says what is held.
+    // Every cell at once: cheaper than keeping count of the ones a record sets. A text
+    // keeps its buffer for the next row's; the kind alone says what is held.
+    for (StagingValue &cell : m_row) {
         cell.kind = StagingValue::Kind::Null;
-        cell.other.reset();
-        m_isSet[size_t(field)] = 0;
+        if (cell.other) cell.other.reset();
     }
-    m_setFields.clear();
 }
 
 StagingTable::Statement &StagingTable::insertStatement()
@@ -369,6 +375,7 @@ StagingTable::Statement &StagingTable::insertStatement()
         marks += QLatin1Char('?');
         statement.fields.push_back(i);
     }
+    statement.nullBound.assign(statement.fields.size(), 0);
     statement.handle = prepare(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedName)
                                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_quotedName, columns, marks));
     return statement;
@@ -376,11 +383,19 @@ StagingTable::Statement &StagingTable::insertStatement()
 
 void StagingTable::insertRow()
 {
-    const Statement &statement = insertStatement();
+    Statement &statement = insertStatement();
     sqlite3_stmt *st = statement.handle;
     // Parameter i + 1 binds from buffer i, which outlives the step.
-    for (size_t i = 0; i < statement.fields.size(); ++i)
-        if (stagingBindValue(st, int(i + 1), m_row[size_t(statement.fields[i])], m_bindBuffers[i]) != SQLITE_OK) fail(st);
+    for (size_t i = 0; i < statement.fields.size(); ++i) {
+        const StagingValue &value = m_row[size_t(statement.fields[i])];
+        const bool null = value.kind == StagingValue::Kind::Null;
+        if (null && statement.nullBound[i]) continue;
+        if (stagingBindValue(st, int(i + 1), value, m_bindBuffers[i]) != SQLITE_OK) {
+            statement.nullBound[i] = 0;
+            fail(st);
+        }
+        statement.nullBound[i] = null;
+    }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) fail(st);
     sqlite3_reset(st);

@@ -78,14 +78,14 @@ public:
     // The kinds a record's fields give, set in place with the same conversion: no value
     // is built and moved per field, and a text reuses the cell's buffer from row to row.
     // Inline: a record sets tens of columns, mostly numbers into columns of their kind.
-    void setInteger(int field, qint64 value)
+    Q_ALWAYS_INLINE void setInteger(int field, qint64 value)
     {
         StagingValue &cell = cellToSet(field);
         cell.kind = StagingValue::Kind::Integer;
         cell.integer = value;
         if (m_native[size_t(field)] != StagingValue::Kind::Integer) formCell(field);
     }
-    void setReal(int field, double value)
+    Q_ALWAYS_INLINE void setReal(int field, double value)
     {
         StagingValue &cell = cellToSet(field);
         cell.kind = StagingValue::Kind::Real;
@@ -94,6 +94,8 @@ public:
     }
     void setDate(int field, const QDate &value);
     void setText(int field, QStringView value);
+    // A text of Latin-1 bytes.
+    void setLatin1Text(int field, QByteArrayView value);
     void setNull(int field);
 
     // Stores the row as filled and starts an empty one. A column left empty gets its
@@ -118,15 +120,14 @@ private:
     struct Statement {
         sqlite3_stmt *handle = nullptr;
         std::vector<int> fields;
+        // Per parameter: Null is bound from the last row on; a binding outlives the
+        // statement's reset, so a column empty row after row is bound once.
+        std::vector<char> nullBound;
     };
-    // The cell of a field about to be set, marked set; DbError when out of range.
-    StagingValue &cellToSet(int field)
+    // The cell of a field about to be set; DbError when out of range.
+    Q_ALWAYS_INLINE StagingValue &cellToSet(int field)
     {
-        if (field < 0 || field >= int(m_columns.size())) outOfRange();
-        if (!m_isSet[size_t(field)]) {
-            m_isSet[size_t(field)] = 1;
-            m_setFields.push_back(field);
-        }
+        if (field < 0 || field >= int(m_row.size())) outOfRange();
         return m_row[size_t(field)];
     }
     [[noreturn]] static void outOfRange();
@@ -146,8 +147,6 @@ private:
     std::vector<StagingValue::Kind> m_native;
     std::vector<int> m_defaulted; // columns with a default: written only when they hold a value
     std::vector<StagingValue> m_row;
-    std::vector<char> m_isSet;     // per column: set since the row was last emptied
-    std::vector<int> m_setFields;  // those columns
     std::vector<std::string> m_bindBuffers; // per insert parameter: its text while the row is stored
     // The inserts by the set of defaulted columns written (one byte per such column);
     // a table without defaults has one.

@@ -406,7 +406,7 @@ TEST(ResultFileReadTest, MutatedLinesNeverCrash)
     }
 }
 
-// The numbers, dates and blanks read straight from a line's bytes give the row, the
+// The numbers, dates, texts and blanks read straight from a line's bytes give the row, the
 // messages and the errors that reading the line's text gives: random texts in every field
 // of every layout (signs, blanks, tabs and NULs, leading zeros, digits cut short, letters,
 // bytes above 0x7F, plain and faulty dates, "0000"), on lines cut anywhere.
@@ -528,9 +528,9 @@ TEST(ResultFileReadTest, ReadingTheBytesGivesWhatReadingTheTextGives)
             const bool primary = random.bounded(2);
             QByteArray buffer;
             const QString expected = outcome(byText, [&] { textWriter.read(line, primary); });
-            EXPECT_EQ(outcome(byBytes, [&] { bytesWriter.read(line, bytes, primary); }), expected)
+            EXPECT_EQ(outcome(byBytes, [&] { bytesWriter.read(FileLine(bytes), primary); }), expected)
                 << number << " " << bytes.toHex(' ').constData();
-            EXPECT_EQ(outcome(byTextBytes, [&] { textBytesWriter.read(line, LineBytesOf(line, buffer), primary); }), expected)
+            EXPECT_EQ(outcome(byTextBytes, [&] { textBytesWriter.read(FileLine(line, buffer), primary); }), expected)
                 << number << " " << bytes.toHex(' ').constData();
             ++(expected.startsWith(QLatin1String("error")) ? refused : stored);
         }
