@@ -1,6 +1,7 @@
 #include "SqliteDb.h"
 
 #include "Errors.h"
+#include "ExtUtils.h"
 #include "SwedishCollation.h"
 #include "YnkBer.h"
 
@@ -12,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -68,6 +70,93 @@ void ecmKgFunction(sqlite3_context *context, int, sqlite3_value **args)
     } catch (const std::exception &) {
         sqlite3_result_null(context);
     }
+}
+
+// A value in the form the suite's code reads it from a row, as QtSql gives it: an integer
+// as qlonglong, a real as double, a text as QString, a blob as QByteArray, NULL as a null
+// QString. The functions below convert it as that code does (QVariant::toInt, toDouble),
+// so that a statement over many rows takes each value exactly as the code took it row by
+// row; integers, reals and NULL, which is what the tables hold, skip the variant.
+QVariant readForm(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_value_blob(v);
+        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
+    }
+    default: {
+        const unsigned char *text = sqlite3_value_text(v);
+        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
+    }
+    }
+}
+
+int intOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return int(sqlite3_value_int64(v)); // as QVariant narrows a qlonglong
+    case SQLITE_NULL: return 0;
+    default: return readForm(v).toInt();
+    }
+}
+
+double realOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return 0;
+    default: return readForm(v).toDouble();
+    }
+}
+
+// VALUEINT(x): the whole number the code takes from the value (QVariant::toInt): a real
+// rounds to the nearest; a text that is no whole number, and NULL, give 0.
+void valueIntFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    sqlite3_result_int(context, intOf(args[0]));
+}
+
+// VALUEREAL(x): the number the code takes from the value (QVariant::toDouble); a text that
+// is no number, and NULL, give 0.
+void valueRealFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    sqlite3_result_double(context, realOf(args[0]));
+}
+
+// ROUNDHALFEVEN(x, decimals): x rounded to the decimals as the suite rounds (RoundToDecimals:
+// half to even, worked in long double); NULL for NULL.
+void roundHalfEvenFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, RoundToDecimals(sqlite3_value_int(args[1]), sqlite3_value_double(args[0])));
+}
+
+// VALUEFODID(association, herd, number, birthYear, sex): the animal identity of the parts as
+// the update's walks take them from a staging row: whole numbers as VALUEINT takes them, the
+// herd (kept as a real) rounded to the nearest whole number. A staging table lists an
+// animal's rows one after another, so the connection keeps the last identity formatted.
+struct TLastValueFodId {
+    std::array<int, 5> parts{};
+    QByteArray id;
+};
+
+void valueFodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    auto *last = static_cast<TLastValueFodId *>(sqlite3_user_data(context));
+    const std::array<int, 5> parts{intOf(args[0]), qRound(realOf(args[1])), intOf(args[2]), intOf(args[3]),
+                                   intOf(args[4])};
+    if (last->id.isNull() || parts != last->parts) {
+        last->id = FormatFodId(parts[0], parts[1], parts[2], parts[3], parts[4]).toUtf8();
+        last->parts = parts;
+    }
+    sqlite3_result_text(context, last->id.constData(), int(last->id.size()), SQLITE_TRANSIENT);
 }
 
 // A part of an animal identity as the expression CAST(ROUND(COALESCE(x, 0)) AS INTEGER)
@@ -169,6 +258,15 @@ void configure(QSqlDatabase &db)
                                nullptr, nullptr);
     sqlite3_create_function_v2(h, "FODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fodIdFunction, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(h, "VALUEINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueIntFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "VALUEREAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueRealFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "ROUNDHALFEVEN", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               roundHalfEvenFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "VALUEFODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastValueFodId,
+                               valueFodIdFunction, nullptr, nullptr,
+                               [](void *last) { delete static_cast<TLastValueFodId *>(last); });
     QSqlQuery q(db);
     // WAL lets a reader in one program go on while another program writes.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));

@@ -344,23 +344,51 @@ bool SplitFodId(const QString &fodId, int &association, int &herd, int &number,
     return association != -1 && herd != -1 && number != -1 && birthYear != -1 && sex != -1;
 }
 
-static QString birthYearField(int birthYear)
-{
-    if (birthYear == -1) return QStringLiteral("??");
-    if (birthYear == -2) return QStringLiteral("__");
-    return zeroFilled(birthYear, 2);
-}
+namespace {
+
+// An identity is written into one buffer: the update passes form one for nearly every
+// row they read, and joining five small strings cost five allocations each time.
+// Each part reads as zeroFilled writes it (unsigned, left-filled to its width, never cut).
+class TFodIdText {
+public:
+    TFodIdText &part(int value, int width)
+    {
+        char16_t digits[10];
+        int count = 0;
+        auto rest = static_cast<quint32>(value);
+        do {
+            digits[count++] = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        for (int i = count; i < width; ++i) m_text[m_size++] = u'0';
+        while (count > 0) m_text[m_size++] = digits[--count];
+        return *this;
+    }
+    TFodIdText &birthYear(int year)
+    {
+        if (year != -1 && year != -2) return part(year, 2);
+        const char16_t mark = year == -1 ? u'?' : u'_';
+        m_text[m_size++] = mark;
+        m_text[m_size++] = mark;
+        return *this;
+    }
+    QString text() const { return QString(reinterpret_cast<const QChar *>(m_text), m_size); }
+
+private:
+    char16_t m_text[5 * 10]; // five parts of at most ten digits
+    qsizetype m_size = 0;
+};
+
+} // namespace
 
 QString FormatFodId(int association, int herd, int number, int birthYear, int sex)
 {
-    return zeroFilled(association, 2) + zeroFilled(herd, 6) + zeroFilled(number, 4)
-           + birthYearField(birthYear) + zeroFilled(sex, 1);
+    return TFodIdText().part(association, 2).part(herd, 6).part(number, 4).birthYear(birthYear).part(sex, 1).text();
 }
 
 QString FormatFodIdLong(int associationHerd, int number, int birthYear, int sex)
 {
-    return zeroFilled(associationHerd, 8) + zeroFilled(number, 4) + birthYearField(birthYear)
-           + zeroFilled(sex, 1);
+    return TFodIdText().part(associationHerd, 8).part(number, 4).birthYear(birthYear).part(sex, 1).text();
 }
 
 QString FormatSeId(int association, int herd, int number, bool withCheckDigit)

@@ -488,8 +488,21 @@ bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVaria
     // repeats most of what the herd has.
     if (!m_kept || column < 0 || size_t(column) >= m_kept->affinity.size())
         return true;
+    const TAffinity affinity = m_kept->affinity[size_t(column)];
+    // The usual case, a whole number over one read as such: compared as StoredForm would
+    // store it, without making the stored value.
+    if (was.typeId() == QMetaType::LongLong && !now.isNull() &&
+        (affinity == TAffinity::Integer || affinity == TAffinity::Numeric || affinity == TAffinity::Blob)) {
+        switch (now.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::LongLong:
+        case QMetaType::UInt: return now.toLongLong() != *static_cast<const qlonglong *>(was.constData());
+        default: break;
+        }
+    }
     QVariant read;
-    return !StoredForm(m_kept->affinity[size_t(column)], now, read) || Differs(read, was);
+    return !StoredForm(affinity, now, read) || Differs(read, was);
 }
 
 void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool inserted,

@@ -287,13 +287,14 @@ int TStatement::columnIndex(const QString &name) const
     return -1;
 }
 
-QVariant TStatement::value(int column) const
+namespace {
+
+// A column's value in the forms QtSql's driver gives it. One call takes the connection's
+// lock; the reads of the value take none. A connection is used only by the thread that
+// opened it, so they are safe.
+QVariant ColumnValue(sqlite3_stmt *statement, int column)
 {
-    if (column < 0 || column >= columnCount())
-        return QVariant();
-    // One call takes the connection's lock; the reads of the value take none. A
-    // connection is used only by the thread that opened it, so they are safe.
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    sqlite3_value *v = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
@@ -312,6 +313,23 @@ QVariant TStatement::value(int column) const
         return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
     }
     }
+}
+
+} // namespace
+
+QVariant TStatement::value(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return QVariant();
+    return ColumnValue(m_stmt, column);
+}
+
+void TStatement::appendValues(std::vector<QVariant> &values, int count) const
+{
+    const int columns = std::min(count, columnCount());
+    for (int c = 0; c < columns; ++c)
+        values.push_back(ColumnValue(m_stmt, c));
+    values.resize(values.size() + size_t(count - std::max(columns, 0)));
 }
 
 bool TStatement::isNull(int column) const
@@ -439,10 +457,7 @@ TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
     std::vector<QVariant> values;
     values.reserve(size_t(index->size()));
     if (m_statement && m_onRow) {
-        const int count = std::min(columns, m_statement->columnCount());
-        for (int c = 0; c < count; ++c)
-            values.push_back(m_statement->value(c));
-        values.resize(size_t(columns));
+        m_statement->appendValues(values, columns);
     } else {
         for (int c = 0; c < columns; ++c)
             values.push_back(value(c));

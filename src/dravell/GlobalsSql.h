@@ -50,6 +50,8 @@ public:
     QString columnName(int column) const;
     int columnIndex(const QString &name) const;
     QVariant value(int column) const;
+    // The values of the first count columns appended in order, as value gives each.
+    void appendValues(std::vector<QVariant> &values, int count) const;
     bool isNull(int column) const;
     int changes() const;
 

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "DbDef.h"
 #include "ExtUtils.h"
+#include "SqliteDb.h"
 #include "StagingIds.h"
 #include "GlobalsSql.h"
 #include "UpdateRunSql.h"
@@ -14,7 +15,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <array>
 #include <memory>
 #include <utility>
 
@@ -27,8 +27,6 @@ namespace {
 
 const QString TestDays = QStringLiteral("dv_indpmfod");
 const QStringList TestDayKey{QStringLiteral("IDFODID"), QStringLiteral("IDPNR")};
-
-double Rounded(double x) { return RoundToDecimals(0, x); }
 
 } // namespace
 
@@ -445,84 +443,75 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 
 namespace {
 
-// One statement for every control-year row: appended when the herd lacks the animal's
-// year, else the row takes the values. The running period's deviation and percentages
-// are written only where the row gives them (the last four values say which): an
-// existing row keeps what it had in a column not written, a new one leaves it empty.
-const QString YearYieldUpsert = QStringLiteral(
-    "INSERT INTO dv_indpmaar (IDFODID, IDKONAAR, PNRUPD, KVDAGKAR, VIDKGMJ, VIDKGFETT, VIDKGPROT, MEKGFETT, "
-    "MEKGPROT, VIDKGECM, KDAVBE, VIKGAVBE, PCFETT, PCPROT) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT (IDFODID, IDKONAAR) DO UPDATE SET PNRUPD = excluded.PNRUPD, KVDAGKAR = excluded.KVDAGKAR, "
-    "VIDKGMJ = excluded.VIDKGMJ, VIDKGFETT = excluded.VIDKGFETT, VIDKGPROT = excluded.VIDKGPROT, "
-    "MEKGFETT = excluded.MEKGFETT, MEKGPROT = excluded.MEKGPROT, VIDKGECM = excluded.VIDKGECM, "
-    "KDAVBE = CASE WHEN ? THEN excluded.KDAVBE ELSE KDAVBE END, "
-    "VIKGAVBE = CASE WHEN ? THEN excluded.VIKGAVBE ELSE VIKGAVBE END, "
-    "PCFETT = CASE WHEN ? THEN excluded.PCFETT ELSE PCFETT END, "
-    "PCPROT = CASE WHEN ? THEN excluded.PCPROT ELSE PCPROT END");
+// One control-year row of the file by its row id: appended when the herd lacks the
+// animal's year, else the row takes the values; a row without a year or days is passed
+// over. The staging values are taken as the row-by-row code took them (VALUEINT,
+// VALUEREAL, VALUEFODID) and rounded as it did (ROUNDHALFEVEN), inside the statement, so
+// that no value passes through the code. The running period (year 9999) also gets its
+// deviation from the herd's ECM and its percentages, when the herd has days: an existing
+// row keeps what it had in a column the row does not give (the conditions on excluded say
+// which), a new one leaves it empty. Bound: ?1 the staging row, ?2 the file's test,
+// ?3 the herd's days, ?4 the herd's ECM.
+QString YearYieldUpsert()
+{
+    return QStringLiteral(
+               "INSERT INTO dv_indpmaar (IDFODID, IDKONAAR, PNRUPD, KVDAGKAR, VIDKGMJ, VIDKGFETT, VIDKGPROT, "
+               "MEKGFETT, MEKGPROT, VIDKGECM, KDAVBE, VIKGAVBE, PCFETT, PCPROT) "
+               "SELECT id, year, ?2, days, milk, fat, protein, fatMean, proteinMean, ecm,"
+               " CASE WHEN year = 9999 AND ?3 > 0 THEN"
+               "  CASE WHEN days = ?3 AND ?4 > 0 THEN CASE WHEN ecm - ?4 > -9999 AND ecm - ?4 < 99999 THEN 0 END"
+               "  ELSE 1 END END,"
+               " CASE WHEN year = 9999 AND ?3 > 0 THEN"
+               "  CASE WHEN days = ?3 AND ?4 > 0 THEN CASE WHEN ecm - ?4 > -9999 AND ecm - ?4 < 99999 THEN ecm - ?4 END"
+               "  WHEN days <= 365 THEN days END END,"
+               " CASE WHEN year = 9999 AND ?3 > 0 AND milk > 0 THEN ROUNDHALFEVEN(fat / milk * 100, 1) END,"
+               " CASE WHEN year = 9999 AND ?3 > 0 AND milk > 0 THEN ROUNDHALFEVEN(protein / milk * 100, 1) END"
+               " FROM (SELECT VALUEINT(IDKONTAAR) AS year, VALUEINT(KVDAGKAR) AS days,"
+               "  VALUEFODID(IDFOR, IDBES, IDONR, IDFAAR, KDKOEN) AS id,"
+               "  ROUNDHALFEVEN(VALUEREAL(VIDKGMJ), 0) AS milk, ROUNDHALFEVEN(VALUEREAL(VIDKGFETT), 0) AS fat,"
+               "  ROUNDHALFEVEN(VALUEREAL(VIDKGPROT), 0) AS protein, ROUNDHALFEVEN(VALUEREAL(MEKGFETT), 0) AS fatMean,"
+               "  ROUNDHALFEVEN(VALUEREAL(MEKGPROT), 0) AS proteinMean, ROUNDHALFEVEN(VALUEREAL(VIDSKGECM), 0) AS ecm"
+               "  FROM %1.dv_b86060 WHERE rowid = ?1 LIMIT -1)"
+               " WHERE year > 0 AND days > 0 "
+               "ON CONFLICT (IDFODID, IDKONAAR) DO UPDATE SET PNRUPD = excluded.PNRUPD, KVDAGKAR = excluded.KVDAGKAR, "
+               "VIDKGMJ = excluded.VIDKGMJ, VIDKGFETT = excluded.VIDKGFETT, VIDKGPROT = excluded.VIDKGPROT, "
+               "MEKGFETT = excluded.MEKGFETT, MEKGPROT = excluded.MEKGPROT, VIDKGECM = excluded.VIDKGECM, "
+               "KDAVBE = CASE WHEN excluded.IDKONAAR = 9999 AND ?3 > 0 THEN excluded.KDAVBE ELSE KDAVBE END, "
+               "VIKGAVBE = CASE WHEN excluded.IDKONAAR = 9999 AND ?3 > 0 AND ((excluded.KVDAGKAR = ?3 AND ?4 > 0) "
+               "OR excluded.KVDAGKAR <= 365) THEN excluded.VIKGAVBE ELSE VIKGAVBE END, "
+               "PCFETT = CASE WHEN excluded.IDKONAAR = 9999 AND ?3 > 0 AND excluded.VIDKGMJ > 0 "
+               "THEN excluded.PCFETT ELSE PCFETT END, "
+               "PCPROT = CASE WHEN excluded.IDKONAAR = 9999 AND ?3 > 0 AND excluded.VIDKGMJ > 0 "
+               "THEN excluded.PCPROT ELSE PCPROT END")
+        .arg(TDbGlobals::CommonSchema);
+}
 
 } // namespace
 
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
 {
-    auto row = Select(m_common,
-                           QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDKONTAAR, KVDAGKAR, VIDKGMJ, "
-                                          "VIDKGFETT, VIDKGPROT, MEKGFETT, MEKGPROT, VIDSKGECM FROM dv_b86060 "
-                                          "WHERE IDBFORBES = ? ORDER BY IDBONR, IDKONTAAR DESC"),
-                           {m_forBesKey});
-    // An animal's years follow one another: its identity is formatted once for them.
-    std::array<int, 5> idParts{};
-    QString id;
-    const QVariant none;
-    QVariantList values;
-    values.reserve(18);
-    while (row.next()) {
+    // The file's control-year rows in their order (animal, year descending, then as
+    // stored), each written by the statement that works out its values from the staging
+    // row. The statement is kept here for the walk: its text is long, and a look-up by
+    // text for every row would cost more than the row.
+    sqlite3 *handle = SqliteDb::handle(m_herd);
+    if (!handle)
+        throw DbError(QStringLiteral("Databasen är inte ansluten."));
+    TStatement upsert(handle, YearYieldUpsert());
+    auto rows = Select(m_herd,
+                       QStringLiteral("SELECT rowid FROM %1.dv_b86060 WHERE IDBFORBES = ? "
+                                      "ORDER BY IDBONR, IDKONTAAR DESC, rowid")
+                           .arg(TDbGlobals::CommonSchema),
+                       {m_forBesKey});
+    QVariantList values{QVariant(), fileTestNo, herdDays, herdEcm};
+    while (rows.next()) {
         if (Step)
             Step();
-        const int year = row.value(5).toInt();
-        const int days = row.value(6).toInt();
-        if (year <= 0 || days <= 0)
-            continue;
-        const std::array<int, 5> parts{row.value(0).toInt(), qRound(row.value(1).toDouble()), row.value(2).toInt(),
-                                       row.value(3).toInt(), row.value(4).toInt()};
-        if (id.isNull() || parts != idParts) {
-            idParts = parts;
-            id = FormatFodId(parts[0], parts[1], parts[2], parts[3], parts[4]);
+        values[0] = rows.value(0);
+        upsert.bind(values);
+        while (upsert.step()) {
         }
-        const double milk = Rounded(row.value(7).toDouble());
-        const double fat = Rounded(row.value(8).toDouble());
-        const double protein = Rounded(row.value(9).toDouble());
-        const double ecm = Rounded(row.value(12).toDouble());
-        QVariant deviationCode, deviation, fatPercent, proteinPercent;
-        bool deviationWritten = false, percentsWritten = false;
-        bool deviationCodeWritten = false;
-        if (year == 9999 && herdDays > 0) {
-            deviationCodeWritten = true;
-            if (days == herdDays && herdEcm > 0) {
-                const double d = ecm - herdEcm;
-                const bool fits = d > -9999 && d < 99999;
-                deviationCode = fits ? QVariant(0) : none;
-                deviation = fits ? QVariant(d) : none;
-                deviationWritten = true;
-            } else {
-                deviationCode = 1;
-                if (days <= 365) {
-                    deviation = days;
-                    deviationWritten = true;
-                }
-            }
-            if (milk > 0) {
-                fatPercent = RoundToDecimals(1, fat / milk * 100);
-                proteinPercent = RoundToDecimals(1, protein / milk * 100);
-                percentsWritten = true;
-            }
-        }
-        values.clear();
-        values << id << year << fileTestNo << days << milk << fat << protein
-               << Rounded(row.value(10).toDouble()) << Rounded(row.value(11).toDouble()) << ecm << deviationCode
-               << deviation << fatPercent << proteinPercent << Flag(deviationCodeWritten) << Flag(deviationWritten)
-               << Flag(percentsWritten) << Flag(percentsWritten);
-        Exec(m_herd, YearYieldUpsert, values);
+        upsert.reset();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(YnkBerMilk, EcmRoundsFatAndProteinToHundredthsThenHalfToEven)
 {
     // 336 kg fat, 272 kg protein: 2000 + 4099.2 + 2094.4 = 8193.6.
@@ -264,6 +266,17 @@ TEST(YnkBerIdentity, PrintedForms)
     EXPECT_EQ(FormatFodIdLong(6001234, 56, 3, 2), QStringLiteral("060012340056032"));
     EXPECT_EQ(FormatFodIdLong(6001234, 56, -1, 1), QStringLiteral("060012340056??1"));
     EXPECT_EQ(FormatFodIdLong(6001234, 56, -2, 1), QStringLiteral("060012340056__1"));
+
+    // Every part as an unsigned number left-filled to its width and never cut, whatever
+    // the value: overlong, negative (as its unsigned form), the extremes.
+    const auto filled = [](int value, int width) {
+        return QString::number(static_cast<quint32>(value)).rightJustified(width, QLatin1Char('0'));
+    };
+    for (const int v : {0, 1, 9, 10, 99, 100, 9999, 123456, 9999999, -1, -2, -3, -10, INT_MIN, INT_MAX}) {
+        const QString year = v == -1 ? QStringLiteral("??") : v == -2 ? QStringLiteral("__") : filled(v, 2);
+        EXPECT_EQ(FormatFodId(v, v, v, v, v), filled(v, 2) + filled(v, 6) + filled(v, 4) + year + filled(v, 1)) << v;
+        EXPECT_EQ(FormatFodIdLong(v, v, v, v), filled(v, 8) + filled(v, 4) + year + filled(v, 1)) << v;
+    }
 
     EXPECT_EQ(FodIdToSeId(QStringLiteral("000012340056032")), QStringLiteral("SE-1234-56-1"));
     EXPECT_EQ(FodIdToSeId(QStringLiteral("060012340056032")), QStringLiteral("6-1234-56"));

@@ -623,3 +623,28 @@ TEST_F(EventUpdateTest, EventsAppliedAgainRewriteOnlyTheColumnsTheCowDoesNotHold
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventUpdateTest, TheServicesDatesGivenAgainAreRestampedAndOthersOfTheDayLeftAsTheyWere)
+{
+    const char *old = "2000-01-01T00:00:00.000";
+    addCow(1);
+    exec("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) VALUES (?, 1, '2025-03-01', NULL, ?)",
+         {cow(1), old});
+    for (const char *date : {"2025-03-20", "2025-03-25"})
+        exec("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) VALUES (?, 1, ?, 'DV', ?)",
+             {cow(1), date, old});
+    event(1, "2025-03-01", 1);
+    event(1, "2025-03-20", 1);
+
+    events->SaveServiceEvents();
+
+    // The row of no source keeps its day; the service's date given again takes the pass's
+    // time, the one not given again is gone.
+    EXPECT_EQ(rows("SELECT DAHAEND, UPPDAV, TSHAEND = ? FROM dv_indhaend WHERE IDFODID = ? ORDER BY DAHAEND",
+                   {old, cow(1)}),
+              (QStringList{"2025-03-01|NULL|1", "2025-03-20|DV|0"}));
+}
+
+} // namespace

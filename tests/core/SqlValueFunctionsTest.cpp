@@ -1,0 +1,163 @@
+// The value functions every connection has: a statement over many rows takes a value as
+// the code takes it from a row it read (QVariant's conversions of QtSql's forms), rounds as
+// the code rounds and forms an animal's identity as the code does.
+#include "ExtUtils.h"
+#include "SqliteDb.h"
+#include "YnkBer.h"
+
+#include <QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+class SqlValueFunctions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = SqliteDb::open(QStringLiteral("value_functions"), dir.filePath(QStringLiteral("v.db")), true);
+        handle = SqliteDb::handle(db);
+        ASSERT_NE(handle, nullptr);
+    }
+    void TearDown() override
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("value_functions"));
+    }
+
+    // One value of the statement, its arguments bound by the given calls.
+    QVariant select(const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        bind(stmt);
+        QVariant result;
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            switch (sqlite3_column_type(stmt, 0)) {
+            case SQLITE_INTEGER: result = qlonglong(sqlite3_column_int64(stmt, 0)); break;
+            case SQLITE_FLOAT: result = sqlite3_column_double(stmt, 0); break;
+            case SQLITE_TEXT:
+                result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+                break;
+            default: break;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+    QTemporaryDir dir;
+    QSqlDatabase db;
+    sqlite3 *handle = nullptr;
+};
+
+// A value of each storage class, with the form the code reads it in.
+struct TStored {
+    const char *name;
+    std::function<void(sqlite3_stmt *, int)> bind;
+    QVariant read;
+};
+
+std::vector<TStored> StoredValues()
+{
+    const auto integer = [](qlonglong i) {
+        return TStored{"integer", [i](sqlite3_stmt *s, int at) { sqlite3_bind_int64(s, at, i); }, QVariant(i)};
+    };
+    const auto real = [](double d) {
+        return TStored{"real", [d](sqlite3_stmt *s, int at) { sqlite3_bind_double(s, at, d); }, QVariant(d)};
+    };
+    const auto text = [](const char *t) {
+        return TStored{t, [t](sqlite3_stmt *s, int at) { sqlite3_bind_text(s, at, t, -1, SQLITE_STATIC); },
+                       QVariant(QString::fromUtf8(t))};
+    };
+    std::vector<TStored> values{
+        integer(0), integer(12), integer(-7), integer(2147483648LL), integer(-4294967297LL),
+        integer(std::numeric_limits<qlonglong>::min()), real(2.5), real(-2.5), real(3.49999), real(-0.4),
+        real(123456.0), real(1e20), real(-1e20), real(std::numeric_limits<double>::infinity()),
+        text("12"), text(" 12 "), text("12abc"), text("1,5"), text("2.5"), text("1e3"), text("nan"), text("inf"),
+        text(""), text("0x10"),
+        {"blob", [](sqlite3_stmt *s, int at) { sqlite3_bind_blob(s, at, "42", 2, SQLITE_STATIC); },
+         QVariant(QByteArray("42"))},
+        {"null", [](sqlite3_stmt *s, int at) { sqlite3_bind_null(s, at); }, QVariant(QMetaType::fromType<QString>())},
+    };
+    return values;
+}
+
+// Two reals as the same number; NULL stands for what SQLite keeps of a NaN.
+void ExpectSameReal(const QVariant &sql, double code)
+{
+    if (std::isnan(code))
+        EXPECT_TRUE(sql.isNull());
+    else
+        EXPECT_EQ(sql.toDouble(), code);
+}
+
+TEST_F(SqlValueFunctions, AValueIsTakenAsTheCodeTakesItFromARow)
+{
+    for (const TStored &v : StoredValues()) {
+        SCOPED_TRACE(std::string(v.name) + " " + v.read.toString().toStdString());
+        const auto bind = [&](sqlite3_stmt *s) { v.bind(s, 1); };
+        EXPECT_EQ(select("SELECT VALUEINT(?)", bind), QVariant(qlonglong(v.read.toInt())));
+        ExpectSameReal(select("SELECT VALUEREAL(?)", bind), v.read.toDouble());
+        // The herd part of an identity is a real rounded to the nearest whole number.
+        const auto asHerd = [&](sqlite3_stmt *s) {
+            sqlite3_bind_int(s, 1, 7);
+            v.bind(s, 2);
+            sqlite3_bind_int(s, 3, 12);
+            sqlite3_bind_int(s, 4, 20);
+            sqlite3_bind_int(s, 5, 2);
+        };
+        EXPECT_EQ(select("SELECT VALUEFODID(?, ?, ?, ?, ?)", asHerd),
+                  QVariant(FormatFodId(7, qRound(v.read.toDouble()), 12, 20, 2)));
+        const auto asNumber = [&](sqlite3_stmt *s) {
+            v.bind(s, 1);
+            sqlite3_bind_double(s, 2, 123456.0);
+            v.bind(s, 3);
+            v.bind(s, 4);
+            v.bind(s, 5);
+        };
+        EXPECT_EQ(select("SELECT VALUEFODID(?, ?, ?, ?, ?)", asNumber),
+                  QVariant(FormatFodId(v.read.toInt(), 123456, v.read.toInt(), v.read.toInt(), v.read.toInt())));
+    }
+}
+
+TEST_F(SqlValueFunctions, RoundingIsTheSuitesHalfToEven)
+{
+    const double values[] = {0.5, 1.5, 2.5, -2.5, 2.45, 2.55, 1234.5, 0.125, -0.375, 9000.4, 1e17 + 0.5, 0.0};
+    for (const double x : values)
+        for (const int decimals : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(x) + " to " + std::to_string(decimals));
+            EXPECT_EQ(select("SELECT ROUNDHALFEVEN(?, ?)",
+                             [&](sqlite3_stmt *s) {
+                                 sqlite3_bind_double(s, 1, x);
+                                 sqlite3_bind_int(s, 2, decimals);
+                             })
+                          .toDouble(),
+                      RoundToDecimals(decimals, x));
+        }
+    EXPECT_TRUE(select("SELECT ROUNDHALFEVEN(NULL, 0)", [](sqlite3_stmt *) {}).isNull());
+}
+
+TEST_F(SqlValueFunctions, AnIdentityFollowsItsPartsFromRowToRow)
+{
+    // Rows of one animal, another animal, and the first again.
+    sqlite3_exec(handle,
+                 "CREATE TABLE t (n INTEGER, a, h, o, y, s);"
+                 "INSERT INTO t VALUES (1, 7, 123456.0, 12, 20, 2), (2, 7, 123456.0, 12, 20, 2), "
+                 "(3, 7, 123456.4, 13, 20, 1), (4, 7, 123456.0, 12, 20, 2), (5, 5, 1.0, 1, 99, 2);",
+                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(select("SELECT group_concat(VALUEFODID(a, h, o, y, s), ',') FROM (SELECT * FROM t ORDER BY n)",
+                     [](sqlite3_stmt *) {}),
+              QVariant(QStringLiteral("071234560012202,071234560012202,071234560013201,071234560012202,"
+                                      "050000010001992")));
+}
+
+} // namespace
