@@ -49,7 +49,7 @@ private:
         int field;         // position of the column in the table
         int whenField;     // position of the condition's column, -1 when none
         int numberField;   // position of the date message's number column, -1 when none
-        // The spec's figures the byte reader takes for every field, kept at hand.
+        // The field's layout figures that the byte reader looks at for every record.
         int offset;        // pos - 1
         int len;
         unsigned rules;
