@@ -100,7 +100,9 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
     return scan;
 }
 
-// The columns of a cow's row that the events read and set.
+// The columns of a cow's row that the events read and set, with those that SetDrTill and
+// SetServiceCount read and set: a column any of them comes to need belongs here, or the
+// first look at a cow would judge her by a column it did not read.
 const QStringList CowColumns{QStringLiteral("IDFODID"),  QStringLiteral("KDUTSLAG"), QStringLiteral("DAINSBET"),
                              QStringLiteral("DAKALV"),   QStringLiteral("KDDRSTAT"), QStringLiteral("ANBEH"),
                              QStringLiteral("ANINSBET"), QStringLiteral("KDDRTILL")};
