@@ -115,8 +115,14 @@ QByteArrayView LineBytesOf(const QString &line, QByteArray &buffer)
 
 void FileLine::decode() const
 {
-    // The decoding of SplitLines.
-    m_text = BeyondLatin1(m_bytes) ? QString(QStringDecoder("windows-1252").decode(m_bytes)) : QString::fromLatin1(m_bytes);
+    // The decoding of SplitLines, with one decoder per thread: making one costs more than
+    // decoding a line, and Windows-1252 keeps no state from one line to the next.
+    if (BeyondLatin1(m_bytes)) {
+        thread_local QStringDecoder decoder("windows-1252");
+        m_text = decoder.decode(m_bytes);
+    } else {
+        m_text = QString::fromLatin1(m_bytes);
+    }
     m_decoded = true;
 }
 

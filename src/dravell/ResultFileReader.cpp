@@ -242,9 +242,20 @@ void TDravMellRead::readResult(const FileLine &line, bool testResult)
             }
             m_resultKeyFields = std::move(fields);
         }
-        const QString &text = line.text();
-        if (table.holdsRow(m_resultKeyFields, {HerdKeyOf(text), ToInt(FieldView(text, 13, 4)), ToTest(FieldView(text, 34, 4))}))
-            return;
+        // The key from the bytes; a field that is no number throws its error from the text.
+        const QByteArrayView bytes = line.bytes();
+        qint64 key = 0, animal = 0, test = 0;
+        if (TryBytesToInt(FieldBytes(bytes, 4, 8), key) && TryBytesToInt(FieldBytes(bytes, 13, 4), animal)
+            && TryBytesToInt(FieldBytes(bytes, 34, 4), test) && test >= 0 && test <= 9999) {
+            key = int(key);
+            test = ExpandYearMonth(int(test));
+        } else {
+            const QString &text = line.text();
+            key = HerdKeyOf(text);
+            animal = ToInt(FieldView(text, 13, 4));
+            test = ToTest(FieldView(text, 34, 4));
+        }
+        if (table.holdsRow(m_resultKeyFields, {key, animal, test})) return;
     }
     readRecord(QStringLiteral("002"), Layout002(), line, testResult, [this, testResult](StagingTable &table) {
         if (testResult) return;

@@ -420,9 +420,14 @@ bool StagingTable::deleteHerdRows(qint64 herdKey, bool malesOnly)
 
 bool StagingTable::holdsRow(const std::vector<int> &fields, const std::vector<qint64> &values)
 {
-    QByteArray key;
-    for (const int f : fields) key += QByteArray::number(f) + ',';
-    sqlite3_stmt *&st = m_lookups[key];
+    // The reader asks with the same columns row after row: their statement is kept at hand.
+    if (fields != m_lastLookupFields || !m_lastLookup) {
+        QByteArray key;
+        for (const int f : fields) key += QByteArray::number(f) + ',';
+        m_lastLookup = &m_lookups[key];
+        m_lastLookupFields = fields;
+    }
+    sqlite3_stmt *&st = *m_lastLookup;
     if (!st) {
         QString where;
         for (const int f : fields) {

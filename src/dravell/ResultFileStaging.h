@@ -157,6 +157,8 @@ private:
     sqlite3_stmt *m_deleteHerd = nullptr;
     sqlite3_stmt *m_deleteMales = nullptr;
     std::unordered_map<QByteArray, sqlite3_stmt *> m_lookups; // holdsRow's by its columns
+    std::vector<int> m_lastLookupFields; // the columns of the last look-up, and its statement
+    sqlite3_stmt **m_lastLookup = nullptr;
 };
 
 } // namespace ResultFile
