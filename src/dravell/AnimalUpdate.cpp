@@ -688,8 +688,8 @@ void TAnimalUpdate::InsertAnimal(TAnimalRow &animal, const TStagingRow &row)
     Post(animal);
 
     // The previous calving and drying off become the service's events of the history.
-    m_globals.SaveImportedEvent(2, id, row.date("DAPREVKALV"_col), DV);
-    m_globals.SaveImportedEvent(3, id, row.date("DAPREVSIN"_col), DV);
+    m_globals.SaveImportedEvent(2, id, row.date("DAPREVKALV"_col), DV, eventStamp());
+    m_globals.SaveImportedEvent(3, id, row.date("DAPREVSIN"_col), DV, eventStamp());
 }
 
 void TAnimalUpdate::UpdateAnimal(TAnimalRow &animal, const TStagingRow &row)
@@ -715,14 +715,14 @@ void TAnimalUpdate::ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row)
         CalvingAccepted(animal, calving, row.number("VIKGMJS"_col))) {
         if ((lactation > 0 && animal.intValue("ANLAKT"_col) != lactation) ||
             DaysApart(calving, animal.date("DAKALV"_col)) > 30)
-            m_globals.SaveImportedEvent(2, id, calving, DV);
+            m_globals.SaveImportedEvent(2, id, calving, DV, eventStamp());
         animal.set("DAKALV"_col, Bound(calving));
         if (lactation > 0)
             animal.set("ANLAKT"_col, lactation);
-        if (calving.daysTo(QDate::currentDate()) <= 100)
+        if (calving.daysTo(eventStamp().date()) <= 100)
             animal.set("KDBERDAGFR"_col, Flag(true));
         ClearServiceState(animal);
-        m_globals.SaveImportedEvent(2, id, row.date("DAPREVKALV"_col), DV);
+        m_globals.SaveImportedEvent(2, id, row.date("DAPREVKALV"_col), DV, eventStamp());
     }
     animal.set("KDAMKO"_col, Flag(!row.isEmpty("KDDIVMASS"_col) &&
                                               row.intValue("KDDIVMASS"_col) == 4));
@@ -760,9 +760,9 @@ void TAnimalUpdate::ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row)
         animal.set("DASIN"_col, QVariant());
     } else if (Later(dryOff, animal.date("DAKALV"_col))) {
         if (DaysApart(dryOff, animal.date("DASIN"_col)) > 30)
-            m_globals.SaveImportedEvent(3, id, dryOff, DV);
+            m_globals.SaveImportedEvent(3, id, dryOff, DV, eventStamp());
         animal.set("DASIN"_col, Bound(dryOff));
-        m_globals.SaveImportedEvent(3, id, row.date("DAPREVSIN"_col), DV);
+        m_globals.SaveImportedEvent(3, id, row.date("DAPREVSIN"_col), DV, eventStamp());
     }
 
     if (row.date("DAINK"_col).isValid())

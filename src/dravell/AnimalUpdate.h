@@ -7,6 +7,7 @@
 // (the pregnancy-check mark compares with them) and is written back with Post. Like the
 // other passes these routines write inside the update run's one transaction.
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,9 @@ public:
     // figures) and whether the service's pregnancy status wins (BESVAR.KDDVUPPD).
     int HerdDrTill = 0;
     bool ServiceStatusWins = false;
+    // The time stamp of the history events a pass saves, taken once for the pass; the
+    // current time of each event when invalid (outside a pass).
+    QDateTime EventStamp;
 
     // Reads the animal's row; isNew when the herd has none.
     TAnimalRow ReadAnimal(const QString &animalId) const;
@@ -126,6 +130,9 @@ public:
     bool DrTillFlag(const TAnimalRow &animal) const;
 
 private:
+    // EventStamp, or the current time when it is not set.
+    QDateTime eventStamp() const { return EventStamp.isValid() ? EventStamp : QDateTime::currentDateTime(); }
+
     TGlobals &m_globals;
     QSqlDatabase m_herd;
     QSqlDatabase m_common;

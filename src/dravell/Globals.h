@@ -206,6 +206,10 @@ public:
     // ---- Event history (GlobalsEvents.cpp) --------------------------------------------
     void SaveUserEvent(quint8 kind, const QString &animalId, const QDate &oldDate, const QDate &newDate);
     void SaveImportedEvent(quint8 kind, const QString &animalId, const QDate &date, const QString &source);
+    // The same with the time stamp the row is written with: a pass over many animals takes
+    // the time once instead of asking the clock (and the time zone) for every row.
+    void SaveImportedEvent(quint8 kind, const QString &animalId, const QDate &date, const QString &source,
+                           const QDateTime &stamp);
     bool GetLatestEventDate(quint8 kind, const QString &animalId, QDate &date);
     void GetEventSource(quint8 kind, const QString &animalId, const QDate &date, QString &source);
     bool GetPreviousEventDateIn(TableDataSet &table, quint8 kind, const QString &animalId, const QDate &notAfter,

@@ -25,11 +25,12 @@ QDate latestOfKind(const QSqlDatabase &herd, const QString &animalId, int kind)
     return row.next() ? DateOf(row.value(0)) : QDate();
 }
 
-void insertEvent(const QSqlDatabase &herd, const QString &animalId, int kind, const QDate &date, const QString &source)
+void insertEvent(const QSqlDatabase &herd, const QString &animalId, int kind, const QDate &date, const QString &source,
+                 const QDateTime &stamp)
 {
     Exec(herd,
          QStringLiteral("INSERT INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) VALUES (?, ?, ?, ?, ?)"),
-         {animalId, kind, date, source, QDateTime::currentDateTime()});
+         {animalId, kind, date, source, stamp});
 }
 
 bool eventExists(const QSqlDatabase &herd, const QString &animalId, int kind, const QDate &date)
@@ -64,7 +65,7 @@ void TGlobals::SaveUserEvent(quint8 kind, const QString &animalId, const QDate &
             Exec(herd, QStringLiteral("DELETE FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
                  {animalId, int(kind), oldDate});
         if (newDate.isValid() && (append || !eventExists(herd, animalId, kind, newDate)))
-            insertEvent(herd, animalId, kind, newDate, kUserSource);
+            insertEvent(herd, animalId, kind, newDate, kUserSource, QDateTime::currentDateTime());
         CommitSqlTransaction(transaction);
     } catch (...) {
         RollbackSqlTransaction(transaction);
@@ -73,6 +74,13 @@ void TGlobals::SaveUserEvent(quint8 kind, const QString &animalId, const QDate &
 }
 
 void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDate &date, const QString &source)
+{
+    if (date.isValid())
+        SaveImportedEvent(kind, animalId, date, source, QDateTime::currentDateTime());
+}
+
+void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDate &date, const QString &source,
+                                 const QDateTime &stamp)
 {
     if (!date.isValid())
         return;
@@ -108,9 +116,9 @@ void TGlobals::SaveImportedEvent(quint8 kind, const QString &animalId, const QDa
             Exec(herd,
                  QStringLiteral("UPDATE dv_indhaend SET UPPDAV = ?, TSHAEND = ? "
                                 "WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"),
-                 {source, QDateTime::currentDateTime(), animalId, int(kind), date});
+                 {source, stamp, animalId, int(kind), date});
         else
-            insertEvent(herd, animalId, kind, date, source);
+            insertEvent(herd, animalId, kind, date, source, stamp);
     };
     if (SqliteDb::inTransaction(herd)) {
         const TPlan p = plan();

@@ -223,6 +223,7 @@ void TUpdateRun::runValidFileSteps()
     m_animals->UpdWeightFromGirth = UpdWeightFromGirth;
     m_animals->HerdDrTill = m_herdFst->KDDRTILL;
     m_animals->ServiceStatusWins = BesvarFlag(m_herd, "KDDVUPPD");
+    m_animals->EventStamp = QDateTime::currentDateTime();
 
     // 8-11: the animals, their test days, the register and the exits
     // The animal passes read each animal once; the passes after them undo rows on

@@ -93,6 +93,21 @@ TEST_F(GlobalsEventsTest, SaveImportedEventScenarios)
     }
 }
 
+TEST_F(GlobalsEventsTest, AnImportedEventTakesTheTimeStampItIsGiven)
+{
+    // A pass stamps its rows with the time it took once, whether the date is new or the
+    // row of the very date only changes its source.
+    const QDateTime stamp(QDate(2024, 3, 5), QTime(6, 7, 8, 9));
+    event(2, "2024-01-01");
+    globals->SaveImportedEvent(2, cow, D("2024-01-01"), QStringLiteral("DV"), stamp);
+    globals->SaveImportedEvent(3, cow, D("2024-06-01"), QStringLiteral("DV"), stamp);
+    globals->SaveImportedEvent(3, cow, QDate(), QStringLiteral("DV"), stamp);
+    EXPECT_EQ(rows(QStringLiteral("SELECT KDHAEND, DAHAEND, UPPDAV, TSHAEND = ? FROM dv_indhaend WHERE IDFODID = ? "
+                                  "ORDER BY KDHAEND, DAHAEND"),
+                   {stamp, cow}),
+              (QStringList{QStringLiteral("2|2024-01-01|DV|1"), QStringLiteral("3|2024-06-01|DV|1")}));
+}
+
 TEST_F(GlobalsEventsTest, AWriteThatFailsLeavesTheHistoryAsItWas)
 {
     event(2, "2024-01-10");
