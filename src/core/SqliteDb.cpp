@@ -1,9 +1,8 @@
 #include "SqliteDb.h"
+#include "SqlValueFunctions.h"
 
 #include "Errors.h"
-#include "ExtUtils.h"
 #include "SwedishCollation.h"
-#include "YnkBer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +12,7 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
-#include <exception>
-#include <limits>
 #include <thread>
 
 namespace SqliteDb {
@@ -57,155 +52,6 @@ int collateSvCi(void *, int la, const void *a, int lb, const void *b)
 {
     return Swedish::compare(QStringView(static_cast<const char16_t *>(a), la / 2),
                             QStringView(static_cast<const char16_t *>(b), lb / 2), true);
-}
-
-// ECMKG(milk, fat, protein): the energy-corrected milk of the suite's own formula, so that
-// a statement over many rows computes it exactly as the code does row by row. NULL when
-// the formula cannot take the values.
-void ecmKgFunction(sqlite3_context *context, int, sqlite3_value **args)
-{
-    try {
-        sqlite3_result_int(context, EcmKg(sqlite3_value_double(args[0]), sqlite3_value_double(args[1]),
-                                          sqlite3_value_double(args[2])));
-    } catch (const std::exception &) {
-        sqlite3_result_null(context);
-    }
-}
-
-// A value in the form the suite's code reads it from a row, as QtSql gives it: an integer
-// as qlonglong, a real as double, a text as QString, a blob as QByteArray, NULL as a null
-// QString. The functions below convert it as that code does (QVariant::toInt, toDouble),
-// so that a statement over many rows takes each value exactly as the code took it row by
-// row; integers, reals and NULL, which is what the tables hold, skip the variant.
-QVariant readForm(sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB: {
-        const void *blob = sqlite3_value_blob(v);
-        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
-    }
-    default: {
-        const unsigned char *text = sqlite3_value_text(v);
-        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
-    }
-    }
-}
-
-int intOf(sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return int(sqlite3_value_int64(v)); // as QVariant narrows a qlonglong
-    case SQLITE_NULL: return 0;
-    default: return readForm(v).toInt();
-    }
-}
-
-double realOf(sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return 0;
-    default: return readForm(v).toDouble();
-    }
-}
-
-// VALUEINT(x): the whole number the code takes from the value (QVariant::toInt): a real
-// rounds to the nearest; a text that is no whole number, and NULL, give 0.
-void valueIntFunction(sqlite3_context *context, int, sqlite3_value **args)
-{
-    sqlite3_result_int(context, intOf(args[0]));
-}
-
-// VALUEREAL(x): the number the code takes from the value (QVariant::toDouble); a text that
-// is no number, and NULL, give 0.
-void valueRealFunction(sqlite3_context *context, int, sqlite3_value **args)
-{
-    sqlite3_result_double(context, realOf(args[0]));
-}
-
-// ROUNDHALFEVEN(x, decimals): x rounded to the decimals as the suite rounds (RoundToDecimals:
-// half to even, worked in long double); NULL for NULL.
-void roundHalfEvenFunction(sqlite3_context *context, int, sqlite3_value **args)
-{
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    sqlite3_result_double(context, RoundToDecimals(sqlite3_value_int(args[1]), sqlite3_value_double(args[0])));
-}
-
-// VALUEFODID(association, herd, number, birthYear, sex): the animal identity of the parts as
-// the update's walks take them from a staging row: whole numbers as VALUEINT takes them, the
-// herd (kept as a real) rounded to the nearest whole number. A staging table lists an
-// animal's rows one after another, so the connection keeps the last identity formatted.
-struct TLastValueFodId {
-    std::array<int, 5> parts{};
-    QByteArray id;
-};
-
-void valueFodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
-{
-    auto *last = static_cast<TLastValueFodId *>(sqlite3_user_data(context));
-    const std::array<int, 5> parts{intOf(args[0]), qRound(realOf(args[1])), intOf(args[2]), intOf(args[3]),
-                                   intOf(args[4])};
-    if (last->id.isNull() || parts != last->parts) {
-        last->id = FormatFodId(parts[0], parts[1], parts[2], parts[3], parts[4]).toUtf8();
-        last->parts = parts;
-    }
-    sqlite3_result_text(context, last->id.constData(), int(last->id.size()), SQLITE_TRANSIENT);
-}
-
-// A part of an animal identity as the expression CAST(ROUND(COALESCE(x, 0)) AS INTEGER)
-// gives it, step by step as SQLite takes them: an empty value is 0; any other is read as
-// a number (a text by its leading number, else 0) and rounded half away from zero,
-// except beyond 2^52, where a double has no fraction left; the cast then clamps to the
-// 64-bit range. An integer within 2^52 is itself, without the trip through a double.
-sqlite3_int64 fodIdPart(sqlite3_value *value)
-{
-    constexpr double NoFraction = 4503599627370496.0; // 2^52
-    const int type = sqlite3_value_type(value);
-    if (type == SQLITE_NULL) return 0;
-    if (type == SQLITE_INTEGER) {
-        const sqlite3_int64 i = sqlite3_value_int64(value);
-        if (i >= -sqlite3_int64(NoFraction) && i <= sqlite3_int64(NoFraction)) return i;
-    }
-    double r = sqlite3_value_double(value);
-    if (r >= -NoFraction && r <= NoFraction) r = double(sqlite3_int64(r + (r < 0 ? -0.5 : 0.5)));
-    if (r <= double(std::numeric_limits<sqlite3_int64>::min())) return std::numeric_limits<sqlite3_int64>::min();
-    if (r >= double(std::numeric_limits<sqlite3_int64>::max())) return std::numeric_limits<sqlite3_int64>::max();
-    return sqlite3_int64(r);
-}
-
-// Appends the part as printf's "%0<width>d" gives it.
-char *appendFodIdPart(char *out, sqlite3_int64 value, int width)
-{
-    if (value < 0 || value >= 1000000000) return out + std::snprintf(out, 24, "%0*lld", width, static_cast<long long>(value));
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n < width) digits[n++] = '0';
-    while (n > 0) *out++ = digits[--n];
-    return out;
-}
-
-// FODID(association, herd, number, birthYear, sex): an animal's identity from the parts
-// a staging row carries, the same text as
-// printf('%02d%06d%04d%02d%d', CAST(ROUND(COALESCE(part, 0)) AS INTEGER), ...) gives for
-// any values, at a fraction of its cost: a set-based pass forms it for every record.
-void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
-{
-    static constexpr int Widths[] = {2, 6, 4, 2, 1};
-    char text[5 * 24];
-    char *end = text;
-    for (int i = 0; i < 5; ++i) end = appendFodIdPart(end, fodIdPart(args[i]), Widths[i]);
-    sqlite3_result_text(context, text, int(end - text), SQLITE_TRANSIENT);
 }
 
 QString errorText(const QSqlError &e)
@@ -254,19 +100,7 @@ void configure(QSqlDatabase &db)
     sqlite3_busy_handler(h, waitForLock, nullptr);
     sqlite3_create_collation_v2(h, "SV", SQLITE_UTF16_ALIGNED, nullptr, collateSv, nullptr);
     sqlite3_create_collation_v2(h, "SV_CI", SQLITE_UTF16_ALIGNED, nullptr, collateSvCi, nullptr);
-    sqlite3_create_function_v2(h, "ECMKG", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ecmKgFunction, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(h, "FODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fodIdFunction, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(h, "VALUEINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueIntFunction,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "VALUEREAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueRealFunction,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "ROUNDHALFEVEN", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               roundHalfEvenFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "VALUEFODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastValueFodId,
-                               valueFodIdFunction, nullptr, nullptr,
-                               [](void *last) { delete static_cast<TLastValueFodId *>(last); });
+    registerValueFunctions(h);
     QSqlQuery q(db);
     // WAL lets a reader in one program go on while another program writes.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));

@@ -879,7 +879,7 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     // While rows are kept, a value of another type that the column stores as the one held
     // (the integer 0 where 0 was read, a date where its text was read) counts as held.
     const bool storedForms = m_kept && out.index() == m_columns;
-    const auto set = [&](int column, QVariant value) {
+    const auto set = [&](int column, const QVariant &value) {
         const int at = c.outAt[column];
         if (out.has(at)) {
             const QVariant &held = out.at(at);
@@ -897,9 +897,10 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
                 }
             }
         }
-        out.setAt(at, std::move(value));
+        out.setAt(at, value);
     };
-    const auto valueOrEmpty = [&](bool taken, int column) { return taken ? in(column) : QVariant(); };
+    static const QVariant empty;
+    const auto valueOrEmpty = [&](bool taken, int column) -> const QVariant & { return taken ? in(column) : empty; };
 
     const QDate birth = DateOf(in(InBirth));
     const int sex = whole(InSex);

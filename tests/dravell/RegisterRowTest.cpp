@@ -102,8 +102,9 @@ TEST_F(RegisterRowTest, AKnownAnimalStoresTheSameWhetherTheRunKeepsItsRowOrNot)
             TAnimalRow a = u.ReadAnimal(Cow);
             ASSERT_FALSE(a.isNew);
             ASSERT_TRUE(u.ApplyRegisterRow(a, registerRow(c.row)));
-            if (kept)
+            if (kept) {
                 EXPECT_EQ(a.values.isSharedWith(a.old), c.untouched);
+            }
             u.Post(a);
             stored[kept] = rows(QStringLiteral("SELECT %1 FROM dv_indakt").arg(Stored)).value(0);
             if (kept) {
