@@ -32,34 +32,16 @@ void ecmKgFunction(sqlite3_context *context, int, sqlite3_value **args)
     }
 }
 
-// A value in the form the suite's code reads it from a row, as QtSql gives it: an integer
-// as qlonglong, a real as double, a text as QString, a blob as QByteArray, NULL as a null
-// QString. The functions below convert it as that code does (QVariant::toInt, toDouble),
-// so that a statement over many rows takes each value exactly as the code took it row by
-// row; integers, reals and NULL, which is what the tables hold, skip the variant.
-QVariant readForm(sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB: {
-        const void *blob = sqlite3_value_blob(v);
-        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
-    }
-    default: {
-        const unsigned char *text = sqlite3_value_text(v);
-        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
-    }
-    }
-}
-
+// The functions below convert a value as the code does (QVariant::toInt, toDouble) from
+// the form it reads (readValue), so that a statement over many rows takes each value exactly
+// as the code took it row by row; integers, reals and NULL, which is what the tables hold,
+// skip the variant.
 int intOf(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return int(sqlite3_value_int64(v)); // as QVariant narrows a qlonglong
     case SQLITE_NULL: return 0;
-    default: return readForm(v).toInt();
+    default: return readValue(v).toInt();
     }
 }
 
@@ -69,7 +51,7 @@ double realOf(sqlite3_value *v)
     case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
     case SQLITE_NULL: return 0;
-    default: return readForm(v).toDouble();
+    default: return readValue(v).toDouble();
     }
 }
 
@@ -169,6 +151,27 @@ void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
 }
 
 } // namespace
+
+QVariant readValue(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: {
+        // Copied from one made once, which costs a fraction of making it from its type.
+        static const QVariant nullText(QMetaType::fromType<QString>());
+        return nullText;
+    }
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_value_blob(v);
+        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
+    }
+    default: {
+        const unsigned char *text = sqlite3_value_text(v);
+        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
+    }
+    }
+}
 
 void registerValueFunctions(sqlite3 *h)
 {

@@ -62,24 +62,6 @@ QString TRow::animalId(const QString &table) const
     return StagingIds::StagingFodId(table, [this](QLatin1String column) { return value(column.data()); });
 }
 
-std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy)
-{
-    std::vector<TRow> rows;
-    auto query = Select(common, QStringLiteral("SELECT * FROM %1 WHERE IDBFORBES = ? ORDER BY %2").arg(table, orderBy),
-                             {forBesKey});
-    const auto columns = std::make_shared<const TRowColumns>(query.upperColumnNames());
-    const int count = int(query.upperColumnNames().size());
-    while (query.next()) {
-        TRow row;
-        row.columns = columns;
-        row.values.reserve(std::size_t(count));
-        for (int c = 0; c < count; ++c)
-            row.values.push_back(query.value(c));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
                               const std::vector<const char *> &columns)
 {

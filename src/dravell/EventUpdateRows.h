@@ -54,10 +54,9 @@ struct TRow {
     QString animalId(const QString &table) const;
 };
 
-// The herd's rows of a staging table in the given order (column list of our own).
-std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy);
-// The same with only the named columns, in their order: a pass that reads a few of many
-// columns reads them at their positions (TRow::at) and converts no other value.
+// The herd's rows of a staging table in the given order (column list of our own), with
+// only the named columns, in their order: a pass that reads a few of many columns reads
+// them at their positions (TRow::at) and converts no other value.
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
                               const std::vector<const char *> &columns);
 template <std::size_t N>

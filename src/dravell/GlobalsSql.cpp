@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "NamedRow.h"
+#include "SqlValueFunctions.h"
 #include "SqliteDb.h"
 
 #include <QDateTime>
@@ -289,30 +290,10 @@ int TStatement::columnIndex(const QString &name) const
 
 namespace {
 
-// A column's value in the forms QtSql's driver gives it. One call takes the connection's
-// lock; the reads of the value take none. A connection is used only by the thread that
-// opened it, so they are safe.
+// A column's value in the forms QtSql's driver gives it, read with one call.
 QVariant ColumnValue(sqlite3_stmt *statement, int column)
 {
-    sqlite3_value *v = sqlite3_column_value(statement, column);
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: {
-        // A null text, as QtSql gives NULL: copied from one made once, which costs a
-        // fraction of making it from its type.
-        static const QVariant nullText(QMetaType::fromType<QString>());
-        return nullText;
-    }
-    case SQLITE_BLOB: {
-        const void *blob = sqlite3_value_blob(v);
-        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
-    }
-    default: {
-        const unsigned char *text = sqlite3_value_text(v);
-        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
-    }
-    }
+    return SqliteDb::readValue(sqlite3_column_value(statement, column));
 }
 
 } // namespace

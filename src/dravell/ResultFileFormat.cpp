@@ -99,7 +99,12 @@ QStringList SplitLinesOver(const QByteArray &bytes, QString &text)
 
 std::vector<QByteArrayView> SplitLineBytes(const QByteArray &bytes)
 {
+    // Counted first: a vector of a whole file's lines grown step by step costs more in
+    // fresh memory than the second scan.
+    size_t count = 0;
+    forEachLine(bytes, [&](qsizetype, qsizetype) { ++count; });
     std::vector<QByteArrayView> lines;
+    lines.reserve(count);
     const char *const data = bytes.constData();
     forEachLine(bytes, [&](qsizetype start, qsizetype end) { lines.emplace_back(data + start, end - start); });
     return lines;
