@@ -151,7 +151,9 @@ bool TUpdateRun::SummaryRowTaken(const TStagingRow &row) const
 void TUpdateRun::UpdateSummaryRows()
 {
     // Each row's animal is named once, for the read and for the row's writes.
+    m_takenSummaryIds.reset();
     QStringList ids;
+    QStringList taken;
     const QList<TStagingRow> rows =
         stagingRowsWithAnimals(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), &TStagingRow::animalId, &ids);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -159,6 +161,7 @@ void TUpdateRun::UpdateSummaryRows()
         const QString &id = ids.at(i);
         step();
         if (SummaryRowTaken(row)) {
+            taken << id;
             TAnimalRow animal = m_animals->ReadAnimal(id);
             // A known animal is posted once, with all the changes of its row.
             if (animal.isNew)
@@ -175,6 +178,7 @@ void TUpdateRun::UpdateSummaryRows()
         }
         m_testDays->UpdateSummaryTestDays(row, id, *m_animals, PrevTestDate);
     }
+    m_takenSummaryIds = std::move(taken);
 }
 
 void TUpdateRun::UpdateTestDayRows() { m_testDays->UpdateTestDayRecords(*m_animals); }
@@ -201,8 +205,13 @@ void TUpdateRun::UpdateRegisterRows()
 
 void TUpdateRun::UpdateServiceCounts()
 {
-    // The animals of the summary rows the summary pass took: only the columns that choose
-    // the rows and name the animal are read again.
+    // The animals of the summary rows the summary pass took: as that pass of the run found
+    // them (the staging rows stay as they were all run), else read again with only the
+    // columns that choose the rows and name the animal.
+    if (std::optional<QStringList> taken = std::exchange(m_takenSummaryIds, std::nullopt)) {
+        m_events->UpdateServiceCounts(*taken);
+        return;
+    }
     QStringList ids;
     for (const TStagingRow &row : stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"),
                                               QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, IDSENPNR, DASENKALV, DASENINS")))

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -124,6 +125,9 @@ private:
     QSqlDatabase m_common;
     int m_forBesKey = 0;
     bool m_executed = false;
+    // The animals of the rows this run's summary pass took, for the service counts, which
+    // would otherwise read the summary rows again to find them.
+    std::optional<QStringList> m_takenSummaryIds;
     bool m_updateBodyCondition = false;
     std::unique_ptr<TBesFst> m_herdFst;
     std::unique_ptr<TAnimalUpdate> m_animals;

@@ -187,6 +187,23 @@ TEST_F(UpdateRunTest, AFailingLateStepLeavesTheHerdAsBeforeAndKeepsTheStagingRow
 // The removal of old animals at the end of the run takes every animal delivered by the
 // service (KDMAN 0) that has neither an exit date nor a register category: also a cow the
 // file has just delivered in its summary when the register gives her no category.
+TEST_F(UpdateRunTest, ServicesAreCountedAgainOnlyForTheAnimalsOfTheSummaryRowsTaken)
+{
+    // Both cows hold a count their history does not bear out (no insemination at all):
+    // only the cow whose summary row the run takes is counted again.
+    for (const char *id : {"071234560021202", "071234560022202"})
+        exec(QStringLiteral("INSERT INTO dv_indakt (IDFODID, IDBONR, KDMAN, DAFOED, DAKALV, ANLAKT, KDHKAT, DAINSBET, "
+                            "ANINSBET) VALUES (?, ?, 0, '2020-03-15', '2025-09-01', 3, 1, '2025-10-01', 7)"),
+             {QString::fromLatin1(id), QString::fromLatin1(id).mid(11, 2).toInt()});
+    stageTests();
+    stageSummary(21);                                                          // of the file's test
+    stageSummary(22, {{"IDSENPNR", 202502}, {"DASENKALV", QVariant()}});      // an older test, no dates
+
+    ASSERT_TRUE(run(update)) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(animal("071234560021202", "DAINSBET, IFNULL(ANINSBET, 'NULL')"), "2025-10-01|NULL");
+    EXPECT_EQ(animal("071234560022202", "DAINSBET, IFNULL(ANINSBET, 'NULL')"), "2025-10-01|7");
+}
+
 TEST_F(UpdateRunTest, OldAnimalRemovalTakesDeliveredCowsWithoutARegisterCategory)
 {
     exec("INSERT INTO dv_indakt (IDFODID, IDBONR, KDMAN) VALUES ('071234560030202', 30, NULL)");
