@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -308,8 +309,28 @@ QVariant TStatement::value(int column) const
 void TStatement::appendValues(std::vector<QVariant> &values, int count) const
 {
     const int columns = std::min(count, columnCount());
-    for (int c = 0; c < columns; ++c)
-        values.push_back(ColumnValue(m_stmt, c));
+    if (m_lastTexts.size() < size_t(std::max(columns, 0)))
+        m_lastTexts.resize(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, c);
+        if (sqlite3_value_type(v) != SQLITE_TEXT) {
+            values.push_back(SqliteDb::readValue(v));
+            continue;
+        }
+        // A column's texts repeat from row to row (codes, the dates of a test): a text
+        // equal to the column's last shares that one's string instead of converting and
+        // allocating its own.
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const size_t bytes = size_t(sqlite3_value_bytes(v));
+        TLastText &last = m_lastTexts[size_t(c)];
+        if (last.value.isValid() && last.bytes.size() == bytes && std::memcmp(last.bytes.data(), text, bytes) == 0) {
+            values.push_back(last.value);
+            continue;
+        }
+        last.bytes.assign(text, bytes);
+        last.value = SqliteDb::readValue(v);
+        values.push_back(last.value);
+    }
     values.resize(values.size() + size_t(count - std::max(columns, 0)));
 }
 

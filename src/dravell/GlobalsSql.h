@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -56,8 +57,15 @@ public:
     int changes() const;
 
 private:
+    // A column's last text of appendValues, as read and as given.
+    struct TLastText {
+        std::string bytes;
+        QVariant value;
+    };
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    mutable std::vector<TLastText> m_lastTexts;
 };
 
 // The rows of a select, positioned before the first. A statement lent by a scope goes

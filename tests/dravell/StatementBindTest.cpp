@@ -1,5 +1,6 @@
 // Values bound by a kept statement are stored as QtSql's own binding stores them.
 #include "GlobalsSql.h"
+#include "NamedRow.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -45,6 +46,48 @@ TEST(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
         ASSERT_EQ(stored[0].size(), values.size());
         EXPECT_EQ(stored[1], stored[0]);
         EXPECT_EQ(stored[0].first(), QStringLiteral("text|2025-08-01"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(StatementBindTest, AWholeRowGivesEachValueAsItsColumnReadAloneDoes)
+{
+    // Texts that repeat, change by a byte or in length, empty texts beside NULL, and a blob
+    // and a number of the same bytes as a text before them.
+    const QVariantList texts{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"),
+                             QStringLiteral(""), QStringLiteral(""), QVariant(), QStringLiteral(""),
+                             QStringLiteral("ab"), QStringLiteral("a"), QByteArray("a"), QStringLiteral("1"),
+                             1, QStringLiteral("1"), QStringLiteral("\u00e5r"), QStringLiteral("\u00e5r"),
+                             QStringLiteral("a"), QVariant(), QStringLiteral("a")};
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (n INTEGER, v, w TEXT)"));
+        for (int n = 0; n < texts.size(); ++n)
+            GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                             {n, texts.at(n), texts.at(texts.size() - 1 - n)});
+        const auto described = [](const QVariant &v) {
+            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+                   v.toString();
+        };
+        GlobalsSql::TStatementScope scope(db);
+        // Twice: the second read runs the kept statement again.
+        for (int read = 0; read < 2; ++read) {
+            auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT v, w FROM t ORDER BY n"));
+            const std::shared_ptr<TColumnIndex> index = rows.columnIndex();
+            QStringList whole, alone;
+            while (rows.next()) {
+                const TNamedRow row = rows.namedRow(index);
+                for (int c = 0; c < 2; ++c) {
+                    whole << described(row.value(index->name(c)));
+                    alone << described(rows.value(c));
+                }
+            }
+            ASSERT_EQ(whole.size(), 2 * texts.size());
+            EXPECT_EQ(whole, alone) << read;
+        }
     }
     QSqlDatabase::removeDatabase(name);
 }
