@@ -1,6 +1,7 @@
 // The animal rows of a result import: new cows, the service's values for known animals,
 // yields and targets, the service count and the pregnancy-check mark.
 #include "AnimalUpdate.h"
+#include "AnimalValues.h"
 
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -25,6 +26,34 @@ namespace Dravell {
 
 using namespace GlobalsSql;
 
+bool AnimalValueDiffers(const QVariant &now, const QVariant &was)
+{
+    if (now.isNull() || was.isNull())
+        return now.isNull() != was.isNull();
+    if (now.typeId() != was.typeId())
+        return true;
+    // The types a read gives, compared without QVariant's general comparison.
+    switch (now.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(now.constData()) != *static_cast<const qlonglong *>(was.constData());
+    case QMetaType::QString:
+        return *static_cast<const QString *>(now.constData()) != *static_cast<const QString *>(was.constData());
+    default: return now != was;
+    }
+}
+
+bool StagingValueBlank(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double: return false; // a number's text is never blank
+    case QMetaType::QString: return QStringView(*static_cast<const QString *>(v.constData())).trimmed().isEmpty();
+    default: return v.toString().trimmed().isEmpty();
+    }
+}
+
 namespace {
 
 const QString DV = QStringLiteral("DV");
@@ -41,24 +70,6 @@ bool SameValue(const QVariant &a, const QVariant &b)
 int DaysApart(const QDate &a, const QDate &b)
 {
     return a.isValid() && b.isValid() ? DaysBetweenDates(a, b) : INT_MAX;
-}
-
-// A column's value that differs from the one read. Only those columns are written:
-// the animal table carries many indexes, and SQLite rewrites those of every column named.
-bool Differs(const QVariant &now, const QVariant &was)
-{
-    if (now.isNull() || was.isNull())
-        return now.isNull() != was.isNull();
-    if (now.typeId() != was.typeId())
-        return true;
-    // The types a read gives, compared without QVariant's general comparison.
-    switch (now.typeId()) {
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong *>(now.constData()) != *static_cast<const qlonglong *>(was.constData());
-    case QMetaType::QString:
-        return *static_cast<const QString *>(now.constData()) != *static_cast<const QString *>(was.constData());
-    default: return now != was;
-    }
 }
 
 // How SQLite stores a value in a column of a declared type (its affinity).
@@ -171,25 +182,9 @@ QDate TAnimalRow::oldDate(const TColumn &column) const { return DateOf(old.value
 QDate TStagingRow::date(const QString &column) const { return DateOf(values.value(column)); }
 QDate TStagingRow::date(const TColumn &column) const { return DateOf(values.value(column)); }
 
-namespace {
 
-// A staging value that holds nothing but blanks, or nothing at all.
-bool IsBlank(const QVariant &v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double: return false; // a number's text is never blank
-    case QMetaType::QString: return QStringView(*static_cast<const QString *>(v.constData())).trimmed().isEmpty();
-    default: return v.toString().trimmed().isEmpty();
-    }
-}
-
-} // namespace
-
-bool TStagingRow::isEmpty(const QString &column) const { return IsBlank(values.at(values.position(column))); }
-bool TStagingRow::isEmpty(const TColumn &column) const { return IsBlank(values.value(column)); }
+bool TStagingRow::isEmpty(const QString &column) const { return StagingValueBlank(values.at(values.position(column))); }
+bool TStagingRow::isEmpty(const TColumn &column) const { return StagingValueBlank(values.value(column)); }
 
 namespace {
 
@@ -481,7 +476,7 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
 
 bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVariant &was) const
 {
-    if (!Differs(now, was))
+    if (!AnimalValueDiffers(now, was))
         return false;
     // A value of another type that the column stores as the one it holds (the integer 1
     // where 1 was read, a date where its text was read) changes nothing: a monthly file
@@ -502,7 +497,17 @@ bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVaria
         }
     }
     QVariant read;
-    return !StoredForm(affinity, now, read) || Differs(read, was);
+    return !StoredForm(affinity, now, read) || AnimalValueDiffers(read, was);
+}
+
+bool TAnimalUpdate::keptColumn(int column) const
+{
+    return m_kept && column >= 0 && size_t(column) < m_kept->affinity.size();
+}
+
+bool TAnimalUpdate::keptColumnTyped(int column) const
+{
+    return keptColumn(column) && m_kept->affinity[size_t(column)] != TAffinity::Unknown;
 }
 
 void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool inserted,
@@ -770,212 +775,6 @@ void TAnimalUpdate::ApplySummaryRow(TAnimalRow &animal, const TStagingRow &row)
     for (const TColumn *column : {&"ANBEH"_col, &"ANINSBET"_col})
         if (animal.intValue(*column) == 0)
             animal.set(*column, QVariant());
-}
-
-namespace {
-
-// The columns the register pass reads from a register row, and those it sets on the
-// animal; the sire's ("F") and the dam's sire's ("MF") follow as blocks of the same
-// columns.
-enum TRegisterIn {
-    InBirth, InSex, InRunningNo, InHerdbookCategory, InBreed1, InBreed2, InMilkIndexCode, InMilkIndex,
-    InCowIndex, InDamAssociation, InDamHerd, InDamNumber, InDamBirthYear, InDamBreed1, InDamBreed2, InName,
-    InPurchase, InSireName, InSires
-};
-enum TSireIn { InStam, InNumber, InAssociation, InSireBreed1, InSireBreed2, InStation, InBull, SireInCount };
-const char *const RegisterInNames[InSires] = {
-    "DAFOED", "KDKOEN", "IDBONR", "KDHKAT", "KDRAS1", "KDRAS2", "KDMJKIND", "REMJKIND", "REKOINDEX",
-    "MIDFOR", "MIDBES", "MIDONR", "MIDFAAR", "MKDRAS1", "MKDRAS2", "BEDJUR", "DAINGANG", "BETJURF"};
-const char *const SireInNames[SireInCount] = {"IDSTAM", "IDONR", "IDFOR", "KDRAS1", "KDRAS2", "IDTJCENT", "KDTJUR"};
-
-enum TRegisterOut {
-    OutId, OutRunningNo, OutGroup, OutYoung, OutManual, OutHerdbookCategory, OutBirth, OutBreed1, OutBreed2,
-    OutUse, OutMilkIndexCode, OutMilkIndex, OutCowIndex, OutDamAssociation, OutDamHerd, OutDamNumber,
-    OutDamBirthYear, OutDamBreed1, OutDamBreed2, OutName, OutPurchase, OutSireName, OutSires
-};
-enum TSireOut {
-    OutStam, OutAssociation, OutHerd, OutNumber, OutSireBreed1, OutSireBreed2, OutStation, OutBull, SireOutCount
-};
-const char *const RegisterOutNames[OutSires] = {
-    "IDFODID", "IDBONR", "IDDJGRP", "KDUD", "KDMAN", "KDHKAT", "DAFOED", "KDRAS1", "KDRAS2", "KDANV", "KDMJKIND",
-    "REMJKIND", "REKOINDEX", "MIDFOR", "MIDBES", "MIDONR", "MIDFAAR", "MKDRAS1", "MKDRAS2", "BENAMN", "DAINK",
-    "FBETJUR"};
-const char *const SireOutNames[SireOutCount] = {"IDSTAM", "IDFOR", "IDBES", "IDONR", "KDRAS1", "KDRAS2", "IDTJC", "IDKODNR"};
-const char *const SirePrefixes[2] = {"F", "MF"};
-
-// Whether the text is the date as a column stores it (yyyy-MM-dd), without formatting it.
-bool IsStoredDateText(const QDate &date, const QString &text)
-{
-    if (text.size() != 10)
-        return false;
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    const int parts[3] = {year, month, day};
-    const int widths[3] = {4, 2, 2};
-    int at = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0 && text.at(at++) != u'-')
-            return false;
-        int value = parts[i];
-        for (int digit = widths[i] - 1; digit >= 0; --digit, value /= 10)
-            if (text.at(at + digit) != QChar(u'0' + value % 10))
-                return false;
-        at += widths[i];
-    }
-    return true;
-}
-
-} // namespace
-
-// The positions of the register's columns in a register row's index and in an animal
-// row's index. The names go to the animal's index as a set would add them; a name a
-// register row lacks reads as empty.
-struct TAnimalUpdate::TRegisterColumns {
-    std::shared_ptr<TColumnIndex> in;
-    std::shared_ptr<TColumnIndex> out;
-    int inSize = -1;
-    int outSize = -1;
-    int inAt[InSires + 2 * SireInCount];
-    int outAt[OutSires + 2 * SireOutCount];
-
-    void resolve(const std::shared_ptr<TColumnIndex> &inIndex, const std::shared_ptr<TColumnIndex> &outIndex)
-    {
-        if (in == inIndex && out == outIndex && inSize == (in ? in->size() : 0) && outSize == out->size())
-            return;
-        const auto inPosition = [&](const QString &name) { return inIndex ? inIndex->position(name) : -1; };
-        for (int i = 0; i < InSires; ++i)
-            inAt[i] = inPosition(QLatin1String(RegisterInNames[i]));
-        for (int i = 0; i < OutSires; ++i)
-            outAt[i] = outIndex->add(QLatin1String(RegisterOutNames[i]));
-        for (int s = 0; s < 2; ++s) {
-            const QString prefix = QLatin1String(SirePrefixes[s]);
-            for (int i = 0; i < SireInCount; ++i)
-                inAt[InSires + s * SireInCount + i] = inPosition(prefix + QLatin1String(SireInNames[i]));
-            for (int i = 0; i < SireOutCount; ++i)
-                outAt[OutSires + s * SireOutCount + i] = outIndex->add(prefix + QLatin1String(SireOutNames[i]));
-        }
-        in = inIndex;
-        out = outIndex;
-        inSize = in ? in->size() : 0;
-        outSize = out->size();
-    }
-};
-
-bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row) const
-{
-    if (!animal.values.index())
-        animal.values = TNamedRow(std::make_shared<TColumnIndex>());
-    if (!m_registerColumns)
-        m_registerColumns = std::make_shared<TRegisterColumns>();
-    TRegisterColumns &c = *m_registerColumns;
-    c.resolve(row.values.index(), animal.values.index());
-    TNamedRow &out = animal.values;
-
-    const auto in = [&](int column) -> const QVariant & { return row.values.at(c.inAt[column]); };
-    const auto number = [&](int column) { return in(column).toDouble(); };
-    const auto whole = [&](int column) { return in(column).toInt(); };
-    // A column that holds what the value would store already is left as it is: a register
-    // that repeats what the herd has leaves the animal's row as read, with nothing to post.
-    // While rows are kept, a value of another type that the column stores as the one held
-    // (the integer 0 where 0 was read, a date where its text was read) counts as held.
-    const bool storedForms = m_kept && out.index() == m_columns;
-    const auto set = [&](int column, const QVariant &value) {
-        const int at = c.outAt[column];
-        if (out.has(at)) {
-            const QVariant &held = out.at(at);
-            if (!Differs(value, held))
-                return;
-            if (storedForms && size_t(at) < m_kept->affinity.size()) {
-                if (value.typeId() == QMetaType::QDate && held.typeId() == QMetaType::QString &&
-                    m_kept->affinity[size_t(at)] != TAffinity::Unknown) {
-                    const QDate &date = *static_cast<const QDate *>(value.constData());
-                    if (date.year() >= 1000 && date.year() <= 9999 &&
-                        IsStoredDateText(date, *static_cast<const QString *>(held.constData())))
-                        return;
-                } else if (!writesNewValue(at, value, held)) {
-                    return;
-                }
-            }
-        }
-        out.setAt(at, value);
-    };
-    static const QVariant empty;
-    const auto valueOrEmpty = [&](bool taken, int column) -> const QVariant & { return taken ? in(column) : empty; };
-
-    const QDate birth = DateOf(in(InBirth));
-    const int sex = whole(InSex);
-    if (animal.isNew) {
-        // Only an animal already born, male or female, joins the herd from the register.
-        if (!birth.isValid() || birth > QDate::currentDate() || (sex != 1 && sex != 2))
-            return false;
-        set(OutId, row.registerAnimalId());
-        set(OutRunningNo, in(InRunningNo));
-        set(OutGroup, 0);
-        set(OutYoung, Flag(true));
-    }
-    set(OutManual, 0);
-    set(OutHerdbookCategory, valueOrEmpty(number(InHerdbookCategory) > 0, InHerdbookCategory));
-    set(OutBirth, Bound(birth));
-    set(OutBreed1, valueOrEmpty(!IsBlank(in(InBreed1)), InBreed1));
-    set(OutBreed2, valueOrEmpty(!IsBlank(in(InBreed2)), InBreed2));
-    if (out.at(c.outAt[OutUse]).isNull() && (sex == 1 || sex == 2))
-        set(OutUse, sex == 1 ? 2 : 1);
-
-    set(OutMilkIndexCode, in(InMilkIndexCode));
-    set(OutMilkIndex, valueOrEmpty(!IsBlank(in(InMilkIndex)), InMilkIndex));
-    set(OutCowIndex, valueOrEmpty(!IsBlank(in(InCowIndex)), InCowIndex));
-
-    // The sire's or the dam's sire's identity: known only by the herd-book number, or by
-    // association (52 stored as 0), herd (the herd-book number) and number.
-    const auto setSire = [&](int s) {
-        const int i = InSires + s * SireInCount;
-        const int o = OutSires + s * SireOutCount;
-        const double herdBook = number(i + InStam);
-        if (whole(i + InNumber) == 0 && herdBook > 0) {
-            set(o + OutStam, in(i + InStam));
-        } else {
-            set(o + OutStam, QVariant());
-            set(o + OutAssociation, whole(i + InAssociation) == 52 ? QVariant(0) : in(i + InAssociation));
-            if (herdBook > 0)
-                set(o + OutHerd, qRound(herdBook));
-            if (whole(i + InNumber) > 0)
-                set(o + OutNumber, in(i + InNumber));
-        }
-        for (const int breed : {InSireBreed1, InSireBreed2})
-            if (number(i + breed) > 0)
-                set(o + breed - InSireBreed1 + OutSireBreed1, in(i + breed));
-    };
-    // The AI station and bull code come as a pair or not at all.
-    const auto setBullCode = [&](int s) {
-        const int i = InSires + s * SireInCount;
-        const int o = OutSires + s * SireOutCount;
-        const bool both = number(i + InStation) > 0 && number(i + InBull) > 0;
-        set(o + OutStation, valueOrEmpty(both, i + InStation));
-        set(o + OutBull, valueOrEmpty(both, i + InBull));
-    };
-
-    setSire(0);
-    set(OutDamAssociation, in(InDamAssociation));
-    if (number(InDamHerd) > 0)
-        set(OutDamHerd, in(InDamHerd));
-    if (number(InDamNumber) > 0)
-        set(OutDamNumber, in(InDamNumber));
-    set(OutDamBirthYear, in(InDamBirthYear));
-    if (number(InDamBreed1) > 0)
-        set(OutDamBreed1, in(InDamBreed1));
-    if (number(InDamBreed2) > 0)
-        set(OutDamBreed2, in(InDamBreed2));
-    setSire(1);
-
-    if (!IsBlank(in(InName)))
-        set(OutName, in(InName));
-    const QDate purchase = DateOf(in(InPurchase));
-    if (purchase.isValid())
-        set(OutPurchase, Bound(purchase));
-    setBullCode(0);
-    setBullCode(1);
-    set(OutSireName, in(InSireName));
-    return true;
 }
 
 } // namespace Dravell

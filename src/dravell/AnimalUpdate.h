@@ -146,6 +146,10 @@ private:
     // Whether writing now over was changes what the column at the position of the read
     // columns holds (-1: a column the read does not know).
     bool writesNewValue(int column, const QVariant &now, const QVariant &was) const;
+    // Whether the kept rows know the column at the position of the read columns, and
+    // whether the table declares its type (a date's text then reads as the date stored).
+    bool keptColumn(int column) const;
+    bool keptColumnTyped(int column) const;
     // The kept row of a posted animal as the table now has it. The positions written are
     // those of the posted row's columns.
     void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const std::vector<int> &written) const;
