@@ -71,29 +71,21 @@ void forEachLine(const QByteArray &bytes, Take take)
 
 } // namespace
 
-QStringList SplitLines(const QByteArray &bytes)
+QString DecodeLine(QByteArrayView line)
 {
-    QStringDecoder decoder("windows-1252");
-    QStringList lines;
-    const char *const data = bytes.constData();
-    forEachLine(bytes, [&](qsizetype start, qsizetype end) {
-        const QByteArrayView line(data + start, end - start);
-        lines << (BeyondLatin1(line) ? QString(decoder.decode(line)) : QString::fromLatin1(line));
-    });
-    return lines;
+    // One decoder per thread: making one costs more than decoding a line, and
+    // Windows-1252 keeps no state from one line to the next.
+    if (!BeyondLatin1(line))
+        return QString::fromLatin1(line);
+    thread_local QStringDecoder decoder("windows-1252");
+    return decoder.decode(line);
 }
 
-QStringList SplitLinesOver(const QByteArray &bytes, QString &text)
+QStringList SplitLines(const QByteArray &bytes)
 {
-    // Windows-1252 is one character per byte and equals Latin-1 outside 0x80-0x9F, so the
-    // whole file decodes to what its lines decode to one by one.
-    text = BeyondLatin1(bytes) ? QString(QStringDecoder("windows-1252").decode(bytes)) : QString::fromLatin1(bytes);
-    if (text.size() != bytes.size()) {
-        text.clear();
-        return SplitLines(bytes);
-    }
     QStringList lines;
-    forEachLine(bytes, [&](qsizetype start, qsizetype end) { lines << QString::fromRawData(text.constData() + start, end - start); });
+    const char *const data = bytes.constData();
+    forEachLine(bytes, [&](qsizetype start, qsizetype end) { lines << DecodeLine(QByteArrayView(data + start, end - start)); });
     return lines;
 }
 
@@ -120,14 +112,7 @@ QByteArrayView LineBytesOf(const QString &line, QByteArray &buffer)
 
 void FileLine::decode() const
 {
-    // The decoding of SplitLines, with one decoder per thread: making one costs more than
-    // decoding a line, and Windows-1252 keeps no state from one line to the next.
-    if (BeyondLatin1(m_bytes)) {
-        thread_local QStringDecoder decoder("windows-1252");
-        m_text = decoder.decode(m_bytes);
-    } else {
-        m_text = QString::fromLatin1(m_bytes);
-    }
+    m_text = DecodeLine(m_bytes);
     m_decoded = true;
 }
 

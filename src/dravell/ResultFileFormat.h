@@ -34,9 +34,8 @@ namespace ResultFile {
 // as Windows-1252. A last line without line end counts; nothing follows the final line
 // end.
 QStringList SplitLines(const QByteArray &bytes);
-// The same lines, each a view into text, the whole file decoded once, which must outlive
-// them: a file of thousands of lines then needs no allocation per line.
-QStringList SplitLinesOver(const QByteArray &bytes, QString &text);
+// One line's bytes decoded as SplitLines decodes each line.
+QString DecodeLine(QByteArrayView line);
 // The same lines as views of the bytes, nothing decoded (FileLine decodes one when
 // needed).
 std::vector<QByteArrayView> SplitLineBytes(const QByteArray &bytes);

@@ -38,9 +38,9 @@ TEST(ResultFileFormatTest, LinesAreWindows1252AndCrLf)
     }
 }
 
-// The reader's lines over one decoded text are the lines one by one, whatever the bytes
-// and line ends.
-TEST(ResultFileFormatTest, LinesOverOneTextEqualTheLinesOneByOne)
+// The reader's lines as views of the bytes, each decoded when needed, are the lines one by
+// one, whatever the bytes and line ends.
+TEST(ResultFileFormatTest, LineBytesDecodedEqualTheLinesOneByOne)
 {
     const QByteArray cases[] = {
         QByteArray(""),
@@ -52,8 +52,10 @@ TEST(ResultFileFormatTest, LinesOverOneTextEqualTheLinesOneByOne)
         QByteArray("\xC0\xFF\x7F\r\n\x00\x01\n", 11),
     };
     for (const QByteArray &bytes : cases) {
-        QString text;
-        EXPECT_EQ(SplitLinesOver(bytes, text), SplitLines(bytes)) << bytes.toHex().constData();
+        QStringList decoded;
+        for (const QByteArrayView line : SplitLineBytes(bytes))
+            decoded << FileLine(line).text();
+        EXPECT_EQ(decoded, SplitLines(bytes)) << bytes.toHex().constData();
     }
 }
 
