@@ -128,16 +128,14 @@ void TUpdateRun::CheckTestSequence()
 }
 
 QList<TStagingRow> TUpdateRun::stagingRowsWithAnimals(const QString &table, const QString &order,
-                                                     QString (TStagingRow::*animalId)() const, QStringList *ids) const
+                                                     QString (TStagingRow::*animalId)() const, QStringList &ids) const
 {
     QList<TStagingRow> rows = stagingRows(table, order);
-    QStringList animals;
-    animals.reserve(rows.size());
+    ids.clear();
+    ids.reserve(rows.size());
     for (const TStagingRow &row : rows)
-        animals << (row.*animalId)();
-    m_animals->KeepAnimals(animals);
-    if (ids)
-        *ids = std::move(animals);
+        ids << (row.*animalId)();
+    m_animals->KeepAnimals(ids);
     return rows;
 }
 
@@ -155,7 +153,7 @@ void TUpdateRun::UpdateSummaryRows()
     QStringList ids;
     QStringList taken;
     const QList<TStagingRow> rows =
-        stagingRowsWithAnimals(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), &TStagingRow::animalId, &ids);
+        stagingRowsWithAnimals(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), &TStagingRow::animalId, ids);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TStagingRow &row = rows.at(i);
         const QString &id = ids.at(i);
@@ -186,12 +184,9 @@ void TUpdateRun::UpdateTestDayRows() { m_testDays->UpdateTestDayRecords(*m_anima
 void TUpdateRun::UpdateRegisterRows()
 {
     // Each row's animal is named once: for the one read of the file's animals and for the walk.
-    const QList<TStagingRow> rows = stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"));
     QStringList ids;
-    ids.reserve(rows.size());
-    for (const TStagingRow &row : rows)
-        ids << row.registerAnimalId();
-    m_animals->KeepAnimals(ids);
+    const QList<TStagingRow> rows = stagingRowsWithAnimals(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"),
+                                                           &TStagingRow::registerAnimalId, ids);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TStagingRow &row = rows.at(i);
         step();

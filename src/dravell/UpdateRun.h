@@ -115,10 +115,9 @@ private:
     QList<TStagingRow> stagingRows(const QString &table, const QString &order,
                                    const QString &columns = QStringLiteral("*")) const;
     // The staging rows of the table, with the animals they name read once into the
-    // animal rows the passes share; ids, when given, takes each row's animal.
+    // animal rows the passes share; ids takes each row's animal.
     QList<TStagingRow> stagingRowsWithAnimals(const QString &table, const QString &order,
-                                              QString (TStagingRow::*animalId)() const,
-                                              QStringList *ids = nullptr) const;
+                                              QString (TStagingRow::*animalId)() const, QStringList &ids) const;
 
     TGlobals &m_globals;
     QSqlDatabase m_herd;
