@@ -5,7 +5,6 @@
 #include "DbDef.h"
 #include "Errors.h"
 #include "ExtUtils.h"
-#include "FmxUtils.h"
 #include "HostServices.h"
 #include "ResultFileFormat.h"
 #include "ResultFileLayouts.h"
@@ -16,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
 
 namespace Dravell {
 
@@ -346,11 +347,36 @@ void TDravMellRead::stopPass1()
     ReadSucceeded = false;
 }
 
+namespace {
+
+TavoError copyError(const char *pattern, const QString &fileName)
+{
+    return TavoError(QString::fromUtf8(pattern).replace(QLatin1String("%s"), fileName));
+}
+
+// The copy of the file as it was read, written as a copy of it on disk is written (into a
+// folder of the target's name when there is one, replaced whole, synced): the bytes are
+// at hand, so the file is not read a second time.
+void SaveCopy(const QByteArray &bytes, const QString &source, const QString &target)
+{
+    QString targetName = QFileInfo(target).absoluteFilePath();
+    if (QFileInfo(targetName).isDir()) targetName = QDir(targetName).filePath(QFileInfo(source).fileName());
+    QSaveFile out(targetName);
+    if (!out.open(QIODevice::WriteOnly)) throw copyError("Kan inte skapa filen %s", targetName);
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        throw copyError("Kan inte skriva till filen %s", targetName);
+    }
+    if (!out.commit()) throw copyError("Kan inte skriva till filen %s", targetName);
+}
+
+} // namespace
+
 void TDravMellRead::copyFile()
 {
-    const QString folder = HerdFolder(m_context.dataPath(), m_context.currentHerd());
-    CopyFileKeepDate(m_readFile, folder + QLatin1Char('/') + TimeStampedCopyName(m_readFile, QDateTime::currentDateTime()),
-                     true);
+    if (m_copyFolder.isNull()) m_copyFolder = HerdFolder(m_context.dataPath(), m_context.currentHerd());
+    const QString target = m_copyFolder + QLatin1Char('/') + TimeStampedCopyName(m_readFile, QDateTime::currentDateTime());
+    SaveCopy(*m_fileBytes, m_readFile, target);
 }
 
 void TDravMellRead::handleHerdKey(const FileLine &line, int &previousKey)
@@ -435,6 +461,7 @@ bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
 bool TDravMellRead::Execute()
 {
     ReadSucceeded = true;
+    m_copyFolder = QString();
     m_testDates.clear();
     m_herdKeys.clear();
     TSqlTransaction transaction;
@@ -451,6 +478,8 @@ bool TDravMellRead::Execute()
             // The file's bytes, for as long as the lines over them are read.
             const QByteArray bytes = file.readAll();
             file.close();
+            m_fileBytes = &bytes;
+            const auto forgetBytes = qScopeGuard([this] { m_fileBytes = nullptr; });
             if (readLines(SplitLineBytes(bytes))) {
                 for (const int key : m_herdKeys) {
                     const auto date = m_testDates.find(key);

@@ -151,6 +151,10 @@ private:
     std::map<int, QDate> m_testDates;
     std::vector<int> m_herdKeys; // in the order the file holds them
     QString m_readFile;
+    // The file's bytes while its lines are read (the copies are written from them), and the
+    // folder the copies go to, found at the first copy of a read.
+    const QByteArray *m_fileBytes = nullptr;
+    QString m_copyFolder;
     QByteArray m_lineBuffer; // lineOf's
 };
 

@@ -443,15 +443,17 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 
 namespace {
 
-// One control-year row of the file by its row id: appended when the herd lacks the
-// animal's year, else the row takes the values; a row without a year or days is passed
-// over. The staging values are taken as the row-by-row code took them (VALUEINT,
-// VALUEREAL, VALUEFODID) and rounded as it did (ROUNDHALFEVEN), inside the statement, so
-// that no value passes through the code. The running period (year 9999) also gets its
-// deviation from the herd's ECM and its percentages, when the herd has days: an existing
-// row keeps what it had in a column the row does not give (the conditions on excluded say
-// which), a new one leaves it empty. Bound: ?1 the staging row, ?2 the file's test,
-// ?3 the herd's days, ?4 the herd's ECM.
+// Every control-year row of the herd in the file by one statement, in the file's order
+// (animal, year descending, then as stored): a year the animal lacks is appended, one it
+// has takes the values; a row without a year or days is passed over. The staging values
+// are taken as the row-by-row code took them (VALUEINT, VALUEREAL, VALUEFODID) and rounded
+// as it did (ROUNDHALFEVEN), inside the statement, so that no value passes through the
+// code. The inner select hands its rows on in order, each worked out once (its OFFSET keeps
+// SQLite from folding it into the outer one, which would work a value out again for every
+// use). The running period (year 9999) also gets its deviation from the herd's ECM and its
+// percentages, when the herd has days: an existing row keeps what it had in a column the
+// row does not give (the conditions on excluded say which), a new one leaves it empty.
+// Bound: ?1 the herd key, ?2 the file's test, ?3 the herd's days, ?4 the herd's ECM.
 QString YearYieldUpsert()
 {
     return QStringLiteral(
@@ -471,7 +473,7 @@ QString YearYieldUpsert()
                "  ROUNDHALFEVEN(VALUEREAL(VIDKGMJ), 0) AS milk, ROUNDHALFEVEN(VALUEREAL(VIDKGFETT), 0) AS fat,"
                "  ROUNDHALFEVEN(VALUEREAL(VIDKGPROT), 0) AS protein, ROUNDHALFEVEN(VALUEREAL(MEKGFETT), 0) AS fatMean,"
                "  ROUNDHALFEVEN(VALUEREAL(MEKGPROT), 0) AS proteinMean, ROUNDHALFEVEN(VALUEREAL(VIDSKGECM), 0) AS ecm"
-               "  FROM %1.dv_b86060 WHERE rowid = ?1 LIMIT -1)"
+               "  FROM %1.dv_b86060 WHERE IDBFORBES = ?1 ORDER BY IDBONR, IDKONTAAR DESC, rowid LIMIT -1 OFFSET 0)"
                " WHERE year > 0 AND days > 0 "
                "ON CONFLICT (IDFODID, IDKONAAR) DO UPDATE SET PNRUPD = excluded.PNRUPD, KVDAGKAR = excluded.KVDAGKAR, "
                "VIDKGMJ = excluded.VIDKGMJ, VIDKGFETT = excluded.VIDKGFETT, VIDKGPROT = excluded.VIDKGPROT, "
@@ -490,28 +492,24 @@ QString YearYieldUpsert()
 
 void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
 {
-    // The file's control-year rows in their order (animal, year descending, then as
-    // stored), each written by the statement that works out its values from the staging
-    // row. The statement is kept here for the walk: its text is long, and a look-up by
-    // text for every row would cost more than the row.
+    // Run on SQLite's own interface, which takes the statement's numbered parameters.
     sqlite3 *handle = SqliteDb::handle(m_herd);
     if (!handle)
         throw DbError(QStringLiteral("Databasen är inte ansluten."));
-    TStatement upsert(handle, YearYieldUpsert());
-    auto rows = Select(m_herd,
-                       QStringLiteral("SELECT rowid FROM %1.dv_b86060 WHERE IDBFORBES = ? "
-                                      "ORDER BY IDBONR, IDKONTAAR DESC, rowid")
-                           .arg(TDbGlobals::CommonSchema),
-                       {m_forBesKey});
-    QVariantList values{QVariant(), fileTestNo, herdDays, herdEcm};
-    while (rows.next()) {
-        if (Step)
-            Step();
-        values[0] = rows.value(0);
-        upsert.bind(values);
+    {
+        TStatement upsert(handle, YearYieldUpsert());
+        upsert.bind({m_forBesKey, fileTestNo, herdDays, herdEcm});
         while (upsert.step()) {
         }
-        upsert.reset();
+    }
+    // The progress goes by the file's control-year rows, as when they were written one by one.
+    if (Step) {
+        auto count = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM dv_b86060 WHERE IDBFORBES = ?"),
+                            {m_forBesKey});
+        const int rows = count.next() ? count.value(0).toInt() : 0;
+        count.finish();
+        for (int i = 0; i < rows; ++i)
+            Step();
     }
 }
 

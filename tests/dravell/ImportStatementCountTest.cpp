@@ -46,7 +46,7 @@ protected:
         TUpdateRun update(*globals, herd(), common());
         update.PrintList = [](QWidget *) {};
         EXPECT_TRUE(update.Execute()) << boxes.texts().join(u'|').toStdString();
-        EXPECT_GT(herdStatements.runs(), 10 * cows); // the counter saw the run
+        EXPECT_GT(herdStatements.runs(), cows); // the counter saw the run
         return herdStatements.compilations() + commonStatements.compilations();
     }
 };
