@@ -18,7 +18,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -403,13 +405,25 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     // Rows made from the same read differ only where one of them was set since.
     const bool onlySet = sameIndex && now.sameOrigin(was);
     const int idColumn = now.position("IDFODID"_col);
+    // The columns to look at, in the order of their positions: only those set since the
+    // read where that is all that can differ.
+    std::vector<int> candidates;
+    if (onlySet && !animal.isNew) {
+        now.appendSetPositions(candidates);
+        was.appendSetPositions(candidates);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    } else {
+        candidates.resize(size_t(std::max(columns, 0)));
+        std::iota(candidates.begin(), candidates.end(), 0);
+    }
     std::vector<int> written;
     QVariantList values;
-    for (int p = 0; p < columns; ++p) {
+    for (const int p : candidates) {
         if (!now.has(p))
             continue;
         if (!animal.isNew) {
-            if (p == idColumn || (onlySet && !now.wasSet(p) && !was.wasSet(p)))
+            if (p == idColumn)
                 continue;
             const int wasAt = sameIndex ? p : was.position(now.index()->name(p));
             const int column = readColumns ? p : m_columns ? m_columns->position(now.index()->name(p)) : -1;

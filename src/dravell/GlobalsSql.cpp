@@ -195,63 +195,118 @@ TStatement::TStatement(sqlite3 *db, const QString &sql) : m_db(db)
 
 TStatement::~TStatement() { sqlite3_finalize(m_stmt); }
 
+namespace {
+
+// The UTF-8 of a text at out, which has room for three bytes per UTF-16 unit; the end
+// of the bytes written, or nullptr for a text that SQLite's own reading of UTF-16 may
+// store otherwise: one that holds a surrogate (SQLite pairs them without checking them)
+// or starts with a byte order mark (SQLite drops it, or reads the text the other way
+// round).
+char *putUtf8(char *out, QStringView text)
+{
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    if (unit != end && (*unit == 0xFEFF || *unit == 0xFFFE))
+        return nullptr;
+    for (; unit != end; ++unit) {
+        const char16_t c = *unit;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c < 0xE000) {
+            return nullptr;
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+char *TStatement::TBoundText::room(size_t size)
+{
+    if (size > capacity || !bytes) {
+        capacity = std::max<size_t>(size, 64);
+        bytes = std::make_unique<char[]>(capacity);
+    }
+    return bytes.get();
+}
+
+// A text parameter as the database stores its texts, UTF-8, so that SQLite neither copies
+// nor converts it: QtSql binds UTF-16, which SQLite turns into the same bytes (where
+// putUtf8 can write them) at the cost of two allocations.
+int TStatement::bindText(int parameter, QStringView text)
+{
+    char *bytes = m_boundTexts[size_t(parameter - 1)].room(size_t(text.size()) * 3 + 1);
+    if (const char *end = putUtf8(bytes, text))
+        return sqlite3_bind_text(m_stmt, parameter, bytes, int(end - bytes), SQLITE_STATIC);
+    return sqlite3_bind_text16(m_stmt, parameter, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+int TStatement::bindUtf8(int parameter, const char *bytes, size_t size)
+{
+    char *kept = m_boundTexts[size_t(parameter - 1)].room(size + 1);
+    std::memcpy(kept, bytes, size);
+    return sqlite3_bind_text(m_stmt, parameter, kept, int(size), SQLITE_STATIC);
+}
+
 void TStatement::bind(const QVariantList &values)
 {
     const int count = sqlite3_bind_parameter_count(m_stmt);
     if (count != values.size())
         throw DbError(QStringLiteral("Parameter count mismatch"));
+    if (m_boundTexts.size() < size_t(count))
+        m_boundTexts.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         const QVariant &v = values.at(i);
+        const int parameter = i + 1;
+        const void *data = v.constData();
         int rc = SQLITE_OK;
         if (boundAsNull(v)) {
-            rc = sqlite3_bind_null(m_stmt, i + 1);
+            rc = sqlite3_bind_null(m_stmt, parameter);
         } else {
+            // Each type as QtSql binds it, read in place.
             switch (v.typeId()) {
             case QMetaType::QByteArray: {
-                const QByteArray *b = static_cast<const QByteArray *>(v.constData());
-                rc = sqlite3_bind_blob(m_stmt, i + 1, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+                const QByteArray *b = static_cast<const QByteArray *>(data);
+                rc = sqlite3_bind_blob(m_stmt, parameter, b->constData(), int(b->size()), SQLITE_TRANSIENT);
                 break;
             }
-            case QMetaType::Int:
-            case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, i + 1, v.toInt()); break;
-            case QMetaType::Double: rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble()); break;
+            case QMetaType::Int: rc = sqlite3_bind_int(m_stmt, parameter, *static_cast<const int *>(data)); break;
+            case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, parameter, *static_cast<const bool *>(data) ? 1 : 0); break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_stmt, parameter, *static_cast<const double *>(data));
+                break;
             case QMetaType::UInt:
-            case QMetaType::LongLong: rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong()); break;
+                rc = sqlite3_bind_int64(m_stmt, parameter, sqlite3_int64(*static_cast<const uint *>(data)));
+                break;
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(m_stmt, parameter, sqlite3_int64(*static_cast<const qlonglong *>(data)));
+                break;
             case QMetaType::QDate: {
                 char text[16];
-                if (const char *end = putIsoDate(text, *static_cast<const QDate *>(v.constData()))) {
-                    rc = sqlite3_bind_text(m_stmt, i + 1, text, int(end - text), SQLITE_TRANSIENT);
-                    break;
-                }
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                if (const char *end = putIsoDate(text, *static_cast<const QDate *>(data)))
+                    rc = bindUtf8(parameter, text, size_t(end - text));
+                else
+                    rc = bindText(parameter, v.toString());
                 break;
             }
             case QMetaType::QDateTime: {
                 char text[32];
-                if (const char *end = putIsoDateTime(text, *static_cast<const QDateTime *>(v.constData()))) {
-                    rc = sqlite3_bind_text(m_stmt, i + 1, text, int(end - text), SQLITE_TRANSIENT);
-                    break;
-                }
-                const QString s = v.toDateTime().toString(Qt::ISODateWithMs);
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                if (const char *end = putIsoDateTime(text, *static_cast<const QDateTime *>(data)))
+                    rc = bindUtf8(parameter, text, size_t(end - text));
+                else
+                    rc = bindText(parameter, v.toDateTime().toString(Qt::ISODateWithMs));
                 break;
             }
-            case QMetaType::QTime: {
-                const QString s = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QString: {
-                const QString *s = static_cast<const QString *>(v.constData());
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s->utf16(), int(s->size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
+            case QMetaType::QTime: rc = bindText(parameter, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))); break;
+            case QMetaType::QString: rc = bindText(parameter, *static_cast<const QString *>(data)); break;
+            default: rc = bindText(parameter, v.toString()); break;
             }
         }
         if (rc != SQLITE_OK)

@@ -62,10 +62,21 @@ private:
         std::string bytes;
         QVariant value;
     };
+    // The UTF-8 bytes of a parameter's text, bound in place: they live until the
+    // parameter is bound again or the statement is finalized.
+    struct TBoundText {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+        char *room(size_t size);
+    };
+
+    int bindText(int parameter, QStringView text);
+    int bindUtf8(int parameter, const char *bytes, size_t size);
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     mutable std::vector<TLastText> m_lastTexts;
+    std::vector<TBoundText> m_boundTexts;
 };
 
 // The rows of a select, positioned before the first. A statement lent by a scope goes

@@ -89,13 +89,6 @@ TNamedRow::Data::Data()
     origin = ++rows;
 }
 
-void TNamedRow::markSet(Data *data, int position)
-{
-    if (data->set.size() <= size_t(position))
-        data->set.resize(std::max(size_t(position) + 1, data->values.size()), false);
-    data->set[size_t(position)] = true;
-}
-
 TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index) : m_index(std::move(index)) {}
 
 TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> &&values)
@@ -103,16 +96,14 @@ TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> 
 {
     Data *data = d.data();
     const size_t given = values.size();
-    const size_t size = std::max(given, size_t(m_index->size()));
-    data->values = std::move(values);
-    data->values.resize(size);
-    data->present.assign(size, false);
+    data->cells.assign(std::max(given, size_t(m_index->size())), quint32(Data::Absent));
     for (int p = 0; size_t(p) < given && p < m_index->size(); ++p)
         // A name given twice keeps the value of its last position.
         if (m_index->standsForName(p)) {
-            data->present[size_t(p)] = true;
+            data->cells[size_t(p)] = Data::InBase;
             ++data->count;
         }
+    data->base = std::make_shared<const std::vector<QVariant>>(std::move(values));
 }
 
 TNamedRow::TNamedRow(std::initializer_list<Pair> pairs) { assign(pairs); }
@@ -162,11 +153,10 @@ void TNamedRow::remove(const QString &name)
     const int p = position(name);
     if (!has(p))
         return;
+    changeAt(p) = QVariant();
     Data *data = d.data();
-    data->values[size_t(p)] = QVariant();
-    data->present[size_t(p)] = false;
+    data->cells[size_t(p)] |= Data::Removed;
     --data->count;
-    markSet(data, p);
 }
 
 QVariant TNamedRow::take(const QString &name)
@@ -189,9 +179,12 @@ QVariant &TNamedRow::operator[](const QString &name)
     if (!has(p))
         setAt(p, QVariant());
     Data *data = d.data();
+    // The reference stays good while the row gains no column its index lacks, as a
+    // vector of all the columns would keep it: each position has at most one change.
+    if (data->changes.capacity() < data->cells.size())
+        data->changes.reserve(data->cells.size());
     // The caller may change the value through the reference: counted as set.
-    markSet(data, p);
-    return data->values[size_t(p)];
+    return changeAt(p);
 }
 
 QVariantList TNamedRow::values() const
@@ -245,7 +238,7 @@ bool TNamedRow::operator==(const TNamedRow &other) const
 const QVariant &TNamedRow::at(int position) const
 {
     static const QVariant absent;
-    return has(position) ? d->values[size_t(position)] : absent;
+    return has(position) ? d->valueAt(position) : absent;
 }
 
 void TNamedRow::setAt(int position, const QVariant &value) { setAt(position, QVariant(value)); }
@@ -257,17 +250,29 @@ void TNamedRow::setAt(int position, QVariant &&value)
     if (!d)
         d = new Data;
     Data *data = d.data();
-    if (size_t(position) >= data->values.size()) {
-        const size_t size = std::max(size_t(position) + 1, size_t(m_index ? m_index->size() : 0));
-        data->values.resize(size);
-        data->present.resize(size, false);
-    }
-    if (!data->present[size_t(position)]) {
-        data->present[size_t(position)] = true;
+    if (size_t(position) >= data->cells.size())
+        data->cells.resize(std::max(size_t(position) + 1, size_t(m_index ? m_index->size() : 0)), quint32(Data::Absent));
+    quint32 &cell = data->cells[size_t(position)];
+    if (!Data::present(cell))
         ++data->count;
+    if (cell >= Data::FirstChange) {
+        cell &= ~quint32(Data::Removed);
+        data->changes[cell - Data::FirstChange].value = std::move(value);
+        return;
     }
-    data->values[size_t(position)] = std::move(value);
-    markSet(data, position);
+    data->changes.push_back({position, std::move(value)});
+    cell = quint32(Data::FirstChange + data->changes.size() - 1);
+}
+
+QVariant &TNamedRow::changeAt(int position)
+{
+    Data *data = d.data();
+    quint32 &cell = data->cells[size_t(position)];
+    if (cell < Data::FirstChange) {
+        data->changes.push_back({position, cell == Data::InBase ? (*data->base)[size_t(position)] : QVariant()});
+        cell = quint32(Data::FirstChange + data->changes.size() - 1);
+    }
+    return data->changes[(cell & ~quint32(Data::Removed)) - Data::FirstChange].value;
 }
 
 void TNamedRow::const_iterator::skipAbsent()

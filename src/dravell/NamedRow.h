@@ -140,7 +140,7 @@ public:
     QVariant value(const QString &name, const QVariant &fallback = QVariant()) const
     {
         const int p = position(name);
-        return has(p) ? d->values[size_t(p)] : fallback;
+        return has(p) ? d->valueAt(p) : fallback;
     }
     bool contains(const QString &name) const { return has(position(name)); }
     void insert(const QString &name, const QVariant &value);
@@ -174,7 +174,7 @@ public:
         const_iterator() = default;
         const_iterator(const TNamedRow *row, size_t at) : m_row(row), m_at(at) { skipAbsent(); }
         const QString &key() const { return m_row->m_index->name(current()); }
-        const QVariant &value() const { return m_row->d->values[size_t(current())]; }
+        const QVariant &value() const { return m_row->d->valueAt(current()); }
         const QVariant &operator*() const { return value(); }
         const QVariant *operator->() const { return &value(); }
         const_iterator &operator++()
@@ -214,7 +214,7 @@ public:
     int position(const TColumn &column) const { return m_index ? column.position(*m_index) : -1; }
     bool has(int position) const
     {
-        return d && position >= 0 && size_t(position) < d->present.size() && d->present[size_t(position)];
+        return d && position >= 0 && size_t(position) < d->cells.size() && Data::present(d->cells[size_t(position)]);
     }
     // The value at the position; an empty QVariant when absent.
     const QVariant &at(int position) const;
@@ -232,20 +232,45 @@ public:
     // Whether the column at the position was set or removed since the row's origin.
     bool wasSet(int position) const
     {
-        return d && position >= 0 && size_t(position) < d->set.size() && d->set[size_t(position)];
+        return d && position >= 0 && size_t(position) < d->cells.size() && d->cells[size_t(position)] >= Data::FirstChange;
+    }
+    // Appends the positions set or removed since the row's origin, in the order they were
+    // first set.
+    void appendSetPositions(std::vector<int> &positions) const
+    {
+        if (d)
+            for (const Data::Change &change : d->changes)
+                positions.push_back(change.position);
     }
 
 private:
+    // The values a row was made with stay in one vector that its copies share and nobody
+    // changes; what is set afterwards is kept beside them, so that the first set on a
+    // copy of a read row copies the few values set, not the whole row.
     struct Data : QSharedData {
         Data();
-        std::vector<QVariant> values;
-        std::vector<bool> present;
-        std::vector<bool> set;
+        struct Change {
+            int position;
+            QVariant value;
+        };
+        // A position's cell: Absent, InBase, or FirstChange + the place of its value among
+        // the changes, with the Removed bit when the change took the value away.
+        enum : quint32 { Absent = 0, InBase = 1, FirstChange = 2, Removed = 0x80000000u };
+        static bool present(quint32 cell) { return cell != Absent && cell < Removed; }
+        const QVariant &valueAt(int position) const
+        {
+            const quint32 cell = cells[size_t(position)];
+            return cell == InBase ? (*base)[size_t(position)] : changes[cell - FirstChange].value;
+        }
+        std::shared_ptr<const std::vector<QVariant>> base;
+        std::vector<quint32> cells;
+        std::vector<Change> changes;
         int count = 0;
-        // The same for a row and the copies made of it; set tells where they part.
+        // The same for a row and the copies made of it; the changes tell where they part.
         quint64 origin = 0;
     };
-    void markSet(Data *data, int position);
+    // The change that holds the position's value, made from the value it has when new.
+    QVariant &changeAt(int position);
     void ensureIndex();
     void assign(std::initializer_list<Pair> pairs);
 

@@ -93,6 +93,64 @@ TEST(NamedRowTest, RowsOfOneIndexKeepTheirOwnValuesWhenTheIndexGrows)
     EXPECT_EQ(first.value("A"), 1);
 }
 
+TEST(NamedRowTest, ARowOfAReadAndItsCopiesEachAnswerAsTheirOwnMap)
+{
+    // A read's row, then sets, removals and a subscript, each also on the map; a copy
+    // taken before every step must keep what it held, and the read's row all of it.
+    const auto index = std::make_shared<TColumnIndex>(QStringList{"A", "B", "C"});
+    const TNamedRow read(index, std::vector<QVariant>{1, QStringLiteral("x"), QVariant()});
+    const QVariantMap readMap{{"A", 1}, {"B", "x"}, {"C", QVariant()}};
+    TNamedRow row = read;
+    QVariantMap map = readMap;
+    struct Step {
+        const char *name;
+        QVariant value;
+        bool remove;
+    };
+    const Step steps[] = {
+        {"B", "y", false},         // a value of the read replaced
+        {"A", {}, true},           // one taken away
+        {"A", 2, false},           // and given again
+        {"C", {}, true},           // an empty value taken away
+        {"D", 4, false},           // a name the index lacked
+        {"B", "x", false},         // back to what was read
+        {"B", {}, true},           // a set value taken away
+        {"C", QVariant(), false},  // an empty value given
+    };
+    std::vector<std::pair<TNamedRow, QVariantMap>> before;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        before.emplace_back(row, map);
+        if (step.remove) {
+            row.remove(step.name);
+            map.remove(step.name);
+        } else {
+            row.insert(step.name, step.value);
+            map.insert(step.name, step.value);
+        }
+        ExpectSameAsMap(row, map);
+    }
+    row["A"] = 9;
+    map["A"] = 9;
+    ExpectSameAsMap(row, map);
+    for (const auto &[copy, itsMap] : before)
+        ExpectSameAsMap(copy, itsMap);
+    ExpectSameAsMap(read, readMap);
+
+    // Only the positions set or taken away since the read count as set, in both rows.
+    EXPECT_TRUE(row.sameOrigin(read));
+    std::vector<int> set;
+    row.appendSetPositions(set);
+    EXPECT_EQ(set, (std::vector<int>{1, 0, 2, 3}));
+    for (int p = 0; p < 4; ++p)
+        EXPECT_TRUE(row.wasSet(p)) << p;
+    set.clear();
+    read.appendSetPositions(set);
+    before.at(1).first.appendSetPositions(set); // B set, on a copy
+    EXPECT_EQ(set, std::vector<int>{1});
+    EXPECT_FALSE(read.wasSet(1));
+}
+
 class KeptAnimalsTest : public DravellHerdFixture {
 protected:
     static constexpr int Key = 7123456;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Dravell;
 
 namespace {
@@ -46,6 +48,60 @@ TEST(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
         ASSERT_EQ(stored[0].size(), values.size());
         EXPECT_EQ(stored[1], stored[0]);
         EXPECT_EQ(stored[0].first(), QStringLiteral("text|2025-08-01"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(StatementBindTest, TextsNumbersAndOtherValuesAreStoredAsQtSqlStoresThem)
+{
+    const auto text = [](QStringView units) { return units.toString(); };
+    const QString longText = text(u"ab\u00e5\u20ac").repeated(700);
+    // Texts of every UTF-8 length, byte order marks, surrogates paired and alone, and NUL.
+    const QVariantList values{
+        text(u""), text(u"abc"), text(u"\u00e5\u00e4\u00f6 \u00c5\u00c4\u00d6"),
+        text(u"\u007f\u0080\u07ff\u0800\u20ac\ufffd\uffff"), text(u"a\ufeff"), text(u"\ufeffabc"),
+        text(u"\ufffeabc"), text(u"x\U0001F600y"), QString(QChar(0xD800)) + QLatin1Char('a'),
+        QLatin1Char('a') + QString(QChar(0xDC00)), QLatin1Char('b') + QString(QChar(0xD83D)),
+        QString::fromUtf16(u"a\0b", 3), longText, QString(), QVariant(), 0, -1, std::numeric_limits<int>::min(), true,
+        false, 3.5, -0.0, 1e300, std::numeric_limits<uint>::max(), std::numeric_limits<qlonglong>::min(),
+        QByteArray(""), QByteArray("a\0b", 3), QByteArray(), QChar(u'\u00e5'), std::numeric_limits<qulonglong>::max(),
+        QTime(7, 5, 3, 9), QTime(), QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<QString>())};
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (way INTEGER, n INTEGER, value)"));
+        // Way 0 through QtSql, way 1 through a kept statement, which binds a text of each
+        // length in turn into the same parameter.
+        for (int way : {0, 1}) {
+            std::unique_ptr<GlobalsSql::TStatementScope> scope;
+            if (way == 1)
+                scope = std::make_unique<GlobalsSql::TStatementScope>(db);
+            for (int n = 0; n < values.size(); ++n)
+                GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {way, n, values.at(n)});
+        }
+        QStringList stored[2];
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT way, n, typeof(value), hex(value) FROM t ORDER BY way, n")));
+        while (read.next())
+            stored[read.value(0).toInt()] << read.value(1).toString() + u'|' + read.value(2).toString() + u'|' +
+                                                 read.value(3).toString();
+        ASSERT_EQ(stored[0].size(), values.size());
+        ASSERT_EQ(stored[1].size(), values.size());
+        for (int n = 0; n < values.size(); ++n)
+            EXPECT_EQ(stored[1].at(n).toStdString(), stored[0].at(n).toStdString());
+        EXPECT_EQ(stored[0].at(2), QStringLiteral("2|text|C3A5C3A4C3B620C385C384C396"));
+
+        // A text bound once stays the statement's for every row it steps through.
+        GlobalsSql::TStatementScope scope(db);
+        for (const QString &text : {QStringLiteral("\u00e5r"), longText}) {
+            auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT ? || n FROM t WHERE way = 1 ORDER BY n"), {text});
+            int n = 0;
+            while (rows.next())
+                EXPECT_EQ(rows.value(0).toString(), text + QString::number(n++));
+            EXPECT_EQ(n, values.size());
+        }
     }
     QSqlDatabase::removeDatabase(name);
 }
