@@ -116,6 +116,50 @@ int stagingBindValue(sqlite3_stmt *st, int position, const StagingValue &v, std:
     return SqliteBindVariant(st, position, v.toVariant());
 }
 
+qint64 bitsOfReal(double value)
+{
+    qint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The value's figure that tells it from another of its kind (a text is told by its bytes).
+qint64 boundBits(const StagingValue &v)
+{
+    using Kind = StagingValue::Kind;
+    switch (v.kind) {
+    case Kind::Integer: return v.integer;
+    case Kind::Boolean: return v.integer ? 1 : 0;
+    case Kind::Real: return bitsOfReal(v.real);
+    case Kind::Date: return v.date.toJulianDay();
+    default: return 0;
+    }
+}
+
+// Whether the parameter is bound to the value already. A text counts when it is plain
+// ASCII and the same as the bytes its parameter was bound to.
+template <typename Bound>
+bool boundAlready(const StagingValue &v, const Bound &bound, const std::string &buffer)
+{
+    using Kind = StagingValue::Kind;
+    if (!bound.known || bound.kind != v.kind) return false;
+    switch (v.kind) {
+    case Kind::Null: return true;
+    case Kind::Text: {
+        const qsizetype n = v.text.size();
+        if (size_t(n) != buffer.size()) return false;
+        const QChar *chars = v.text.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = chars[i].unicode();
+            if (c >= 0x80 || char(c) != buffer[size_t(i)]) return false;
+        }
+        return true;
+    }
+    case Kind::Other: return false;
+    default: return bound.bits == boundBits(v);
+    }
+}
+
 } // namespace
 
 StagingValue StagingValue::ofInteger(qint64 value)
@@ -231,7 +275,6 @@ StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m
         const bool integral = c.type == FieldType::Integer || c.type == FieldType::SmallInt || c.type == FieldType::Unknown;
         m_native.push_back(integral ? Kind::Integer : c.type == FieldType::Float ? Kind::Real : Kind::Null);
     }
-    m_bindBuffers.resize(m_columns.size());
     m_written = QByteArray(qsizetype(m_defaulted.size()), '\0');
 }
 
@@ -375,7 +418,8 @@ StagingTable::Statement &StagingTable::insertStatement()
         marks += QLatin1Char('?');
         statement.fields.push_back(i);
     }
-    statement.nullBound.assign(statement.fields.size(), 0);
+    statement.bound.assign(statement.fields.size(), Bound());
+    statement.buffers.assign(statement.fields.size(), std::string());
     statement.handle = prepare(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedName)
                                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_quotedName, columns, marks));
     return statement;
@@ -385,16 +429,16 @@ void StagingTable::insertRow()
 {
     Statement &statement = insertStatement();
     sqlite3_stmt *st = statement.handle;
-    // Parameter i + 1 binds from buffer i, which outlives the step.
+    // Parameter i + 1 binds from the statement's buffer i, which outlives the step.
     for (size_t i = 0; i < statement.fields.size(); ++i) {
         const StagingValue &value = m_row[size_t(statement.fields[i])];
-        const bool null = value.kind == StagingValue::Kind::Null;
-        if (null && statement.nullBound[i]) continue;
-        if (stagingBindValue(st, int(i + 1), value, m_bindBuffers[i]) != SQLITE_OK) {
-            statement.nullBound[i] = 0;
-            fail(st);
-        }
-        statement.nullBound[i] = null;
+        Bound &bound = statement.bound[i];
+        if (boundAlready(value, bound, statement.buffers[i])) continue;
+        bound.known = false;
+        if (stagingBindValue(st, int(i + 1), value, statement.buffers[i]) != SQLITE_OK) fail(st);
+        bound.known = value.kind != StagingValue::Kind::Other;
+        bound.kind = value.kind;
+        bound.bits = boundBits(value);
     }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) fail(st);

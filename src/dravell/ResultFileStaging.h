@@ -116,13 +116,22 @@ private:
         FieldType type = FieldType::Text;
         bool hasDefault = false;
     };
+    // What a parameter was last bound to. A binding outlives the statement's reset, so a
+    // column that holds the value of the row before (the herd key, a test's date, an empty
+    // column) is not bound again.
+    struct Bound {
+        bool known = false;
+        StagingValue::Kind kind = StagingValue::Kind::Null;
+        qint64 bits = 0; // the integer, the double's bits or the date's day
+    };
     // A prepared statement and the fields bound to its parameters, in order.
     struct Statement {
         sqlite3_stmt *handle = nullptr;
         std::vector<int> fields;
-        // Per parameter: Null is bound from the last row on; a binding outlives the
-        // statement's reset, so a column empty row after row is bound once.
-        std::vector<char> nullBound;
+        std::vector<Bound> bound;
+        // Per parameter: the text it is bound to, which outlives the step and stays as it
+        // is while the binding stands.
+        std::vector<std::string> buffers;
     };
     // The cell of a field about to be set; DbError when out of range.
     Q_ALWAYS_INLINE StagingValue &cellToSet(int field)
@@ -147,7 +156,6 @@ private:
     std::vector<StagingValue::Kind> m_native;
     std::vector<int> m_defaulted; // columns with a default: written only when they hold a value
     std::vector<StagingValue> m_row;
-    std::vector<std::string> m_bindBuffers; // per insert parameter: its text while the row is stored
     // The inserts by the set of defaulted columns written (one byte per such column);
     // a table without defaults has one.
     std::unordered_map<QByteArray, Statement> m_inserts;

@@ -662,6 +662,61 @@ TEST_F(ResultFileStagingTest, AnEmptyColumnGetsItsDefaultAndAFailedInsertKeepsTh
     EXPECT_THROW(StagingTable(db, QStringLiteral("missing")), DbError);
 }
 
+// Rows after rows that repeat some values of the row before and change others, in every
+// kind, empty and set, through both writers: the staging table stores each row as set.
+// With a column that has a default, rows that leave it empty and rows that set it take
+// turns, so the table's two inserts take turns too.
+TEST_F(ResultFileStagingTest, RowsThatRepeatOrChangeTheValuesOfTheRowBeforeAreStoredAsSet)
+{
+    SqliteDb::exec(db, QStringLiteral("ALTER TABLE written ADD COLUMN DAGAMMAL DATE DEFAULT '2000-01-01'"));
+    SqliteDb::exec(db, QStringLiteral("ALTER TABLE expected ADD COLUMN DAGAMMAL DATE DEFAULT '2000-01-01'"));
+    const std::vector<std::pair<const char *, std::vector<QVariant>>> pools{
+        {"IDBFORBES", {qlonglong(7001234), qlonglong(5), QStringLiteral("7001234")}},
+        {"KDKOEN", {1, 2}},
+        {"VIKT", {41.25, qlonglong(41), 0.0, -0.0}},
+        {"DADAT", {QDate(2024, 2, 29), QDate(2024, 3, 1), QDate(12, 3, 4), QStringLiteral("2024-03-01")}},
+        {"NAMN", {QStringLiteral("Rosa"), QStringLiteral("Rita"), QStringLiteral("Ros"), QStringLiteral("Rosé"), QString(),
+                  QStringLiteral("Stjärnan €")}},
+        {"KDJA", {true, false}},
+        // The same 64 bits as an integer and as a double, a text and a date.
+        {"FRITT", {qlonglong(4607182418800017408), 1.0, QStringLiteral("1.0"), QDate(2024, 1, 1)}},
+        {"DAGAMMAL", {QDate(2024, 2, 29), QDate(2024, 3, 1)}},
+    };
+    QRandomGenerator random(20241217);
+    StagingTable staging(db, QStringLiteral("written"));
+    TableDataSet table(db, QStringLiteral("expected"));
+    table.open();
+    SqliteDb::beginImmediate(db);
+    for (int row = 0; row < 400; ++row) {
+        table.append();
+        for (const auto &[column, pool] : pools) {
+            // Mostly one of the first two values, so that runs of the same value are common;
+            // now and then no value.
+            const auto pick = random.bounded(8);
+            if (pick == 0) continue;
+            const QVariant &value = pool[pick < 4 ? 0 : pick < 6 ? 1 : size_t(random.bounded(qsizetype(pool.size())))];
+            staging.setValue(QString::fromLatin1(column), value);
+            table.setValue(QString::fromLatin1(column), value);
+        }
+        staging.insertRow();
+        table.post();
+    }
+    SqliteDb::commit(db);
+    table.close();
+    // Each value with its storage class, in storing order.
+    const auto dump = [&](const QString &name) {
+        QString columns;
+        for (const char *column : {"IDBFORBES", "KDKOEN", "VIKT", "DADAT", "NAMN", "KDJA", "FRITT", "DAGAMMAL"})
+            columns += QStringLiteral("%1quote(%2) || typeof(%2)").arg(columns.isEmpty() ? QString() : QStringLiteral(" || '|' || "),
+                                                                     QLatin1String(column));
+        return SqliteDb::selectValue(db, QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT %1 AS r FROM %2 ORDER BY rowid)")
+                                             .arg(columns, name))
+            .toString();
+    };
+    EXPECT_EQ(dump(QStringLiteral("written")), dump(QStringLiteral("expected")));
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT count(*) FROM written")).toInt(), 400);
+}
+
 TEST_F(ResultFileStagingTest, DeletesAHerdOrItsMalesAndFindsARow)
 {
     SqliteDb::exec(db, QStringLiteral("INSERT INTO written (IDBFORBES, KDKOEN, VIKT) VALUES (1, 1, 10), (1, 2, 20), (2, 1, 30), (2, 2, 40)"));
