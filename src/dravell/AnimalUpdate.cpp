@@ -11,6 +11,7 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 namespace Dravell {
@@ -253,7 +253,9 @@ QString TStagingRow::registerAnimalId() const { return StagingRowFodId(values, Q
 // position among the read columns.
 struct TAnimalUpdate::TKeptRows {
     sqlite3 *handle = nullptr;
-    std::unordered_map<QString, TAnimalRow> rows;
+    // A look-up hashes the identity asked for once (std::unordered_map over a QString
+    // hashes again each row's identity it passes in the bucket).
+    QHash<QString, TAnimalRow> rows;
     // Animals read and found missing: the herd lacks them.
     QSet<QString> absent;
     std::vector<TAffinity> affinity;
@@ -269,7 +271,7 @@ struct TAnimalUpdate::TKeptRows {
     }
     void forget(const QString &id)
     {
-        rows.erase(id);
+        rows.remove(id);
         absent.remove(id);
     }
 };
@@ -362,7 +364,7 @@ void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
     QStringList wanted;
     QSet<QString> asked;
     for (const QString &id : ids)
-        if (!id.isNull() && !m_kept->rows.count(id) && !m_kept->absent.contains(id) && !asked.contains(id)) {
+        if (!id.isNull() && !m_kept->rows.contains(id) && !m_kept->absent.contains(id) && !asked.contains(id)) {
             asked.insert(id);
             wanted << id;
         }
@@ -397,9 +399,9 @@ TNamedRow TAnimalUpdate::readRow(TRows &rows) const
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
     if (m_kept && !animalId.isNull()) {
-        const auto it = m_kept->rows.find(animalId);
-        if (it != m_kept->rows.end())
-            return it->second;
+        const auto it = std::as_const(m_kept->rows).find(animalId);
+        if (it != m_kept->rows.cend())
+            return *it;
         if (m_kept->absent.contains(animalId)) {
             TAnimalRow animal;
             animal.values = TNamedRow(m_columns);
@@ -424,7 +426,7 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
         if (animal.isNew)
             m_kept->absent.insert(animalId);
         else
-            m_kept->rows.insert_or_assign(animalId, animal);
+            m_kept->rows.insert(animalId, animal);
     }
     return animal;
 }
@@ -604,7 +606,7 @@ void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool
         m_kept->forget(id);
         return;
     }
-    TAnimalRow &kept = it->second;
+    TAnimalRow &kept = *it;
     const bool readColumns = animal.values.index() == m_columns && kept.values.index() == m_columns;
     // Taken out of the kept row, so that setting its columns copies no values that
     // nothing else holds.
