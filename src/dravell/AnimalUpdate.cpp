@@ -90,7 +90,7 @@ bool SameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    return a.toDouble() == b.toDouble();
+    return NumberOf(a) == NumberOf(b);
 }
 
 // Days between two dates; an empty date lies infinitely far away.
@@ -209,7 +209,7 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
     }
 }
 
-QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QVariant() : QVariant(v.toInt()); }
+QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || IntOf(v) == 0 ? QVariant() : QVariant(IntOf(v)); }
 
 } // namespace
 
@@ -238,7 +238,7 @@ QString StagingRowFodId(const TNamedRow &row, const QString &table, bool sexInRo
         const int p = row.position(*parts[i]);
         if (!row.has(p))
             return StagingIds::StagingFodId(table, row.toMap());
-        values[i] = qRound(row.at(p).toDouble());
+        values[i] = qRound(NumberOf(row.at(p)));
     }
     return FormatFodId(values[0], values[1], values[2], values[3], values[4]);
 }
@@ -705,7 +705,7 @@ void TAnimalUpdate::UpdateYieldTargets(TAnimalRow &animal, const QVariant &yield
                                        double fat, double milk, const QVariant &miscCode) const
 {
     const bool codeEmpty = yieldCode.isNull();
-    const int code = yieldCode.toInt();
+    const int code = IntOf(yieldCode);
     if (!codeEmpty && code != 5 && code != 8 && lactation > 0 && milk > 0) {
         const bool noTargets = animal.value("VIKGMJKMAL"_col).isNull();
         animal.set("VIKGMJK"_col, milk);
@@ -729,7 +729,7 @@ void TAnimalUpdate::UpdateYieldTargets(TAnimalRow &animal, const QVariant &yield
         for (const TColumn *column : {&"VIKGMJK"_col, &"VIKGECM"_col, &"PCPROT"_col, &"PCFETT"_col})
             animal.set(*column, QVariant());
     }
-    animal.set("KDAMKO"_col, Flag(!miscCode.isNull() && miscCode.toInt() == 4));
+    animal.set("KDAMKO"_col, Flag(!miscCode.isNull() && IntOf(miscCode) == 4));
     const QDate exit = animal.date("DAUTG"_col);
     if (!codeEmpty && exit.isValid() && exit < FileTestDate && code != 8) {
         // tested after its exit date: the animal is back in the herd
