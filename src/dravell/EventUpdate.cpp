@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <utility>
 
 namespace Dravell {
@@ -203,15 +204,24 @@ QString JsonTexts(const QStringList &texts)
         if (i > 0)
             json += u',';
         json += u'"';
-        for (const QChar c : texts.at(i)) {
-            const char16_t u = c.unicode();
-            if (u == u'"' || u == u'\\') {
-                json += u'\\';
-                json += c;
-            } else if (u < 0x20) {
-                json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-            } else {
-                json += c;
+        const QString &text = texts.at(i);
+        // An identity holds nothing to escape: it goes in whole.
+        const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() >= 0x20 && c != u'"' && c != u'\\';
+        });
+        if (plain) {
+            json += text;
+        } else {
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                if (u == u'"' || u == u'\\') {
+                    json += u'\\';
+                    json += c;
+                } else if (u < 0x20) {
+                    json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+                } else {
+                    json += c;
+                }
             }
         }
         json += u'"';
@@ -253,7 +263,7 @@ void TEventUpdate::UpdateCalvings()
     bool first = true;
     for (const TRow &row : rows) {
         NextStep();
-        const QString id = row.animalId(Calvings);
+        const QString id = StagingAnimalId(row, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR);
         if (!first && id == previousId)
             continue; // an older calving (or a further calf) of the same cow
         first = false;
@@ -386,7 +396,7 @@ void TEventUpdate::UpdateDiseases()
                         1);
     for (const TRow &row : rows) {
         NextStep();
-        const QString id = row.animalId(Diseases);
+        const QString id = StagingAnimalId(row, IDFOR, KDKOEN, IDBES, IDONR, IDFAAR);
         const QDate date = DateOf(row.at(DASJUKD));
         QVariantList &values = diseases.Values();
         qsizetype at = 0;

@@ -272,12 +272,13 @@ void TEventUpdate::SaveCalvingEvents()
                animal.value(QStringLiteral("KDDAKALV")).toBool();
     };
 
+    TSireIds sires;
     int calfNo = 1;
     QString previousId;
     QDate previousDate;
     for (const TRow &row : rows) {
         NextStep();
-        const QString id = row.animalId(Calvings);
+        const QString id = StagingAnimalId(row, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR);
         const QDate calving = DateOf(row.at(DAKALVN));
         // Calves of one calving are numbered from 1; any other calving starts at 1 again.
         calfNo = (id == previousId && calving == previousDate) ? calfNo + 1 : 1;
@@ -286,7 +287,7 @@ void TEventUpdate::SaveCalvingEvents()
         if (!calving.isValid())
             continue;
 
-        const QVariant sire = SireId(row.at(IDBESF), row.at(IDONRF));
+        const QVariant sire = sires.Of(row.at(IDBESF), row.at(IDONRF));
         TRowWriter &writer = sire.isValid() ? withSire : withoutSire;
         QVariantList &values = writer.Values();
         qsizetype at = 0;
@@ -349,6 +350,7 @@ void TEventUpdate::SaveServiceEvents()
     };
 
     TAnimalsByRunningNo animalsByNo(m_herd);
+    TSireIds sires;
     for (const TRow &row : rows) {
         NextStep();
         const QDate date = DateOf(row.at(DAHAE));
@@ -366,7 +368,7 @@ void TEventUpdate::SaveServiceEvents()
         if (id.isEmpty())
             continue; // an event of no known animal is not kept
 
-        const QVariant sire = SireId(row.at(IDBESTJ), row.at(IDONRTJ));
+        const QVariant sire = sires.Of(row.at(IDBESTJ), row.at(IDONRTJ));
         TRowWriter &writer = sire.isValid() ? withSire : withoutSire;
         QVariantList &values = writer.Values();
         qsizetype at = 0;

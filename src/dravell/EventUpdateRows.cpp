@@ -69,21 +69,32 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
     for (const char *column : columns)
         names << QLatin1String(column);
     std::vector<TRow> rows;
-    auto query = Select(common,
-                        QStringLiteral("SELECT %1 FROM %2 WHERE IDBFORBES = ? ORDER BY %3")
-                            .arg(names.join(QStringLiteral(", ")), table, orderBy),
-                        {forBesKey});
+    // Read straight from a statement of its own: a column's text that repeats the one of
+    // the row before (a date, a code) shares that one's string instead of being converted
+    // again. The select is run once per pass, so a pool would keep it for nothing.
+    sqlite3 *handle = SqliteDb::handle(common);
+    if (!handle)
+        throw DbError(QStringLiteral("Databasen är inte ansluten."));
+    TStatement select(handle, QStringLiteral("SELECT %1 FROM %2 WHERE IDBFORBES = ? ORDER BY %3")
+                                  .arg(names.join(QStringLiteral(", ")), table, orderBy));
+    select.bind({forBesKey});
     const auto positions = std::make_shared<const TRowColumns>(names);
     const int count = int(names.size());
-    while (query.next()) {
+    while (select.step()) {
         TRow row;
         row.columns = positions;
         row.values.reserve(std::size_t(count));
-        for (int c = 0; c < count; ++c)
-            row.values.push_back(query.value(c));
+        select.appendValues(row.values, count);
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+QString StagingAnimalId(const TRow &row, int association, int sex, int herd, int number, int birthYear)
+{
+    // A part that is empty counts as 0; a herd stored as a float is rounded.
+    const auto part = [&row](int position) { return qRound(row.at(position).toDouble()); };
+    return FormatFodId(part(association), part(herd), part(number), part(birthYear), part(sex));
 }
 
 TPassStatement::TPassStatement(const QSqlDatabase &db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
@@ -463,6 +474,19 @@ QVariant SireId(const QVariant &herdNumber, const QVariant &number)
     if (!associationOk || !herdOk)
         return QVariant(QMetaType::fromType<QString>());
     return FormatSeId(association, herd, number.toInt(), false);
+}
+
+QVariant TSireIds::Of(const QVariant &herdNumber, const QVariant &number)
+{
+    if (herdNumber.isNull())
+        return {};
+    const std::pair<double, int> key(herdNumber.toDouble(), number.toInt());
+    const auto known = m_ids.constFind(key);
+    if (known != m_ids.cend())
+        return *known;
+    const QVariant id = SireId(herdNumber, number);
+    m_ids.insert(key, id);
+    return id;
 }
 
 } // namespace EventUpdateRows

@@ -4,6 +4,7 @@
 // values that may be empty. Table and column names come only from the callers' constants;
 // every value is bound.
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,11 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
 {
     return StagingRows(common, table, forBesKey, orderBy, std::vector<const char *>(columns, columns + N));
 }
+
+// The animal of a staging row from the positions of its identity's parts in a select of
+// StagingRows: the same identity as TRow::animalId for the table whose columns they are,
+// without looking the columns up by name.
+QString StagingAnimalId(const TRow &row, int association, int sex, int herd, int number, int birthYear);
 
 // One statement of a pass, prepared at its first run and kept until the pass ends, so a
 // row's run looks nothing up. Values are bound as by GlobalsSql's Exec and Select, and a
@@ -185,6 +191,17 @@ private:
 // (an invalid QVariant) when the herd number is empty, 0 or below, or one of the
 // service's codes 800000-800025; an empty value (NULL) when the number does not convert.
 QVariant SireId(const QVariant &herdNumber, const QVariant &number);
+
+// SireId for the rows of a pass: a file names few bulls, each on many rows, so each
+// herd number and number is formatted once.
+class TSireIds {
+public:
+    QVariant Of(const QVariant &herdNumber, const QVariant &number);
+
+private:
+    // SireId reads the herd number as a double and the number as an int, nothing else.
+    QHash<std::pair<double, int>, QVariant> m_ids;
+};
 
 } // namespace EventUpdateRows
 

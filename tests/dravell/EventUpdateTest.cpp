@@ -265,6 +265,56 @@ TEST_F(EventUpdateTest, TheSiresIdentityFromHisHerdNumber)
     }
 }
 
+// A pass formats each bull once: the one it kept must be the one of his herd and number.
+TEST(EventUpdateRowsTest, ASiresIdentityKeptForThePassIsTheOneOfItsHerdAndNumber)
+{
+    struct Case {
+        QVariant herdNumber;
+        QVariant number;
+    };
+    const Case cases[] = {
+        {52123456.0, 9},  {52123456.0, 10}, {12123456.0, 9}, {52123456.0, 9}, {QStringLiteral("52123456"), 9},
+        {123456.0, 9},    {QVariant(), 9},  {800010.0, 9},   {0.0, 9},        {123456.5, 9},
+        {52123456.0, QVariant()}, {52123456.0, 10},
+    };
+    EventUpdateRows::TSireIds sires;
+    for (const Case &c : cases) {
+        const QVariant expected = EventUpdateRows::SireId(c.herdNumber, c.number);
+        const QVariant kept = sires.Of(c.herdNumber, c.number);
+        EXPECT_EQ(kept.isValid(), expected.isValid()) << c.herdNumber.toString().toStdString();
+        EXPECT_EQ(kept.isNull(), expected.isNull()) << c.herdNumber.toString().toStdString();
+        EXPECT_EQ(kept.toString(), expected.toString()) << c.herdNumber.toString().toStdString();
+    }
+}
+
+// A staging row's identity from the positions of its parts is the one its table's
+// columns give.
+TEST(EventUpdateRowsTest, AnAnimalFromThePositionsOfItsPartsIsTheOneOfItsTable)
+{
+    struct Case {
+        const char *table;
+        QVariant association, sex, herd, number, year;
+    };
+    const Case cases[] = {
+        {"dv_b86003", 7, 2, 123456.0, 12, 20},        {"dv_b86006", 7, 2, 123456.4, 12, 20},
+        {"dv_b86003", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {"dv_b86006", 52, 1, QStringLiteral("654321"), 3, 99}, {"dv_b86003", 0, 2, 123455.5, 9999, 5},
+    };
+    static const char *const calvingColumns[] = {"IDFOR", "IDKOEN", "IDBES", "IDONR", "IDFAAR"};
+    static const char *const diseaseColumns[] = {"IDFOR", "KDKOEN", "IDBES", "IDONR", "IDFAAR"};
+    for (const Case &c : cases) {
+        const bool calvings = qstrcmp(c.table, "dv_b86003") == 0;
+        QStringList names;
+        for (const char *column : calvings ? calvingColumns : diseaseColumns)
+            names << QLatin1String(column);
+        EventUpdateRows::TRow row;
+        row.columns = std::make_shared<const EventUpdateRows::TRowColumns>(names);
+        row.values = {c.association, c.sex, c.herd, c.number, c.year};
+        EXPECT_EQ(EventUpdateRows::StagingAnimalId(row, 0, 1, 2, 3, 4), row.animalId(QLatin1String(c.table)))
+            << c.table << ' ' << c.herd.toString().toStdString();
+    }
+}
+
 TEST_F(EventUpdateTest, TheServicesCalvingsAreReconciledWithTheUsersDates)
 {
     struct Case {
