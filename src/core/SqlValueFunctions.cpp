@@ -152,24 +152,46 @@ void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
 
 } // namespace
 
-QVariant readValue(sqlite3_value *v)
+namespace {
+
+// NULL as QtSql reads it: a null text. Copied from one made once, which costs a fraction
+// of making it from its type.
+const QVariant &nullValue()
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: {
-        // Copied from one made once, which costs a fraction of making it from its type.
-        static const QVariant nullText(QMetaType::fromType<QString>());
-        return nullText;
-    }
-    case SQLITE_BLOB: {
+    static const QVariant nullText(QMetaType::fromType<QString>());
+    return nullText;
+}
+
+QVariant blobOrTextValue(sqlite3_value *v, int type)
+{
+    if (type == SQLITE_BLOB) {
         const void *blob = sqlite3_value_blob(v);
         return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
     }
-    default: {
-        const unsigned char *text = sqlite3_value_text(v);
-        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
+    const unsigned char *text = sqlite3_value_text(v);
+    return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
+}
+
+} // namespace
+
+QVariant readValue(sqlite3_value *v)
+{
+    switch (const int type = sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return nullValue();
+    default: return blobOrTextValue(v, type);
     }
+}
+
+void appendValue(std::vector<QVariant> &values, sqlite3_value *v)
+{
+    // readValue's forms, each made in its place.
+    switch (const int type = sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: values.emplace_back(qlonglong(sqlite3_value_int64(v))); break;
+    case SQLITE_FLOAT: values.emplace_back(sqlite3_value_double(v)); break;
+    case SQLITE_NULL: values.push_back(nullValue()); break;
+    default: values.push_back(blobOrTextValue(v, type)); break;
     }
 }
 

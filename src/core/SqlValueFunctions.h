@@ -2,6 +2,8 @@
 // form in which the code reads a value.
 #pragma once
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_value;
 class QVariant;
@@ -16,5 +18,7 @@ void registerValueFunctions(sqlite3 *handle);
 // integer as qlonglong, a real as double, a text as QString, a blob as QByteArray, NULL
 // as a null QString.
 QVariant readValue(sqlite3_value *value);
+// readValue's value appended to values, made in place (a whole row's read).
+void appendValue(std::vector<QVariant> &values, sqlite3_value *value);
 
 } // namespace SqliteDb

@@ -41,10 +41,11 @@ struct TSqlTextHash {
     }
 };
 
-// The free prepared statements of one connection by their text.
+// The free prepared statements of one connection by their text. A text's entry, once
+// made, stays while the pool lives, so a statement lent goes back to it without a look-up.
 struct TStatementPool {
     QString connection;
-    std::unordered_map<QString, std::vector<std::unique_ptr<TStatement>>, TSqlTextHash> free;
+    std::unordered_map<QString, TFreeStatements, TSqlTextHash> free;
 };
 
 namespace {
@@ -73,25 +74,31 @@ std::shared_ptr<TStatementPool> poolOf(const QSqlDatabase &db)
     return nullptr;
 }
 
-// A statement of the text: one the pool keeps, else a new one.
-std::unique_ptr<TStatement> lease(const QSqlDatabase &db, TStatementPool &pool, const QString &sql)
+// A statement of the text, one the pool keeps or else a new one, and the pool's entry of
+// the text that it goes back to.
+struct TLease {
+    std::unique_ptr<TStatement> statement;
+    TFreeStatements *free = nullptr;
+};
+
+TLease lease(const QSqlDatabase &db, TStatementPool &pool, const QString &sql)
 {
-    const auto it = pool.free.find(sql);
-    if (it != pool.free.end() && !it->second.empty()) {
-        std::unique_ptr<TStatement> statement = std::move(it->second.back());
-        it->second.pop_back();
-        return statement;
+    TFreeStatements &free = pool.free.try_emplace(sql).first->second;
+    if (!free.empty()) {
+        TLease lent{std::move(free.back()), &free};
+        free.pop_back();
+        return lent;
     }
     sqlite3 *handle = SqliteDb::handle(db);
     if (!handle)
         throw DbError(QStringLiteral("Databasen är inte ansluten."));
-    return std::make_unique<TStatement>(handle, sql);
+    return {std::make_unique<TStatement>(handle, sql), &free};
 }
 
-void giveBack(const std::shared_ptr<TStatementPool> &pool, const QString &sql, std::unique_ptr<TStatement> statement)
+void giveBack(TLease lent)
 {
-    statement->reset();
-    pool->free[sql].push_back(std::move(statement));
+    lent.statement->reset();
+    lent.free->push_back(std::move(lent.statement));
 }
 
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -344,47 +351,43 @@ int TStatement::columnIndex(const QString &name) const
     return -1;
 }
 
-namespace {
-
-// A column's value in the forms QtSql's driver gives it, read with one call.
-QVariant ColumnValue(sqlite3_stmt *statement, int column)
+const QVariant &TStatement::sharedText(int column, sqlite3_value *value) const
 {
-    return SqliteDb::readValue(sqlite3_column_value(statement, column));
+    // A column's texts repeat from row to row (codes, the dates of a test): a text equal
+    // to the column's last shares that one's string instead of converting and allocating
+    // its own.
+    if (m_lastTexts.size() <= size_t(column))
+        m_lastTexts.resize(size_t(std::max(column + 1, columnCount())));
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const size_t bytes = size_t(sqlite3_value_bytes(value));
+    TLastText &last = m_lastTexts[size_t(column)];
+    if (last.value.isValid() && last.bytes.size() == bytes && std::memcmp(last.bytes.data(), text, bytes) == 0)
+        return last.value;
+    last.bytes.assign(text, bytes);
+    last.value = SqliteDb::readValue(value);
+    return last.value;
 }
-
-} // namespace
 
 QVariant TStatement::value(int column) const
 {
     if (column < 0 || column >= columnCount())
         return QVariant();
-    return ColumnValue(m_stmt, column);
+    // One column call of SQLite's for the value; reading the value itself costs less.
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    if (sqlite3_value_type(v) == SQLITE_TEXT)
+        return sharedText(column, v);
+    return SqliteDb::readValue(v);
 }
 
 void TStatement::appendValues(std::vector<QVariant> &values, int count) const
 {
     const int columns = std::min(count, columnCount());
-    if (m_lastTexts.size() < size_t(std::max(columns, 0)))
-        m_lastTexts.resize(size_t(columns));
     for (int c = 0; c < columns; ++c) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, c);
-        if (sqlite3_value_type(v) != SQLITE_TEXT) {
-            values.push_back(SqliteDb::readValue(v));
-            continue;
-        }
-        // A column's texts repeat from row to row (codes, the dates of a test): a text
-        // equal to the column's last shares that one's string instead of converting and
-        // allocating its own.
-        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        const size_t bytes = size_t(sqlite3_value_bytes(v));
-        TLastText &last = m_lastTexts[size_t(c)];
-        if (last.value.isValid() && last.bytes.size() == bytes && std::memcmp(last.bytes.data(), text, bytes) == 0) {
-            values.push_back(last.value);
-            continue;
-        }
-        last.bytes.assign(text, bytes);
-        last.value = SqliteDb::readValue(v);
-        values.push_back(last.value);
+        if (sqlite3_value_type(v) == SQLITE_TEXT)
+            values.push_back(sharedText(c, v));
+        else
+            SqliteDb::appendValue(values, v);
     }
     values.resize(values.size() + size_t(count - std::max(columns, 0)));
 }
@@ -400,9 +403,9 @@ int TStatement::changes() const { return sqlite3_changes(m_db); }
 
 TRows::TRows(QSqlQuery query) : m_query(std::make_unique<QSqlQuery>(std::move(query))) {}
 
-TRows::TRows(std::unique_ptr<TStatement> statement, std::weak_ptr<TStatementPool> pool, QString sql, QSqlDatabase db,
-             QVariantList values)
-    : m_statement(std::move(statement)), m_pool(std::move(pool)), m_sql(std::move(sql)), m_db(std::move(db)),
+TRows::TRows(std::unique_ptr<TStatement> statement, std::weak_ptr<TStatementPool> pool, TFreeStatements *free,
+             QString sql, QSqlDatabase db, QVariantList values)
+    : m_statement(std::move(statement)), m_pool(std::move(pool)), m_free(free), m_sql(std::move(sql)), m_db(std::move(db)),
       m_values(std::move(values))
 {
 }
@@ -411,7 +414,7 @@ TRows::~TRows() { giveBack(); }
 
 TRows::TRows(TRows &&other) noexcept
     : m_query(std::move(other.m_query)), m_statement(std::move(other.m_statement)), m_pool(std::move(other.m_pool)),
-      m_sql(std::move(other.m_sql)), m_db(std::move(other.m_db)), m_values(std::move(other.m_values)),
+      m_free(other.m_free), m_sql(std::move(other.m_sql)), m_db(std::move(other.m_db)), m_values(std::move(other.m_values)),
       m_onRow(other.m_onRow)
 {
 }
@@ -423,6 +426,7 @@ TRows &TRows::operator=(TRows &&other) noexcept
         m_query = std::move(other.m_query);
         m_statement = std::move(other.m_statement);
         m_pool = std::move(other.m_pool);
+        m_free = other.m_free;
         m_sql = std::move(other.m_sql);
         m_db = std::move(other.m_db);
         m_values = std::move(other.m_values);
@@ -436,7 +440,7 @@ void TRows::giveBack()
     if (!m_statement)
         return;
     if (const std::shared_ptr<TStatementPool> pool = m_pool.lock())
-        GlobalsSql::giveBack(pool, m_sql, std::move(m_statement));
+        GlobalsSql::giveBack({std::move(m_statement), m_free});
     m_statement.reset();
 }
 
@@ -578,14 +582,14 @@ TRows Select(const QSqlDatabase &db, const QString &sql, const QVariantList &val
         return TRows(runQuery(db, sql, values));
     if (!db.isOpen())
         throw DbError(QStringLiteral("Databasen är inte ansluten."));
-    std::unique_ptr<TStatement> statement = lease(db, *pool, sql);
+    TLease lent = lease(db, *pool, sql);
     try {
-        statement->bind(values);
+        lent.statement->bind(values);
     } catch (...) {
-        giveBack(pool, sql, std::move(statement));
+        giveBack(std::move(lent));
         throw;
     }
-    return TRows(std::move(statement), pool, sql, db, values);
+    return TRows(std::move(lent.statement), pool, lent.free, sql, db, values);
 }
 
 int Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -595,51 +599,75 @@ int Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
         return runQuery(db, sql, values).numRowsAffected();
     if (!db.isOpen())
         throw DbError(QStringLiteral("Databasen är inte ansluten."));
-    std::unique_ptr<TStatement> statement = lease(db, *pool, sql);
+    TLease lent = lease(db, *pool, sql);
     try {
-        statement->bind(values);
-        while (statement->step()) {
+        lent.statement->bind(values);
+        while (lent.statement->step()) {
         }
     } catch (...) {
-        giveBack(pool, sql, std::move(statement));
+        giveBack(std::move(lent));
         throw;
     }
-    const int changed = statement->changes();
-    giveBack(pool, sql, std::move(statement));
+    const int changed = lent.statement->changes();
+    giveBack(std::move(lent));
     return changed;
 }
 
+namespace {
+
+// The date of a year from 1 to 9999, month and day, as QDate(year, month, day) gives it
+// (a null date for a day the month does not have), worked out without the calendar's
+// general look-ups.
+QDate GregorianDate(int year, int month, int day)
+{
+    static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
+        return {};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return {};
+    // The Julian day number of the proleptic Gregorian date, counted from March.
+    const int a = (14 - month) / 12;
+    const qint64 y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
+}
+
+} // namespace
+
 QDate DateOf(const QVariant &value)
 {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    if (value.typeId() == QMetaType::QString) {
+    const int type = value.typeId();
+    if (type == QMetaType::QString) {
         // The dates the database holds, yyyy-MM-dd, are read in place; anything else goes
-        // the general way, which gives the same date for these.
+        // the general way, which gives the same date for these (and a null date for the
+        // empty text that NULL is read as).
         const QString &text = *static_cast<const QString *>(value.constData());
-        const auto digit = [&text](int at) {
-            const char16_t c = text.at(at).unicode();
-            return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
-        };
         if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+            const QChar *units = text.constData();
             int parts[8];
             bool digits = true;
-            for (int i = 0, at = 0; i < 10 && digits; ++i) {
+            for (int i = 0, at = 0; i < 10; ++i) {
                 if (i == 4 || i == 7)
                     continue;
-                parts[at] = digit(i);
-                digits = parts[at++] >= 0;
+                const char16_t c = units[i].unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                parts[at++] = int(c - u'0');
             }
             if (digits) {
                 const int year = parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
-                return year > 0 ? QDate(year, parts[4] * 10 + parts[5], parts[6] * 10 + parts[7]) : QDate();
+                return year > 0 ? GregorianDate(year, parts[4] * 10 + parts[5], parts[6] * 10 + parts[7]) : QDate();
             }
         }
+        if (text.isEmpty())
+            return {};
     }
+    if (value.isNull())
+        return {};
+    if (type == QMetaType::QDate)
+        return value.toDate();
+    if (type == QMetaType::QDateTime)
+        return value.toDateTime().date();
     return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 

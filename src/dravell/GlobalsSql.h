@@ -20,6 +20,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Dravell {
 
@@ -70,6 +71,9 @@ private:
         char *room(size_t size);
     };
 
+    // A text column's value as readValue gives it, shared with the column's last text
+    // when the bytes are the same.
+    const QVariant &sharedText(int column, sqlite3_value *value) const;
     int bindText(int parameter, QStringView text);
     int bindUtf8(int parameter, const char *bytes, size_t size);
 
@@ -79,13 +83,16 @@ private:
     std::vector<TBoundText> m_boundTexts;
 };
 
+// A connection's free statements of one text.
+using TFreeStatements = std::vector<std::unique_ptr<TStatement>>;
+
 // The rows of a select, positioned before the first. A statement lent by a scope goes
 // back to it, reset, when the rows end their life.
 class TRows {
 public:
     explicit TRows(QSqlQuery query);
-    TRows(std::unique_ptr<TStatement> statement, std::weak_ptr<TStatementPool> pool, QString sql,
-          QSqlDatabase db, QVariantList values);
+    TRows(std::unique_ptr<TStatement> statement, std::weak_ptr<TStatementPool> pool, TFreeStatements *free,
+          QString sql, QSqlDatabase db, QVariantList values);
     ~TRows();
     TRows(TRows &&other) noexcept;
     TRows &operator=(TRows &&other) noexcept;
@@ -115,6 +122,8 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     std::unique_ptr<TStatement> m_statement;
     std::weak_ptr<TStatementPool> m_pool;
+    // The pool's entry of the text, which the statement goes back to while the pool lives.
+    TFreeStatements *m_free = nullptr;
     QString m_sql;
     QSqlDatabase m_db;
     QVariantList m_values;

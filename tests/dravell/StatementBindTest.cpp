@@ -148,4 +148,61 @@ TEST(StatementBindTest, AWholeRowGivesEachValueAsItsColumnReadAloneDoes)
     QSqlDatabase::removeDatabase(name);
 }
 
+TEST(StatementBindTest, AKeptStatementReadsEachValueAsQtSqlReadsIt)
+{
+    // Each column's values in turn: texts that repeat, change by a byte or in length, or
+    // come back after another kind of value with the same bytes; numbers of each kind.
+    const char *const rows[][2] = {
+        {"'a'", "1"},           {"'a'", "1.0"},          {"'b'", "-0.0"},       {"''", "NULL"},
+        {"NULL", "''"},         {"''", "'1'"},           {"x'61'", "'1'"},      {"'a'", "1"},
+        {"x''", "2.5"},         {"'\u00e5r'", "'\u00e5r'"}, {"'\u00e5s'", "'\u00e5r'"}, {"'ab'", "9223372036854775807"},
+        {"'a'", "-9223372036854775808"}, {"'a'", "1e300"}, {"'2025-08-01'", "'2025-08-01'"},
+        {"'2025-08-02'", "'2025-08-01'"}};
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery write(db);
+        ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, v, w TEXT)")));
+        int n = 0;
+        for (const auto &row : rows)
+            ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %3)")
+                                       .arg(n++)
+                                       .arg(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]))));
+        const auto described = [](const QVariant &v) {
+            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+                   v.toString();
+        };
+        const QString select = QStringLiteral("SELECT v, w FROM t ORDER BY n");
+        QStringList expected;
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(select));
+        while (read.next())
+            expected << described(read.value(0)) << described(read.value(1));
+        ASSERT_EQ(expected.size(), 2 * int(std::size(rows)));
+
+        GlobalsSql::TStatementScope scope(db);
+        // Twice each way: the second read runs the kept statement again over the texts
+        // it remembers.
+        for (int pass = 0; pass < 4; ++pass) {
+            auto kept = GlobalsSql::Select(db, select);
+            const std::shared_ptr<TColumnIndex> index = kept.columnIndex();
+            QStringList got;
+            while (kept.next()) {
+                if (pass % 2 == 0) {
+                    got << described(kept.value(0)) << described(kept.value(1));
+                } else {
+                    const TNamedRow row = kept.namedRow(index);
+                    got << described(row.value(index->name(0))) << described(row.value(index->name(1)));
+                }
+            }
+            ASSERT_EQ(got.size(), expected.size());
+            for (int i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(got.at(i).toStdString(), expected.at(i).toStdString()) << "pass " << pass << ", value " << i;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
