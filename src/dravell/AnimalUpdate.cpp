@@ -38,10 +38,35 @@ bool AnimalValueDiffers(const QVariant &now, const QVariant &was)
     switch (now.typeId()) {
     case QMetaType::LongLong:
         return *static_cast<const qlonglong *>(now.constData()) != *static_cast<const qlonglong *>(was.constData());
+    case QMetaType::Double:
+        return *static_cast<const double *>(now.constData()) != *static_cast<const double *>(was.constData());
     case QMetaType::QString:
         return *static_cast<const QString *>(now.constData()) != *static_cast<const QString *>(was.constData());
     default: return now != was;
     }
+}
+
+bool IsStoredDateText(const QDate &date, const QString &text)
+{
+    if (text.size() != 10)
+        return false;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return false;
+    const int parts[3] = {year, month, day};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && text.at(at++) != u'-')
+            return false;
+        int value = parts[i];
+        for (int digit = widths[i] - 1; digit >= 0; --digit, value /= 10)
+            if (text.at(at + digit) != QChar(u'0' + value % 10))
+                return false;
+        at += widths[i];
+    }
+    return true;
 }
 
 bool StagingValueBlank(const QVariant &v)
@@ -72,6 +97,19 @@ bool SameValue(const QVariant &a, const QVariant &b)
 int DaysApart(const QDate &a, const QDate &b)
 {
     return a.isValid() && b.isValid() ? DaysBetweenDates(a, b) : INT_MAX;
+}
+
+// The whole number of an integer or a truth value, read in place: what toLongLong gives,
+// without its general conversion.
+qlonglong WholeOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: return *static_cast<const int *>(v.constData());
+    case QMetaType::UInt: return *static_cast<const uint *>(v.constData());
+    case QMetaType::Bool: return *static_cast<const bool *>(v.constData()) ? 1 : 0;
+    case QMetaType::LongLong: return *static_cast<const qlonglong *>(v.constData());
+    default: return v.toLongLong();
+    }
 }
 
 // How SQLite stores a value in a column of a declared type (its affinity).
@@ -143,7 +181,7 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
     case QMetaType::Bool:
     case QMetaType::LongLong:
     case QMetaType::UInt: {
-        const qlonglong i = written.toLongLong();
+        const qlonglong i = WholeOf(written);
         if (affinity == TAffinity::Real) {
             read = double(i);
             return true;
@@ -418,20 +456,28 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         std::iota(candidates.begin(), candidates.end(), 0);
     }
     std::vector<int> written;
+    std::vector<QVariant> stored;
     QVariantList values;
+    written.reserve(candidates.size());
+    values.reserve(qsizetype(candidates.size()) + 1);
+    if (m_kept)
+        stored.reserve(candidates.size());
     for (const int p : candidates) {
         if (!now.has(p))
             continue;
+        QVariant read;
         if (!animal.isNew) {
             if (p == idColumn)
                 continue;
             const int wasAt = sameIndex ? p : was.position(now.index()->name(p));
             const int column = readColumns ? p : m_columns ? m_columns->position(now.index()->name(p)) : -1;
-            if (was.has(wasAt) && !writesNewValue(column, now.at(p), was.at(wasAt)))
+            if (was.has(wasAt) && !writesNewValue(column, now.at(p), was.at(wasAt), m_kept ? &read : nullptr))
                 continue;
         }
         written.push_back(p);
         values << now.at(p);
+        if (m_kept)
+            stored.push_back(std::move(read));
     }
     if (written.empty())
         return;
@@ -484,11 +530,11 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     animal.old = animal.values;
     if (m_kept) {
         m_kept->posting = false;
-        keepPosted(id, animal, inserted, written);
+        keepPosted(id, animal, inserted, written, stored);
     }
 }
 
-bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVariant &was) const
+bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVariant &was, QVariant *stored) const
 {
     if (!AnimalValueDiffers(now, was))
         return false;
@@ -498,20 +544,45 @@ bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVaria
     if (!m_kept || column < 0 || size_t(column) >= m_kept->affinity.size())
         return true;
     const TAffinity affinity = m_kept->affinity[size_t(column)];
-    // The usual case, a whole number over one read as such: compared as StoredForm would
-    // store it, without making the stored value.
+    const int nowType = now.typeId();
+    // The usual cases, compared as StoredForm would store them without going the general
+    // way: a whole number over one read as such, and a date over the text it was read as.
     if (was.typeId() == QMetaType::LongLong && !now.isNull() &&
         (affinity == TAffinity::Integer || affinity == TAffinity::Numeric || affinity == TAffinity::Blob)) {
-        switch (now.typeId()) {
+        switch (nowType) {
         case QMetaType::Int:
         case QMetaType::Bool:
         case QMetaType::LongLong:
-        case QMetaType::UInt: return now.toLongLong() != *static_cast<const qlonglong *>(was.constData());
+        case QMetaType::UInt: {
+            const qlonglong whole = WholeOf(now);
+            if (whole == *static_cast<const qlonglong *>(was.constData()))
+                return false;
+            if (stored)
+                *stored = whole;
+            return true;
+        }
         default: break;
         }
     }
+    if (nowType == QMetaType::QDate && was.typeId() == QMetaType::QString && affinity != TAffinity::Unknown &&
+        !now.isNull() &&
+        IsStoredDateText(*static_cast<const QDate *>(now.constData()), *static_cast<const QString *>(was.constData())))
+        return false;
     QVariant read;
-    return !StoredForm(affinity, now, read) || AnimalValueDiffers(read, was);
+    if (!StoredForm(affinity, now, read))
+        return true;
+    // Stored as it is given (a real in a real column, a text in a text column): it
+    // differs as the value itself does.
+    if (read.typeId() == nowType && (nowType == QMetaType::Double || nowType == QMetaType::LongLong)) {
+        if (stored)
+            *stored = std::move(read);
+        return true;
+    }
+    if (!AnimalValueDiffers(read, was))
+        return false;
+    if (stored)
+        *stored = std::move(read);
+    return true;
 }
 
 bool TAnimalUpdate::keptColumn(int column) const
@@ -525,7 +596,7 @@ bool TAnimalUpdate::keptColumnTyped(int column) const
 }
 
 void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool inserted,
-                               const std::vector<int> &written) const
+                               const std::vector<int> &written, std::vector<QVariant> &stored) const
 {
     const auto it = m_kept->rows.find(id);
     // A new row takes its columns' defaults: the next read gives them.
@@ -539,11 +610,12 @@ void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool
     // nothing else holds.
     TNamedRow values = std::move(kept.values);
     kept.old = TNamedRow();
-    for (const int p : written) {
+    for (size_t i = 0; i < written.size(); ++i) {
+        const int p = written[i];
         const int column = readColumns ? p : m_columns->position(animal.values.index()->name(p));
-        QVariant read;
+        QVariant &read = stored[i];
         if (column < 0 || size_t(column) >= m_kept->affinity.size() ||
-            !StoredForm(m_kept->affinity[size_t(column)], animal.values.at(p), read)) {
+            (!read.isValid() && !StoredForm(m_kept->affinity[size_t(column)], animal.values.at(p), read))) {
             m_kept->forget(id);
             return;
         }

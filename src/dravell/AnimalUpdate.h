@@ -144,15 +144,19 @@ private:
     // The row of the animal table the rows are at.
     TNamedRow readRow(GlobalsSql::TRows &rows) const;
     // Whether writing now over was changes what the column at the position of the read
-    // columns holds (-1: a column the read does not know).
-    bool writesNewValue(int column, const QVariant &now, const QVariant &was) const;
+    // columns holds (-1: a column the read does not know). When it does and stored is
+    // given, stored becomes what a read of the column gives afterwards where that was
+    // worked out on the way (left invalid otherwise).
+    bool writesNewValue(int column, const QVariant &now, const QVariant &was, QVariant *stored = nullptr) const;
     // Whether the kept rows know the column at the position of the read columns, and
     // whether the table declares its type (a date's text then reads as the date stored).
     bool keptColumn(int column) const;
     bool keptColumnTyped(int column) const;
     // The kept row of a posted animal as the table now has it. The positions written are
-    // those of the posted row's columns.
-    void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const std::vector<int> &written) const;
+    // those of the posted row's columns; stored holds, for each, what a read gives back
+    // where the post worked it out (invalid where it did not).
+    void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const std::vector<int> &written,
+                    std::vector<QVariant> &stored) const;
     std::unique_ptr<TKeptRows> m_kept;
     // The UPDATE of an animal by the positions of the read columns it sets: each text is
     // built once and its statement kept prepared by the run.

@@ -46,28 +46,6 @@ const char *const RegisterOutNames[OutSires] = {
 const char *const SireOutNames[SireOutCount] = {"IDSTAM", "IDFOR", "IDBES", "IDONR", "KDRAS1", "KDRAS2", "IDTJC", "IDKODNR"};
 const char *const SirePrefixes[2] = {"F", "MF"};
 
-// Whether the text is the date as a column stores it (yyyy-MM-dd), without formatting it.
-bool IsStoredDateText(const QDate &date, const QString &text)
-{
-    if (text.size() != 10)
-        return false;
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    const int parts[3] = {year, month, day};
-    const int widths[3] = {4, 2, 2};
-    int at = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0 && text.at(at++) != u'-')
-            return false;
-        int value = parts[i];
-        for (int digit = widths[i] - 1; digit >= 0; --digit, value /= 10)
-            if (text.at(at + digit) != QChar(u'0' + value % 10))
-                return false;
-        at += widths[i];
-    }
-    return true;
-}
-
 } // namespace
 
 // The positions of the register's columns in a register row's index and in an animal

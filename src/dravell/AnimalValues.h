@@ -1,6 +1,8 @@
 // The tests of a value that the animal passes share.
 #pragma once
 
+#include <QDate>
+#include <QString>
 #include <QVariant>
 
 namespace Dravell {
@@ -8,6 +10,10 @@ namespace Dravell {
 // A column's value that differs from the one read. Only those columns are written:
 // the animal table carries many indexes, and SQLite rewrites those of every column named.
 bool AnimalValueDiffers(const QVariant &now, const QVariant &was);
+
+// Whether the text is the date as a column stores it (yyyy-MM-dd), without formatting
+// the date; false for a date outside the years 1000-9999.
+bool IsStoredDateText(const QDate &date, const QString &text);
 
 // A staging value that holds nothing but blanks, or nothing at all.
 bool StagingValueBlank(const QVariant &value);

@@ -279,3 +279,81 @@ TEST_F(KeptAnimalsTest, EveryPostWritesWhatChangedSinceTheLastOneAlsoBackToTheOl
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeptAnimalsTest, APostWritesOnlyWhatTheColumnWouldStoreAnewAndKeepsWhatTheTableThenGives)
+{
+    // A value set over one the table holds, in columns of each declared type: the post
+    // writes when the column would store something new, the table ends as a plain post
+    // leaves it, and the kept row reads as the table does.
+    struct Case {
+        const char *column;
+        const char *held; // as SQL
+        QVariant set;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"ANLAKT", "2", 2, false},
+        {"ANLAKT", "2", 3, true},
+        {"ANLAKT", "2", 2.0, false},
+        {"ANLAKT", "2", 2.5, true},
+        {"ANLAKT", "2", QVariant(), true},
+        {"ANLAKT", "NULL", 0, true},
+        {"VIKGMJK", "25.5", 25.5, false},
+        {"VIKGMJK", "25.5", 26.0, true},
+        {"VIKGMJK", "25.0", 25, false},
+        {"VIKGMJK", "25", 25.0, false},
+        {"VIKGMJK", "NULL", 3.0, true},
+        {"VIKGMJK", "'x'", 3.0, true},
+        {"DAINK", "'2025-03-01'", D("2025-03-01"), false},
+        {"DAINK", "'2025-03-01'", D("2025-03-02"), true},
+        {"DAINK", "'2025-03-01'", QStringLiteral("2025-03-01"), false},
+        {"DAINK", "NULL", D("2025-03-01"), true},
+        {"DAINK", "'2025-03-01'", QVariant(QDate()), true},
+        {"DAINK", "'0999-01-01'", QDate(999, 1, 1), false},
+        {"DAINK", "20250301", D("2025-03-01"), true},
+        {"KDAMKO", "1", true, false},
+        {"KDAMKO", "1", 0, true},
+        {"KDAMKO", "1", false, true},
+        {"KDAMKO", "NULL", false, true},
+        {"ANLAKT", "2", QVariant(2u), false},
+        {"ANLAKT", "2", qlonglong(-2), true},
+        {"ANLAKT", "2.5", 2, true},
+        {"BENAMN", "'Rosa'", QStringLiteral("Rosa"), false},
+        {"BENAMN", "'Rosa'", QStringLiteral("Rosa "), true},
+        {"BENAMN", "'12'", 12, true},
+        {"BENAMN", "NULL", QVariant(QString()), false},
+        {"BENAMN", "'Rosa'", QVariant(QString()), true},
+    };
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (?, 12)", {Cow});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << " " << c.held << " <- " << c.set.toString().toStdString());
+        const QString column = QString::fromLatin1(c.column);
+        const QString reset = QStringLiteral("UPDATE dv_indakt SET %1 = %2").arg(column, QLatin1String(c.held));
+        const QString stored = QStringLiteral("SELECT typeof(%1), quote(%1) FROM dv_indakt").arg(column);
+        exec(reset);
+        TAnimalUpdate plain(*globals, herd(), common(), Key);
+        TAnimalRow row = plain.ReadAnimal(Cow);
+        row.set(column, c.set);
+        plain.Post(row);
+        const QStringList plainStored = rows(stored);
+
+        exec(reset);
+        TAnimalUpdate kept(*globals, herd(), common(), Key);
+        kept.KeepRows(true);
+        TAnimalRow animal = kept.ReadAnimal(Cow);
+        animal.set(column, c.set);
+        const QStringList before = rows("SELECT total_changes()");
+        kept.Post(animal);
+        EXPECT_EQ(rows("SELECT total_changes()") != before, c.writes);
+        EXPECT_EQ(rows(stored), plainStored);
+        const QVariant keptValue = kept.ReadAnimal(Cow).value(column);
+        const QVariant tableValue = TAnimalUpdate(*globals, herd(), common(), Key).ReadAnimal(Cow).value(column);
+        EXPECT_EQ(keptValue, tableValue);
+        EXPECT_EQ(keptValue.typeId(), tableValue.typeId());
+        EXPECT_EQ(keptValue.isNull(), tableValue.isNull());
+    }
+}
+
+} // namespace
