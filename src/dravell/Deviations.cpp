@@ -3,10 +3,10 @@
 #include "Deviations.h"
 
 #include "DeviationReport.h"
+#include "EventUpdateRows.h"
 #include "GaugeDlg.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
-#include "StagingIds.h"
 #include "YnkBer.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QWidget>
 
 #include <algorithm>
@@ -154,43 +153,46 @@ void TDeviations::ApplyExitRules(TAnimalRow &animal)
 
 void TDeviations::UpdateExitDates(const std::function<void()> &step)
 {
-    auto rows = Select(m_common,
-                            QStringLiteral("SELECT * FROM dv_b86009 WHERE IDBFORBES = ? "
-                                           "ORDER BY IDBFORBES, IDBONR, DAUTGANG DESC"),
-                            {m_forBesKey});
+    // The exit rows with the columns the pass reads, at these positions.
+    enum : int { IDFOR, KDKOEN, IDBES, IDONR, IDFAAR, DAUTGANG };
+    static const char *const columns[] = {"IDFOR", "KDKOEN", "IDBES", "IDONR", "IDFAAR", "DAUTGANG"};
+    const std::vector<EventUpdateRows::TRow> rows = EventUpdateRows::StagingRows(
+        m_common, QStringLiteral("dv_b86009"), m_forBesKey, QStringLiteral("IDBFORBES, IDBONR, DAUTGANG DESC"), columns);
+    // Prepared once for the pass, not looked up by their text for every row.
+    EventUpdateRows::TPassStatement readAnimal(m_herd, QStringLiteral("SELECT DAINK, KDPAUTG, VIKGECM, VIKGMJK "
+                                                                      "FROM dv_indakt WHERE IDFODID = ?"));
+    EventUpdateRows::TPassStatement writeExit(m_herd,
+                                              QStringLiteral("UPDATE dv_indakt SET KDMAN = 0, DAUTG = ?, VIKGECM = ?, "
+                                                             "VIKGMJK = ?, KDPAUTG = ?, KDDAUTG = 0 WHERE IDFODID = ?"));
+    QVariantList key(1);
+    std::vector<QVariant> animal;
     // An animal that left, was bought back and left again has several exit rows, newest
     // first: the newest is its exit; an older one written after it would bring back the
     // exit before the purchase.
     QSet<QString> taken;
-    while (rows.next()) {
+    for (const EventUpdateRows::TRow &row : rows) {
         if (step)
             step();
-        const QSqlRecord record = rows.record();
-        const QString id = StagingIds::StagingFodId(QStringLiteral("dv_b86009"), record);
+        const QString id = EventUpdateRows::StagingAnimalId(row, IDFOR, KDKOEN, IDBES, IDONR, IDFAAR);
         if (taken.contains(id))
             continue;
         taken.insert(id);
-        auto animal = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt WHERE IDFODID = ?").arg(kExitColumns),
-                                  {id});
-        if (!animal.next())
+        key[0] = id;
+        if (!readAnimal.FirstRow(key, animal))
             continue;
         // The service's exit date always replaces the program's (an unreadable one too).
-        const QDate exit = DateOf(record.value(QStringLiteral("DAUTGANG")));
-        const QDate purchase = DateOf(animal.value(3));
-        bool passive = animal.value(4).toBool();
-        QVariant ecm = animal.value(5);
-        QVariant milk = animal.value(6);
-        animal.finish();
+        const QDate exit = DateOf(row.at(DAUTGANG));
+        const QDate purchase = DateOf(animal[0]);
+        bool passive = animal[1].toBool();
+        QVariant ecm = animal[2];
+        QVariant milk = animal[3];
         if (exit.isValid()) {
             ecm = QVariant();
             milk = QVariant();
         }
         if (!passive && exit.isValid() && DayNo(purchase) < DayNo(exit))
             passive = true;
-        Exec(m_herd,
-             QStringLiteral("UPDATE dv_indakt SET KDMAN = 0, DAUTG = ?, VIKGECM = ?, VIKGMJK = ?, KDPAUTG = ?, "
-                            "KDDAUTG = 0 WHERE IDFODID = ?"),
-             {Bound(exit), ecm, milk, Flag(passive), id});
+        writeExit.Exec({Bound(exit), ecm, milk, Flag(passive), id});
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <future>
 
 namespace Dravell {
 
@@ -27,6 +28,12 @@ namespace {
 constexpr int DravellModule = 2; // table prefix dv_
 constexpr int OldestFormatDate = 20050517;
 const QString DefaultFileName = QStringLiteral("B86CA2.DAT");
+
+// What stops a record when the copy being written failed: the copy's failure is told.
+class CopyFailed : public std::exception {
+public:
+    const char *what() const noexcept override { return "copy failed"; }
+};
 
 void showError(const QString &text)
 {
@@ -123,6 +130,15 @@ QString TimeStampedCopyName(const QString &fileName, const QDateTime &time)
     return base + QLatin1Char(' ') + time.toString(QStringLiteral("yyyyMMdd hhmmss")) + extension;
 }
 
+struct TDravMellRead::CopyInFlight {
+    std::unique_ptr<QSaveFile> file;
+    std::future<void> written; // declared after the file: waited for before it goes
+    bool finished = false;
+    std::exception_ptr failure;
+    int line = 0;
+    QString type; // the line's record type as it stands
+};
+
 TDravMellRead::TDravMellRead(ResultReadContext &context) : m_context(context) {}
 
 TDravMellRead::~TDravMellRead() = default;
@@ -176,6 +192,11 @@ TDravMellRead::LayoutWriter &TDravMellRead::writer(const QString &number, const 
     if (!slot.fields) {
         OpenTable &open = openTable(number);
         slot.fields = std::make_unique<RecordWriter>(*open.staging, layout);
+        // A field's message waits for the copy being written: had it failed, the read
+        // would have stopped before this line.
+        slot.fields->BeforeMessage = [this] {
+            if (copyFailed()) throw CopyFailed();
+        };
         slot.table = &open;
     }
     return slot;
@@ -354,40 +375,76 @@ TavoError copyError(const char *pattern, const QString &fileName)
     return TavoError(QString::fromUtf8(pattern).replace(QLatin1String("%s"), fileName));
 }
 
-// The copy of the file as it was read, written as a copy of it on disk is written (into a
-// folder of the target's name when there is one, replaced whole, synced): the bytes are
-// at hand, so the file is not read a second time.
-void SaveCopy(const QByteArray &bytes, const QString &source, const QString &target)
-{
-    QString targetName = QFileInfo(target).absoluteFilePath();
-    if (QFileInfo(targetName).isDir()) targetName = QDir(targetName).filePath(QFileInfo(source).fileName());
-    QSaveFile out(targetName);
-    if (!out.open(QIODevice::WriteOnly)) throw copyError("Kan inte skapa filen %s", targetName);
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        throw copyError("Kan inte skriva till filen %s", targetName);
-    }
-    if (!out.commit()) throw copyError("Kan inte skriva till filen %s", targetName);
-}
-
 } // namespace
 
-void TDravMellRead::copyFile()
+void TDravMellRead::copyFile(const FileLine &line, int number)
 {
     if (m_copyFolder.isNull()) m_copyFolder = HerdFolder(m_context.dataPath(), m_context.currentHerd());
-    const QString target = m_copyFolder + QLatin1Char('/') + TimeStampedCopyName(m_readFile, QDateTime::currentDateTime());
-    SaveCopy(*m_fileBytes, m_readFile, target);
+    // Written as a copy of the file on disk is written (into a folder of the target's
+    // name when there is one, replaced whole, synced), from the bytes the read holds: the
+    // file is not read a second time, and the copy is what was read.
+    QString name = QFileInfo(m_copyFolder + QLatin1Char('/') + TimeStampedCopyName(m_readFile, QDateTime::currentDateTime()))
+                       .absoluteFilePath();
+    if (QFileInfo(name).isDir()) name = QDir(name).filePath(QFileInfo(m_readFile).fileName());
+    auto copy = std::make_unique<CopyInFlight>();
+    copy->file = std::make_unique<QSaveFile>(name);
+    if (!copy->file->open(QIODevice::WriteOnly)) throw copyError("Kan inte skapa filen %s", name);
+    copy->line = number;
+    copy->type = Field(line.text(), 1, 3);
+    copy->written = std::async(std::launch::async, [file = copy->file.get(), bytes = m_fileBytes, name] {
+        if (file->write(*bytes) != bytes->size()) {
+            file->cancelWriting();
+            throw copyError("Kan inte skriva till filen %s", name);
+        }
+        if (!file->commit()) throw copyError("Kan inte skriva till filen %s", name);
+    });
+    m_copy = std::move(copy);
 }
 
-void TDravMellRead::handleHerdKey(const FileLine &line, int &previousKey)
+bool TDravMellRead::copyFailed()
+{
+    if (!m_copy) return false;
+    if (!m_copy->finished) {
+        m_copy->finished = true;
+        try {
+            m_copy->written.get();
+        } catch (...) {
+            m_copy->failure = std::current_exception();
+        }
+    }
+    return bool(m_copy->failure);
+}
+
+void TDravMellRead::tellLineFailure(const QString &type, int number, const std::exception &error)
+{
+    LogFailure(QStringLiteral("Inläsning, posttyp ") + type + QStringLiteral(" på rad ") + QString::number(number), error);
+    showError(QStringLiteral("Fel vid läsning av posttyp ") + type + QStringLiteral(" på rad ") + QString::number(number)
+              + QStringLiteral(".\r") + QStringLiteral("Inläsningen avbryts!"));
+}
+
+bool TDravMellRead::tellCopyFailure()
+{
+    // The read ends where the copy was made, as far as the progress shows too.
+    if (OnProgress) OnProgress(m_copy->line);
+    try {
+        std::rethrow_exception(m_copy->failure);
+    } catch (const std::exception &error) {
+        tellLineFailure(m_copy->type, m_copy->line, error);
+    }
+    ReadSucceeded = false;
+    return false;
+}
+
+void TDravMellRead::handleHerdKey(const FileLine &line, int &previousKey, int number)
 {
     const int key = herdKeyOf(line);
     if (key == previousKey) return;
+    if (copyFailed()) throw CopyFailed();
     const qint64 association = ToInt(Field(line.text(), 4, 2));
     const qint64 herd = ToInt(Field(line.text(), 6, 6));
     if (OnInfo) OnInfo(QStringLiteral("Besättning: ") + QString::number(association) + QLatin1Char('-') + QString::number(herd));
     if (std::find(m_herdKeys.begin(), m_herdKeys.end(), key) == m_herdKeys.end()) m_herdKeys.push_back(key);
-    copyFile();
+    copyFile(line, number);
     previousKey = key;
 }
 
@@ -437,6 +494,7 @@ bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
         try {
             const int type = recordTypeOf(line);
             if (type == 101 || type == 111) {
+                if (copyFailed()) return tellCopyFailure();
                 if (!(type == 101 ? CheckFileLength(line.text()) : CheckFileHeader(line.text(), m_context.checkHeader()))) {
                     ReadSucceeded = false;
                     return false;
@@ -444,17 +502,16 @@ bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
                 continue;
             }
             readType(type, line);
-            handleHerdKey(line, previousKey);
+            handleHerdKey(line, previousKey, number);
         } catch (const std::exception &error) {
-            LogFailure(QStringLiteral("Inläsning, posttyp ") + Field(line.text(), 1, 3) + QStringLiteral(" på rad ")
-                           + QString::number(number),
-                       error);
-            showError(QStringLiteral("Fel vid läsning av posttyp ") + Field(line.text(), 1, 3) + QStringLiteral(" på rad ")
-                      + QString::number(number) + QStringLiteral(".\r") + QStringLiteral("Inläsningen avbryts!"));
+            // A copy that failed stopped the read at its own line, before this one.
+            if (copyFailed()) return tellCopyFailure();
+            tellLineFailure(Field(line.text(), 1, 3), number, error);
             ReadSucceeded = false;
             return false;
         }
     }
+    if (copyFailed()) return tellCopyFailure();
     return true;
 }
 
@@ -479,7 +536,12 @@ bool TDravMellRead::Execute()
             const QByteArray bytes = file.readAll();
             file.close();
             m_fileBytes = &bytes;
-            const auto forgetBytes = qScopeGuard([this] { m_fileBytes = nullptr; });
+            // The copy being written reads the bytes: it is waited for before they go.
+            const auto forgetBytes = qScopeGuard([this] {
+                copyFailed();
+                m_copy.reset();
+                m_fileBytes = nullptr;
+            });
             if (readLines(SplitLineBytes(bytes))) {
                 for (const int key : m_herdKeys) {
                     const auto date = m_testDates.find(key);

@@ -138,8 +138,18 @@ private:
     LayoutWriter &writer(const QString &number, const ResultFile::RecordLayout &layout);
     QString resolvedFileName() const;
     bool readLines(const std::vector<QByteArrayView> &lines);
-    void handleHerdKey(const ResultFile::FileLine &line, int &previousKey);
-    void copyFile();
+    void handleHerdKey(const ResultFile::FileLine &line, int &previousKey, int number);
+    // Starts the copy of the file made at the first line of a herd key (line number):
+    // the file to write is made at once (a failure throws), its bytes are written and
+    // synced meanwhile. Whatever would follow a failure of the copy (a message, the next
+    // herd, the end of the read) waits for it first, and its failure is told as the
+    // failure of its line.
+    void copyFile(const ResultFile::FileLine &line, int number);
+    // Waits for the copy being written; true when it failed.
+    bool copyFailed();
+    // Tells the copy's failure as its line's and ends the read as failed: false.
+    bool tellCopyFailure();
+    void tellLineFailure(const QString &type, int number, const std::exception &error);
     void stopPass1();
 
     ResultReadContext &m_context;
@@ -155,6 +165,8 @@ private:
     // folder the copies go to, found at the first copy of a read.
     const QByteArray *m_fileBytes = nullptr;
     QString m_copyFolder;
+    struct CopyInFlight;
+    std::unique_ptr<CopyInFlight> m_copy; // the last copy started
     QByteArray m_lineBuffer; // lineOf's
 };
 

@@ -25,13 +25,14 @@ QVariant dateValue(const QString &text, const QString &message)
 }
 
 // DAFOED: year, month and day each an integer; a month or day of 0 counts as 1.
-QVariant birthDate(const QString &line, int pos, const QString &message)
+QVariant birthDate(const QString &line, int pos, const QString &message, const std::function<void()> &beforeMessage)
 {
     const QString yearText = Field(line, pos, 4);
     const qint64 year = ToInt(yearText);
     const qint64 month = ToInt(Field(line, pos + 4, 2));
     const qint64 day = ToInt(Field(line, pos + 6, 2));
     if (year <= 1900) {
+        if (beforeMessage) beforeMessage();
         Host::ShowMessageBox(message + QStringLiteral(" :") + yearText, QString(), Host::MbOk | Host::MbIconInformation);
         return QVariant();
     }
@@ -334,6 +335,7 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
         } else {
             QString message = QString::fromUtf8(spec.message);
             if (entry.numberField >= 0) message += QString::number(m_table.cell(entry.numberField).toInteger());
+            if (BeforeMessage) BeforeMessage();
             value = StagingValue::fromVariant(dateValue(text.toString(), message));
         }
         if (spec.conv == Conv::DayNumber && !value.isNull()) value = StagingValue::ofReal(DayNumber(value.toVariant().toDate()));
@@ -345,7 +347,7 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
     case Conv::BirthDate: {
         QString message = QString::fromUtf8(spec.message);
         if (entry.numberField >= 0) message += QString::number(m_table.cell(entry.numberField).toInteger());
-        value = StagingValue::fromVariant(birthDate(line, spec.pos, message));
+        value = StagingValue::fromVariant(birthDate(line, spec.pos, message, BeforeMessage));
         break;
     }
     case Conv::EntryDate: value = StagingValue::fromVariant(entryDate(line, spec.pos)); break;

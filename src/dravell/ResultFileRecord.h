@@ -10,6 +10,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace Dravell {
@@ -40,6 +41,10 @@ public:
     // line's bytes; a field they do not settle (an error, a date with its message, a name)
     // goes the general way over the line's text.
     void read(const FileLine &line, bool primary) const;
+
+    // Called right before a field's message box may show (a birth year before 1901, a date
+    // that is not plain); it may throw to stop the record instead.
+    std::function<void()> BeforeMessage;
 
 private:
     // How a field is read from the bytes; None: always the general way.

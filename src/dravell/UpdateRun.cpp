@@ -79,11 +79,7 @@ int TUpdateRun::CountProgress() const
         {"dv_b86002", 1}, {"dv_b86003", 2}, {"dv_b86006", 1}, {"dv_b86007", 1}, {"dv_b86009", 1},
         {"dv_b86010", 1}, {"dv_b86050", 2}, {"dv_b86060", 1}, {"dv_b86503", 1}};
     int total = 0;
-    const auto count = [this](const QString &table) {
-        auto rows = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDBFORBES = ?").arg(table),
-                                {m_forBesKey});
-        return rows.next() ? rows.value(0).toInt() : 0;
-    };
+    const auto count = [this](const QString &table) { return CountStaging(m_common, table, m_forBesKey); };
     for (const auto &[table, weight] : weights)
         total += weight * count(QLatin1String(table));
     if (m_updateBodyCondition)

@@ -52,6 +52,21 @@ void EmptyStaging(const QSqlDatabase &common, const QString &table, qint64 forBe
         GlobalsSql::Exec(common, QStringLiteral("DELETE FROM %1").arg(table));
 }
 
+int CountStaging(const QSqlDatabase &common, const QString &table, qint64 forBesKey)
+{
+    // Lowest and highest key equal to the herd's, and no empty key: every row is the
+    // herd's. Each of the three is one step into the table's index on the key.
+    auto count = GlobalsSql::Select(common,
+                                    QStringLiteral("SELECT CASE WHEN (SELECT MIN(IDBFORBES) FROM %1) = ? "
+                                                   "AND (SELECT MAX(IDBFORBES) FROM %1) = ? "
+                                                   "AND NOT EXISTS (SELECT 1 FROM %1 WHERE IDBFORBES IS NULL) "
+                                                   "THEN (SELECT COUNT(*) FROM %1) "
+                                                   "ELSE (SELECT COUNT(*) FROM %1 WHERE IDBFORBES = ?) END")
+                                        .arg(table),
+                                    {forBesKey, forBesKey, forBesKey});
+    return count.next() ? count.value(0).toInt() : 0;
+}
+
 TStagingPurgeScope::TStagingPurgeScope(const QSqlDatabase &common) : m_common(common)
 {
     m_previous = SqliteDb::selectValue(m_common, QStringLiteral("PRAGMA secure_delete"));

@@ -15,6 +15,11 @@ void DeleteOldAnimals(const QSqlDatabase &herd);
 // pages instead of removing row after row.
 void EmptyStaging(const QSqlDatabase &common, const QString &table, qint64 forBesKey);
 
+// The number of the herd's rows of a staging table (a table of our own constants). When
+// the table holds no other herd's rows, SQLite counts the rows of its pages instead of
+// testing each row's key.
+int CountStaging(const QSqlDatabase &common, const QString &table, qint64 forBesKey);
+
 // While it lives, pages the connection frees are left as they are instead of being
 // overwritten with zeros (SQLite's build may default to that). Emptying the staging
 // tables frees thousands of pages, and zeroing them wrote every one of them again at the

@@ -66,6 +66,30 @@ TEST_F(UpdateRunCleanupTest, EmptyingTheStagingKeepsOtherHerdsRows)
     }
 }
 
+TEST_F(UpdateRunCleanupTest, TheStagingCountTakesTheHerdsRowsAlone)
+{
+    struct Case {
+        const char *name;
+        QVariantList keys; // of the table's rows; the herd's key is 7123456
+        int expected;
+    };
+    const Case cases[] = {{"no rows", {}, 0},
+                          {"the herd's rows alone", {7123456, 7123456}, 2},
+                          {"its key stored as a real", {7123456.0, 7123456}, 2},
+                          {"a herd with a lower key", {7000001, 7123456}, 1},
+                          {"a herd with a higher key", {7123456, 9000001}, 1},
+                          {"a key just above the herd's", {7123456, 7123456.5}, 1},
+                          {"a key as text after the numbers", {7123456, "x"}, 1},
+                          {"another herd alone", {9000001}, 0}};
+    for (const Case &c : cases) {
+        SqliteDb::exec(common(), "DELETE FROM dv_b86050");
+        int nr = 0;
+        for (const QVariant &key : c.keys)
+            SqliteDb::exec(common(), "INSERT INTO dv_b86050 (IDBFORBES, IDBONR) VALUES (?, ?)", {key, ++nr});
+        EXPECT_EQ(CountStaging(common(), "dv_b86050", 7123456), c.expected) << c.name;
+    }
+}
+
 TEST_F(UpdateRunCleanupTest, ThePurgeScopeLeavesFreedPagesAndRestoresTheSetting)
 {
     const auto setting = [this] { return SqliteDb::selectValue(common(), "PRAGMA secure_delete").toInt(); };
