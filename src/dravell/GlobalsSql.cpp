@@ -434,10 +434,11 @@ void TStatement::appendValues(std::vector<QVariant> &values, int count) const
     const int columns = std::min(count, columnCount());
     for (int c = 0; c < columns; ++c) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, c);
-        if (sqlite3_value_type(v) == SQLITE_TEXT)
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_TEXT)
             values.push_back(sharedText(c, v));
         else
-            SqliteDb::appendValue(values, v);
+            SqliteDb::appendValue(values, v, type);
     }
     values.resize(values.size() + size_t(count - std::max(columns, 0)));
 }
