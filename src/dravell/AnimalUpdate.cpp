@@ -162,14 +162,21 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
     default: break;
     }
     const auto number = [&](double d) {
+        // SQLite stores a NaN as NULL: left to a read.
+        if (std::isnan(d))
+            return false;
         if (affinity == TAffinity::Real) {
             read = d;
             return true;
         }
         if (affinity == TAffinity::Text)
             return false;
-        // An integer and numeric column keeps a whole number as an integer.
-        if (affinity != TAffinity::Blob && std::trunc(d) == d && std::fabs(d) < 9.0e15) {
+        // An integer and numeric column keeps a whole number as an integer; SQLite does
+        // so up to the limits of a 64-bit integer, so a larger whole number than is plain
+        // to see here is left to a read.
+        if (affinity != TAffinity::Blob && std::trunc(d) == d) {
+            if (std::fabs(d) >= 9.0e15)
+                return false;
             read = qlonglong(d);
             return true;
         }
@@ -549,7 +556,7 @@ bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVaria
     const int nowType = now.typeId();
     // The usual cases, compared as StoredForm would store them without going the general
     // way: a whole number over one read as such, and a date over the text it was read as.
-    if (was.typeId() == QMetaType::LongLong && !now.isNull() &&
+    if (was.typeId() == QMetaType::LongLong && !now.isNull() && !was.isNull() &&
         (affinity == TAffinity::Integer || affinity == TAffinity::Numeric || affinity == TAffinity::Blob)) {
         switch (nowType) {
         case QMetaType::Int:

@@ -103,13 +103,19 @@ TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> 
 {
     Data *data = d.data();
     const size_t given = values.size();
+    const size_t named = std::min(given, size_t(m_index->size()));
     data->cells.assign(std::max(given, size_t(m_index->size())), quint32(Data::Absent));
-    for (int p = 0; size_t(p) < given && p < m_index->size(); ++p)
-        // A name given twice keeps the value of its last position.
-        if (m_index->standsForName(p)) {
-            data->cells[size_t(p)] = Data::InBase;
-            ++data->count;
-        }
+    if (!m_index->hasRepeats()) {
+        std::fill_n(data->cells.begin(), named, quint32(Data::InBase));
+        data->count = int(named);
+    } else {
+        for (size_t p = 0; p < named; ++p)
+            // A name given twice keeps the value of its last position.
+            if (m_index->standsForName(int(p))) {
+                data->cells[p] = Data::InBase;
+                ++data->count;
+            }
+    }
     data->base = std::make_shared<const std::vector<QVariant>>(std::move(values));
 }
 

@@ -54,6 +54,8 @@ public:
     // Whether the position is the one its name stands for (false for all but the last
     // of a name given twice).
     bool standsForName(int position) const { return !m_repeats || this->position(name(position)) == position; }
+    // Whether a name stands for more than one position.
+    bool hasRepeats() const { return m_repeats; }
     const QString &name(int position) const { return m_names.at(position); }
     // The positions a name stands for, in name order.
     const std::vector<int> &inNameOrder() const;

@@ -154,6 +154,14 @@ TEST(NamedRowTest, ARowOfAReadAndItsCopiesEachAnswerAsTheirOwnMap)
     before.at(1).first.appendSetPositions(set); // B set, on a copy
     EXPECT_EQ(set, std::vector<int>{1});
     EXPECT_FALSE(read.wasSet(1));
+
+    // A read whose columns repeat a name gives it the last value, as a map would; a read
+    // of fewer values than names lacks the rest, one of more ignores what has no name.
+    const auto repeats = std::make_shared<TColumnIndex>(QStringList{"B", "A", "B"});
+    ExpectSameAsMap(TNamedRow(repeats, std::vector<QVariant>{1, 2, 3}), QVariantMap{{"A", 2}, {"B", 3}});
+    ExpectSameAsMap(TNamedRow(index, std::vector<QVariant>{1}), QVariantMap{{"A", 1}});
+    ExpectSameAsMap(TNamedRow(index, std::vector<QVariant>{1, 2, 3, 4, 5}),
+                    QVariantMap{{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}});
 }
 
 class KeptAnimalsTest : public DravellHerdFixture {
@@ -311,6 +319,9 @@ TEST_F(KeptAnimalsTest, APostWritesOnlyWhatTheColumnWouldStoreAnewAndKeepsWhatTh
         {"VIKGMJK", "25", 25.0, false},
         {"VIKGMJK", "NULL", 3.0, true},
         {"VIKGMJK", "'x'", 3.0, true},
+        {"VIKGMJK", "25.5", std::numeric_limits<double>::quiet_NaN(), true},
+        {"ANLAKT", "2", std::numeric_limits<double>::quiet_NaN(), true},
+        {"VIKGMJK", "25.5", std::numeric_limits<double>::infinity(), true},
         {"DAINK", "'2025-03-01'", D("2025-03-01"), false},
         {"DAINK", "'2025-03-01'", D("2025-03-02"), true},
         {"DAINK", "'2025-03-01'", QStringLiteral("2025-03-01"), false},
@@ -321,6 +332,10 @@ TEST_F(KeptAnimalsTest, APostWritesOnlyWhatTheColumnWouldStoreAnewAndKeepsWhatTh
         {"KDAMKO", "1", true, false},
         {"KDAMKO", "1", 0, true},
         {"KDAMKO", "1", false, true},
+        {"KDAMKO", "1", 1.0, false},
+        {"KDAMKO", "1", 1.5, true},
+        {"KDAMKO", "1", 1e16, true},
+        {"ANLAKT", "-3", -3.0, false},
         {"KDAMKO", "NULL", false, true},
         {"ANLAKT", "2", QVariant(2u), false},
         {"ANLAKT", "2", qlonglong(-2), true},
@@ -451,8 +466,9 @@ TEST(AnimalValuesTest, ADateTextIsKnownWithoutFormattingTheDate)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IsStoredDateText(c.date, QString::fromLatin1(c.text)), c.stored);
-        if (c.date.year() >= 1000 && c.date.year() <= 9999)
+        if (c.date.year() >= 1000 && c.date.year() <= 9999) {
             EXPECT_EQ(c.stored, c.date.toString(Qt::ISODate) == QString::fromLatin1(c.text));
+        }
     }
 }
 
