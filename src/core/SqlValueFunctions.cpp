@@ -140,58 +140,48 @@ char *appendFodIdPart(char *out, sqlite3_int64 value, int width)
 // FODID(association, herd, number, birthYear, sex): an animal's identity from the parts
 // a staging row carries, the same text as
 // printf('%02d%06d%04d%02d%d', CAST(ROUND(COALESCE(part, 0)) AS INTEGER), ...) gives for
-// any values, at a fraction of its cost: a set-based pass forms it for every record.
+// any values, at a fraction of its cost: a set-based pass forms it for every record. A
+// staging table lists an animal's records one after another, so the connection keeps the
+// last identity formed and its parts.
+struct TLastFodId {
+    std::array<sqlite3_int64, 5> parts{};
+    int size = -1;
+    char text[5 * 24];
+};
+
 void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
     static constexpr int Widths[] = {2, 6, 4, 2, 1};
-    char text[5 * 24];
-    char *end = text;
-    for (int i = 0; i < 5; ++i) end = appendFodIdPart(end, fodIdPart(args[i]), Widths[i]);
-    sqlite3_result_text(context, text, int(end - text), SQLITE_TRANSIENT);
-}
-
-} // namespace
-
-namespace {
-
-// NULL as QtSql reads it: a null text. Copied from one made once, which costs a fraction
-// of making it from its type.
-const QVariant &nullValue()
-{
-    static const QVariant nullText(QMetaType::fromType<QString>());
-    return nullText;
-}
-
-QVariant blobOrTextValue(sqlite3_value *v, int type)
-{
-    if (type == SQLITE_BLOB) {
-        const void *blob = sqlite3_value_blob(v);
-        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
+    auto *last = static_cast<TLastFodId *>(sqlite3_user_data(context));
+    std::array<sqlite3_int64, 5> parts;
+    for (int i = 0; i < 5; ++i)
+        parts[i] = fodIdPart(args[i]);
+    if (last->size < 0 || parts != last->parts) {
+        char *end = last->text;
+        for (int i = 0; i < 5; ++i)
+            end = appendFodIdPart(end, parts[i], Widths[i]);
+        last->size = int(end - last->text);
+        last->parts = parts;
     }
-    const unsigned char *text = sqlite3_value_text(v);
-    return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
+    sqlite3_result_text(context, last->text, last->size, SQLITE_TRANSIENT);
 }
 
 } // namespace
 
 QVariant readValue(sqlite3_value *v)
 {
-    switch (const int type = sqlite3_value_type(v)) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
     case SQLITE_NULL: return nullValue();
-    default: return blobOrTextValue(v, type);
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_value_blob(v);
+        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(v));
     }
-}
-
-void appendValue(std::vector<QVariant> &values, sqlite3_value *v)
-{
-    // readValue's forms, each made in its place.
-    switch (const int type = sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: values.emplace_back(qlonglong(sqlite3_value_int64(v))); break;
-    case SQLITE_FLOAT: values.emplace_back(sqlite3_value_double(v)); break;
-    case SQLITE_NULL: values.push_back(nullValue()); break;
-    default: values.push_back(blobOrTextValue(v, type)); break;
+    default: {
+        const unsigned char *text = sqlite3_value_text(v);
+        return QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_value_bytes(v));
+    }
     }
 }
 
@@ -199,8 +189,8 @@ void registerValueFunctions(sqlite3 *h)
 {
     sqlite3_create_function_v2(h, "ECMKG", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ecmKgFunction, nullptr,
                                nullptr, nullptr);
-    sqlite3_create_function_v2(h, "FODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fodIdFunction, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(h, "FODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastFodId, fodIdFunction,
+                               nullptr, nullptr, [](void *last) { delete static_cast<TLastFodId *>(last); });
     sqlite3_create_function_v2(h, "VALUEINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueIntFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "VALUEREAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueRealFunction,

@@ -2,11 +2,13 @@
 // form in which the code reads a value.
 #pragma once
 
-#include <vector>
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
 
-struct sqlite3;
-struct sqlite3_value;
-class QVariant;
+#include <sqlite3.h>
+
+#include <vector>
 
 namespace SqliteDb {
 
@@ -18,7 +20,25 @@ void registerValueFunctions(sqlite3 *handle);
 // integer as qlonglong, a real as double, a text as QString, a blob as QByteArray, NULL
 // as a null QString.
 QVariant readValue(sqlite3_value *value);
-// readValue's value appended to values, made in place (a whole row's read).
-void appendValue(std::vector<QVariant> &values, sqlite3_value *value);
+
+// NULL as readValue gives it: a null text. Copied from one made once, which costs a
+// fraction of making it from its type.
+inline const QVariant &nullValue()
+{
+    static const QVariant nullText(QMetaType::fromType<QString>());
+    return nullText;
+}
+
+// readValue's value of a type (as sqlite3_value_type gives it) appended to values, made in
+// place: a whole row's read, value by value.
+inline void appendValue(std::vector<QVariant> &values, sqlite3_value *value, int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER: values.emplace_back(qlonglong(sqlite3_value_int64(value))); break;
+    case SQLITE_FLOAT: values.emplace_back(sqlite3_value_double(value)); break;
+    case SQLITE_NULL: values.push_back(nullValue()); break;
+    default: values.push_back(readValue(value)); break;
+    }
+}
 
 } // namespace SqliteDb

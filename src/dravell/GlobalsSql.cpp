@@ -21,31 +21,77 @@ namespace Dravell {
 
 namespace GlobalsSql {
 
-// The hash of a statement text in the pool. The texts are long (a few hundred characters)
-// and each is looked up twice a run: a sample of at most 64 characters spread over the
-// text, with its length and its end, tells them apart at a fraction of a full hash.
-// Equal texts hash alike; texts that share the sample only cost a comparison.
-struct TSqlTextHash {
-    size_t operator()(const QString &sql) const noexcept
+// A statement text in the pool, with its hash. The texts are long (a few hundred
+// characters) and each is looked up once per run of its statement: sixteen words of four
+// characters spread over the text, with its length and its last sixteen characters, tell
+// them apart at a fraction of a full hash. Equal texts hash alike; texts that share the
+// sample only cost a comparison. Each key keeps its hash, so the table's walks do not
+// work it out again.
+struct TSqlKey {
+    QStringView text;
+    size_t hash = 0;
+
+    explicit TSqlKey(QStringView sql) : text(sql), hash(hashOf(sql)) {}
+
+    static size_t hashOf(QStringView sql) noexcept
     {
-        const QChar *text = sql.constData();
+        const char16_t *units = sql.utf16();
         const qsizetype size = sql.size();
-        quint64 hash = 0xcbf29ce484222325ull ^ quint64(size);
-        const auto mix = [&hash](char16_t c) { hash = (hash ^ c) * 0x100000001b3ull; };
-        const qsizetype step = size / 64 + 1;
-        for (qsizetype i = 0; i < size; i += step)
-            mix(text[i].unicode());
-        for (qsizetype i = std::max<qsizetype>(0, size - 16); i < size; ++i)
-            mix(text[i].unicode());
-        return size_t(hash ^ (hash >> 29));
+        quint64 hash = 0x9e3779b97f4a7c15ull ^ quint64(size);
+        const auto mix = [&hash](quint64 bits) {
+            hash = (hash ^ bits) * 0xff51afd7ed558ccdull;
+            hash ^= hash >> 32;
+        };
+        if (size < 4) {
+            for (qsizetype i = 0; i < size; ++i)
+                mix(units[i]);
+        } else {
+            const auto word = [units](qsizetype at) {
+                quint64 bits;
+                std::memcpy(&bits, units + at, sizeof bits);
+                return bits;
+            };
+            const qsizetype last = size - 4;
+            const qsizetype step = last / 16 + 1;
+            for (qsizetype at = 0; at < last; at += step)
+                mix(word(at));
+            for (qsizetype at = std::max<qsizetype>(0, size - 16); at < last; at += 4)
+                mix(word(at));
+            mix(word(last));
+        }
+        return size_t(hash);
     }
+};
+
+struct TPoolText {
+    QString text;
+    size_t hash = 0;
+};
+
+struct TSqlTextHash {
+    using is_transparent = void;
+    size_t operator()(const TPoolText &key) const noexcept { return key.hash; }
+    size_t operator()(const TSqlKey &key) const noexcept { return key.hash; }
+};
+
+struct TSqlTextEqual {
+    using is_transparent = void;
+    bool operator()(const TPoolText &a, const TPoolText &b) const noexcept
+    {
+        return a.hash == b.hash && a.text == b.text;
+    }
+    bool operator()(const TPoolText &a, const TSqlKey &b) const noexcept
+    {
+        return a.hash == b.hash && QStringView(a.text) == b.text;
+    }
+    bool operator()(const TSqlKey &a, const TPoolText &b) const noexcept { return (*this)(b, a); }
 };
 
 // The free prepared statements of one connection by their text. A text's entry, once
 // made, stays while the pool lives, so a statement lent goes back to it without a look-up.
 struct TStatementPool {
     QString connection;
-    std::unordered_map<QString, TFreeStatements, TSqlTextHash> free;
+    std::unordered_map<TPoolText, TFreeStatements, TSqlTextHash, TSqlTextEqual> free;
 };
 
 namespace {
@@ -83,7 +129,11 @@ struct TLease {
 
 TLease lease(const QSqlDatabase &db, TStatementPool &pool, const QString &sql)
 {
-    TFreeStatements &free = pool.free.try_emplace(sql).first->second;
+    const TSqlKey key(sql);
+    auto entry = pool.free.find(key);
+    if (entry == pool.free.end())
+        entry = pool.free.emplace(TPoolText{sql, key.hash}, TFreeStatements()).first;
+    TFreeStatements &free = entry->second;
     if (!free.empty()) {
         TLease lent{std::move(free.back()), &free};
         free.pop_back();
@@ -384,10 +434,11 @@ void TStatement::appendValues(std::vector<QVariant> &values, int count) const
     const int columns = std::min(count, columnCount());
     for (int c = 0; c < columns; ++c) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, c);
-        if (sqlite3_value_type(v) == SQLITE_TEXT)
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_TEXT)
             values.push_back(sharedText(c, v));
         else
-            SqliteDb::appendValue(values, v);
+            SqliteDb::appendValue(values, v, type);
     }
     values.resize(values.size() + size_t(count - std::max(columns, 0)));
 }

@@ -1,6 +1,7 @@
 // The FODID function of the suite's connections against the printf expression it stands for.
 #include "SqliteDb.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,41 @@ TEST(SqliteDb, FodIdGivesWhatThePrintfOfTheRoundedPartsGives)
               "071234560012201");
     EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT FODID(NULL, NULL, 5, NULL, 2.4)")).toString(),
               "000000000005002");
+}
+
+// Records one after another that repeat an identity, or differ from the one before in a
+// single part, each get their own.
+TEST(SqliteDb, FodIdOfEachRecordInTurnIsItsOwn)
+{
+    QTemporaryDir dir;
+    QSqlDatabase db =
+        SqliteDb::open(QStringLiteral("fodidturn"), SqliteDb::filePath(dir.path(), QStringLiteral("Common")), true);
+    const QStringList base{"7", "123456.0", "12", "20", "1"};
+    const QStringList other{"8", "123457.0", "13", "21", "2"};
+    QList<QStringList> rows{base, base};
+    for (int part = 0; part < 5; ++part) {
+        QStringList changed = base;
+        changed[part] = other[part];
+        rows << changed << changed << base;
+    }
+    rows << QStringList{"7", "123456.4", "12", "20", "1"} << QStringList{"NULL", "NULL", "NULL", "NULL", "NULL"}
+         << QStringList{"0", "0", "0", "0", "0"} << QStringList{"0", "0", "0", "0", "-1"} << base;
+    SqliteDb::exec(db, QStringLiteral("CREATE TABLE parts (n INTEGER PRIMARY KEY, a, b, c, d, e)"));
+    for (const QStringList &row : rows)
+        SqliteDb::exec(db, QStringLiteral("INSERT INTO parts (a, b, c, d, e) VALUES (%1)").arg(row.join(u',')));
+    const QString part = QStringLiteral("CAST(ROUND(COALESCE(%1, 0)) AS INTEGER)");
+    QStringList parts;
+    for (const char *column : {"a", "b", "c", "d", "e"})
+        parts << part.arg(QLatin1String(column));
+    QSqlQuery read(db);
+    ASSERT_TRUE(read.exec(QStringLiteral("SELECT FODID(a, b, c, d, e), printf('%02d%06d%04d%02d%d', ") +
+                          parts.join(u',') + QStringLiteral(") FROM parts ORDER BY n")));
+    int n = 0;
+    while (read.next()) {
+        EXPECT_EQ(read.value(0).toString().toStdString(), read.value(1).toString().toStdString()) << "record " << n;
+        ++n;
+    }
+    EXPECT_EQ(n, rows.size());
 }
 
 } // namespace

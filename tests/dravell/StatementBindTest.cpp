@@ -205,4 +205,29 @@ TEST(StatementBindTest, AKeptStatementReadsEachValueAsQtSqlReadsIt)
     QSqlDatabase::removeDatabase(name);
 }
 
+TEST(StatementBindTest, KeptTextsThatDifferInOneCharacterRunTheirOwnStatements)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        GlobalsSql::TStatementScope scope(db);
+        // Texts of one length that differ in a single character anywhere, run twice in
+        // turn: each must find its own kept statement.
+        const QString filler(300, u'a');
+        QStringList texts;
+        for (int at = 0; at < filler.size(); ++at)
+            texts << QStringLiteral("SELECT '%1'").arg(QString(filler).replace(at, 1, u'b'));
+        for (int round = 0; round < 2; ++round) {
+            for (const QString &text : texts) {
+                auto rows = GlobalsSql::Select(db, text);
+                ASSERT_TRUE(rows.next());
+                ASSERT_EQ(QStringLiteral("SELECT '%1'").arg(rows.value(0).toString()), text);
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
