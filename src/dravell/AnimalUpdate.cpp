@@ -11,6 +11,7 @@
 #include "StagingIds.h"
 #include "YnkBer.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 namespace Dravell {
@@ -90,7 +90,7 @@ bool SameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    return a.toDouble() == b.toDouble();
+    return NumberOf(a) == NumberOf(b);
 }
 
 // Days between two dates; an empty date lies infinitely far away.
@@ -209,7 +209,7 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
     }
 }
 
-QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || v.toInt() == 0 ? QVariant() : QVariant(v.toInt()); }
+QVariant NonZeroOrEmpty(const QVariant &v) { return v.isNull() || IntOf(v) == 0 ? QVariant() : QVariant(IntOf(v)); }
 
 } // namespace
 
@@ -238,7 +238,7 @@ QString StagingRowFodId(const TNamedRow &row, const QString &table, bool sexInRo
         const int p = row.position(*parts[i]);
         if (!row.has(p))
             return StagingIds::StagingFodId(table, row.toMap());
-        values[i] = qRound(row.at(p).toDouble());
+        values[i] = qRound(NumberOf(row.at(p)));
     }
     return FormatFodId(values[0], values[1], values[2], values[3], values[4]);
 }
@@ -253,7 +253,9 @@ QString TStagingRow::registerAnimalId() const { return StagingRowFodId(values, Q
 // position among the read columns.
 struct TAnimalUpdate::TKeptRows {
     sqlite3 *handle = nullptr;
-    std::unordered_map<QString, TAnimalRow> rows;
+    // A look-up hashes the identity asked for once (std::unordered_map over a QString
+    // hashes again each row's identity it passes in the bucket).
+    QHash<QString, TAnimalRow> rows;
     // Animals read and found missing: the herd lacks them.
     QSet<QString> absent;
     std::vector<TAffinity> affinity;
@@ -269,7 +271,7 @@ struct TAnimalUpdate::TKeptRows {
     }
     void forget(const QString &id)
     {
-        rows.erase(id);
+        rows.remove(id);
         absent.remove(id);
     }
 };
@@ -362,7 +364,7 @@ void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
     QStringList wanted;
     QSet<QString> asked;
     for (const QString &id : ids)
-        if (!id.isNull() && !m_kept->rows.count(id) && !m_kept->absent.contains(id) && !asked.contains(id)) {
+        if (!id.isNull() && !m_kept->rows.contains(id) && !m_kept->absent.contains(id) && !asked.contains(id)) {
             asked.insert(id);
             wanted << id;
         }
@@ -397,9 +399,9 @@ TNamedRow TAnimalUpdate::readRow(TRows &rows) const
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
     if (m_kept && !animalId.isNull()) {
-        const auto it = m_kept->rows.find(animalId);
-        if (it != m_kept->rows.end())
-            return it->second;
+        const auto it = std::as_const(m_kept->rows).find(animalId);
+        if (it != m_kept->rows.cend())
+            return *it;
         if (m_kept->absent.contains(animalId)) {
             TAnimalRow animal;
             animal.values = TNamedRow(m_columns);
@@ -424,7 +426,7 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
         if (animal.isNew)
             m_kept->absent.insert(animalId);
         else
-            m_kept->rows.insert_or_assign(animalId, animal);
+            m_kept->rows.insert(animalId, animal);
     }
     return animal;
 }
@@ -604,7 +606,7 @@ void TAnimalUpdate::keepPosted(const QString &id, const TAnimalRow &animal, bool
         m_kept->forget(id);
         return;
     }
-    TAnimalRow &kept = it->second;
+    TAnimalRow &kept = *it;
     const bool readColumns = animal.values.index() == m_columns && kept.values.index() == m_columns;
     // Taken out of the kept row, so that setting its columns copies no values that
     // nothing else holds.
@@ -703,7 +705,7 @@ void TAnimalUpdate::UpdateYieldTargets(TAnimalRow &animal, const QVariant &yield
                                        double fat, double milk, const QVariant &miscCode) const
 {
     const bool codeEmpty = yieldCode.isNull();
-    const int code = yieldCode.toInt();
+    const int code = IntOf(yieldCode);
     if (!codeEmpty && code != 5 && code != 8 && lactation > 0 && milk > 0) {
         const bool noTargets = animal.value("VIKGMJKMAL"_col).isNull();
         animal.set("VIKGMJK"_col, milk);
@@ -727,7 +729,7 @@ void TAnimalUpdate::UpdateYieldTargets(TAnimalRow &animal, const QVariant &yield
         for (const TColumn *column : {&"VIKGMJK"_col, &"VIKGECM"_col, &"PCPROT"_col, &"PCFETT"_col})
             animal.set(*column, QVariant());
     }
-    animal.set("KDAMKO"_col, Flag(!miscCode.isNull() && miscCode.toInt() == 4));
+    animal.set("KDAMKO"_col, Flag(!miscCode.isNull() && IntOf(miscCode) == 4));
     const QDate exit = animal.date("DAUTG"_col);
     if (!codeEmpty && exit.isValid() && exit < FileTestDate && code != 8) {
         // tested after its exit date: the animal is back in the herd

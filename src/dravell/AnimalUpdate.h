@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "AnimalValues.h"
 #include "NamedRow.h"
 
 #include <map>
@@ -41,13 +42,13 @@ struct TAnimalRow {
     bool isNew = true;
 
     QVariant value(const QString &column) const { return values.value(column); }
-    int intValue(const QString &column) const { return values.value(column).toInt(); }
+    int intValue(const QString &column) const { return IntOf(values.value(column)); }
     QDate date(const QString &column) const;
     QDate oldDate(const QString &column) const;
     void set(const QString &column, const QVariant &value) { values.insert(column, value); }
     // The same by columns that keep their positions ("NAME"_col).
     const QVariant &value(const TColumn &column) const { return values.value(column); }
-    int intValue(const TColumn &column) const { return values.value(column).toInt(); }
+    int intValue(const TColumn &column) const { return IntOf(values.value(column)); }
     QDate date(const TColumn &column) const;
     QDate oldDate(const TColumn &column) const;
     void set(const TColumn &column, const QVariant &value) { values.insert(column, value); }
@@ -58,14 +59,14 @@ struct TAnimalRow {
 struct TStagingRow {
     TNamedRow values;
     QVariant value(const QString &column) const { return values.value(column); }
-    int intValue(const QString &column) const { return values.value(column).toInt(); }
-    double number(const QString &column) const { return values.value(column).toDouble(); }
+    int intValue(const QString &column) const { return IntOf(values.value(column)); }
+    double number(const QString &column) const { return NumberOf(values.value(column)); }
     QDate date(const QString &column) const;
     bool isEmpty(const QString &column) const;
     // The same by columns that keep their positions ("NAME"_col).
     const QVariant &value(const TColumn &column) const { return values.value(column); }
-    int intValue(const TColumn &column) const { return values.value(column).toInt(); }
-    double number(const TColumn &column) const { return values.value(column).toDouble(); }
+    int intValue(const TColumn &column) const { return IntOf(values.value(column)); }
+    double number(const TColumn &column) const { return NumberOf(values.value(column)); }
     QDate date(const TColumn &column) const;
     bool isEmpty(const TColumn &column) const;
     // The animal of a dv_b86010 row: always a female.

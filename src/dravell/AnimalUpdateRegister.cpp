@@ -93,8 +93,8 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     TNamedRow &out = animal.values;
 
     const auto in = [&](int column) -> const QVariant & { return row.values.at(c.inAt[column]); };
-    const auto number = [&](int column) { return in(column).toDouble(); };
-    const auto whole = [&](int column) { return in(column).toInt(); };
+    const auto number = [&](int column) { return NumberOf(in(column)); };
+    const auto whole = [&](int column) { return IntOf(in(column)); };
     // A column that holds what the value would store already is left as it is: a register
     // that repeats what the herd has leaves the animal's row as read, with nothing to post.
     // While rows are kept, a value of another type that the column stores as the one held

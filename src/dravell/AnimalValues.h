@@ -7,6 +7,26 @@
 
 namespace Dravell {
 
+// A value as QVariant::toInt and toDouble give it, read in place for the types a read
+// gives (a whole number, a real) instead of through Qt's general conversion.
+inline int IntOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong: return int(*static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Int: return *static_cast<const int *>(value.constData());
+    default: return value.toInt();
+    }
+}
+inline double NumberOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: return *static_cast<const double *>(value.constData());
+    case QMetaType::LongLong: return double(*static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Int: return *static_cast<const int *>(value.constData());
+    default: return value.toDouble();
+    }
+}
+
 // A column's value that differs from the one read. Only those columns are written:
 // the animal table carries many indexes, and SQLite rewrites those of every column named.
 bool AnimalValueDiffers(const QVariant &now, const QVariant &was);

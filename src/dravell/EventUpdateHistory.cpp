@@ -156,11 +156,23 @@ struct TEventUpdate::THistoryWrites {
 void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDate &from)
 {
     // Animals that have left the herd keep their history: the file may no longer report it.
-    const QString ofAnimalsInHerd = QStringLiteral(" AND IDFODID IN (SELECT IDFODID FROM dv_indakt WHERE DAUTG IS NULL)");
+    // Both forms below take the same rows. Asked per row, SQLite walks the table's date
+    // index from the date on and looks each row's animal up; asked as a list, it looks each
+    // animal of the herd up in the table's key. On a monthly import the first is less work
+    // for the history and the calves, the second for the services.
+    const auto ofAnimalsInHerd = [](const QString &alias) {
+        return QStringLiteral(" AND EXISTS (SELECT 1 FROM dv_indakt a WHERE a.IDFODID = %1.IDFODID AND a.DAUTG IS NULL)")
+            .arg(alias);
+    };
+    const QString inHerdList = QStringLiteral(" AND IDFODID IN (SELECT IDFODID FROM dv_indakt WHERE DAUTG IS NULL)");
     Exec(m_herd,
-         QStringLiteral("DELETE FROM dv_indhaend WHERE UPPDAV = ? AND KDHAEND = ? AND DAHAEND >= ?") + ofAnimalsInHerd,
+         QStringLiteral("DELETE FROM dv_indhaend WHERE UPPDAV = ? AND KDHAEND = ? AND DAHAEND >= ?") +
+             ofAnimalsInHerd(QStringLiteral("dv_indhaend")),
          {ServiceSource, kind, from});
-    Exec(m_herd, QStringLiteral("DELETE FROM %1 WHERE DAHAEND >= ?").arg(table) + ofAnimalsInHerd, {from});
+    Exec(m_herd,
+         QStringLiteral("DELETE FROM %1 WHERE DAHAEND >= ?").arg(table) +
+             (kind == ServiceKind ? inHerdList : ofAnimalsInHerd(table)),
+         {from});
 }
 
 TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate &earliest) const

@@ -89,6 +89,13 @@ TNamedRow::Data::Data()
     origin = ++rows;
 }
 
+TNamedRow::Data::Data(const Data &other)
+    : QSharedData(other), base(other.base), cells(other.cells), count(other.count), origin(other.origin)
+{
+    changes.reserve(other.changes.size() + 8);
+    changes = other.changes;
+}
+
 TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index) : m_index(std::move(index)) {}
 
 TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> &&values)
@@ -235,12 +242,6 @@ bool TNamedRow::operator==(const TNamedRow &other) const
     return true;
 }
 
-const QVariant &TNamedRow::at(int position) const
-{
-    static const QVariant absent;
-    return has(position) ? d->valueAt(position) : absent;
-}
-
 void TNamedRow::setAt(int position, const QVariant &value) { setAt(position, QVariant(value)); }
 
 void TNamedRow::setAt(int position, QVariant &&value)
@@ -260,6 +261,8 @@ void TNamedRow::setAt(int position, QVariant &&value)
         data->changes[cell - Data::FirstChange].value = std::move(value);
         return;
     }
+    if (data->changes.empty())
+        data->changes.reserve(8);
     data->changes.push_back({position, std::move(value)});
     cell = quint32(Data::FirstChange + data->changes.size() - 1);
 }

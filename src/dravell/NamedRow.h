@@ -217,7 +217,11 @@ public:
         return d && position >= 0 && size_t(position) < d->cells.size() && Data::present(d->cells[size_t(position)]);
     }
     // The value at the position; an empty QVariant when absent.
-    const QVariant &at(int position) const;
+    const QVariant &at(int position) const
+    {
+        static const QVariant absent;
+        return has(position) ? d->valueAt(position) : absent;
+    }
     void setAt(int position, const QVariant &value);
     void setAt(int position, QVariant &&value);
     // Both rows hold the same values without a copy: nothing was set since one was made
@@ -249,6 +253,8 @@ private:
     // copy of a read row copies the few values set, not the whole row.
     struct Data : QSharedData {
         Data();
+        // A copy has room for a few more changes: it is made to be set.
+        Data(const Data &other);
         struct Change {
             int position;
             QVariant value;

@@ -265,6 +265,33 @@ TEST_F(EventUpdateTest, TheSiresIdentityFromHisHerdNumber)
     }
 }
 
+// The calving pass empties the service's calvings from the file's earliest on, for the
+// animals still in the herd only; the user's dates and earlier ones stay.
+TEST_F(EventUpdateTest, TheCalvingPassEmptiesTheServicesCalvingsOfTheHerdsAnimalsFromTheFilesEarliest)
+{
+    addCow(1);
+    addCow(2, {{"DAUTG", "2025-08-01"}});
+    for (int nr : {1, 2}) {
+        history(nr, 2, "2025-01-01", "DV");  // before the file's earliest
+        history(nr, 2, "2025-03-15", "DV");  // from it on
+        history(nr, 2, "2025-05-01", "User"); // the user's, not near the file's calving
+        history(nr, 1, "2025-03-15", "DV");  // a service of the day
+        exec("INSERT INTO dv_indkalv (IDFODID, DAHAEND, IDKALVNR, UPPDAV) VALUES (?, '2025-01-01', 1, 'DV'), "
+             "(?, '2025-03-15', 1, 'DV')",
+             {cow(nr), cow(nr)});
+    }
+    calving(1, "2025-03-01");
+
+    events->SaveCalvingEvents();
+
+    EXPECT_EQ(historyOf(1, 2), (QStringList{"2025-01-01|DV", "2025-03-01|DV", "2025-05-01|User"}));
+    EXPECT_EQ(historyOf(2, 2), (QStringList{"2025-01-01|DV", "2025-03-15|DV", "2025-05-01|User"}));
+    EXPECT_EQ(historyOf(1, 1), QStringList{"2025-03-15|DV"});
+    EXPECT_EQ(rows("SELECT IDFODID, DAHAEND FROM dv_indkalv ORDER BY IDFODID, DAHAEND"),
+              (QStringList{cow(1) + "|2025-01-01", cow(1) + "|2025-03-01", cow(2) + "|2025-01-01",
+                           cow(2) + "|2025-03-15"}));
+}
+
 // A pass formats each bull once: the one it kept must be the one of his herd and number.
 TEST(EventUpdateRowsTest, ASiresIdentityKeptForThePassIsTheOneOfItsHerdAndNumber)
 {

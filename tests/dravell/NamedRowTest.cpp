@@ -3,8 +3,13 @@
 #include "DravellTestSupport.h"
 
 #include "AnimalUpdate.h"
+#include "AnimalValues.h"
 #include "GlobalsSql.h"
 #include "NamedRow.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace Dravell;
 
@@ -353,6 +358,101 @@ TEST_F(KeptAnimalsTest, APostWritesOnlyWhatTheColumnWouldStoreAnewAndKeepsWhatTh
         EXPECT_EQ(keptValue, tableValue);
         EXPECT_EQ(keptValue.typeId(), tableValue.typeId());
         EXPECT_EQ(keptValue.isNull(), tableValue.isNull());
+    }
+}
+
+} // namespace
+
+// The value tests the animal passes share read values in place exactly as Qt's general
+// conversions and comparisons would.
+namespace {
+
+// Values of every kind a read, a staging row or a pass gives, with the edges of int.
+QVariantList EdgeValues()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {qlonglong(0),
+            qlonglong(7),
+            qlonglong(-1),
+            qlonglong(2147483647),
+            qlonglong(2147483648LL),
+            qlonglong(-2147483649LL),
+            (qlonglong(1) << 33) + 5,
+            (qlonglong(1) << 60) + 1,
+            std::numeric_limits<qlonglong>::min(),
+            0,
+            -12,
+            2.0,
+            2.5,
+            -2.5,
+            2.7,
+            -0.0,
+            3e10,
+            nan,
+            true,
+            false,
+            7u,
+            QStringLiteral("12"),
+            QStringLiteral(" 12 "),
+            QStringLiteral("1,5"),
+            QStringLiteral("abc"),
+            QString(),
+            QVariant(QMetaType::fromType<QString>()),
+            QVariant(QMetaType::fromType<qlonglong>()),
+            QVariant(QMetaType::fromType<double>()),
+            QVariant(),
+            QDate(2025, 3, 1)};
+}
+
+bool SameNumber(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+TEST(AnimalValuesTest, NumbersReadInPlaceAreThoseQtConvertsTo)
+{
+    for (const QVariant &v : EdgeValues()) {
+        SCOPED_TRACE(testing::Message() << v.typeName() << " " << v.toString().toStdString());
+        EXPECT_EQ(IntOf(v), v.toInt());
+        EXPECT_TRUE(SameNumber(NumberOf(v), v.toDouble())) << NumberOf(v) << " " << v.toDouble();
+    }
+}
+
+TEST(AnimalValuesTest, TwoValuesDifferAsTheirVariantsDoAndNullsOnlyFromValues)
+{
+    // Within a type, and across types (a type of its own differs), as QVariant compares
+    // them; a null differs from any value and from no other null.
+    const QVariantList values = EdgeValues();
+    for (const QVariant &a : values)
+        for (const QVariant &b : values) {
+            SCOPED_TRACE(testing::Message() << a.typeName() << " " << a.toString().toStdString() << " / "
+                                            << b.typeName() << " " << b.toString().toStdString());
+            bool expected;
+            if (a.isNull() || b.isNull())
+                expected = a.isNull() != b.isNull();
+            else
+                expected = a.typeId() != b.typeId() || a != b;
+            EXPECT_EQ(AnimalValueDiffers(a, b), expected);
+        }
+}
+
+TEST(AnimalValuesTest, ADateTextIsKnownWithoutFormattingTheDate)
+{
+    struct Case {
+        QDate date;
+        const char *text;
+        bool stored;
+    };
+    const Case cases[] = {
+        {QDate(2025, 3, 1), "2025-03-01", true},   {QDate(2025, 3, 1), "2025-03-02", false},
+        {QDate(2025, 12, 31), "2025-12-31", true}, {QDate(2025, 3, 1), "2025-3-01", false},
+        {QDate(2025, 3, 1), "2025-03-01 ", false}, {QDate(2025, 3, 1), "2025/03/01", false},
+        {QDate(1000, 1, 1), "1000-01-01", true},   {QDate(999, 1, 1), "0999-01-01", false},
+        {QDate(9999, 12, 31), "9999-12-31", true}, {QDate(), "0000-00-00", false},
+        {QDate(2025, 3, 1), "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsStoredDateText(c.date, QString::fromLatin1(c.text)), c.stored);
+        if (c.date.year() >= 1000 && c.date.year() <= 9999)
+            EXPECT_EQ(c.stored, c.date.toString(Qt::ISODate) == QString::fromLatin1(c.text));
     }
 }
 
