@@ -60,8 +60,8 @@ private:
         QDate earliest;          // the file's earliest date of the kind
         QDateTime now;           // the time the pass stamps its rows with
         bool singleStatements = false; // a failing write of the history is undone by SQLite itself
-        // The animals with dates of the user of the kind. The pass only ever takes such
-        // dates away, so an animal without any keeps none.
+        // The animals with dates of the user of the kind from the earliest on. The pass only
+        // ever takes such dates away, so an animal without any keeps none.
         QSet<QString> withUserDates;
         // The history's writes, prepared once for the pass.
         std::shared_ptr<THistoryWrites> writes;

@@ -185,9 +185,12 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
     pass.now = QDateTime::currentDateTime();
     // Its writes are single statements of their own: only a trigger could keep part of one.
     pass.singleStatements = SingleStatementUndone(m_herd, QStringLiteral("dv_indhaend"), {});
-    // The set takes each animal once: the select need not sort them apart first.
-    auto rows = Select(m_herd, QStringLiteral("SELECT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ?"),
-                       {kind, UserSource});
+    // The set takes each animal once: the select need not sort them apart first. Only the
+    // user's dates from the file's earliest on can be near a date of the service that the
+    // pass reconciles, so the select walks the date index over the recent history alone.
+    auto rows = Select(m_herd,
+                       QStringLiteral("SELECT IDFODID FROM dv_indhaend WHERE KDHAEND = ? AND UPPDAV = ? AND DAHAEND >= ?"),
+                       {kind, UserSource, earliest});
     while (rows.next())
         pass.withUserDates.insert(rows.value(0).toString());
     pass.writes = std::make_shared<THistoryWrites>(m_herd, pass.singleStatements);

@@ -422,11 +422,10 @@ QVariant TStatement::value(int column) const
 {
     if (column < 0 || column >= columnCount())
         return QVariant();
-    // One column call of SQLite's for the value; reading the value itself costs less.
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
-    if (sqlite3_value_type(v) == SQLITE_TEXT)
-        return sharedText(column, v);
-    return SqliteDb::readValue(v);
+    // One column call of SQLite's for the value; reading the value itself costs less. A
+    // column read alone does not share its texts: those are mostly each row's own (an
+    // animal's id), where the comparison only adds to the conversion.
+    return SqliteDb::readValue(sqlite3_column_value(m_stmt, column));
 }
 
 void TStatement::appendValues(std::vector<QVariant> &values, int count) const

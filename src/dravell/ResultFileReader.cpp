@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <cstring>
 #include <future>
 
 namespace Dravell {
@@ -209,15 +210,8 @@ void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &fi
 
 namespace {
 
-// The herd key and record type of a line read from its bytes; one that is no number
-// throws the error of HerdKeyOf and RecordType.
-int herdKeyOf(const FileLine &line)
-{
-    qint64 key = 0;
-    if (TryBytesToInt(FieldBytes(line.bytes(), 4, 8), key)) return int(key);
-    return HerdKeyOf(line.text());
-}
-
+// The record type of a line read from its bytes; one that is no number throws the error
+// of RecordType.
 int recordTypeOf(const FileLine &line)
 {
     qint64 type = 0;
@@ -226,6 +220,21 @@ int recordTypeOf(const FileLine &line)
 }
 
 } // namespace
+
+int TDravMellRead::herdKeyOf(const FileLine &line)
+{
+    // Line after line holds the same key: the bytes of the last one read are compared
+    // instead of read again.
+    const QByteArrayView bytes = FieldBytes(line.bytes(), 4, 8);
+    if (m_lastKeySize > 0 && bytes.size() == m_lastKeySize && std::memcmp(bytes.data(), m_lastKeyBytes, size_t(m_lastKeySize)) == 0)
+        return m_lastKey;
+    qint64 key = 0;
+    if (!TryBytesToInt(bytes, key)) return HerdKeyOf(line.text()); // throws its error
+    m_lastKeySize = bytes.size();
+    std::memcpy(m_lastKeyBytes, bytes.data(), size_t(m_lastKeySize));
+    m_lastKey = int(key);
+    return m_lastKey;
+}
 
 void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout, const FileLine &line, bool primary,
                                const std::function<void(StagingTable &)> &complete)
@@ -465,7 +474,7 @@ bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
     // Pass 1: count the lines and empty the staging rows of each herd key.
     int previousKey = 0;
     for (const QByteArrayView bytes : lines) {
-        if (BytesBlank(bytes) || FieldBytes(bytes, 1, 3) == QByteArrayView("111")) continue;
+        if (BytesBlank(bytes) || (bytes.size() >= 3 && bytes[0] == '1' && bytes[1] == '1' && bytes[2] == '1')) continue;
         qint64 key = 0;
         if (!TryBytesToInt(FieldBytes(bytes, 4, 8), key)) {
             showError(QStringLiteral("Inläsning avbruten pga att importfilen\rär felaktig, gör om hämtningen"));

@@ -125,6 +125,8 @@ private:
     void readRecord(const QString &number, const ResultFile::RecordLayout &layout, const ResultFile::FileLine &line,
                     bool primary, const std::function<void(ResultFile::StagingTable &)> &complete = {});
     void readResult(const ResultFile::FileLine &line, bool testResult);
+    // The herd key of a line (columns 4-11); one that is no number throws HerdKeyOf's error.
+    int herdKeyOf(const ResultFile::FileLine &line);
     void readHerdTest(const ResultFile::FileLine &line);
     // Stores the line as a record of its type; false for a type that is not stored.
     bool readType(int type, const ResultFile::FileLine &line);
@@ -168,6 +170,10 @@ private:
     struct CopyInFlight;
     std::unique_ptr<CopyInFlight> m_copy; // the last copy started
     QByteArray m_lineBuffer; // lineOf's
+    // The bytes of the last herd key read and the key.
+    char m_lastKeyBytes[8] = {};
+    qsizetype m_lastKeySize = 0;
+    int m_lastKey = 0;
 };
 
 } // namespace Dravell

@@ -25,7 +25,8 @@ QVariant dateValue(const QString &text, const QString &message)
 }
 
 // DAFOED: year, month and day each an integer; a month or day of 0 counts as 1.
-QVariant birthDate(const QString &line, int pos, const QString &message, const std::function<void()> &beforeMessage)
+template <typename Message>
+QVariant birthDate(const QString &line, int pos, const Message &message, const std::function<void()> &beforeMessage)
 {
     const QString yearText = Field(line, pos, 4);
     const qint64 year = ToInt(yearText);
@@ -33,7 +34,7 @@ QVariant birthDate(const QString &line, int pos, const QString &message, const s
     const qint64 day = ToInt(Field(line, pos + 6, 2));
     if (year <= 1900) {
         if (beforeMessage) beforeMessage();
-        Host::ShowMessageBox(message + QStringLiteral(" :") + yearText, QString(), Host::MbOk | Host::MbIconInformation);
+        Host::ShowMessageBox(message() + QStringLiteral(" :") + yearText, QString(), Host::MbOk | Host::MbIconInformation);
         return QVariant();
     }
     const QDate date{int(year), month == 0 ? 1 : int(month), day == 0 ? 1 : int(day)};
@@ -119,28 +120,6 @@ RecordWriter::RecordWriter(StagingTable &table, const RecordLayout &layout) : m_
     for (const Entry &entry : m_entries)
         if (entry.spec->rules & HerdKey52) m_herdKeyEntries.push_back(entry);
     m_sexField = table.fieldIndex(QStringLiteral("KDKOEN"));
-}
-
-bool RecordWriter::applies(const Entry &entry, bool primary) const
-{
-    const Condition &when = entry.spec->when;
-    switch (when.kind) {
-    case When::Always: return true;
-    case When::Primary: return primary;
-    case When::Set: return !m_table.cell(entry.whenField).isNull();
-    case When::Yield: {
-        const StagingValue &code = m_table.cell(entry.whenField);
-        if (code.isNull()) return false;
-        const qint64 yield = code.toInteger();
-        return yield != 5 && yield != 8;
-    }
-    case When::EmptyOrZero: {
-        const StagingValue &v = m_table.cell(entry.whenField);
-        return v.isNull() || v.toInteger() == 0;
-    }
-    case When::ColumnsFilled: break;
-    }
-    return true;
 }
 
 void RecordWriter::read(const QString &line, bool primary) const
@@ -345,8 +324,12 @@ void RecordWriter::readField(const Entry &entry, const QString &line) const
         value = StagingValue::ofText((spec.rules & Name) ? CapitalizeFirst(text.trimmed().toString()) : text.toString());
         break;
     case Conv::BirthDate: {
-        QString message = QString::fromUtf8(spec.message);
-        if (entry.numberField >= 0) message += QString::number(m_table.cell(entry.numberField).toInteger());
+        // The message is built only for a box that shows.
+        const auto message = [&] {
+            QString text = QString::fromUtf8(spec.message);
+            if (entry.numberField >= 0) text += QString::number(m_table.cell(entry.numberField).toInteger());
+            return text;
+        };
         value = StagingValue::fromVariant(birthDate(line, spec.pos, message, BeforeMessage));
         break;
     }

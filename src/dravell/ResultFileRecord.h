@@ -70,7 +70,26 @@ private:
     bool integerRules(const Entry &entry, qint64 &number) const;
     // The condition's verdict where it looks at the row or the flag; ColumnsFilled is the
     // caller's.
-    bool applies(const Entry &entry, bool primary) const;
+    Q_ALWAYS_INLINE bool applies(const Entry &entry, bool primary) const
+    {
+        switch (entry.when) {
+        case When::Always: return true;
+        case When::Primary: return primary;
+        case When::Set: return !m_table.cell(entry.whenField).isNull();
+        case When::Yield: {
+            const StagingValue &code = m_table.cell(entry.whenField);
+            if (code.isNull()) return false;
+            const qint64 yield = code.toInteger();
+            return yield != 5 && yield != 8;
+        }
+        case When::EmptyOrZero: {
+            const StagingValue &v = m_table.cell(entry.whenField);
+            return v.isNull() || v.toInteger() == 0;
+        }
+        case When::ColumnsFilled: break;
+        }
+        return true;
+    }
     void readField(const Entry &entry, const QString &line) const;
     // The rarer fast kinds from the field's bytes.
     void readFromBytes(const Entry &entry, const FileLine &line, QByteArrayView text) const;

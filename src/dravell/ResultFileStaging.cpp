@@ -228,14 +228,9 @@ QVariant StagingValue::toVariant() const
     return QVariant();
 }
 
-qint64 StagingValue::toInteger() const
+qint64 StagingValue::otherToInteger() const
 {
-    switch (kind) {
-    case Kind::Null: return 0;
-    case Kind::Integer:
-    case Kind::Boolean: return integer;
-    default: return toVariant().toLongLong();
-    }
+    return kind == Kind::Null ? 0 : toVariant().toLongLong();
 }
 
 double StagingValue::toReal() const

@@ -47,9 +47,15 @@ struct StagingValue {
     static StagingValue fromVariant(const QVariant &value);
     bool isNull() const { return kind == Kind::Null; }
     QVariant toVariant() const;
-    // As the variant of the value converts (QVariant::toLongLong, toDouble).
-    qint64 toInteger() const;
+    // As the variant of the value converts (QVariant::toLongLong, toDouble). The record
+    // conditions ask for the integer of a cell many times a record: an integer at once.
+    qint64 toInteger() const { return kind == Kind::Integer || kind == Kind::Boolean ? integer : otherToInteger(); }
     double toReal() const;
+
+private:
+    qint64 otherToInteger() const;
+
+public:
 };
 
 class StagingTable {

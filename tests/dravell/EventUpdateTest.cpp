@@ -452,6 +452,32 @@ TEST_F(EventUpdateTest, TheServicesDatesAreReconciledWithTheUsersDates)
     }
 }
 
+// The reconciliation looks at the user's dates from the file's earliest date on only.
+TEST_F(EventUpdateTest, TheUsersDatesAreReconciledFromTheFilesEarliestDateOn)
+{
+    struct Case {
+        const char *name;
+        const char *userDate;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"on the earliest date, confirmed", "2025-03-01", {"2025-03-01|DV"}},
+        {"after it within 30 days, replaced", "2025-03-05", {"2025-03-01|DV"}},
+        {"before it, left beside", "2025-02-25", {"2025-02-25|User", "2025-03-01|DV"}},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("DELETE FROM dv_indinsbetdr");
+        clearStaging();
+        addCow(1);
+        history(1, 1, c.userDate, "User");
+        event(1, "2025-03-01", 1); // the file's only, so its earliest, date
+        events->SaveServiceEvents();
+        EXPECT_EQ(historyOf(1, 1), c.after) << c.name;
+    }
+}
+
 TEST_F(EventUpdateTest, ARefusedServiceIsPassedOverInsideTheRunsTransaction)
 {
     // Two events of one day and kind that differ in the culling mark: the table's key

@@ -341,6 +341,30 @@ TEST(ResultFileReadTest, FailuresOutsideTheLinesLeaveEverythingAsItWas)
     }
 }
 
+// Line after line of one herd key, then keys of other bytes: each row is stored under the
+// key its own line holds, and a key that is no number is refused after any other.
+TEST(ResultFileReadTest, EachRecordIsStoredUnderTheHerdKeyOfItsOwnLine)
+{
+    ResultTest::Context context;
+    TestSupport::MessageBoxRecorder boxes;
+    TDravMellRead reader(context);
+    reader.OpenTables();
+    const auto record = [](const char *key) {
+        return QString::fromLatin1(line({{1, "021"}, {4, key}, {12, "001234"}, {18, "0012"}, {22, "20"}, {24, "2"}, {25, "20240110"}, {33, "325"}}));
+    };
+    for (const char *key : {"07001234", "07001234", " 7001234", "00000005", "07005678", "7005678 ", "07001234"}) {
+        SCOPED_TRACE(key);
+        if (QByteArray(key).endsWith(' ')) EXPECT_THROW(reader.ReadB86021(record(key)), TavoError);
+        else reader.ReadB86021(record(key));
+    }
+    EXPECT_THROW(reader.ReadB86021(record("0700X234")), TavoError);
+    reader.ReadB86021(record("07001234"));
+    reader.CloseTables();
+    EXPECT_EQ(SqliteDb::selectValue(context.common(), QStringLiteral("SELECT group_concat(IDBFORBES, ' ') FROM (SELECT IDBFORBES FROM dv_b86021 ORDER BY rowid)")).toString(),
+              QStringLiteral("7001234 7001234 7001234 5 7005678 7001234 7001234"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 // Cut, widened and damaged copies of the fixture's lines end in stored rows or the
 // read-error message, never in a crash, and never leave the transaction open.
 TEST(ResultFileReadTest, MutatedLinesNeverCrash)
