@@ -8,7 +8,6 @@
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <array>
@@ -29,8 +28,8 @@ using UpdateRunSql::WriteRow;
 double Rounded(double x) { return RoundToDecimals(0, x); }
 double OneDecimal(double x) { return RoundToDecimals(1, x); }
 
-double Num(const QSqlQuery &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
-bool Given(const QSqlQuery &row, const char *column)
+double Num(const TRows &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
+bool Given(const TRows &row, const char *column)
 {
     const QVariant v = row.value(QLatin1String(column));
     return !v.isNull() && v.toDouble() != 0;
@@ -53,10 +52,10 @@ THerdFigures::THerdFigures(QSqlDatabase herd, QSqlDatabase common, int forBesKey
 
 bool THerdFigures::FindFileTest()
 {
-    QSqlQuery row = Select(m_common,
-                           QStringLiteral("SELECT IDPNR, DAPROVNSEN FROM dv_b86012 WHERE IDBFORBES = ? "
-                                          "ORDER BY IDPNR DESC"),
-                           {m_forBesKey});
+    auto row = Select(m_common,
+                      QStringLiteral("SELECT IDPNR, DAPROVNSEN FROM dv_b86012 WHERE IDBFORBES = ? "
+                                     "ORDER BY IDPNR DESC"),
+                      {m_forBesKey});
     if (!row.next())
         return false;
     FileTestNo = qRound(row.value(0).toDouble());
@@ -68,8 +67,8 @@ bool THerdFigures::FindFileTest()
 
 void THerdFigures::WriteTestDays()
 {
-    QSqlQuery row = Select(m_common, QStringLiteral("SELECT * FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC"),
-                           {m_forBesKey});
+    auto row = Select(m_common, QStringLiteral("SELECT * FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC"),
+                      {m_forBesKey});
     int base = m_latestTestNo;
     bool first = true;
     while (row.next()) {
@@ -104,10 +103,10 @@ void THerdFigures::WriteTestDays()
 
         // The means come from the row as stored, so a count the file left out is the
         // herd's own.
-        QSqlQuery stored = Select(m_herd,
-                                  QStringLiteral("SELECT ANPRDJUR, VIKGMJKDY, VIKGFETTDY, VIKGPROTDY FROM dv_bespm "
-                                                 "WHERE IDPNR = ?"),
-                                  {testNo});
+        auto stored = Select(m_herd,
+                             QStringLiteral("SELECT ANPRDJUR, VIKGMJKDY, VIKGFETTDY, VIKGPROTDY FROM dv_bespm "
+                                            "WHERE IDPNR = ?"),
+                             {testNo});
         stored.next();
         const double cows = stored.value(0).toDouble();
         const double milk = stored.value(1).toDouble();
@@ -132,10 +131,10 @@ void THerdFigures::WriteTestDays()
 
 void THerdFigures::SetPreviousTestDate()
 {
-    QSqlQuery row = Select(m_common,
-                           QStringLiteral("SELECT IDPNR, DAPROVNF FROM dv_b86012 WHERE IDBFORBES = ? "
-                                          "ORDER BY IDPNR DESC"),
-                           {m_forBesKey});
+    auto row = Select(m_common,
+                      QStringLiteral("SELECT IDPNR, DAPROVNF FROM dv_b86012 WHERE IDBFORBES = ? "
+                                     "ORDER BY IDPNR DESC"),
+                      {m_forBesKey});
     const QDate previous = row.next() ? DateOf(row.value(1)) : QDate();
     if (!previous.isValid()) {
         PrevTestDate = GetPreviousTestDate(m_herd);
@@ -152,9 +151,9 @@ void THerdFigures::UpdateHerdFigures()
     HerdDays = 0;
     HerdEcm = 0;
     Exec(m_herd, QStringLiteral("DELETE FROM dv_bespmaar"));
-    QSqlQuery row = Select(m_common,
-                           QStringLiteral("SELECT * FROM dv_b86503 WHERE IDBFORBES = ? ORDER BY IDPNR, KDRESTYP"),
-                           {m_forBesKey});
+    auto row = Select(m_common,
+                      QStringLiteral("SELECT * FROM dv_b86503 WHERE IDBFORBES = ? ORDER BY IDPNR, KDRESTYP"),
+                      {m_forBesKey});
     const QString table = QStringLiteral("dv_bespmaar");
     const QString key = QStringLiteral("KDRESTYP");
     while (row.next()) {
@@ -221,8 +220,8 @@ void THerdFigures::UpdateHerdFigures()
 
         if (type == 2) {
             UpdateCellAverage(qRound(Num(row, "IDPNR")), type);
-            QSqlQuery stored = Select(m_herd, QStringLiteral("SELECT ANDAG, VIBSKGECM FROM dv_bespmaar WHERE KDRESTYP = ?"),
-                                      {type});
+            auto stored = Select(m_herd, QStringLiteral("SELECT ANDAG, VIBSKGECM FROM dv_bespmaar WHERE KDRESTYP = ?"),
+                                 {type});
             stored.next();
             HerdDays = qRound(stored.value(0).toDouble());
             HerdEcm = int(Rounded(stored.value(1).toDouble()));
@@ -236,10 +235,10 @@ void THerdFigures::UpdateCellAverage(int testNo, int resultType)
 {
     if (!BespmHas(m_herd, testNo))
         return;
-    QSqlQuery row = Select(m_herd,
-                           QStringLiteral("SELECT VIKGCELLMJ, VIKGMJKMCE FROM dv_bespm WHERE IDPNR <= ? AND IDPNR >= ? "
-                                          "ORDER BY IDPNR DESC"),
-                           {testNo, DecYearMonth(testNo, 11)});
+    auto row = Select(m_herd,
+                      QStringLiteral("SELECT VIKGCELLMJ, VIKGMJKMCE FROM dv_bespm WHERE IDPNR <= ? AND IDPNR >= ? "
+                                     "ORDER BY IDPNR DESC"),
+                      {testNo, DecYearMonth(testNo, 11)});
     double cells = 0, milk = 0;
     int count = 0;
     while (row.next()) {
@@ -270,10 +269,10 @@ void THerdFigures::UpdateHerdUrea()
     const QDate dayBefore = FileTestDate.addDays(-1);
     // Read through the run's prepared statement: a query of its own would run it again.
     auto row = Select(m_herd,
-                      QStringLiteral("SELECT a.ANLAKT, a.DAKALV, a.DAUTG, p.UREA, p.VIKGMJK FROM dv_indakt a "
-                                     "JOIN dv_indpmfod p ON p.IDFODID = a.IDFODID AND p.IDPNR = ? "
-                                     "WHERE p.UREA IS NOT NULL"),
-                      {FileTestNo});
+                 QStringLiteral("SELECT a.ANLAKT, a.DAKALV, a.DAUTG, p.UREA, p.VIKGMJK FROM dv_indakt a "
+                                "JOIN dv_indpmfod p ON p.IDFODID = a.IDFODID AND p.IDPNR = ? "
+                                "WHERE p.UREA IS NOT NULL"),
+                 {FileTestNo});
     while (row.next()) {
         const QDate calving = DateOf(row.value(1));
         const QDate exit = DateOf(row.value(2));

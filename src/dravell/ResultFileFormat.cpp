@@ -91,12 +91,12 @@ QStringList SplitLines(const QByteArray &bytes)
 
 std::vector<QByteArrayView> SplitLineBytes(const QByteArray &bytes)
 {
-    // Counted first: a vector of a whole file's lines grown step by step costs more in
-    // fresh memory than the second scan.
-    size_t count = 0;
-    forEachLine(bytes, [&](qsizetype, qsizetype) { ++count; });
+    // Room for a line per 32 bytes made at once, more than a result file's lines of 60 to
+    // 200 characters need: a vector of a whole file's lines grown step by step costs more
+    // in fresh memory than a scan, and room left unused is never touched. A file of
+    // shorter lines grows it as usual.
     std::vector<QByteArrayView> lines;
-    lines.reserve(count);
+    lines.reserve(size_t(bytes.size() / 32) + 16);
     const char *const data = bytes.constData();
     forEachLine(bytes, [&](qsizetype start, qsizetype end) { lines.emplace_back(data + start, end - start); });
     return lines;

@@ -9,6 +9,7 @@
 #include "SqliteDb.h"
 #include "StagingIds.h"
 #include "GlobalsSql.h"
+#include "UpdateRunCleanup.h"
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
@@ -381,9 +382,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
             animals.Post(animal);
         }
     }
-    auto count = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM dv_b86002 WHERE IDBFORBES = ?"), {m_forBesKey});
-    const int total = count.next() ? count.value(0).toInt() : 0;
-    count.finish();
+    const int total = CountStaging(m_common, QStringLiteral("dv_b86002"), m_forBesKey);
     for (; walked < total; ++walked)
         if (Step)
             Step();
@@ -504,10 +503,7 @@ void TTestDayUpdate::UpdateYearYields(int fileTestNo, int herdDays, int herdEcm)
     }
     // The progress goes by the file's control-year rows, as when they were written one by one.
     if (Step) {
-        auto count = Select(m_common, QStringLiteral("SELECT COUNT(*) FROM dv_b86060 WHERE IDBFORBES = ?"),
-                            {m_forBesKey});
-        const int rows = count.next() ? count.value(0).toInt() : 0;
-        count.finish();
+        const int rows = CountStaging(m_common, QStringLiteral("dv_b86060"), m_forBesKey);
         for (int i = 0; i < rows; ++i)
             Step();
     }
