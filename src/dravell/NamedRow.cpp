@@ -194,8 +194,9 @@ QVariant &TNamedRow::operator[](const QString &name)
     Data *data = d.data();
     // The reference stays good while the row gains no column its index lacks, as a
     // vector of all the columns would keep it: each position has at most one change.
-    if (data->changes.capacity() < data->cells.size())
-        data->changes.reserve(data->cells.size());
+    const size_t room = std::max(data->cells.size(), size_t(m_index->size()));
+    if (data->changes.capacity() < room)
+        data->changes.reserve(room);
     // The caller may change the value through the reference: counted as set.
     return changeAt(p);
 }
