@@ -8,6 +8,7 @@
 #include "IndKstSj.h"
 #include "MainForm.h"
 #include "SqlSort.h"
+#include "YnkBer.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
