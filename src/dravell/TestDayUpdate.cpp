@@ -297,19 +297,25 @@ const QLatin1String TestDayBlanks("' ' || char(9, 10, 11, 12, 13)");
 // The staging columns of a test-day record as UpdateTestDayRecords takes them: the yield
 // code (NULL when empty), the numbers (0 when empty) and the udder class (NULL when
 // blank). The values are stored as numbers by the reader; the text forms are for a value
-// that is not.
+// that is not. A code that is a whole number is that number as an integer.
 QString TestDayCode()
 {
-    return QStringLiteral("CASE WHEN typeof(KDAVKAST) = 'integer' THEN KDAVKAST "
+    return QStringLiteral("CASE WHEN KDAVKAST = CAST(KDAVKAST AS INTEGER) THEN CAST(KDAVKAST AS INTEGER) "
                           "WHEN TRIM(CAST(KDAVKAST AS TEXT), %1) <> '' THEN CAST(KDAVKAST AS INTEGER) END")
         .arg(TestDayBlanks);
 }
 
+// The udder class as text, NULL when blank.
+QString TestDayUdderText()
+{
+    return QStringLiteral("NULLIF(TRIM(CAST(KDJUVKL AS TEXT), %1), '')").arg(TestDayBlanks);
+}
+
+// A class that starts with a digit is taken as it stands: the blanks TRIM would take off
+// its end do not change the number it casts to.
 QString TestDayUdder()
 {
-    return QStringLiteral("CASE WHEN KDJUVKL GLOB '[0-9]' THEN KDJUVKL "
-                          "ELSE NULLIF(TRIM(CAST(KDJUVKL AS TEXT), %1), '') END")
-        .arg(TestDayBlanks);
+    return QStringLiteral("CASE WHEN KDJUVKL BETWEEN '0' AND '9' THEN KDJUVKL ELSE %1 END").arg(TestDayUdderText());
 }
 
 const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
@@ -319,32 +325,32 @@ const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
 // other-herd mark. Test 0 opens no test day. The inner select reads the staging table
 // over its own index, which gives that order without a sort, and works out each
-// record's terms once; its LIMIT keeps it a subquery that hands its rows on in order
-// (a flattened one would repeat the yield-code test in every value that needs it). One
-// bound value: the herd key. Built with replace, not arg: the identity's printf format
-// holds marks arg takes.
+// record's terms once, the yield test among them; its LIMIT keeps it a subquery that
+// hands its rows on in order (a flattened one would work a term out again in every value
+// that needs it). Test 0 is turned away outside, where the test number is at hand. One
+// bound value: the herd key. Built with replace from our own pieces of SQL.
 QString TestDayRecordsSql()
 {
     QString sql = QStringLiteral(
         "SELECT rId AS id, rTestNo AS testNo, rCode AS vCode, rMisc AS vMisc,"
-        " CASE WHEN <yields> AND rMilk > 0 THEN rMilk END AS vMilk,"
-        " CASE WHEN <yields> AND rMilk > 0 THEN ECMKG(rMilk, rFat, rProtein) END AS vEcm,"
-        " CASE WHEN <yields> AND rFat > 0 THEN rFat END AS vFat,"
-        " CASE WHEN <yields> AND rProtein > 0 THEN rProtein END AS vProtein,"
-        " CASE WHEN <yields> AND rCells >= 1 THEN rCells END AS vCells,"
-        " CASE WHEN <yields> AND rCorrected >= 1 THEN rCorrected END AS vCorrected,"
-        " CASE WHEN <yields> THEN CAST(rUdder AS INTEGER) END AS vUdder,"
-        " CASE WHEN <yields> AND rUrea IS NOT NULL AND CAST(rUrea AS REAL) >= 0 AND rMilk > 0"
-        "  THEN CAST(rUrea AS REAL) END AS vUrea,"
+        " CASE WHEN rYields AND rMilk > 0 THEN rMilk END AS vMilk,"
+        " CASE WHEN rYields AND rMilk > 0 THEN ECMKG(rMilk, rFat, rProtein) END AS vEcm,"
+        " CASE WHEN rYields AND rFat > 0 THEN rFat END AS vFat,"
+        " CASE WHEN rYields AND rProtein > 0 THEN rProtein END AS vProtein,"
+        " CASE WHEN rYields AND rCells >= 1 THEN rCells END AS vCells,"
+        " CASE WHEN rYields AND rCorrected >= 1 THEN rCorrected END AS vCorrected,"
+        " CASE WHEN rYields THEN CAST(rUdder AS INTEGER) END AS vUdder,"
+        " CASE WHEN rYields AND rUrea >= 0 AND rMilk > 0 THEN rUrea END AS vUrea,"
         " CASE WHEN CAST(COALESCE(rOther, 0) AS INTEGER) <> 0 THEN 1 END AS vOther"
-        " FROM (SELECT <id> AS rId, <testNo> AS rTestNo, <code> AS rCode, KDDIVMAS AS rMisc,"
+        " FROM (SELECT <id> AS rId, <testNo> AS rTestNo, <code> AS rCode, <code> NOT IN (5, 8) AS rYields,"
+        "  KDDIVMAS AS rMisc,"
         "  CAST(COALESCE(VIKGMJ, 0) AS REAL) AS rMilk, CAST(COALESCE(PCFETT, 0) AS REAL) AS rFat,"
         "  CAST(COALESCE(PCPROT, 0) AS REAL) AS rProtein, CAST(COALESCE(ANCELL, 0) AS REAL) AS rCells,"
-        "  CAST(COALESCE(ANCELLK, 0) AS REAL) AS rCorrected, <udder> AS rUdder, UREA AS rUrea, KDANBES AS rOther"
-        "  FROM <common>.dv_b86002 WHERE IDBFORBES = ? AND <testNo> <> 0"
-        "  ORDER BY IDBONR, IDPNR DESC, rowid LIMIT -1)");
-    return sql.replace(QLatin1String("<yields>"), QStringLiteral("rCode NOT IN (5, 8)"))
-        .replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
+        "  CAST(COALESCE(ANCELLK, 0) AS REAL) AS rCorrected, <udder> AS rUdder, CAST(UREA AS REAL) AS rUrea, KDANBES AS rOther"
+        "  FROM <common>.dv_b86002 WHERE IDBFORBES = ?"
+        "  ORDER BY IDBONR, IDPNR DESC, rowid LIMIT -1)"
+        " WHERE rTestNo <> 0");
+    return sql.replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
         .replace(QLatin1String("<testNo>"), TestDayNumber)
         .replace(QLatin1String("<code>"), TestDayCode())
         .replace(QLatin1String("<udder>"), TestDayUdder())
@@ -391,13 +397,15 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // The staging table is read straight through (+IDBFORBES keeps its index out): looking
     // up every record through the index costs more than the scan, and only the few records
     // that fail the quick digit test are sorted into the order the records are applied.
+    // The digit test comes first, as it alone turns nearly every record away: a text whose
+    // length (up to a NUL) is one and that starts with 0 to 9 is a digit; NULL fails it.
     {
         auto udder = Select(m_common,
                             QStringLiteral("SELECT udder FROM (SELECT %1 AS code, %2 AS udder FROM dv_b86002 "
-                                           "WHERE +IDBFORBES = ? AND %3 <> 0 AND KDJUVKL IS NOT NULL "
-                                           "AND NOT KDJUVKL GLOB '[0-9]' ORDER BY IDBONR, IDPNR DESC, rowid) "
+                                           "WHERE (length(KDJUVKL) <> 1 OR KDJUVKL < '0' OR KDJUVKL >= ':') "
+                                           "AND +IDBFORBES = ? AND %3 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid) "
                                            "WHERE udder IS NOT NULL AND code IS NOT NULL AND code NOT IN (5, 8)")
-                                .arg(TestDayCode(), TestDayUdder(), TestDayNumber),
+                                .arg(TestDayCode(), TestDayUdderText(), TestDayNumber),
                             {m_forBesKey});
         while (udder.next()) {
             bool ok = false;

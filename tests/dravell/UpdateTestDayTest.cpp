@@ -343,3 +343,47 @@ TEST_F(UpdateTestDayTest, TheFirstBadUdderClassInTheOrderTheRecordsAreAppliedIsT
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UpdateTestDayTest, TestDayRecordsTakeOddStagingFormsAsTheRowByRowCodeDoes)
+{
+    // Values the reader does not store as plain numbers: a code with a fraction, or text,
+    // or blanks; an udder class with blanks after it or a NUL inside; urea as text.
+    struct Case {
+        const char *name;
+        QVariant testNo, code, milk, udder, urea;
+        const char *expected; // test|typeof(KDAVKAST)|KDAVKAST|VIKGMJK|KDJUVKLASS|UREA; "" for no row
+    };
+    const Case cases[] = {
+        {"code with a fraction", 202502, 4.9, 30.0, "2", 25, "202502|integer|4|30|2|25"},
+        {"no-yield code with a fraction", 202502, 8.2, 30.0, "2", 25, "202502|integer|8|NULL|NULL|NULL"},
+        {"code as text", 202502, "x", 30.0, "2", 25, "202502|integer|0|30|2|25"},
+        {"blank code", 202502, " ", 30.0, "2", 25, "202502|null|NULL|NULL|NULL|NULL"},
+        {"udder with blanks after it", 202502, 1, 30.0, QStringLiteral("4 \t"), 25, "202502|integer|1|30|4|25"},
+        {"udder with a NUL", 202502, 1, 30.0, QString(QStringLiteral("9") + QChar(0)), 25, "202502|integer|1|30|9|25"},
+        {"urea as text", 202502, 1, 30.0, "2", "a", "202502|integer|1|30|2|0"},
+        {"urea below zero", 202502, 1, 30.0, "2", -1, "202502|integer|1|30|2|NULL"},
+        {"urea without milk", 202502, 1, 0, "2", 25, "202502|integer|1|NULL|2|NULL"},
+        {"test with a fraction", 202503.4, 1, 30.0, "2", 25, "202503|integer|1|30|2|25"},
+        {"test rounding to 0", 0.4, 1, 30.0, "2", 25, ""},
+    };
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, KDJUVKL, UREA");
+    int number = 0;
+    for (const Case &c : cases) {
+        ++number;
+        stage("dv_b86002", cols, {7, 123456, number, 20, 2, number, c.testNo, c.code, c.milk, c.udder, c.urea});
+    }
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    update().UpdateTestDayRecords(animals);
+    number = 0;
+    for (const Case &c : cases) {
+        ++number;
+        const QStringList got = rows(QStringLiteral("SELECT IDPNR, typeof(KDAVKAST), KDAVKAST, VIKGMJK, KDJUVKLASS, UREA "
+                                                    "FROM dv_indpmfod WHERE IDFODID = ?"),
+                                     {FormatFodId(7, 123456, number, 20, 2)});
+        EXPECT_EQ(got.join(u';'), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
+} // namespace
