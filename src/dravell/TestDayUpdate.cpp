@@ -130,12 +130,12 @@ const TTestDayWrite &YieldCodeWrite(qsizetype values)
     return values == 2 ? weighed : code;
 }
 
-// The values UpdateTestDayValues writes, KDAVKAST to KDANBES, after the animal's own.
-QVariantList TestDayValues(QVariantList values, int yieldCode, const QVariant &miscCode, double milkKg,
-                           double fatPercent, double proteinPercent, double cellCount, double correctedCellCount,
-                           const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
+// Appends the values UpdateTestDayValues writes, KDAVKAST to KDANBES.
+void AppendTestDayValues(QVariantList &values, int yieldCode, const QVariant &miscCode, double milkKg,
+                         double fatPercent, double proteinPercent, double cellCount, double correctedCellCount,
+                         const QString &udderClass, double urea, bool otherHerd, bool yieldCodeEmpty)
 {
-    const QVariant none;
+    QVariant none; // not const, so that each value below is moved into the list
     values.reserve(values.size() + 11);
     values << (yieldCodeEmpty ? none : QVariant(yieldCode)) << miscCode;
     if (yieldCodeEmpty || yieldCode == 5 || yieldCode == 8) {
@@ -150,9 +150,7 @@ QVariantList TestDayValues(QVariantList values, int yieldCode, const QVariant &m
                 ecm = none; // a yield the formula cannot take leaves the ECM empty
             }
         }
-        values << (milkKg > 0 ? QVariant(milkKg) : none) << ecm << (fatPercent > 0 ? QVariant(fatPercent) : none)
-               << (proteinPercent > 0 ? QVariant(proteinPercent) : none) << (cellCount >= 1 ? QVariant(cellCount) : none)
-               << (correctedCellCount >= 1 ? QVariant(correctedCellCount) : none);
+        // The udder class is checked before anything of it is appended.
         QVariant udder;
         const QString trimmed = udderClass.trimmed();
         if (!trimmed.isEmpty()) {
@@ -162,10 +160,12 @@ QVariantList TestDayValues(QVariantList values, int yieldCode, const QVariant &m
                 throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
             udder = value;
         }
-        values << udder << (urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
+        values << (milkKg > 0 ? QVariant(milkKg) : none) << ecm << (fatPercent > 0 ? QVariant(fatPercent) : none)
+               << (proteinPercent > 0 ? QVariant(proteinPercent) : none) << (cellCount >= 1 ? QVariant(cellCount) : none)
+               << (correctedCellCount >= 1 ? QVariant(correctedCellCount) : none) << udder
+               << (urea >= 0 && milkKg > 0 ? QVariant(urea) : none);
     }
     values << (otherHerd ? QVariant(1) : none);
-    return values;
 }
 
 } // namespace
@@ -183,8 +183,9 @@ void TTestDayUpdate::writeTestDayValues(const QVariantList &animalValues, int yi
                                         double correctedCellCount, const QString &udderClass, double urea,
                                         bool otherHerd, bool yieldCodeEmpty)
 {
-    const QVariantList values = TestDayValues(animalValues, yieldCode, miscCode, milkKg, fatPercent, proteinPercent,
-                                              cellCount, correctedCellCount, udderClass, urea, otherHerd, yieldCodeEmpty);
+    QVariantList values = animalValues;
+    AppendTestDayValues(values, yieldCode, miscCode, milkKg, fatPercent, proteinPercent, cellCount, correctedCellCount,
+                        udderClass, urea, otherHerd, yieldCodeEmpty);
     const QVariantList key{m_openId, m_openTestNo};
     // The open row is there, unless something took it away since it was opened.
     const TTestDayWrite &write = TestDayWrite(animalValues.size());
@@ -193,16 +194,19 @@ void TTestDayUpdate::writeTestDayValues(const QVariantList &animalValues, int yi
 }
 
 template <typename Values>
-bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&values)
+bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&appendValues)
 {
     if (testNo == 0) {
         m_openId.clear();
         m_openTestNo = 0;
         return false;
     }
-    QVariantList written;
+    // The key and the values are bound from one list, which keeps its room from day to day.
+    QVariantList &bound = m_bound;
+    bound.clear();
+    bound << animalId << testNo;
     try {
-        written = values();
+        appendValues(bound);
     } catch (const std::exception &) {
         // As when the row is opened first: a row that cannot be opened is passed over,
         // else what the values raised stops the run.
@@ -210,17 +214,18 @@ bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayW
             throw;
         return false;
     }
-    const TTestDayWrite &write = writeFor(written.size());
+    const TTestDayWrite &write = writeFor(bound.size() - 2);
     try {
-        m_statements->Exec(write.upsert, QVariantList{animalId, testNo} + written);
+        m_statements->Exec(write.upsert, bound);
     } catch (const DbError &) {
         // Opened on its own, the row is passed over when it cannot be appended, and a
         // write that fails after the opening stops the run.
         if (!OpenTestDay(animalId, testNo))
             return false;
-        const QVariantList key{animalId, testNo};
-        if (m_statements->Exec(write.update, written + key) == 0)
-            m_statements->Exec(write.insert, key + written);
+        QVariantList updated = bound.mid(2);
+        updated << animalId << testNo;
+        if (m_statements->Exec(write.update, updated) == 0)
+            m_statements->Exec(write.insert, bound);
         return true;
     }
     m_openId = animalId;
@@ -246,35 +251,30 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const QString
     const int fileTestNo = animals.FileTestNo;
     const int latest = qRound(row.number("IDSENPNR"_col));
     // One statement per test day: it appends the day or sets its values.
-    if (latest == fileTestNo && writeTestDay(id, DecYearMonth(fileTestNo, 1), TestDayValuesWrite, [&] {
-            return TestDayValues({}, row.intValue("KDAVKASTF"_col), row.value("KDDIVMASF"_col),
-                                 row.number("VIKGMJF"_col), row.number("PCFETTF"_col),
-                                 row.number("PCPROTF"_col), row.number("ANCELLF"_col),
-                                 row.number("ANCELLKF"_col), row.value("KDJUVKLF"_col).toString(),
-                                 UreaOrNone(row.value("UREAF"_col)),
-                                 Later(row.date("DAINK"_col), prevTestDate),
-                                 row.isEmpty("KDAVKASTF"_col));
+    if (latest == fileTestNo && writeTestDay(id, DecYearMonth(fileTestNo, 1), TestDayValuesWrite, [&](QVariantList &values) {
+            AppendTestDayValues(values, row.intValue("KDAVKASTF"_col), row.value("KDDIVMASF"_col),
+                                row.number("VIKGMJF"_col), row.number("PCFETTF"_col), row.number("PCPROTF"_col),
+                                row.number("ANCELLF"_col), row.number("ANCELLKF"_col),
+                                row.value("KDJUVKLF"_col).toString(), UreaOrNone(row.value("UREAF"_col)),
+                                Later(row.date("DAINK"_col), prevTestDate), row.isEmpty("KDAVKASTF"_col));
         })) {
         // The animal's lactation (and weight) go in with the day's values, in one write.
         const TAnimalRow animal = animals.ReadAnimal(id);
         const QVariant weight = animals.LiveWeight(animal, row);
-        QVariantList animalValues{animal.value("KDAMKO"_col), animal.value("ANLAKT"_col)};
-        if (weight.isValid())
-            animalValues << weight;
-        writeTestDay(id, latest, TestDayValuesWrite, [&] {
-            return TestDayValues(animalValues, row.intValue("KDAVKASTS"_col),
-                                 row.value("KDDIVMASS"_col), row.number("VIKGMJS"_col),
-                                 row.number("PCFETTS"_col), row.number("PCPROTS"_col),
-                                 row.number("ANCELLS"_col), row.number("ANCELLKS"_col),
-                                 row.value("KDJUVKLS"_col).toString(),
-                                 UreaOrNone(row.value("UREAS"_col)), false,
-                                 row.isEmpty("KDAVKASTS"_col));
+        writeTestDay(id, latest, TestDayValuesWrite, [&](QVariantList &values) {
+            values << animal.value("KDAMKO"_col) << animal.value("ANLAKT"_col);
+            if (weight.isValid())
+                values << weight;
+            AppendTestDayValues(values, row.intValue("KDAVKASTS"_col), row.value("KDDIVMASS"_col),
+                                row.number("VIKGMJS"_col), row.number("PCFETTS"_col), row.number("PCPROTS"_col),
+                                row.number("ANCELLS"_col), row.number("ANCELLKS"_col),
+                                row.value("KDJUVKLS"_col).toString(), UreaOrNone(row.value("UREAS"_col)), false,
+                                row.isEmpty("KDAVKASTS"_col));
         });
         return;
     }
     // Every animal of the summary gets a row for the file's test.
-    writeTestDay(id, fileTestNo, YieldCodeWrite, [&] {
-        QVariantList values;
+    writeTestDay(id, fileTestNo, YieldCodeWrite, [&](QVariantList &values) {
         if (animals.UpdWeightFromGirth) {
             if (row.intValue("LAKTNRBROM"_col) != row.intValue("LAKTNR"_col)) {
                 values << QVariant();
@@ -285,7 +285,6 @@ void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const QString
             }
         }
         values << (row.isEmpty("KDAVKASTS"_col) ? QVariant() : QVariant(row.intValue("KDAVKASTS"_col)));
-        return values;
     });
 }
 

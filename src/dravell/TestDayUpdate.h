@@ -75,10 +75,11 @@ private:
     // Writes the values the callable gives to the test day of the animal and test in one
     // statement, appending the row (animal group 0) when the animal has none; it is the
     // open row then. False, with nothing written, where OpenTestDay would refuse the row.
-    // writeFor gives the statements for the number of values.
+    // appendValues appends the values to the key; writeFor gives the statements for their
+    // number.
     using TTestDayWriteFor = const TTestDayWrite &(*)(qsizetype values);
     template <typename Values>
-    bool writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&values);
+    bool writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&appendValues);
 
     QSqlDatabase m_herd;
     QSqlDatabase m_common;
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<UpdateRunSql::TStatementCache> m_statements;
     QString m_openId;
     int m_openTestNo = 0;
+    // The key and values of the test day writeTestDay binds.
+    QVariantList m_bound;
 };
 
 } // namespace Dravell

@@ -253,6 +253,27 @@ TEST_F(UpdateTestDayTest, SummaryTestDayThatCannotBeAppendedIsPassedOverAndAFail
               (QStringList{"202502|4|1|25|NULL", "202503|0|1|NULL|NULL"}));
 }
 
+TEST_F(UpdateTestDayTest, SummaryTestDaysThatRefuseTheOneStatementWriteGoInThroughTheOpenedRow)
+{
+    exec("INSERT INTO dv_indakt (IDFODID, KDAMKO, ANLAKT) VALUES (?, 0, 2)", {Cow});
+    // The previous test is there with a group of its own, the file's test is not.
+    exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, VIKGMJK) VALUES (?, 202502, 4, 99)", {Cow});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202503;
+    TStagingRow row;
+    row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", 12}, {"IDFAAR", 20}, {"IDSENPNR", 202503.0},
+                  {"KDAVKASTF", 1}, {"VIKGMJF", 25.0}, {"UREAF", 20}, {"KDAVKASTS", 2}, {"VIKGMJS", 30.0},
+                  {"PCFETTS", 4.0}, {"PCPROTS", 3.4}, {"KDJUVKLS", " 3 "}};
+    // An append that brings values is refused, so each day is opened and then set.
+    exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON dv_indpmfod WHEN NEW.KDAVKAST IS NOT NULL "
+         "BEGIN SELECT RAISE(ABORT, 'nej'); END");
+    update().UpdateSummaryTestDays(row, animals, QDate());
+    EXPECT_EQ(rows("SELECT IDPNR, IDDJGRP, KDAVKAST, VIKGMJK, VIKGECM, PCFETT, KDJUVKLASS, UREA, KDAMKO, ANLAKT "
+                   "FROM dv_indpmfod ORDER BY IDPNR"),
+              (QStringList{QStringLiteral("202502|4|1|25|%1|NULL|NULL|20|NULL|NULL").arg(EcmKg(25, 0, 0)),
+                           QStringLiteral("202503|0|2|30|%1|4|3|NULL|0|2").arg(EcmKg(30, 4, 3.4))}));
+}
+
 TEST_F(UpdateTestDayTest, TestDayRecordsWriteEveryTestAndTheCurrentYield)
 {
     exec("INSERT INTO dv_indakt (IDFODID) VALUES (?)", {Cow});
