@@ -48,25 +48,11 @@ bool AnimalValueDiffers(const QVariant &now, const QVariant &was)
 
 bool IsStoredDateText(const QDate &date, const QString &text)
 {
-    if (text.size() != 10)
+    if (date.year() < 1000)
         return false;
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    if (year < 1000 || year > 9999)
-        return false;
-    const int parts[3] = {year, month, day};
-    const int widths[3] = {4, 2, 2};
-    int at = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0 && text.at(at++) != u'-')
-            return false;
-        int value = parts[i];
-        for (int digit = widths[i] - 1; digit >= 0; --digit, value /= 10)
-            if (text.at(at + digit) != QChar(u'0' + value % 10))
-                return false;
-        at += widths[i];
-    }
-    return true;
+    char stored[16];
+    const char *end = PutIsoDate(stored, date);
+    return end && text == QLatin1String(stored, end);
 }
 
 bool StagingValueBlank(const QVariant &v)

@@ -4,7 +4,6 @@
 #include "Errors.h"
 #include "GlobalsSql.h"
 #include "SqliteDb.h"
-#include "StagingIds.h"
 #include "YnkBer.h"
 
 #include <QSqlQuery>
@@ -56,11 +55,6 @@ QVariant TRow::value(const char *column) const
 }
 
 QDate TRow::date(const char *column) const { return DateOf(value(column)); }
-
-QString TRow::animalId(const QString &table) const
-{
-    return StagingIds::StagingFodId(table, [this](QLatin1String column) { return value(column.data()); });
-}
 
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
                               const std::vector<const char *> &columns)

@@ -51,8 +51,6 @@ struct TRow {
     int intValue(const char *column) const { return value(column).toInt(); }
     bool isNull(const char *column) const { return value(column).isNull(); }
     QDate date(const char *column) const;
-    // The animal of the row of a staging table.
-    QString animalId(const QString &table) const;
 };
 
 // The herd's rows of a staging table in the given order (column list of our own), with
@@ -68,8 +66,8 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
 }
 
 // The animal of a staging row from the positions of its identity's parts in a select of
-// StagingRows: the same identity as TRow::animalId for the table whose columns they are,
-// without looking the columns up by name.
+// StagingRows: the identity StagingIds::StagingFodId gives for the table whose columns
+// they are, without looking the columns up by name.
 QString StagingAnimalId(const TRow &row, int association, int sex, int herd, int number, int birthYear);
 
 // One statement of a pass, prepared at its first run and kept until the pass ends, so a

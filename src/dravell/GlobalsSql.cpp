@@ -191,9 +191,11 @@ char *putDigits(char *out, int value, int n)
     return out + n;
 }
 
+} // namespace
+
 // A date as QtSql binds it (yyyy-MM-dd), written without Qt's general formatting; nullptr
 // for a year that form does not hold.
-char *putIsoDate(char *out, const QDate &date)
+char *PutIsoDate(char *out, const QDate &date)
 {
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
@@ -206,6 +208,8 @@ char *putIsoDate(char *out, const QDate &date)
     return putDigits(out, day, 2);
 }
 
+namespace {
+
 // A local or UTC time stamp as QtSql binds it (yyyy-MM-ddTHH:mm:ss.zzz, Z for UTC);
 // nullptr where Qt's own formatting is left to write it.
 char *putIsoDateTime(char *out, const QDateTime &stamp)
@@ -216,7 +220,7 @@ char *putIsoDateTime(char *out, const QDateTime &stamp)
     const QTime time = stamp.time();
     if (!time.isValid())
         return nullptr;
-    out = putIsoDate(out, stamp.date());
+    out = PutIsoDate(out, stamp.date());
     if (!out)
         return nullptr;
     *out++ = 'T';
@@ -347,7 +351,7 @@ void TStatement::bind(const QVariantList &values)
                 break;
             case QMetaType::QDate: {
                 char text[16];
-                if (const char *end = putIsoDate(text, *static_cast<const QDate *>(data)))
+                if (const char *end = PutIsoDate(text, *static_cast<const QDate *>(data)))
                     rc = bindUtf8(parameter, text, size_t(end - text));
                 else
                     rc = bindText(parameter, v.toString());

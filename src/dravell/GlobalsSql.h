@@ -152,6 +152,10 @@ int Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values 
 QDate DateOf(const QVariant &value);
 // A date as the value bound to SQL: NULL for a null date.
 QVariant Bound(const QDate &date);
+// Writes the date as a kept statement binds it and a date column stores it (yyyy-MM-dd) at
+// out, which has room for ten bytes; the place after it, or nullptr for a year outside
+// 1-9999, which Qt's own formatting is left to write.
+char *PutIsoDate(char *out, const QDate &date);
 // Bound value of a Boolean column.
 inline QVariant Flag(bool on) { return on ? 1 : 0; }
 // a later than b, a null date counting as the earliest of all.

@@ -54,8 +54,6 @@ struct StagingValue {
 
 private:
     qint64 otherToInteger() const;
-
-public:
 };
 
 class StagingTable {

@@ -6,6 +6,7 @@
 #include "EventUpdate.h"
 #include "EventUpdateRows.h"
 #include "SqliteDb.h"
+#include "StagingIds.h"
 #include "YnkBer.h"
 
 #include <sqlite3.h>
@@ -337,7 +338,9 @@ TEST(EventUpdateRowsTest, AnAnimalFromThePositionsOfItsPartsIsTheOneOfItsTable)
         EventUpdateRows::TRow row;
         row.columns = std::make_shared<const EventUpdateRows::TRowColumns>(names);
         row.values = {c.association, c.sex, c.herd, c.number, c.year};
-        EXPECT_EQ(EventUpdateRows::StagingAnimalId(row, 0, 1, 2, 3, 4), row.animalId(QLatin1String(c.table)))
+        const QString ofTable = StagingIds::StagingFodId(QLatin1String(c.table),
+                                                         [&row](QLatin1String column) { return row.value(column.data()); });
+        EXPECT_EQ(EventUpdateRows::StagingAnimalId(row, 0, 1, 2, 3, 4), ofTable)
             << c.table << ' ' << c.herd.toString().toStdString();
     }
 }
