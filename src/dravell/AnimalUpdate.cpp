@@ -30,12 +30,14 @@ using namespace GlobalsSql;
 
 bool AnimalValueDiffers(const QVariant &now, const QVariant &was)
 {
-    if (now.isNull() || was.isNull())
-        return now.isNull() != was.isNull();
-    if (now.typeId() != was.typeId())
+    const bool nowNull = IsNullValue(now), wasNull = IsNullValue(was);
+    if (nowNull || wasNull)
+        return nowNull != wasNull;
+    const int type = TypeIdOf(now);
+    if (type != TypeIdOf(was))
         return true;
     // The types a read gives, compared without QVariant's general comparison.
-    switch (now.typeId()) {
+    switch (type) {
     case QMetaType::LongLong:
         return *static_cast<const qlonglong *>(now.constData()) != *static_cast<const qlonglong *>(was.constData());
     case QMetaType::Double:
@@ -57,9 +59,9 @@ bool IsStoredDateText(const QDate &date, const QString &text)
 
 bool StagingValueBlank(const QVariant &v)
 {
-    if (v.isNull())
+    if (IsNullValue(v))
         return true;
-    switch (v.typeId()) {
+    switch (TypeIdOf(v)) {
     case QMetaType::LongLong:
     case QMetaType::Double: return false; // a number's text is never blank
     case QMetaType::QString: return QStringView(*static_cast<const QString *>(v.constData())).trimmed().isEmpty();
