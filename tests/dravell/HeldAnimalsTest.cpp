@@ -6,9 +6,12 @@
 
 #include "AnimalUpdate.h"
 #include "Errors.h"
+#include "HostServices.h"
 #include "SqliteDb.h"
 #include "UpdateRun.h"
 #include "YnkBer.h"
+
+#include <QDir>
 
 #include <sqlite3.h>
 
@@ -267,6 +270,45 @@ TEST_F(HeldRunTest, EachAnimalOfTheSummaryAndTheTestRecordsIsWrittenOnce)
     EXPECT_EQ(yieldWrites, (std::map<std::string, int>{{"071234560012202", 1}, {"071234560015202", 1}}));
     EXPECT_EQ(rows("SELECT IDFODID, VIKGMJK FROM dv_indakt ORDER BY rowid"),
               (QStringList{"071234560012202|28", "071234560015202|30", "071234560016202|20"}));
+}
+
+// A failure after the summary pass held its changes leaves the herd as it was: an udder
+// class that is no number in the test-day pass, or a statement beside the passes that
+// writes an animal's row (here a trigger of the test days), which would otherwise lose
+// what is held.
+TEST_F(HeldRunTest, AFailureWhileChangesAreHeldLeavesTheHerdAsItWas)
+{
+    stageTests();
+    stageSummary(12); // known: her changes are held
+    stageSummary(14); // new: written at once
+    stageRegister(12);
+    const QStringList before = herdDump();
+    const auto failedRun = [&](const char *logged) {
+        Host::Services *previous = Host::SetServices(globals.get());
+        TUpdateRun run(*globals, herd(), common());
+        run.PrintList = [](QWidget *) {};
+        EXPECT_FALSE(run.Execute());
+        Host::SetServices(previous);
+        EXPECT_EQ(herdDump(), before);
+        const QString log = QString::fromUtf8(TestSupport::readFile(QDir(globals->GetDataPath()).filePath("fel.log")));
+        EXPECT_TRUE(log.contains(QLatin1String(logged))) << log.toStdString();
+    };
+    stage(QStringLiteral("dv_b86002"), {{"IDFOR", 7}, {"IDBES", 123456}, {"IDONR", 12}, {"IDFAAR", 20}, {"KDKOEN", 2},
+                                        {"IDBONR", 12}, {"IDPNR", 202503}, {"KDAVKAST", 1}, {"VIKGMJ", 28.0},
+                                        {"KDJUVKL", "x"}});
+    failedRun("'x' is not a valid integer value");
+    SqliteDb::exec(common(), QStringLiteral("UPDATE dv_b86002 SET KDJUVKL = '2'"));
+    exec("CREATE TEMP TRIGGER touch AFTER INSERT ON dv_indpmfod BEGIN "
+         "UPDATE dv_indakt SET KDUD = KDUD WHERE IDFODID = NEW.IDFODID; END");
+    failedRun("Djurtabellen skrevs av en annan sats");
+    exec("DROP TRIGGER touch");
+
+    TUpdateRun run(*globals, herd(), common());
+    run.PrintList = [](QWidget *) {};
+    ASSERT_TRUE(run.Execute());
+    // Cow 14, without a register category, is removed at the end of the run.
+    EXPECT_EQ(rows("SELECT IDFODID, DAKALV, ANLAKT, VIKGMJK FROM dv_indakt"),
+              QStringList{"071234560012202|2025-09-01|3|28"});
 }
 
 } // namespace
