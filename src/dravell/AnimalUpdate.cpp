@@ -30,12 +30,14 @@ using namespace GlobalsSql;
 
 bool AnimalValueDiffers(const QVariant &now, const QVariant &was)
 {
-    if (now.isNull() || was.isNull())
-        return now.isNull() != was.isNull();
-    if (now.typeId() != was.typeId())
+    const bool nowNull = IsNullValue(now), wasNull = IsNullValue(was);
+    if (nowNull || wasNull)
+        return nowNull != wasNull;
+    const int type = TypeIdOf(now);
+    if (type != TypeIdOf(was))
         return true;
     // The types a read gives, compared without QVariant's general comparison.
-    switch (now.typeId()) {
+    switch (type) {
     case QMetaType::LongLong:
         return *static_cast<const qlonglong *>(now.constData()) != *static_cast<const qlonglong *>(was.constData());
     case QMetaType::Double:
@@ -57,9 +59,9 @@ bool IsStoredDateText(const QDate &date, const QString &text)
 
 bool StagingValueBlank(const QVariant &v)
 {
-    if (v.isNull())
+    if (IsNullValue(v))
         return true;
-    switch (v.typeId()) {
+    switch (TypeIdOf(v)) {
     case QMetaType::LongLong:
     case QMetaType::Double: return false; // a number's text is never blank
     case QMetaType::QString: return QStringView(*static_cast<const QString *>(v.constData())).trimmed().isEmpty();
@@ -253,11 +255,21 @@ struct TAnimalUpdate::TKeptRows {
     QSet<QString> absent;
     std::vector<TAffinity> affinity;
     bool posting = false;
+    // The rows as the table holds them of the animals whose changes are held (their kept
+    // rows hold the changes), and their identities in the order first held.
+    QHash<QString, TNamedRow> held;
+    QStringList heldOrder;
+    // The table was written past held changes: they can no longer be written as they
+    // stand, so every later call raises.
+    bool lost = false;
 
     static void onChange(void *self, int, const char *, const char *table, sqlite3_int64)
     {
         auto *kept = static_cast<TKeptRows *>(self);
         if (!kept->posting && sqlite3_stricmp(table, "dv_indakt") == 0) {
+            // Raising here would unwind through SQLite: the next call raises instead.
+            if (!kept->held.isEmpty())
+                kept->lost = true;
             kept->rows.clear();
             kept->absent.clear();
         }
@@ -286,6 +298,8 @@ TAnimalUpdate::~TAnimalUpdate() { KeepRows(false); }
 void TAnimalUpdate::KeepRows(bool on)
 {
     if (!on) {
+        // Held changes go with the kept rows: a run writes them before (PostHeld), and a
+        // run that fails rolls back what it wrote.
         // Only while the connection is still the one hooked.
         if (m_kept && m_kept->handle && SqliteDb::handle(m_herd) == m_kept->handle)
             sqlite3_update_hook(m_kept->handle, nullptr, nullptr);
@@ -354,6 +368,7 @@ void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
 {
     if (!m_kept)
         return;
+    checkHeld();
     QStringList wanted;
     QSet<QString> asked;
     for (const QString &id : ids)
@@ -391,6 +406,7 @@ TNamedRow TAnimalUpdate::readRow(TRows &rows) const
 
 TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
 {
+    checkHeld();
     if (m_kept && !animalId.isNull()) {
         const auto it = std::as_const(m_kept->rows).find(animalId);
         if (it != m_kept->rows.cend())
@@ -424,16 +440,21 @@ TAnimalRow TAnimalUpdate::ReadAnimal(const QString &animalId) const
     return animal;
 }
 
-void TAnimalUpdate::Post(TAnimalRow &animal) const
+struct TAnimalUpdate::TPostWrite {
+    std::vector<int> written;
+    std::vector<QVariant> stored;
+    QVariantList values;
+    bool readColumns = false;
+};
+
+bool TAnimalUpdate::columnsToWrite(const TAnimalRow &animal, TPostWrite &write) const
 {
-    // Nothing set since the read or the last post: the row is as the herd has it.
-    if (!animal.isNew && animal.values.isSharedWith(animal.old))
-        return;
     const TNamedRow &now = animal.values;
     const TNamedRow &was = animal.old;
     const int columns = now.index() ? now.index()->size() : 0;
     // The positions of the columns written, and whether they are those of the read rows.
     const bool readColumns = m_columns && now.index() == m_columns;
+    write.readColumns = readColumns;
     const bool sameIndex = now.index() == was.index();
     // Rows made from the same read differ only where one of them was set since.
     const bool onlySet = sameIndex && now.sameOrigin(was);
@@ -450,9 +471,9 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         candidates.resize(size_t(std::max(columns, 0)));
         std::iota(candidates.begin(), candidates.end(), 0);
     }
-    std::vector<int> written;
-    std::vector<QVariant> stored;
-    QVariantList values;
+    std::vector<int> &written = write.written;
+    std::vector<QVariant> &stored = write.stored;
+    QVariantList &values = write.values;
     written.reserve(candidates.size());
     values.reserve(qsizetype(candidates.size()) + 1);
     if (m_kept)
@@ -474,8 +495,50 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
         if (m_kept)
             stored.push_back(std::move(read));
     }
-    if (written.empty())
+    return !written.empty();
+}
+
+void TAnimalUpdate::checkHeld() const
+{
+    if (m_kept && m_kept->lost)
+        throw DbError(QStringLiteral("Djurtabellen skrevs av en annan sats medan ändringar av djuren väntade på att "
+                                     "skrivas; uppdateringen avbryts."));
+}
+
+void TAnimalUpdate::takeHeld(TAnimalRow &animal) const
+{
+    const auto held = m_kept->held.find(animal.old.value("IDFODID"_col).toString());
+    if (held == m_kept->held.end())
         return;
+    TNamedRow stored = std::move(*held);
+    m_kept->held.erase(held);
+    // The kept row goes back to what the table holds; the post keeps what it writes.
+    const auto it = m_kept->rows.find(stored.value("IDFODID"_col).toString());
+    if (it != m_kept->rows.end()) {
+        it->values = stored;
+        it->old = stored;
+    }
+    animal.old = std::move(stored);
+}
+
+void TAnimalUpdate::Post(TAnimalRow &animal) const
+{
+    if (m_kept) {
+        checkHeld();
+        if (!animal.isNew && !m_kept->held.isEmpty())
+            takeHeld(animal);
+    }
+    // Nothing set since the read or the last post: the row is as the herd has it.
+    if (!animal.isNew && animal.values.isSharedWith(animal.old))
+        return;
+    TPostWrite write;
+    if (!columnsToWrite(animal, write))
+        return;
+    const TNamedRow &now = animal.values;
+    const TNamedRow &was = animal.old;
+    const bool readColumns = write.readColumns;
+    const std::vector<int> &written = write.written;
+    QVariantList &values = write.values;
     const bool inserted = animal.isNew;
     const QString id = (inserted ? now : was).value("IDFODID"_col).toString();
     const TColumnIndex &index = *now.index();
@@ -525,7 +588,69 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
     animal.old = animal.values;
     if (m_kept) {
         m_kept->posting = false;
-        keepPosted(id, animal, inserted, written, stored);
+        keepPosted(id, animal, inserted, written, write.stored);
+    }
+}
+
+void TAnimalUpdate::Hold(TAnimalRow &animal) const
+{
+    if (!m_kept || animal.isNew) {
+        Post(animal);
+        return;
+    }
+    checkHeld();
+    if (animal.values.isSharedWith(animal.old))
+        return;
+    const auto it = m_kept->rows.find(animal.old.value("IDFODID"_col).toString());
+    // Held only over the kept row the animal was read as, by the read columns.
+    if (it == m_kept->rows.end() || !animal.values.sameOrigin(animal.old) || animal.values.index() != m_columns) {
+        Post(animal);
+        return;
+    }
+    TPostWrite write;
+    if (!columnsToWrite(animal, write))
+        return;
+    // A read must give each held value as the table would store it; where that is not
+    // plain to see, the row is written now and read again.
+    for (size_t i = 0; i < write.written.size(); ++i) {
+        const int p = write.written[i];
+        if (size_t(p) >= m_kept->affinity.size() ||
+            (!write.stored[i].isValid() && !StoredForm(m_kept->affinity[size_t(p)], animal.values.at(p), write.stored[i]))) {
+            Post(animal);
+            return;
+        }
+    }
+    const QString &id = it.key();
+    if (!m_kept->held.contains(id)) {
+        m_kept->held.insert(id, it->values);
+        m_kept->heldOrder << id;
+    }
+    // The kept row takes the values as a read of the table would give them once written.
+    TNamedRow values = std::move(it->values);
+    it->old = TNamedRow();
+    for (size_t i = 0; i < write.written.size(); ++i)
+        values.setAt(write.written[i], std::move(write.stored[i]));
+    it->values = values;
+    it->old = it->values;
+    animal.old = animal.values;
+}
+
+void TAnimalUpdate::PostHeld() const
+{
+    if (!m_kept)
+        return;
+    checkHeld();
+    const QStringList order = std::exchange(m_kept->heldOrder, QStringList());
+    for (const QString &id : order) {
+        if (!m_kept->held.contains(id))
+            continue;
+        const auto it = m_kept->rows.constFind(id);
+        if (it == m_kept->rows.cend()) {
+            m_kept->lost = true;
+            checkHeld();
+        }
+        TAnimalRow animal = *it;
+        Post(animal);
     }
 }
 

@@ -104,8 +104,19 @@ public:
     // While rows are kept, reads the animals of the identities at once, so that a pass
     // over many animals reads them with one statement.
     void KeepAnimals(const QStringList &ids) const;
-    // Writes the row: appended when new, else the columns that changed.
+    // Writes the row: appended when new, else the columns that changed, together with
+    // the changes held for the animal.
     void Post(TAnimalRow &row) const;
+    // While rows are kept, keeps the changes of a known animal's row in its kept row
+    // instead of writing them: a later read gives the row with them, the animal's next
+    // Post writes them with its own (or nothing where that post puts the table's values
+    // back), and PostHeld writes the rest. A new animal, or a change whose stored value
+    // is not plain to see, is written at once. A write of the animal table by anything
+    // but Post while changes are held makes every later call raise: the changes would
+    // be lost, so the run must roll back. Switching the kept rows off drops what is held.
+    void Hold(TAnimalRow &row) const;
+    // Writes the held changes of each animal not posted since, in the order first held.
+    void PostHeld() const;
 
     void InsertAnimal(TAnimalRow &animal, const TStagingRow &row);
     // The summary row (dv_b86010) on a known animal, then posted.
@@ -159,6 +170,15 @@ private:
     void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const std::vector<int> &written,
                     std::vector<QVariant> &stored) const;
     std::unique_ptr<TKeptRows> m_kept;
+    // What a post of the row writes: the positions of the columns, their values, and
+    // what a read gives back for each where that was worked out on the way.
+    struct TPostWrite;
+    // The columns of the row to write; false when none.
+    bool columnsToWrite(const TAnimalRow &animal, TPostWrite &write) const;
+    // Raises once the table was written past held changes.
+    void checkHeld() const;
+    // The changes held for the posted animal: its row is compared with the table's.
+    void takeHeld(TAnimalRow &animal) const;
     // The UPDATE of an animal by the positions of the read columns it sets: each text is
     // built once and its statement kept prepared by the run.
     mutable std::map<std::vector<int>, QString> m_updateTexts;

@@ -5,13 +5,15 @@
 #include <QString>
 #include <QVariant>
 
+#include "VariantForms.h"
+
 namespace Dravell {
 
 // A value as QVariant::toInt and toDouble give it, read in place for the types a read
 // gives (a whole number, a real) instead of through Qt's general conversion.
 inline int IntOf(const QVariant &value)
 {
-    switch (value.typeId()) {
+    switch (TypeIdOf(value)) {
     case QMetaType::LongLong: return int(*static_cast<const qlonglong *>(value.constData()));
     case QMetaType::Int: return *static_cast<const int *>(value.constData());
     default: return value.toInt();
@@ -19,7 +21,7 @@ inline int IntOf(const QVariant &value)
 }
 inline double NumberOf(const QVariant &value)
 {
-    switch (value.typeId()) {
+    switch (TypeIdOf(value)) {
     case QMetaType::Double: return *static_cast<const double *>(value.constData());
     case QMetaType::LongLong: return double(*static_cast<const qlonglong *>(value.constData()));
     case QMetaType::Int: return *static_cast<const int *>(value.constData());

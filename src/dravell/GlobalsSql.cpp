@@ -4,6 +4,7 @@
 #include "NamedRow.h"
 #include "SqlValueFunctions.h"
 #include "SqliteDb.h"
+#include "VariantForms.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -167,11 +168,11 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantLis
 }
 
 // Whether QtSql binds the value as NULL: no value, or a null text, date or byte array.
-bool boundAsNull(const QVariant &v)
+bool boundAsNull(const QVariant &v, int type)
 {
-    if (v.isNull())
+    if (IsNullValue(v))
         return true;
-    switch (v.typeId()) {
+    switch (type) {
     case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
     case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
     case QMetaType::QDate: return static_cast<const QDate *>(v.constData())->isNull();
@@ -328,11 +329,12 @@ void TStatement::bind(const QVariantList &values)
         const int parameter = i + 1;
         const void *data = v.constData();
         int rc = SQLITE_OK;
-        if (boundAsNull(v)) {
+        const int type = TypeIdOf(v);
+        if (boundAsNull(v, type)) {
             rc = sqlite3_bind_null(m_stmt, parameter);
         } else {
             // Each type as QtSql binds it, read in place.
-            switch (v.typeId()) {
+            switch (type) {
             case QMetaType::QByteArray: {
                 const QByteArray *b = static_cast<const QByteArray *>(data);
                 rc = sqlite3_bind_blob(m_stmt, parameter, b->constData(), int(b->size()), SQLITE_TRANSIENT);
@@ -405,7 +407,7 @@ int TStatement::columnIndex(const QString &name) const
     return -1;
 }
 
-const QVariant &TStatement::sharedText(int column, sqlite3_value *value) const
+const QString &TStatement::sharedText(int column, sqlite3_value *value) const
 {
     // A column's texts repeat from row to row (codes, the dates of a test): a text equal
     // to the column's last shares that one's string instead of converting and allocating
@@ -415,36 +417,65 @@ const QVariant &TStatement::sharedText(int column, sqlite3_value *value) const
     const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
     const size_t bytes = size_t(sqlite3_value_bytes(value));
     TLastText &last = m_lastTexts[size_t(column)];
-    if (last.value.isValid() && last.bytes.size() == bytes && std::memcmp(last.bytes.data(), text, bytes) == 0)
-        return last.value;
+    if (last.read && last.bytes.size() == bytes && std::memcmp(last.bytes.data(), text, bytes) == 0)
+        return last.text;
     last.bytes.assign(text, bytes);
-    last.value = SqliteDb::readValue(value);
-    return last.value;
+    last.text = QString::fromUtf8(text, qsizetype(bytes));
+    last.read = true;
+    return last.text;
 }
+
+namespace {
+
+// readValue's value of a type (as sqlite3_value_type gives it) made in the empty slot.
+Q_ALWAYS_INLINE void readInto(QVariant &slot, sqlite3_value *value, int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER: PutWhole(slot, sqlite3_value_int64(value)); break;
+    case SQLITE_FLOAT: PutReal(slot, sqlite3_value_double(value)); break;
+    case SQLITE_NULL: PutNullText(slot); break;
+    case SQLITE_TEXT:
+        PutText(slot, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                        sqlite3_value_bytes(value)));
+        break;
+    default: slot = SqliteDb::readValue(value); break;
+    }
+}
+
+} // namespace
 
 QVariant TStatement::value(int column) const
 {
-    if (column < 0 || column >= columnCount())
-        return QVariant();
     // One column call of SQLite's for the value; reading the value itself costs less. A
     // column read alone does not share its texts: those are mostly each row's own (an
     // animal's id), where the comparison only adds to the conversion.
-    return SqliteDb::readValue(sqlite3_column_value(m_stmt, column));
+    QVariant out;
+    if (column >= 0 && column < columnCount()) {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+        readInto(out, v, sqlite3_value_type(v));
+    }
+    return out;
 }
 
-void TStatement::appendValues(std::vector<QVariant> &values, int count) const
+template <class Values>
+void TStatement::appendTo(Values &values, int count) const
 {
     const int columns = std::min(count, columnCount());
     for (int c = 0; c < columns; ++c) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, c);
         const int type = sqlite3_value_type(v);
         if (type == SQLITE_TEXT)
-            values.push_back(sharedText(c, v));
+            PutText(values.emplace_back(), sharedText(c, v));
         else
-            SqliteDb::appendValue(values, v, type);
+            readInto(values.emplace_back(), v, type);
     }
-    values.resize(values.size() + size_t(count - std::max(columns, 0)));
+    for (int c = std::max(columns, 0); c < count; ++c)
+        values.emplace_back();
 }
+
+void TStatement::appendValues(std::vector<QVariant> &values, int count) const { appendTo(values, count); }
+
+void TStatement::appendValues(TRowValues &values, int count) const { appendTo(values, count); }
 
 bool TStatement::isNull(int column) const
 {
@@ -569,13 +600,12 @@ std::shared_ptr<TColumnIndex> TRows::columnIndex() const
 TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
 {
     const int columns = index->initialSize();
-    std::vector<QVariant> values;
-    values.reserve(size_t(index->size()));
+    auto values = std::make_shared<TRowValues>(size_t(index->size()));
     if (m_statement && m_onRow) {
-        m_statement->appendValues(values, columns);
+        m_statement->appendValues(*values, columns);
     } else {
         for (int c = 0; c < columns; ++c)
-            values.push_back(value(c));
+            values->push_back(value(c));
     }
     return TNamedRow(index, std::move(values));
 }
@@ -691,7 +721,7 @@ QDate GregorianDate(int year, int month, int day)
 
 QDate DateOf(const QVariant &value)
 {
-    const int type = value.typeId();
+    const int type = TypeIdOf(value);
     if (type == QMetaType::QString) {
         // The dates the database holds, yyyy-MM-dd, are read in place; anything else goes
         // the general way, which gives the same date for these (and a null date for the
@@ -716,7 +746,7 @@ QDate DateOf(const QVariant &value)
         if (text.isEmpty())
             return {};
     }
-    if (value.isNull())
+    if (IsNullValue(value))
         return {};
     if (type == QMetaType::QDate)
         return value.toDate();

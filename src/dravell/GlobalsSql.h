@@ -26,6 +26,7 @@ namespace Dravell {
 
 class TColumnIndex;
 class TNamedRow;
+class TRowValues;
 
 namespace GlobalsSql {
 
@@ -54,6 +55,7 @@ public:
     QVariant value(int column) const;
     // The values of the first count columns appended in order, as value gives each.
     void appendValues(std::vector<QVariant> &values, int count) const;
+    void appendValues(TRowValues &values, int count) const;
     bool isNull(int column) const;
     int changes() const;
 
@@ -61,7 +63,8 @@ private:
     // A column's last text of appendValues, as read and as given.
     struct TLastText {
         std::string bytes;
-        QVariant value;
+        QString text;
+        bool read = false;
     };
     // The UTF-8 bytes of a parameter's text, bound in place: they live until the
     // parameter is bound again or the statement is finalized.
@@ -71,9 +74,11 @@ private:
         char *room(size_t size);
     };
 
-    // A text column's value as readValue gives it, shared with the column's last text
+    // A text column's text as readValue gives it, shared with the column's last text
     // when the bytes are the same.
-    const QVariant &sharedText(int column, sqlite3_value *value) const;
+    const QString &sharedText(int column, sqlite3_value *value) const;
+    template <class Values>
+    void appendTo(Values &values, int count) const;
     int bindText(int parameter, QStringView text);
     int bindUtf8(int parameter, const char *bytes, size_t size);
 

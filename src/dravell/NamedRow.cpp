@@ -1,10 +1,66 @@
 // Rows of named values held by position, over a shared column index.
 #include "NamedRow.h"
+#include "VariantForms.h"
 
 #include <algorithm>
 #include <atomic>
 
 namespace Dravell {
+
+// ---------------------------------------------------------------- TRowValues
+
+TRowValues::TRowValues(std::vector<QVariant> &&values)
+{
+    reserve(values.size());
+    for (QVariant &value : values)
+        new (m_values + m_size++) QVariant(std::move(value));
+}
+
+TRowValues &TRowValues::operator=(TRowValues &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_values = std::exchange(other.m_values, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+void TRowValues::reserve(size_t capacity)
+{
+    if (capacity <= m_capacity)
+        return;
+    auto *values = static_cast<QVariant *>(::operator new(capacity * sizeof(QVariant)));
+    // A moved-from variant is empty and needs no destructor.
+    for (size_t i = 0; i < m_size; ++i)
+        new (values + i) QVariant(std::move(m_values[i]));
+    ::operator delete(m_values);
+    m_values = values;
+    m_capacity = capacity;
+}
+
+void TRowValues::resize(size_t size)
+{
+    reserve(size);
+    while (m_size < size)
+        new (m_values + m_size++) QVariant();
+    while (m_size > size) {
+        QVariant &last = m_values[--m_size];
+        if (NeedsDestructor(last))
+            last.~QVariant();
+    }
+}
+
+void TRowValues::release()
+{
+    for (size_t i = 0; i < m_size; ++i)
+        if (NeedsDestructor(m_values[i]))
+            m_values[i].~QVariant();
+    ::operator delete(m_values);
+    m_values = nullptr;
+    m_size = m_capacity = 0;
+}
 
 // ---------------------------------------------------------------- TColumnIndex
 
@@ -83,6 +139,8 @@ int TColumn::find(const TColumnIndex &index) const
 
 // ---------------------------------------------------------------- TNamedRow
 
+const QVariant TNamedRow::AbsentValue;
+
 TNamedRow::Data::Data()
 {
     static std::atomic<quint64> rows{0};
@@ -99,10 +157,15 @@ TNamedRow::Data::Data(const Data &other)
 TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index) : m_index(std::move(index)) {}
 
 TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> &&values)
+    : TNamedRow(std::move(index), std::make_shared<const TRowValues>(std::move(values)))
+{
+}
+
+TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::shared_ptr<const TRowValues> values)
     : m_index(std::move(index)), d(new Data)
 {
     Data *data = d.data();
-    const size_t given = values.size();
+    const size_t given = values->size();
     const size_t named = std::min(given, size_t(m_index->size()));
     data->cells.assign(std::max(given, size_t(m_index->size())), quint32(Data::Absent));
     if (!m_index->hasRepeats()) {
@@ -116,7 +179,7 @@ TNamedRow::TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> 
                 ++data->count;
             }
     }
-    data->base = std::make_shared<const std::vector<QVariant>>(std::move(values));
+    data->base = std::move(values);
 }
 
 TNamedRow::TNamedRow(std::initializer_list<Pair> pairs) { assign(pairs); }

@@ -23,10 +23,59 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace Dravell {
+
+// The values of a read by position, made in place. A read's row holds a hundred values
+// or more, most of them numbers and NULLs, which need no destructor: letting go of the
+// row calls QVariant's destructor only for the values that need one.
+class TRowValues {
+public:
+    TRowValues() = default;
+    explicit TRowValues(size_t capacity) { reserve(capacity); }
+    explicit TRowValues(std::vector<QVariant> &&values);
+    ~TRowValues() { release(); }
+    TRowValues(TRowValues &&other) noexcept
+        : m_values(std::exchange(other.m_values, nullptr)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    TRowValues &operator=(TRowValues &&other) noexcept;
+    TRowValues(const TRowValues &) = delete;
+    TRowValues &operator=(const TRowValues &) = delete;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const QVariant &operator[](size_t position) const { return m_values[position]; }
+    const QVariant *begin() const { return m_values; }
+    const QVariant *end() const { return m_values + m_size; }
+    void reserve(size_t capacity);
+    // A new empty value at the end, for the caller to fill.
+    QVariant &emplace_back()
+    {
+        if (m_size == m_capacity)
+            reserve(std::max<size_t>(8, m_capacity * 2));
+        return *new (m_values + m_size++) QVariant();
+    }
+    void push_back(const QVariant &value)
+    {
+        if (m_size == m_capacity)
+            reserve(std::max<size_t>(8, m_capacity * 2));
+        new (m_values + m_size++) QVariant(value);
+    }
+    // Empty values up to the size.
+    void resize(size_t size);
+
+private:
+    void release();
+
+    QVariant *m_values = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
 
 // The names of a row's columns and their positions. A name added later takes the next
 // position; rows made before it read that column as absent.
@@ -127,6 +176,10 @@ const TColumn &operator""_col()
 
 class TNamedRow {
 public:
+    // What a row gives for a column it lacks: an empty QVariant, made once at start-up,
+    // so that a look-up inlines without a guard for a local static.
+    static const QVariant AbsentValue;
+
     using Pair = std::pair<QString, QVariant>;
 
     TNamedRow() = default;
@@ -134,6 +187,7 @@ public:
     explicit TNamedRow(std::shared_ptr<TColumnIndex> index);
     // A row over the index holding the values by position (a read's whole row).
     TNamedRow(std::shared_ptr<TColumnIndex> index, std::vector<QVariant> &&values);
+    TNamedRow(std::shared_ptr<TColumnIndex> index, std::shared_ptr<const TRowValues> values);
     TNamedRow(std::initializer_list<Pair> pairs);
     TNamedRow(const QVariantMap &map);
     TNamedRow &operator=(std::initializer_list<Pair> pairs);
@@ -221,8 +275,7 @@ public:
     // The value at the position; an empty QVariant when absent.
     const QVariant &at(int position) const
     {
-        static const QVariant absent;
-        return has(position) ? d->valueAt(position) : absent;
+        return has(position) ? d->valueAt(position) : AbsentValue;
     }
     void setAt(int position, const QVariant &value);
     void setAt(int position, QVariant &&value);
@@ -270,7 +323,7 @@ private:
             const quint32 cell = cells[size_t(position)];
             return cell == InBase ? (*base)[size_t(position)] : changes[cell - FirstChange].value;
         }
-        std::shared_ptr<const std::vector<QVariant>> base;
+        std::shared_ptr<const TRowValues> base;
         std::vector<quint32> cells;
         std::vector<Change> changes;
         int count = 0;

@@ -296,10 +296,12 @@ const QLatin1String TestDayBlanks("' ' || char(9, 10, 11, 12, 13)");
 // The staging columns of a test-day record as UpdateTestDayRecords takes them: the yield
 // code (NULL when empty), the numbers (0 when empty) and the udder class (NULL when
 // blank). The values are stored as numbers by the reader; the text forms are for a value
-// that is not. A code that is a whole number is that number as an integer.
+// that is not. A code is the whole number it casts to; only a number passes the first
+// test (a text or blob never compares as at most the largest integer, NULL never
+// compares), and a number is never blank, so the blank test is left to the rest.
 QString TestDayCode()
 {
-    return QStringLiteral("CASE WHEN KDAVKAST = CAST(KDAVKAST AS INTEGER) THEN CAST(KDAVKAST AS INTEGER) "
+    return QStringLiteral("CASE WHEN KDAVKAST <= 9223372036854775807 THEN CAST(KDAVKAST AS INTEGER) "
                           "WHEN TRIM(CAST(KDAVKAST AS TEXT), %1) <> '' THEN CAST(KDAVKAST AS INTEGER) END")
         .arg(TestDayBlanks);
 }
@@ -324,28 +326,33 @@ const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
 // other-herd mark. Test 0 opens no test day. The inner select reads the staging table
 // over its own index, which gives that order without a sort, and works out each
-// record's terms once, the yield test among them; its LIMIT keeps it a subquery that
-// hands its rows on in order (a flattened one would work a term out again in every value
-// that needs it). Test 0 is turned away outside, where the test number is at hand. One
-// bound value: the herd key. Built with replace from our own pieces of SQL.
+// record's terms once; its LIMIT keeps it a subquery that hands its rows on in order (a
+// flattened one would work a term out again in every value that needs it). Test 0 is
+// turned away outside, where the test number is at hand. The yield test is a gate, 0
+// for a record with a yield and NULL without (no code counts as 5), so that each value
+// asks one comparison: a comparison with NULL is never true, and a class plus NULL is
+// NULL. The numbers carry no affinity out of the subquery (the unary +): they are reals
+// already, and each use would apply it again. The udder class goes out as the integer it
+// is. One bound value: the herd key. Built with replace from our own pieces of SQL.
 QString TestDayRecordsSql()
 {
     QString sql = QStringLiteral(
         "SELECT rId AS id, rTestNo AS testNo, rCode AS vCode, rMisc AS vMisc,"
-        " CASE WHEN rYields AND rMilk > 0 THEN rMilk END AS vMilk,"
-        " CASE WHEN rYields AND rMilk > 0 THEN ECMKG(rMilk, rFat, rProtein) END AS vEcm,"
-        " CASE WHEN rYields AND rFat > 0 THEN rFat END AS vFat,"
-        " CASE WHEN rYields AND rProtein > 0 THEN rProtein END AS vProtein,"
-        " CASE WHEN rYields AND rCells >= 1 THEN rCells END AS vCells,"
-        " CASE WHEN rYields AND rCorrected >= 1 THEN rCorrected END AS vCorrected,"
-        " CASE WHEN rYields THEN CAST(rUdder AS INTEGER) END AS vUdder,"
-        " CASE WHEN rYields AND rUrea >= 0 AND rMilk > 0 THEN rUrea END AS vUrea,"
+        " CASE WHEN rMilk > rGate THEN rMilk END AS vMilk,"
+        " CASE WHEN rMilk > rGate THEN ECMKG(rMilk, rFat, rProtein) END AS vEcm,"
+        " CASE WHEN rFat > rGate THEN rFat END AS vFat,"
+        " CASE WHEN rProtein > rGate THEN rProtein END AS vProtein,"
+        " CASE WHEN rCells >= rGate + 1 THEN rCells END AS vCells,"
+        " CASE WHEN rCorrected >= rGate + 1 THEN rCorrected END AS vCorrected,"
+        " rUdder + rGate AS vUdder,"
+        " CASE WHEN rUrea >= rGate AND rMilk > rGate THEN rUrea END AS vUrea,"
         " CASE WHEN CAST(COALESCE(rOther, 0) AS INTEGER) <> 0 THEN 1 END AS vOther"
-        " FROM (SELECT <id> AS rId, <testNo> AS rTestNo, <code> AS rCode, <code> NOT IN (5, 8) AS rYields,"
-        "  KDDIVMAS AS rMisc,"
-        "  CAST(COALESCE(VIKGMJ, 0) AS REAL) AS rMilk, CAST(COALESCE(PCFETT, 0) AS REAL) AS rFat,"
-        "  CAST(COALESCE(PCPROT, 0) AS REAL) AS rProtein, CAST(COALESCE(ANCELL, 0) AS REAL) AS rCells,"
-        "  CAST(COALESCE(ANCELLK, 0) AS REAL) AS rCorrected, <udder> AS rUdder, CAST(UREA AS REAL) AS rUrea, KDANBES AS rOther"
+        " FROM (SELECT <id> AS rId, <testNo> AS rTestNo, <code> AS rCode,"
+        "  CASE COALESCE(<code>, 5) WHEN 5 THEN NULL WHEN 8 THEN NULL ELSE 0 END AS rGate, KDDIVMAS AS rMisc,"
+        "  +CAST(COALESCE(VIKGMJ, 0) AS REAL) AS rMilk, +CAST(COALESCE(PCFETT, 0) AS REAL) AS rFat,"
+        "  +CAST(COALESCE(PCPROT, 0) AS REAL) AS rProtein, +CAST(COALESCE(ANCELL, 0) AS REAL) AS rCells,"
+        "  +CAST(COALESCE(ANCELLK, 0) AS REAL) AS rCorrected, CAST(<udder> AS INTEGER) AS rUdder,"
+        "  +CAST(UREA AS REAL) AS rUrea, KDANBES AS rOther"
         "  FROM <common>.dv_b86002 WHERE IDBFORBES = ?"
         "  ORDER BY IDBONR, IDPNR DESC, rowid LIMIT -1)"
         " WHERE rTestNo <> 0");

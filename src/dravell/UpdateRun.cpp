@@ -168,14 +168,23 @@ void TUpdateRun::UpdateSummaryRows()
                                           row.number("PCFETTS"_col), row.number("VIKGMJS"_col),
                                           row.isEmpty("KDDIVMASS"_col) ? QVariant() : row.value("KDDIVMASS"_col));
             m_deviations->CheckSummaryRow(animal, row);
-            m_animals->Post(animal);
+            // A known animal's changes wait for the test-day pass, which sets the yields of
+            // most animals again: each animal is then written once (UpdateTestDayRows).
+            m_animals->Hold(animal);
         }
         m_testDays->UpdateSummaryTestDays(row, id, *m_animals, PrevTestDate);
     }
     m_takenSummaryIds = std::move(taken);
 }
 
-void TUpdateRun::UpdateTestDayRows() { m_testDays->UpdateTestDayRecords(*m_animals); }
+void TUpdateRun::UpdateTestDayRows()
+{
+    // Between the summary pass's holds and the write of what is still held, no statement
+    // reads an animal's row but through the kept rows, or writes one but through Post:
+    // the test days, the udder check and the herd's tests touch other tables.
+    m_testDays->UpdateTestDayRecords(*m_animals);
+    m_animals->PostHeld();
+}
 
 void TUpdateRun::UpdateRegisterRows()
 {

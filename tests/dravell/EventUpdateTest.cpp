@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 using namespace Dravell;
 
 // Readable failures (the same printer as the other suites of this program).
@@ -751,6 +753,109 @@ TEST_F(EventUpdateTest, TheServicesDatesGivenAgainAreRestampedAndOthersOfTheDayL
     EXPECT_EQ(rows("SELECT DAHAEND, UPPDAV, TSHAEND = ? FROM dv_indhaend WHERE IDFODID = ? ORDER BY DAHAEND",
                    {old, cow(1)}),
               (QStringList{"2025-03-01|NULL|1", "2025-03-20|DV|0"}));
+}
+
+TEST_F(EventUpdateTest, ServicesAndCalvesImportedAgainGetTheRowidsOfAnEmptyingAndAppendingAgain)
+{
+    // An import empties the service table's rows of the herd's animals from the file's
+    // earliest date on and appends the file's rows again, each with the rowid one above
+    // the table's highest then: the same file again, a changed one, and tables changed
+    // between the imports, by a user's row, a row taken away or a cow that has left.
+    struct Case {
+        const char *name;
+        std::function<void()> between; // what happens to the tables after the first import
+        std::function<void()> file;     // the second file's events
+        QStringList expected;           // rowid|DAHAEND|KDHAETYP|KDSEMUPP|FODIDF|BETJUR|UPPDAV
+    };
+    const auto first = [this] {
+        event(1, "2025-03-01", 1, {{"IDBESTJ", 7654321.0}, {"IDONRTJ", 77}, {"BETJUR", "A"}});
+        event(2, "2025-03-05", 1, {{"BETJUR", "B"}});
+        event(3, "2025-03-09", 1, {{"BETJUR", "C"}});
+    };
+    const QStringList firstRows{"1|2025-03-01|1|0|7-654321-77|A|DV", "2|2025-03-05|1|0|NULL|B|DV",
+                                "3|2025-03-09|1|0|NULL|C|DV"};
+    const auto userRow = [this](const char *date) {
+        exec("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, UPPDAV) VALUES (?, ?, 1, 'User')", {cow(1), date});
+    };
+    const Case cases[] = {
+        {"the same again", [] {}, first, firstRows},
+        {"the sire gone, another kind, a date moved", [] {},
+         [this] {
+             event(1, "2025-03-01", 1, {{"BETJUR", "A"}});
+             event(2, "2025-03-05", 3, {{"BETJUR", "B"}});
+             event(3, "2025-03-20", 1, {{"BETJUR", "C"}});
+         },
+         {"1|2025-03-01|1|0|NULL|A|DV", "2|2025-03-05|3|0|NULL|B|DV", "3|2025-03-20|1|0|NULL|C|DV"}},
+        {"fewer", [] {}, [this] { event(1, "2025-03-01", 1, {{"BETJUR", "A"}}); }, {"1|2025-03-01|1|0|NULL|A|DV"}},
+        {"more", [] {},
+         [&] {
+             first();
+             event(1, "2025-04-01", 1, {{"BETJUR", "D"}});
+         },
+         firstRows + QStringList{"4|2025-04-01|1|0|NULL|D|DV"}},
+        {"a row the table refuses", [] {},
+         [this] {
+             event(1, "2025-03-01", 1, {{"IDBESTJ", 7654321.0}, {"IDONRTJ", 77}, {"BETJUR", "A"}});
+             event(2, "2025-03-05", 1, {{"BETJUR", "B"}});
+             event(2, "2025-03-05", 1, {{"KDSEMUPP", 99}, {"BETJUR", "X"}}); // the same key of the table
+             event(3, "2025-03-09", 1, {{"BETJUR", "C"}});
+         },
+         firstRows},
+        {"a user's row after them", [&] { userRow("2025-02-01"); }, first,
+         {"4|2025-02-01|1|NULL|NULL|NULL|User", "5|2025-03-01|1|0|7-654321-77|A|DV", "6|2025-03-05|1|0|NULL|B|DV",
+          "7|2025-03-09|1|0|NULL|C|DV"}},
+        {"the row below them gone", [this] { exec("DELETE FROM dv_indinsbetdr WHERE rowid = 1"); }, first, firstRows},
+        {"a cow that has left between them", [this] { exec("UPDATE dv_indakt SET DAUTG = '2025-04-01' WHERE IDBONR = 2"); },
+         first, {"2|2025-03-05|1|0|NULL|B|DV", "3|2025-03-01|1|0|7-654321-77|A|DV", "4|2025-03-09|1|0|NULL|C|DV"}},
+    };
+    const char *stamp = "2000-01-01T00:00:00.000";
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indhaend");
+        exec("DELETE FROM dv_indinsbetdr");
+        clearStaging();
+        for (int nr = 1; nr <= 3; ++nr)
+            addCow(nr);
+        first();
+        events->SaveServiceEvents();
+        ASSERT_EQ(rows("SELECT rowid, DAHAEND, KDHAETYP, KDSEMUPP, FODIDF, BETJUR, UPPDAV FROM dv_indinsbetdr ORDER BY rowid"),
+                  firstRows)
+            << c.name;
+        exec("UPDATE dv_indinsbetdr SET TSHAEND = ?", {stamp});
+        c.between();
+        clearStaging();
+        c.file();
+        exec("BEGIN");
+        events->SaveServiceEvents();
+        exec("COMMIT");
+        EXPECT_EQ(rows("SELECT rowid, DAHAEND, KDHAETYP, KDSEMUPP, FODIDF, BETJUR, UPPDAV FROM dv_indinsbetdr ORDER BY rowid"),
+                  c.expected)
+            << c.name;
+        // Every row of the file is stamped by the pass, and stored as a new row would be.
+        EXPECT_EQ(rows("SELECT DISTINCT typeof(IDFODID), typeof(DAHAEND), typeof(KDHAETYP), TSHAEND = ? FROM dv_indinsbetdr "
+                       "WHERE UPPDAV = 'DV'",
+                       {stamp}),
+                  QStringList{"text|text|integer|0"})
+            << c.name;
+    }
+
+    // The calves the same way: the second twin no longer in the file, so the next calf
+    // takes its rowid.
+    exec("DELETE FROM dv_indakt");
+    exec("DELETE FROM dv_indkalv");
+    addCow(1);
+    addCow(2);
+    clearStaging();
+    calving(1, "2025-03-01", {{"IDKOERA", 1}});
+    calving(1, "2025-03-01", {{"IDKOERA", 2}});
+    calving(2, "2025-03-10", {{"IDKOERA", 3}});
+    events->SaveCalvingEvents();
+    clearStaging();
+    calving(1, "2025-03-01", {{"IDKOERA", 1}});
+    calving(2, "2025-03-10", {{"IDKOERA", 3}});
+    events->SaveCalvingEvents();
+    EXPECT_EQ(rows("SELECT rowid, IDFODID = ?, DAHAEND, IDKALVNR, IDKOERA FROM dv_indkalv ORDER BY rowid", {cow(1)}),
+              (QStringList{"1|1|2025-03-01|1|1", "2|0|2025-03-10|1|3"}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Dravell;
@@ -224,6 +225,87 @@ TEST(StatementBindTest, KeptTextsThatDifferInOneCharacterRunTheirOwnStatements)
                 auto rows = GlobalsSql::Select(db, text);
                 ASSERT_TRUE(rows.next());
                 ASSERT_EQ(QStringLiteral("SELECT '%1'").arg(rows.value(0).toString()), text);
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(StatementBindTest, WholeRowsKeptPastTheirReadGiveEachValueAsQtSqlReadsIt)
+{
+    // Odd values in every column kind: NULL beside empty texts and blobs, blobs with zero
+    // bytes, a text holding a NUL, the 64-bit limits and a whole number no double holds,
+    // reals down to the subnormal, texts that look like dates or numbers, and a text long
+    // enough to spill over its page. The NaN and infinities come bound, as the code writes
+    // them (SQLite stores a NaN as NULL).
+    const char *const literals[] = {"NULL", "''", "x''", "x'00ff00'", "'a' || char(0) || 'b'",
+                                    "9223372036854775807", "-9223372036854775808", "9007199254740993", "0",
+                                    "-0.0", "0.1", "1e-320", "1e300", "'2024-02-29'", "'2025-02-29'",
+                                    "'2025-08-01 12:00'", "' 12 '", "'12abc'", "'3e2'", "'\u00e5r'",
+                                    "hex(zeroblob(3000))"};
+    const QVariantList bound{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), QString(), QStringLiteral("")};
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery write(db);
+        ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, a, b TEXT, c REAL, d INTEGER)")));
+        int n = 0;
+        for (const char *literal : literals) {
+            const QString v = QString::fromUtf8(literal);
+            ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %2, %2, %2)").arg(n++).arg(v)));
+        }
+        for (const QVariant &v : bound) {
+            ASSERT_TRUE(write.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)")));
+            write.addBindValue(n++);
+            for (int c = 0; c < 4; ++c)
+                write.addBindValue(v);
+            ASSERT_TRUE(write.exec());
+        }
+        const auto described = [](const QVariant &v) {
+            const double real = v.toDouble();
+            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+                   v.toString() + u'|' + QString::number(v.toInt()) + u'|' + QString::number(v.toLongLong()) +
+                   u'|' + (std::isnan(real) ? QStringLiteral("nan") : QString::number(real, 'g', 17)) + u'|' +
+                   QString::fromLatin1(v.toByteArray().toHex());
+        };
+        const QString select = QStringLiteral("SELECT a, b, c, d FROM t ORDER BY n");
+        QStringList expected;
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(select));
+        while (read.next())
+            for (int c = 0; c < 4; ++c)
+                expected << described(read.value(c));
+        read.finish();
+
+        GlobalsSql::TStatementScope scope(db);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<TNamedRow> rows;
+            std::shared_ptr<TColumnIndex> index;
+            {
+                auto kept = GlobalsSql::Select(db, select);
+                index = kept.columnIndex();
+                while (kept.next())
+                    rows.push_back(kept.namedRow(index));
+            }
+            // The rows outlive their statement, which the next pass runs again; a copy
+            // that sets one column gives the others as read.
+            QStringList got, copied;
+            for (const TNamedRow &row : rows) {
+                TNamedRow copy = row;
+                copy.insert(index->name(0), QStringLiteral("set"));
+                for (int c = 0; c < 4; ++c) {
+                    got << described(row.at(c));
+                    copied << described(c == 0 ? row.value(index->name(0)) : copy.value(index->name(c)));
+                }
+            }
+            ASSERT_EQ(got.size(), expected.size());
+            for (int i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(got.at(i).left(300).toStdString(), expected.at(i).left(300).toStdString())
+                    << "pass " << pass << ", value " << i;
+                EXPECT_EQ(copied.at(i), expected.at(i)) << "pass " << pass << ", value " << i;
             }
         }
     }

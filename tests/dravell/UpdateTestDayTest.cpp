@@ -407,4 +407,55 @@ TEST_F(UpdateTestDayTest, TestDayRecordsTakeOddStagingFormsAsTheRowByRowCodeDoes
     }
 }
 
+TEST_F(UpdateTestDayTest, TestDayRecordsTakeValuesAtTheEdgesOfTheirLimitsWithTheirTypes)
+{
+    // Each value at the limit that keeps or drops it, and the type it is stored with: cells
+    // are kept from one, milk and fat above zero, urea from zero and only with milk; a
+    // code is its whole number, and 5 or 8 leaves every yield out.
+    struct Case {
+        const char *name;
+        QVariant code, milk, cells, corrected, udder, urea;
+        const char *expected; // typeof/value of KDAVKAST, VIKGMJK, VIKGECM (set or not), ANCELL, ANCELLKORR, KDJUVKLASS, UREA
+    };
+    const Case cases[] = {
+        {"cells just below one", 1, 30.0, 0.99, 1, "2", 25, "integer|1|30|1|NULL|1|integer|2|integer|25"},
+        {"corrected cells below one", 1, 30.0, 1.0, 0.5, "2", 25, "integer|1|30|1|1|NULL|integer|2|integer|25"},
+        {"urea with a fraction", 1, 30.0, 120, 110, "2", 3.7, "integer|1|30|1|120|110|integer|2|real|3.7"},
+        {"urea of zero", 1, 30.0, 120, 110, "2", 0, "integer|1|30|1|120|110|integer|2|integer|0"},
+        {"urea of zero below zero", 1, 30.0, 120, 110, "2", -0.0, "integer|1|30|1|120|110|integer|2|integer|0"},
+        {"milk below zero", 1, -3.0, 120, 110, "2", 25, "integer|1|NULL|0|120|110|integer|2|null|NULL"},
+        {"udder class with a NUL", 1, 30.0, 120, 110, QString(QStringLiteral("7") + QChar(0)), 25,
+         "integer|1|30|1|120|110|integer|7|integer|25"},
+        {"udder class with blanks", 1, 30.0, 120, 110, QStringLiteral(" 3 "), 25,
+         "integer|1|30|1|120|110|integer|3|integer|25"},
+        {"dry code with a fraction", 5.7, 30.0, 120, 110, "2", 25, "integer|5|NULL|0|NULL|NULL|null|NULL|null|NULL"},
+        {"dry code as a real", 8.0, 30.0, 120, 110, "2", 25, "integer|8|NULL|0|NULL|NULL|null|NULL|null|NULL"},
+        {"code below the dry codes", 4.99, 30.0, 120, 110, "2", 25, "integer|4|30|1|120|110|integer|2|integer|25"},
+        {"code beyond the integers", 1e20, 30.0, 120, 110, "2", 25,
+         "integer|9223372036854775807|30|1|120|110|integer|2|integer|25"},
+        {"code as text", "x", 30.0, 120, 110, "2", 25, "integer|0|30|1|120|110|integer|2|integer|25"},
+        {"no code", QVariant(), 30.0, 120, 110, "2", 25, "null|NULL|NULL|0|NULL|NULL|null|NULL|null|NULL"},
+    };
+    const QString cols =
+        QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, PCFETT, PCPROT, ANCELL, "
+                       "ANCELLK, KDJUVKL, UREA");
+    int number = 0;
+    for (const Case &c : cases) {
+        ++number;
+        stage("dv_b86002", cols,
+              {7, 123456, number, 20, 2, number, 202502, c.code, c.milk, 4.0, 3.4, c.cells, c.corrected, c.udder, c.urea});
+    }
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    update().UpdateTestDayRecords(animals);
+    number = 0;
+    for (const Case &c : cases) {
+        ++number;
+        const QStringList got = rows(
+            QStringLiteral("SELECT typeof(KDAVKAST), KDAVKAST, VIKGMJK, VIKGECM IS NOT NULL, ANCELL, ANCELLKORR, "
+                           "typeof(KDJUVKLASS), KDJUVKLASS, typeof(UREA), UREA FROM dv_indpmfod WHERE IDFODID = ?"),
+            {FormatFodId(7, 123456, number, 20, 2)});
+        EXPECT_EQ(got.join(u';'), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
 } // namespace
