@@ -106,6 +106,12 @@ void configure(QSqlDatabase &db)
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    // A checkpoint copies each page the log holds once, however often it was written, and
+    // syncs both files: its cost goes by the pages and the syncs, not by the log's length.
+    // A monthly import writes the same staging pages again (~500 of the common database,
+    // ~250 of the herd's), so at SQLite's 1,000 pages every other import paid a whole
+    // checkpoint in its commit. At 4,000 (a log of up to 16 MB) it is every seventh or so.
+    sqlite3_wal_autocheckpoint(h, 4000);
     // Statement and savepoint journals stay in memory: once one outgrew its buffer it
     // would live on as a temporary file, and every row written under a savepoint after
     // that would cost a write to disk. Set before the connection has TEMP objects, which
