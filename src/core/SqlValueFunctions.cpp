@@ -13,8 +13,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace SqliteDb {
 namespace {
@@ -69,6 +73,34 @@ void valueRealFunction(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_double(context, realOf(args[0]));
 }
 
+// A part of an animal identity as the expression CAST(ROUND(COALESCE(x, 0)) AS INTEGER)
+// gives it, step by step as SQLite takes them: an empty value is 0; any other is read as
+// a number (a text by its leading number, else 0) and rounded half away from zero,
+// except beyond 2^52, where a double has no fraction left; the cast then clamps to the
+// 64-bit range. An integer within 2^52 is itself, without the trip through a double.
+sqlite3_int64 fodIdPart(sqlite3_value *value)
+{
+    constexpr double NoFraction = 4503599627370496.0; // 2^52
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return 0;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 i = sqlite3_value_int64(value);
+        if (i >= -sqlite3_int64(NoFraction) && i <= sqlite3_int64(NoFraction)) return i;
+    }
+    double r = sqlite3_value_double(value);
+    if (r >= -NoFraction && r <= NoFraction) r = double(sqlite3_int64(r + (r < 0 ? -0.5 : 0.5)));
+    if (r <= double(std::numeric_limits<sqlite3_int64>::min())) return std::numeric_limits<sqlite3_int64>::min();
+    if (r >= double(std::numeric_limits<sqlite3_int64>::max())) return std::numeric_limits<sqlite3_int64>::max();
+    return sqlite3_int64(r);
+}
+
+// ROUNDEDINT(x): CAST(ROUND(COALESCE(x, 0)) AS INTEGER) in one call, as fodIdPart takes
+// it: a set-based pass works out the test number of every staging record this way.
+void roundedIntFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    sqlite3_result_int64(context, fodIdPart(args[0]));
+}
+
 // ROUNDHALFEVEN(x, decimals): x rounded to the decimals as the suite rounds (RoundToDecimals:
 // half to even, worked in long double); NULL for NULL.
 void roundHalfEvenFunction(sqlite3_context *context, int, sqlite3_value **args)
@@ -78,6 +110,27 @@ void roundHalfEvenFunction(sqlite3_context *context, int, sqlite3_value **args)
         return;
     }
     sqlite3_result_double(context, RoundToDecimals(sqlite3_value_int(args[1]), sqlite3_value_double(args[0])));
+}
+
+// VALUEROUND(x): ROUNDHALFEVEN(VALUEREAL(x), 0) in one call, for the six yields of every
+// control-year staging row. A whole number rounds to itself, so an integer, and a
+// real with no fraction, skip the rounding (within 2^52 a real with no fraction is one its
+// cast to an integer and back leaves as it is; -0.0 stays -0.0, as the rounding keeps it);
+// a NaN (from a text) gives NULL, as VALUEREAL's NULL does.
+void valueRoundFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    constexpr double NoFraction = 4503599627370496.0; // 2^52
+    sqlite3_value *v = args[0];
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER) {
+        sqlite3_result_double(context, double(sqlite3_value_int64(v)));
+        return;
+    }
+    const double r = type == SQLITE_FLOAT ? sqlite3_value_double(v) : realOf(v);
+    if (r > -NoFraction && r < NoFraction && double(sqlite3_int64(r)) == r)
+        sqlite3_result_double(context, r);
+    else
+        sqlite3_result_double(context, RoundToDecimals(0, r));
 }
 
 // VALUEFODID(association, herd, number, birthYear, sex): the animal identity of the parts as
@@ -101,27 +154,6 @@ void valueFodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_text(context, last->id.constData(), int(last->id.size()), SQLITE_TRANSIENT);
 }
 
-// A part of an animal identity as the expression CAST(ROUND(COALESCE(x, 0)) AS INTEGER)
-// gives it, step by step as SQLite takes them: an empty value is 0; any other is read as
-// a number (a text by its leading number, else 0) and rounded half away from zero,
-// except beyond 2^52, where a double has no fraction left; the cast then clamps to the
-// 64-bit range. An integer within 2^52 is itself, without the trip through a double.
-sqlite3_int64 fodIdPart(sqlite3_value *value)
-{
-    constexpr double NoFraction = 4503599627370496.0; // 2^52
-    const int type = sqlite3_value_type(value);
-    if (type == SQLITE_NULL) return 0;
-    if (type == SQLITE_INTEGER) {
-        const sqlite3_int64 i = sqlite3_value_int64(value);
-        if (i >= -sqlite3_int64(NoFraction) && i <= sqlite3_int64(NoFraction)) return i;
-    }
-    double r = sqlite3_value_double(value);
-    if (r >= -NoFraction && r <= NoFraction) r = double(sqlite3_int64(r + (r < 0 ? -0.5 : 0.5)));
-    if (r <= double(std::numeric_limits<sqlite3_int64>::min())) return std::numeric_limits<sqlite3_int64>::min();
-    if (r >= double(std::numeric_limits<sqlite3_int64>::max())) return std::numeric_limits<sqlite3_int64>::max();
-    return sqlite3_int64(r);
-}
-
 // Appends the part as printf's "%0<width>d" gives it.
 char *appendFodIdPart(char *out, sqlite3_int64 value, int width)
 {
@@ -140,30 +172,57 @@ char *appendFodIdPart(char *out, sqlite3_int64 value, int width)
 // FODID(association, herd, number, birthYear, sex): an animal's identity from the parts
 // a staging row carries, the same text as
 // printf('%02d%06d%04d%02d%d', CAST(ROUND(COALESCE(part, 0)) AS INTEGER), ...) gives for
-// any values, at a fraction of its cost: a set-based pass forms it for every record. A
-// staging table lists an animal's records one after another, so the connection keeps the
-// last identity formed and its parts.
-struct TLastFodId {
-    std::array<sqlite3_int64, 5> parts{};
-    int size = -1;
-    char text[5 * 24];
+// any values, at a fraction of its cost: a set-based pass forms it for every record.
+// Each identity formed is kept, with its parts, for the connection's life and handed to
+// SQLite as a constant text (SQLITE_STATIC): SQLite then copies it neither into the
+// result nor where a statement hands the value on (a subquery's row to its outer select),
+// and a text kept is never changed or freed before the connection closes, which is what a
+// constant text asks. A staging table lists an animal's records one after another, so the
+// last identity is at hand without a look-up. Past a cap on the texts kept, an identity
+// is handed over as a copy, as any text, so that the memory stays bounded.
+struct TFodIds {
+    using TParts = std::array<sqlite3_int64, 5>;
+    struct THash {
+        std::size_t operator()(const TParts &parts) const noexcept
+        {
+            std::size_t h = 0;
+            for (const sqlite3_int64 part : parts)
+                h = h * 1000003u ^ std::hash<sqlite3_int64>()(part);
+            return h;
+        }
+    };
+    static constexpr std::size_t MaxKept = 1u << 14; // about 1.6 MB at most
+
+    std::unordered_map<TParts, const std::string, THash> kept;
+    TParts lastParts{};
+    const std::string *last = nullptr; // the kept text of lastParts
 };
 
 void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
     static constexpr int Widths[] = {2, 6, 4, 2, 1};
-    auto *last = static_cast<TLastFodId *>(sqlite3_user_data(context));
-    std::array<sqlite3_int64, 5> parts;
+    auto *ids = static_cast<TFodIds *>(sqlite3_user_data(context));
+    TFodIds::TParts parts;
     for (int i = 0; i < 5; ++i)
         parts[i] = fodIdPart(args[i]);
-    if (last->size < 0 || parts != last->parts) {
-        char *end = last->text;
-        for (int i = 0; i < 5; ++i)
-            end = appendFodIdPart(end, parts[i], Widths[i]);
-        last->size = int(end - last->text);
-        last->parts = parts;
+    if (!ids->last || parts != ids->lastParts) {
+        auto found = ids->kept.find(parts);
+        if (found == ids->kept.end()) {
+            char text[5 * 24];
+            char *end = text;
+            for (int i = 0; i < 5; ++i)
+                end = appendFodIdPart(end, parts[i], Widths[i]);
+            if (ids->kept.size() >= TFodIds::MaxKept) {
+                ids->last = nullptr;
+                sqlite3_result_text(context, text, int(end - text), SQLITE_TRANSIENT);
+                return;
+            }
+            found = ids->kept.emplace(parts, std::string(text, end)).first;
+        }
+        ids->last = &found->second;
+        ids->lastParts = parts;
     }
-    sqlite3_result_text(context, last->text, last->size, SQLITE_TRANSIENT);
+    sqlite3_result_text(context, ids->last->data(), int(ids->last->size()), SQLITE_STATIC);
 }
 
 } // namespace
@@ -189,14 +248,18 @@ void registerValueFunctions(sqlite3 *h)
 {
     sqlite3_create_function_v2(h, "ECMKG", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ecmKgFunction, nullptr,
                                nullptr, nullptr);
-    sqlite3_create_function_v2(h, "FODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastFodId, fodIdFunction,
-                               nullptr, nullptr, [](void *last) { delete static_cast<TLastFodId *>(last); });
+    sqlite3_create_function_v2(h, "FODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TFodIds, fodIdFunction,
+                               nullptr, nullptr, [](void *ids) { delete static_cast<TFodIds *>(ids); });
     sqlite3_create_function_v2(h, "VALUEINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueIntFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "VALUEREAL", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueRealFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "ROUNDHALFEVEN", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                roundHalfEvenFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "ROUNDEDINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, roundedIntFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "VALUEROUND", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueRoundFunction,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "VALUEFODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastValueFodId,
                                valueFodIdFunction, nullptr, nullptr,
                                [](void *last) { delete static_cast<TLastValueFodId *>(last); });

@@ -12,8 +12,9 @@
 
 namespace SqliteDb {
 
-// ECMKG, FODID, VALUEINT, VALUEREAL, ROUNDHALFEVEN and VALUEFODID: set-based statements
-// compute with them what the code computes row by row, with the same results.
+// ECMKG, FODID, VALUEINT, VALUEREAL, ROUNDHALFEVEN, VALUEFODID, and ROUNDEDINT and
+// VALUEROUND (one call for an expression of SQLite's functions or of these): set-based
+// statements compute with them what the code computes row by row, with the same results.
 void registerValueFunctions(sqlite3 *handle);
 
 // A value in the form QtSql gives it from a row, which is the form the code reads: an

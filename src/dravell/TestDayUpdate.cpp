@@ -319,7 +319,8 @@ QString TestDayUdder()
     return QStringLiteral("CASE WHEN KDJUVKL BETWEEN '0' AND '9' THEN KDJUVKL ELSE %1 END").arg(TestDayUdderText());
 }
 
-const QLatin1String TestDayNumber("CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER)");
+// The test number of a record: CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER), in one call.
+const QLatin1String TestDayNumber("ROUNDEDINT(IDPNR)");
 
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
@@ -459,8 +460,8 @@ namespace {
 // Every control-year row of the herd in the file by one statement, in the file's order
 // (animal, year descending, then as stored): a year the animal lacks is appended, one it
 // has takes the values; a row without a year or days is passed over. The staging values
-// are taken as the row-by-row code took them (VALUEINT, VALUEREAL, VALUEFODID) and rounded
-// as it did (ROUNDHALFEVEN), inside the statement, so that no value passes through the
+// are taken as the row-by-row code took them (VALUEINT, VALUEFODID) and rounded as it did
+// (VALUEROUND, ROUNDHALFEVEN), inside the statement, so that no value passes through the
 // code. The inner select hands its rows on in order, each worked out once (its OFFSET keeps
 // SQLite from folding it into the outer one, which would work a value out again for every
 // use). The running period (year 9999) also gets its deviation from the herd's ECM and its
@@ -483,9 +484,9 @@ QString YearYieldUpsert()
                " CASE WHEN year = 9999 AND ?3 > 0 AND milk > 0 THEN ROUNDHALFEVEN(protein / milk * 100, 1) END"
                " FROM (SELECT VALUEINT(IDKONTAAR) AS year, VALUEINT(KVDAGKAR) AS days,"
                "  VALUEFODID(IDFOR, IDBES, IDONR, IDFAAR, KDKOEN) AS id,"
-               "  ROUNDHALFEVEN(VALUEREAL(VIDKGMJ), 0) AS milk, ROUNDHALFEVEN(VALUEREAL(VIDKGFETT), 0) AS fat,"
-               "  ROUNDHALFEVEN(VALUEREAL(VIDKGPROT), 0) AS protein, ROUNDHALFEVEN(VALUEREAL(MEKGFETT), 0) AS fatMean,"
-               "  ROUNDHALFEVEN(VALUEREAL(MEKGPROT), 0) AS proteinMean, ROUNDHALFEVEN(VALUEREAL(VIDSKGECM), 0) AS ecm"
+               "  VALUEROUND(VIDKGMJ) AS milk, VALUEROUND(VIDKGFETT) AS fat,"
+               "  VALUEROUND(VIDKGPROT) AS protein, VALUEROUND(MEKGFETT) AS fatMean,"
+               "  VALUEROUND(MEKGPROT) AS proteinMean, VALUEROUND(VIDSKGECM) AS ecm"
                "  FROM %1.dv_b86060 WHERE IDBFORBES = ?1 ORDER BY IDBONR, IDKONTAAR DESC, rowid LIMIT -1 OFFSET 0)"
                " WHERE year > 0 AND days > 0 "
                "ON CONFLICT (IDFODID, IDKONAAR) DO UPDATE SET PNRUPD = excluded.PNRUPD, KVDAGKAR = excluded.KVDAGKAR, "

@@ -12,8 +12,12 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,6 +148,76 @@ TEST_F(SqlValueFunctions, RoundingIsTheSuitesHalfToEven)
                       RoundToDecimals(decimals, x));
         }
     EXPECT_TRUE(select("SELECT ROUNDHALFEVEN(NULL, 0)", [](sqlite3_stmt *) {}).isNull());
+}
+
+// ROUNDEDINT and VALUEROUND each stand for an expression of other functions in a statement
+// over many rows: for every value of every storage class they give the same storage class
+// and the same value, to the bit (-0.0 stays -0.0), as the expression.
+TEST_F(SqlValueFunctions, OneCallGivesWhatTheExpressionItStandsForGives)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const auto integer = [](qlonglong i) { return [i](sqlite3_stmt *s) { sqlite3_bind_int64(s, 1, i); }; };
+    const auto real = [](double d) { return [d](sqlite3_stmt *s) { sqlite3_bind_double(s, 1, d); }; };
+    const auto text = [](std::string t) {
+        return [t](sqlite3_stmt *s) { sqlite3_bind_text(s, 1, t.data(), int(t.size()), SQLITE_TRANSIENT); };
+    };
+    const auto blob = [](std::string b) {
+        return [b](sqlite3_stmt *s) { sqlite3_bind_blob(s, 1, b.data(), int(b.size()), SQLITE_TRANSIENT); };
+    };
+    const std::vector<std::pair<std::string, std::function<void(sqlite3_stmt *)>>> values{
+        {"null", [](sqlite3_stmt *s) { sqlite3_bind_null(s, 1); }},
+        {"0", integer(0)}, {"-7", integer(-7)}, {"202503", integer(202503)},
+        {"2^52", integer(4503599627370496LL)}, {"2^52+1", integer(4503599627370497LL)},
+        {"-2^52-1", integer(-4503599627370497LL)}, {"2^53+1", integer(9007199254740993LL)},
+        {"2^63-1", integer(std::numeric_limits<qlonglong>::max())},
+        {"-2^63", integer(std::numeric_limits<qlonglong>::min())},
+        {"0.0", real(0.0)}, {"-0.0", real(-0.0)}, {"0.5", real(0.5)}, {"1.5", real(1.5)}, {"2.5", real(2.5)},
+        {"-0.5", real(-0.5)}, {"-2.5", real(-2.5)}, {"202502.5", real(202502.5)}, {"202502.4", real(202502.4)},
+        {"0.49999999999999994", real(0.49999999999999994)}, {"2^52-0.5", real(4503599627370495.5)},
+        {"-2^52+0.5", real(-4503599627370495.5)}, {"2^52", real(4503599627370496.0)}, {"1e20", real(1e20)},
+        {"-1e20", real(-1e20)}, {"2^63", real(9223372036854775808.0)}, {"inf", real(inf)}, {"-inf", real(-inf)},
+        {"'12'", text("12")}, {"' 12 '", text(" 12 ")}, {"'2.5'", text("2.5")}, {"'3.5'", text("3.5")},
+        {"'-0.0'", text("-0.0")}, {"'-7.5'", text("-7.5")}, {"'12abc'", text("12abc")}, {"'1,5'", text("1,5")},
+        {"'1e400'", text("1e400")}, {"'-1e400'", text("-1e400")}, {"'nan'", text("nan")}, {"'inf'", text("inf")},
+        {"''", text("")}, {"'  '", text("  ")}, {"'abc'", text("abc")}, {"'0x10'", text("0x10")},
+        {"'1<NUL>2'", text(std::string("1\0" "2", 3))}, {"x'3132'", blob("12")}, {"x'322e35'", blob("2.5")},
+        {"x''", blob("")}};
+    // The storage class and the value, reals by their bits.
+    const auto form = [](sqlite3_stmt *s, int column) {
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(s, column);
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            return "real " + std::to_string(d) + " " + std::to_string(bits);
+        }
+        case SQLITE_NULL: return std::string("null");
+        default: return "other " + std::to_string(sqlite3_column_type(s, column));
+        }
+    };
+    const std::pair<const char *, const char *> pairs[] = {
+        {"ROUNDEDINT(?1)", "CAST(ROUND(COALESCE(?1, 0)) AS INTEGER)"},
+        {"VALUEROUND(?1)", "ROUNDHALFEVEN(VALUEREAL(?1), 0)"}};
+    for (const auto &[one, expression] : pairs)
+        for (const auto &[name, bind] : values) {
+            SCOPED_TRACE(std::string(one) + " of " + name);
+            sqlite3_stmt *stmt = nullptr;
+            const std::string sql = std::string("SELECT ") + one + ", " + expression;
+            ASSERT_EQ(sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+            bind(stmt);
+            ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+            EXPECT_EQ(form(stmt, 0), form(stmt, 1));
+            sqlite3_finalize(stmt);
+        }
+    // The forms differ where they should: the checks above see storage class and sign.
+    EXPECT_EQ(select("SELECT typeof(ROUNDEDINT(2.5)) || ROUNDEDINT(2.5) || ROUNDEDINT(-2.5) || ROUNDEDINT(NULL)",
+                     [](sqlite3_stmt *) {}),
+              QVariant(QStringLiteral("integer3-30")));
+    EXPECT_EQ(select("SELECT VALUEROUND(2.5) || '/' || VALUEROUND(3.5) || '/' || VALUEROUND('x') || '/' || "
+                     "typeof(VALUEROUND(4))",
+                     [](sqlite3_stmt *) {}),
+              QVariant(QStringLiteral("2.0/4.0/0.0/real")));
 }
 
 TEST_F(SqlValueFunctions, AnIdentityFollowsItsPartsFromRowToRow)

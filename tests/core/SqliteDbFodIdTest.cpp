@@ -79,4 +79,42 @@ TEST(SqliteDb, FodIdOfEachRecordInTurnIsItsOwn)
     EXPECT_EQ(n, rows.size());
 }
 
+// An identity handed on stays what it was while later rows form others: kept by an
+// aggregate, passed out of a subquery, and past the number of identities a connection
+// keeps formed (more animals than that, each met twice), every one is the printf form's.
+TEST(SqliteDb, FodIdStaysItsOwnWhereAStatementKeepsIt)
+{
+    QTemporaryDir dir;
+    QSqlDatabase db =
+        SqliteDb::open(QStringLiteral("fodidkept"), SqliteDb::filePath(dir.path(), QStringLiteral("Common")), true);
+    // 20,000 animals over the parts, each met at two places of the table.
+    SqliteDb::exec(db, QStringLiteral("CREATE TABLE parts (n INTEGER PRIMARY KEY, a, b, c, d, e)"));
+    SqliteDb::exec(db, QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 39999) "
+                                      "INSERT INTO parts (a, b, c, d, e) SELECT (i % 20000) % 7, "
+                                      "(i % 20000) / 7 + 0.5, (i % 20000) % 13, 20, (i % 20000) % 2 + 1 FROM k"));
+    const QString part = QStringLiteral("CAST(ROUND(COALESCE(%1, 0)) AS INTEGER)");
+    QStringList parts;
+    for (const char *column : {"a", "b", "c", "d", "e"})
+        parts << part.arg(QLatin1String(column));
+    const QString printfForm = QStringLiteral("printf('%02d%06d%04d%02d%d', ") + parts.join(u',') + u')';
+    const QString fodId = QStringLiteral("FODID(a, b, c, d, e)");
+    const auto value = [&](const QString &sql) { return SqliteDb::selectValue(db, sql).toString().toStdString(); };
+    const auto both = [&](const QString &sql) {
+        const std::string ours = value(QString(sql).replace(QLatin1String("<id>"), fodId));
+        EXPECT_EQ(ours, value(QString(sql).replace(QLatin1String("<id>"), printfForm))) << sql.toStdString();
+        return ours;
+    };
+    EXPECT_EQ(both(QStringLiteral("SELECT COUNT(DISTINCT <id>) FROM parts")), "20000");
+    both(QStringLiteral("SELECT MAX(<id>) || MIN(<id>) FROM parts"));
+    both(QStringLiteral("SELECT MAX(<id>) || MIN(<id>) FROM (SELECT * FROM parts ORDER BY n DESC)"));
+    both(QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT <id> AS id, n FROM parts ORDER BY n LIMIT -1) "
+                        "WHERE n % 997 = 0"));
+    both(QStringLiteral("SELECT group_concat(x.id || y.id, ',') FROM (SELECT <id> AS id, n FROM parts LIMIT -1) x "
+                        "JOIN (SELECT <id> AS id, n FROM parts LIMIT -1) y ON y.n = x.n + 1 WHERE x.n % 1999 = 0"));
+    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT COUNT(*) FROM parts WHERE %1 IS NOT %2")
+                                            .arg(fodId, printfForm))
+                  .toInt(),
+              0);
+}
+
 } // namespace
