@@ -358,7 +358,17 @@ QString AnimalIdsJson(const QStringList &ids)
     for (const QString &id : ids) {
         if (json.size() > 1)
             json += u',';
-        AppendJsonString(json, id);
+        // An identity holds no character JSON escapes: it goes in whole.
+        const bool plain = std::none_of(id.cbegin(), id.cend(), [](QChar c) {
+            return c == u'"' || c == u'\\' || c.unicode() < 0x20;
+        });
+        if (plain) {
+            json += u'"';
+            json += id;
+            json += u'"';
+        } else {
+            AppendJsonString(json, id);
+        }
     }
     json += u']';
     return json;

@@ -391,8 +391,8 @@ bool TStatement::step()
 
 void TStatement::reset()
 {
+    // The bindings stay: every run binds each parameter anew before it steps.
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
 }
 
 int TStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
@@ -401,11 +401,51 @@ QString TStatement::columnName(int column) const { return QString::fromUtf8(sqli
 
 int TStatement::columnIndex(const QString &name) const
 {
-    for (int c = 0; c < columnCount(); ++c)
-        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
+    // Code that reads a row by name asks the same few names row after row: the names
+    // are read once and each name asked is found once.
+    const int preparation = sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (preparation != m_namesPreparation) {
+        m_columnNames.clear();
+        for (int c = 0; c < columnCount(); ++c)
+            m_columnNames.push_back(columnName(c));
+        m_askedColumns.clear();
+        m_namesPreparation = preparation;
+    }
+    const auto asked = m_askedColumns.constFind(name);
+    if (asked != m_askedColumns.cend())
+        return *asked;
+    int found = -1;
+    for (int c = 0; c < int(m_columnNames.size()); ++c)
+        if (m_columnNames[size_t(c)].compare(name, Qt::CaseInsensitive) == 0) {
+            found = c;
+            break;
+        }
+    m_askedColumns.insert(name, found);
+    return found;
 }
+
+namespace {
+
+// The text of UTF-8 bytes as QString::fromUtf8 gives it. Most texts a read gives are short
+// and ASCII (identities, codes, dates): those are widened in place, without the general
+// decoder.
+QString textOf(const char *bytes, qsizetype size)
+{
+    if (size > 0 && size <= 64) {
+        QString text(size, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        for (qsizetype i = 0; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c >= 0x80)
+                return QString::fromUtf8(bytes, size);
+            out[i] = c;
+        }
+        return text;
+    }
+    return QString::fromUtf8(bytes, size);
+}
+
+} // namespace
 
 const QString &TStatement::sharedText(int column, sqlite3_value *value) const
 {
@@ -420,7 +460,7 @@ const QString &TStatement::sharedText(int column, sqlite3_value *value) const
     if (last.read && last.bytes.size() == bytes && std::memcmp(last.bytes.data(), text, bytes) == 0)
         return last.text;
     last.bytes.assign(text, bytes);
-    last.text = QString::fromUtf8(text, qsizetype(bytes));
+    last.text = textOf(text, qsizetype(bytes));
     last.read = true;
     return last.text;
 }
@@ -435,8 +475,7 @@ Q_ALWAYS_INLINE void readInto(QVariant &slot, sqlite3_value *value, int type)
     case SQLITE_FLOAT: PutReal(slot, sqlite3_value_double(value)); break;
     case SQLITE_NULL: PutNullText(slot); break;
     case SQLITE_TEXT:
-        PutText(slot, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                                        sqlite3_value_bytes(value)));
+        PutText(slot, textOf(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value)));
         break;
     default: slot = SqliteDb::readValue(value); break;
     }

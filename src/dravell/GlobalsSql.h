@@ -7,6 +7,7 @@
 // from call to call and run them straight on SQLite's own interface, binding and reading
 // values the way QtSql does; outside a scope they run through QSqlQuery.
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -84,6 +85,11 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    // The columns' names as read for the statement's current preparation (SQLite prepares
+    // it anew when the schema changes), and the position each name asked for was found at.
+    mutable std::vector<QString> m_columnNames;
+    mutable QHash<QString, int> m_askedColumns;
+    mutable int m_namesPreparation = -1;
     mutable std::vector<TLastText> m_lastTexts;
     std::vector<TBoundText> m_boundTexts;
 };

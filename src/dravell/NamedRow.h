@@ -268,12 +268,12 @@ public:
     const std::shared_ptr<TColumnIndex> &index() const { return m_index; }
     int position(const QString &name) const { return m_index ? m_index->position(name) : -1; }
     int position(const TColumn &column) const { return m_index ? column.position(*m_index) : -1; }
-    bool has(int position) const
+    Q_ALWAYS_INLINE bool has(int position) const
     {
         return d && position >= 0 && size_t(position) < d->cells.size() && Data::present(d->cells[size_t(position)]);
     }
     // The value at the position; an empty QVariant when absent.
-    const QVariant &at(int position) const
+    Q_ALWAYS_INLINE const QVariant &at(int position) const
     {
         return has(position) ? d->valueAt(position) : AbsentValue;
     }

@@ -312,4 +312,59 @@ TEST(StatementBindTest, WholeRowsKeptPastTheirReadGiveEachValueAsQtSqlReadsIt)
     QSqlDatabase::removeDatabase(name);
 }
 
+TEST(StatementBindTest, AColumnAskedByNameIsFoundAsQtSqlFindsItAlsoAfterTheTableChanges)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery write(db);
+        ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, a, B TEXT)")));
+        ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (1, 'x', 'y'), (2, NULL, '')")));
+        // Names that differ in case only, one given twice, and names the select lacks.
+        const QStringList asked{QStringLiteral("a"),  QStringLiteral("A"),  QStringLiteral("b"),
+                                QStringLiteral("B"),  QStringLiteral("a2"), QStringLiteral("A2"),
+                                QStringLiteral("n"),  QStringLiteral("x"),  QString(),
+                                QStringLiteral("d"),  QStringLiteral("b")};
+        const auto described = [](const QVariant &v) {
+            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+                   v.toString();
+        };
+        const auto readByName = [&](const QString &select, bool kept) {
+            QStringList got;
+            if (kept) {
+                auto rows = GlobalsSql::Select(db, select);
+                while (rows.next())
+                    for (const QString &column : asked)
+                        got << described(rows.value(column));
+            } else {
+                QSqlQuery rows(db);
+                EXPECT_TRUE(rows.exec(select));
+                while (rows.next())
+                    for (const QString &column : asked)
+                        got << described(rows.value(column));
+            }
+            return got;
+        };
+        const QString named = QStringLiteral("SELECT n, a, B, B AS A2, a AS b FROM t ORDER BY n");
+        const QString all = QStringLiteral("SELECT * FROM t ORDER BY n");
+        const QStringList namedExpected = readByName(named, false);
+        const QStringList allExpected = readByName(all, false);
+        GlobalsSql::TStatementScope scope(db);
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(readByName(named, true), namedExpected) << pass;
+            EXPECT_EQ(readByName(all, true), allExpected) << pass;
+        }
+        // The table gains a column: the kept select of all columns is prepared anew and
+        // finds it.
+        ASSERT_TRUE(write.exec(QStringLiteral("ALTER TABLE t ADD COLUMN d INTEGER DEFAULT 7")));
+        const QStringList widened = readByName(all, false);
+        ASSERT_NE(widened, allExpected);
+        EXPECT_EQ(readByName(all, true), widened);
+        EXPECT_EQ(readByName(all, true), widened);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
