@@ -195,6 +195,10 @@ void FloorPreparedInsertOfTheSameStagingRows(benchmark::State &state)
         state.PauseTiming();
         for (const StagedTable &t : tables)
             Check(h, sqlite3_exec(h, ("DELETE FROM " + t.name).constData(), nullptr, nullptr, nullptr));
+        // The log is copied back into the database here, while the clock stands: what is
+        // timed is the inserts and their commit, never a checkpoint that the log's length
+        // happened to call for.
+        Check(h, sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
         state.ResumeTiming();
         Check(h, sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
         for (const StagedTable &t : tables) {

@@ -189,18 +189,20 @@ TableDataSet &TDravMellRead::Table(const QString &number)
 
 TDravMellRead::LayoutWriter &TDravMellRead::writer(const QString &number, const RecordLayout &layout)
 {
-    LayoutWriter &slot = m_writers[&layout];
-    if (!slot.fields) {
-        OpenTable &open = openTable(number);
-        slot.fields = std::make_unique<RecordWriter>(*open.staging, layout);
-        // A field's message waits for the copy being written: had it failed, the read
-        // would have stopped before this line.
-        slot.fields->BeforeMessage = [this] {
-            if (copyFailed()) throw CopyFailed();
-        };
-        slot.table = &open;
-    }
-    return slot;
+    // Fourteen layouts at most, asked for on every record: a look along a short list.
+    for (LayoutWriter &slot : m_writers)
+        if (slot.layout == &layout) return slot;
+    // Made whole before it is kept: a table or column that is missing throws, and the
+    // next record of the layout tries again.
+    OpenTable &open = openTable(number);
+    auto fields = std::make_unique<RecordWriter>(*open.staging, layout);
+    // A field's message waits for the copy being written: had it failed, the read would
+    // have stopped before this line.
+    fields->BeforeMessage = [this] {
+        if (copyFailed()) throw CopyFailed();
+    };
+    m_writers.push_back({&layout, &open, std::move(fields)});
+    return m_writers.back();
 }
 
 void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &field)
@@ -226,8 +228,17 @@ int TDravMellRead::herdKeyOf(const FileLine &line)
     // Line after line holds the same key: the bytes of the last one read are compared
     // instead of read again.
     const QByteArrayView bytes = FieldBytes(line.bytes(), 4, 8);
-    if (m_lastKeySize > 0 && bytes.size() == m_lastKeySize && std::memcmp(bytes.data(), m_lastKeyBytes, size_t(m_lastKeySize)) == 0)
-        return m_lastKey;
+    if (m_lastKeySize > 0 && bytes.size() == m_lastKeySize) {
+        // A whole key is 8 bytes: compared as one word, asked twice a line.
+        if (m_lastKeySize == 8) {
+            quint64 key, last;
+            std::memcpy(&key, bytes.data(), 8);
+            std::memcpy(&last, m_lastKeyBytes, 8);
+            if (key == last) return m_lastKey;
+        } else if (std::memcmp(bytes.data(), m_lastKeyBytes, size_t(m_lastKeySize)) == 0) {
+            return m_lastKey;
+        }
+    }
     qint64 key = 0;
     if (!TryBytesToInt(bytes, key)) return HerdKeyOf(line.text()); // throws its error
     m_lastKeySize = bytes.size();

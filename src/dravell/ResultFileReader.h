@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,6 +135,7 @@ private:
     ResultFile::FileLine lineOf(const QString &text) { return ResultFile::FileLine(text, m_lineBuffer); }
     // A layout's table and the writer of its records, made on the layout's first record.
     struct LayoutWriter {
+        const ResultFile::RecordLayout *layout = nullptr;
         OpenTable *table = nullptr;
         std::unique_ptr<ResultFile::RecordWriter> fields;
     };
@@ -156,7 +158,7 @@ private:
 
     ResultReadContext &m_context;
     std::vector<OpenTable> m_tables;
-    std::map<const ResultFile::RecordLayout *, LayoutWriter> m_writers;
+    std::deque<LayoutWriter> m_writers; // stays in place as it grows
     // 002's columns of a repeated result's look-up, and its KDANBES; -1 until needed.
     std::vector<int> m_resultKeyFields;
     int m_repeatedField = -1;

@@ -11,6 +11,12 @@ namespace ResultFile {
 
 namespace {
 
+// A blank as QChar::isSpace sees an ASCII byte.
+inline bool AsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // The association of sires and dams kept by the national breeding association: such an
 // identity of a male animal is stored without it.
 constexpr int BreedingAssociation = 52;
@@ -111,14 +117,21 @@ RecordWriter::RecordWriter(StagingTable &table, const RecordLayout &layout) : m_
         case Conv::Test: fast = spec.rules & valueRules ? Fast::None : Fast::Test; break;
         case Conv::Date: fast = spec.rules & valueRules ? Fast::None : Fast::Date; break;
         case Conv::DayNumber: fast = spec.rules & valueRules ? Fast::None : Fast::DayNumber; break;
-        case Conv::Text: fast = spec.rules & (valueRules | Name) ? Fast::None : Fast::Text; break;
+        case Conv::Text:
+            fast = spec.rules & valueRules ? Fast::None : spec.rules & Name ? Fast::Name : Fast::Text;
+            break;
+        case Conv::BirthDate: fast = spec.rules & valueRules ? Fast::None : Fast::BirthDate; break;
+        case Conv::EntryDate: fast = spec.rules & valueRules ? Fast::None : Fast::EntryDate; break;
+        case Conv::SignedInt: fast = spec.rules & valueRules ? Fast::None : Fast::SignedInt; break;
         default: break;
         }
         m_entries.push_back({&spec, resolve(spec.column), resolve(spec.when.column), resolve(spec.numberColumn), spec.pos - 1,
                              spec.len, spec.rules, spec.when.kind, spec.conv, fast, scale});
     }
-    for (const Entry &entry : m_entries)
+    for (const Entry &entry : m_entries) {
         if (entry.spec->rules & HerdKey52) m_herdKeyEntries.push_back(entry);
+        m_end = std::max(m_end, entry.offset + std::max(entry.len, 0));
+    }
     m_sexField = table.fieldIndex(QStringLiteral("KDKOEN"));
 }
 
@@ -133,6 +146,7 @@ void RecordWriter::read(const FileLine &line, bool primary) const
     const QByteArrayView bytes = line.bytes();
     const char *const data = bytes.data();
     const int size = int(bytes.size());
+    const bool whole = size >= m_end;
     for (const Entry &entry : m_entries) {
         bool read = true;
         switch (entry.when) {
@@ -146,7 +160,7 @@ void RecordWriter::read(const FileLine &line, bool primary) const
         }
         if (read) {
             const char *const text = data + entry.offset;
-            const int n = entry.offset < size ? std::min(entry.len, size - entry.offset) : 0;
+            const int n = whole ? entry.len : entry.offset < size ? std::min(entry.len, size - entry.offset) : 0;
             qint64 number = 0;
             switch (entry.fast) {
             case Fast::Int:
@@ -267,6 +281,77 @@ void RecordWriter::readFromBytes(const Entry &entry, const FileLine &line, QByte
         else if (line.ownBytes() && !BeyondLatin1(text)) m_table.setLatin1Text(entry.field, text);
         else m_table.setText(entry.field, FieldView(line.text(), spec.pos, spec.len));
         return;
+    case Fast::Name: {
+        // A name of ASCII bytes: blanks trimmed, in lower case with a capital first, as
+        // CapitalizeFirst does it; any other byte, or nothing left, the general way.
+        qsizetype from = 0, to = text.size();
+        while (from < to && AsciiSpace(text[from])) ++from;
+        while (to > from && AsciiSpace(text[to - 1])) --to;
+        if (from == to) break;
+        char name[128];
+        if (to - from > qsizetype(sizeof name)) break;
+        bool ascii = true;
+        for (qsizetype i = from; i < to; ++i) {
+            const char c = text[i];
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            name[i - from] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        }
+        if (!ascii) break;
+        if (name[0] >= 'a' && name[0] <= 'z') name[0] = char(name[0] - ('a' - 'A'));
+        m_table.setLatin1Text(entry.field, QByteArrayView(name, to - from));
+        return;
+    }
+    case Fast::BirthDate: {
+        // Year, month and day numbers and a year after 1900 (an earlier one has its box):
+        // a month or day of 0 counts as 1, and a date that does not exist is none.
+        const QByteArrayView bytes = line.bytes();
+        qint64 year = 0, month = 0, day = 0;
+        if (!TryBytesToInt(FieldBytes(bytes, spec.pos, 4), year) || !TryBytesToInt(FieldBytes(bytes, spec.pos + 4, 2), month)
+            || !TryBytesToInt(FieldBytes(bytes, spec.pos + 6, 2), day) || year <= 1900)
+            break;
+        const QDate date{int(year), month == 0 ? 1 : int(month), day == 0 ? 1 : int(day)};
+        if (date.isValid()) m_table.setDate(entry.field, date);
+        else m_table.setNull(entry.field);
+        return;
+    }
+    case Fast::EntryDate: {
+        // A blank year is no date, a year that is no number the general error; a year up
+        // to 1900, a month or day that is no number or a date that does not exist is none.
+        const QByteArrayView bytes = line.bytes();
+        qint64 year = 0, month = 0, day = 0;
+        const QByteArrayView yearBytes = FieldBytes(bytes, spec.pos, 4);
+        const IntScan scan = ScanInt(yearBytes.data(), yearBytes.size(), year);
+        if (scan == IntScan::Other) break;
+        if (scan == IntScan::Blank || year <= 1900 || !TryBytesToInt(FieldBytes(bytes, spec.pos + 4, 2), month)
+            || !TryBytesToInt(FieldBytes(bytes, spec.pos + 6, 2), day)) {
+            m_table.setNull(entry.field);
+            return;
+        }
+        const QDate date{int(year), int(month), int(day)};
+        if (date.isValid() && year <= 9999) m_table.setDate(entry.field, date);
+        else m_table.setNull(entry.field);
+        return;
+    }
+    case Fast::SignedInt: {
+        // A sign column and the digits after it; blank digits are no value. The digits are
+        // trimmed of ASCII blanks: any other byte left (0xA0 is a blank in the text) makes
+        // them no number here, and the general way decides.
+        const QByteArrayView bytes = line.bytes();
+        const QByteArrayView digits = FieldBytes(bytes, spec.pos + 1, spec.len - 1);
+        if (BytesBlank(digits)) {
+            m_table.setNull(entry.field);
+            return;
+        }
+        qsizetype from = 0, to = digits.size();
+        while (from < to && AsciiSpace(digits[from])) ++from;
+        while (to > from && AsciiSpace(digits[to - 1])) --to;
+        qint64 number = 0;
+        if (!TryBytesToInt(digits.sliced(from, to - from), number)) break;
+        double value = double(number);
+        if (FieldBytes(bytes, spec.pos, 1) == QByteArrayView("-")) value = -value;
+        m_table.setInteger(entry.field, qint64(value));
+        return;
+    }
     case Fast::Int: // read by read itself
     case Fast::Dec:
     case Fast::None: break;

@@ -48,7 +48,7 @@ public:
 
 private:
     // How a field is read from the bytes; None: always the general way.
-    enum class Fast : quint8 { None, Int, Dec, Test, Date, DayNumber, Text };
+    enum class Fast : quint8 { None, Int, Dec, Test, Date, DayNumber, Text, Name, BirthDate, EntryDate, SignedInt };
     struct Entry {
         const FieldSpec *spec;
         int field;         // position of the column in the table
@@ -96,6 +96,7 @@ private:
 
     StagingTable &m_table;
     std::vector<Entry> m_entries;
+    int m_end = 0; // the end of the last field: a line this long holds every field whole
     std::vector<Entry> m_herdKeyEntries; // those with the association-52 key rule
     int m_sexField = -1; // KDKOEN, for the association-52 rules
 };

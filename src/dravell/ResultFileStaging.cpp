@@ -136,28 +136,49 @@ qint64 boundBits(const StagingValue &v)
     }
 }
 
-// Whether the parameter is bound to the value already. A text counts when it is plain
-// ASCII and the same as the bytes its parameter was bound to.
+// Whether a text is plain ASCII and the same as the bytes its parameter was bound to.
+bool textBound(const QString &text, const std::string &buffer)
+{
+    const qsizetype n = text.size();
+    if (size_t(n) != buffer.size()) return false;
+    const QChar *chars = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80 || char(c) != buffer[size_t(i)]) return false;
+    }
+    return true;
+}
+
+// Whether the parameter is bound to the value already: asked for every column of every
+// row, so one test of the kind and one of the figure. A value of another kind is never
+// bound already (the kind of a parameter not known is none of a value's).
 template <typename Bound>
-bool boundAlready(const StagingValue &v, const Bound &bound, const std::string &buffer)
+Q_ALWAYS_INLINE bool boundAlready(const StagingValue &v, const Bound &bound, const std::string &buffer)
 {
     using Kind = StagingValue::Kind;
-    if (!bound.known || bound.kind != v.kind) return false;
+    if (bound.kind != int(v.kind)) return false;
     switch (v.kind) {
     case Kind::Null: return true;
-    case Kind::Text: {
-        const qsizetype n = v.text.size();
-        if (size_t(n) != buffer.size()) return false;
-        const QChar *chars = v.text.constData();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = chars[i].unicode();
-            if (c >= 0x80 || char(c) != buffer[size_t(i)]) return false;
-        }
-        return true;
-    }
+    case Kind::Integer: return bound.bits == v.integer;
+    case Kind::Real: return bound.bits == bitsOfReal(v.real);
+    case Kind::Boolean: return bound.bits == (v.integer ? 1 : 0);
+    case Kind::Date: return bound.bits == v.date.toJulianDay();
+    case Kind::Text: return textBound(v.text, buffer);
     case Kind::Other: return false;
-    default: return bound.bits == boundBits(v);
     }
+    return false;
+}
+
+// The name's letters in lower case when it is plain ASCII; false otherwise.
+bool asciiLowerName(QStringView name, std::string &out)
+{
+    out.resize(size_t(name.size()));
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) return false;
+        out[size_t(i)] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return true;
 }
 
 } // namespace
@@ -271,6 +292,16 @@ StagingTable::StagingTable(const QSqlDatabase &db, const QString &tableName) : m
         m_native.push_back(integral ? Kind::Integer : c.type == FieldType::Float ? Kind::Real : Kind::Null);
     }
     m_written = QByteArray(qsizetype(m_defaulted.size()), '\0');
+    // Looked up by lower-case name only when every column's name is ASCII (SQLite keeps
+    // names unique without regard to case; the first column of a name wins all the same).
+    std::unordered_map<std::string, int> names;
+    std::string key;
+    bool ascii = true;
+    for (int i = 0; i < int(m_columns.size()) && ascii; ++i) {
+        ascii = asciiLowerName(m_columns[size_t(i)].name, key);
+        names.emplace(key, i);
+    }
+    if (ascii) m_asciiColumns = std::move(names);
 }
 
 StagingTable::~StagingTable()
@@ -302,6 +333,13 @@ void StagingTable::fail(sqlite3_stmt *st) const
 
 int StagingTable::fieldIndex(const QString &name) const
 {
+    // The layouts resolve hundreds of names a read. Between ASCII names the case-blind
+    // compare is one of lower-case letters; any other name is compared column by column.
+    std::string key;
+    if (!m_asciiColumns.empty() && asciiLowerName(name, key)) {
+        const auto found = m_asciiColumns.find(key);
+        return found == m_asciiColumns.end() ? -1 : found->second;
+    }
     for (int i = 0; i < int(m_columns.size()); ++i)
         if (m_columns[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
@@ -321,7 +359,9 @@ void StagingTable::outOfRange()
 
 void StagingTable::formCell(int field)
 {
-    stagingColumnForm(m_columns[size_t(field)].type, m_row[size_t(field)]);
+    StagingValue &cell = m_row[size_t(field)];
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+    if (cell.other) m_heldOther = true;
 }
 
 void StagingTable::setValue(int field, StagingValue &&value)
@@ -329,6 +369,7 @@ void StagingTable::setValue(int field, StagingValue &&value)
     StagingValue &cell = cellToSet(field);
     cell = std::move(value);
     stagingColumnForm(m_columns[size_t(field)].type, cell);
+    if (cell.other) m_heldOther = true;
 }
 
 void StagingTable::setDate(int field, const QDate &value)
@@ -337,6 +378,7 @@ void StagingTable::setDate(int field, const QDate &value)
     cell.kind = StagingValue::Kind::Date;
     cell.date = value;
     stagingColumnForm(m_columns[size_t(field)].type, cell);
+    if (cell.other) m_heldOther = true;
 }
 
 void StagingTable::setText(int field, QStringView value)
@@ -352,6 +394,7 @@ void StagingTable::setText(int field, QStringView value)
         if (!value.isEmpty()) std::memcpy(cell.text.data(), value.data(), size_t(value.size()) * sizeof(QChar));
     }
     stagingColumnForm(m_columns[size_t(field)].type, cell);
+    if (cell.other) m_heldOther = true;
 }
 
 void StagingTable::setLatin1Text(int field, QByteArrayView value)
@@ -362,6 +405,7 @@ void StagingTable::setLatin1Text(int field, QByteArrayView value)
     QChar *out = cell.text.data();
     for (const char c : value) *out++ = QChar(static_cast<unsigned char>(c));
     stagingColumnForm(m_columns[size_t(field)].type, cell);
+    if (cell.other) m_heldOther = true;
 }
 
 void StagingTable::setNull(int field)
@@ -385,9 +429,11 @@ void StagingTable::clearRow()
 {
     // Every cell at once: cheaper than keeping count of the ones a record sets. A text
     // keeps its buffer for the next row's; the kind alone says what is held.
-    for (StagingValue &cell : m_row) {
-        cell.kind = StagingValue::Kind::Null;
-        if (cell.other) cell.other.reset();
+    for (StagingValue &cell : m_row) cell.kind = StagingValue::Kind::Null;
+    // A variant is let go of only when the row held one: rare, and tested for once.
+    if (m_heldOther) {
+        for (StagingValue &cell : m_row) cell.other.reset();
+        m_heldOther = false;
     }
 }
 
@@ -425,15 +471,19 @@ void StagingTable::insertRow()
     Statement &statement = insertStatement();
     sqlite3_stmt *st = statement.handle;
     // Parameter i + 1 binds from the statement's buffer i, which outlives the step.
-    for (size_t i = 0; i < statement.fields.size(); ++i) {
-        const StagingValue &value = m_row[size_t(statement.fields[i])];
-        Bound &bound = statement.bound[i];
-        if (boundAlready(value, bound, statement.buffers[i])) continue;
-        bound.known = false;
+    const size_t count = statement.fields.size();
+    const int *const fields = statement.fields.data();
+    Bound *const bound = statement.bound.data();
+    for (size_t i = 0; i < count; ++i) {
+        const StagingValue &value = m_row[size_t(fields[i])];
+        if (boundAlready(value, bound[i], statement.buffers[i])) continue;
+        bound[i].kind = Bound::Unknown;
         if (stagingBindValue(st, int(i + 1), value, statement.buffers[i]) != SQLITE_OK) fail(st);
-        bound.known = value.kind != StagingValue::Kind::Other;
-        bound.kind = value.kind;
-        bound.bits = boundBits(value);
+        // A value kept as a variant is bound again every time.
+        if (value.kind != StagingValue::Kind::Other) {
+            bound[i].kind = int(value.kind);
+            bound[i].bits = boundBits(value);
+        }
     }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) fail(st);

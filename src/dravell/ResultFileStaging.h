@@ -124,9 +124,9 @@ private:
     // column that holds the value of the row before (the herd key, a test's date, an empty
     // column) is not bound again.
     struct Bound {
-        bool known = false;
-        StagingValue::Kind kind = StagingValue::Kind::Null;
-        qint64 bits = 0; // the integer, the double's bits or the date's day
+        static constexpr int Unknown = -1;
+        int kind = Unknown; // the StagingValue::Kind bound, Unknown before the first bind
+        qint64 bits = 0;    // the integer, the double's bits or the date's day
     };
     // A prepared statement and the fields bound to its parameters, in order.
     struct Statement {
@@ -155,11 +155,13 @@ private:
     QString m_tableName;
     QString m_quotedName;
     std::vector<Column> m_columns;
+    std::unordered_map<std::string, int> m_asciiColumns; // by lower-case name; empty: ask each column
     // Per column: the kind of number it keeps as set (Integer for an integer column or
     // one of no declared type, Real for a float), Null when it converts every number.
     std::vector<StagingValue::Kind> m_native;
     std::vector<int> m_defaulted; // columns with a default: written only when they hold a value
     std::vector<StagingValue> m_row;
+    bool m_heldOther = false; // whether a cell of the row may hold a variant
     // The inserts by the set of defaulted columns written (one byte per such column);
     // a table without defaults has one.
     std::unordered_map<QByteArray, Statement> m_inserts;

@@ -23,6 +23,35 @@ using namespace Dravell;
 
 namespace {
 
+// The UPDATEs of the animal table run on the connection while it lives, with their values.
+class TAnimalUpdates {
+public:
+    explicit TAnimalUpdates(const QSqlDatabase &herd) : m_handle(SqliteDb::handle(herd))
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &TAnimalUpdates::onStatement, this);
+    }
+    ~TAnimalUpdates() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    TAnimalUpdates(const TAnimalUpdates &) = delete;
+    TAnimalUpdates &operator=(const TAnimalUpdates &) = delete;
+
+    const QStringList &statements() const { return m_statements; }
+    // The animal an UPDATE ... WHERE IDFODID = '...' writes.
+    static QString animalOf(const QString &statement) { return statement.section(u'\'', -2, -2); }
+
+private:
+    static int onStatement(unsigned, void *self, void *statement, void *)
+    {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+        const QString text = QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        if (text.startsWith(QLatin1String("UPDATE dv_indakt")))
+            static_cast<TAnimalUpdates *>(self)->m_statements << text;
+        return 0;
+    }
+    sqlite3 *m_handle;
+    QStringList m_statements;
+};
+
 class HeldAnimalsTest : public DravellHerdFixture {
 protected:
     static constexpr int Key = 7123456;
@@ -142,20 +171,7 @@ TEST_F(HeldAnimalsTest, HeldChangesReadAndEndAsChangesPostedAtOnce)
 
 TEST_F(HeldAnimalsTest, AHeldAnimalIsWrittenOnceByItsNextPostOrAtTheEndInTheOrderHeld)
 {
-    std::vector<std::pair<std::string, QString>> updates;
-    sqlite3 *handle = SqliteDb::handle(herd());
-    sqlite3_trace_v2(
-        handle, SQLITE_TRACE_STMT,
-        [](unsigned, void *context, void *statement, void *) {
-            char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
-            const QString text = QString::fromUtf8(sql);
-            sqlite3_free(sql);
-            if (text.startsWith(QLatin1String("UPDATE dv_indakt")))
-                static_cast<std::vector<std::pair<std::string, QString>> *>(context)->emplace_back(
-                    text.section(u'\'', -2, -2).toStdString(), text.section(QLatin1String(" WHERE"), 0, 0));
-            return 0;
-        },
-        &updates);
+    const TAnimalUpdates updates(herd());
     const QStringList before = table();
     {
         TAnimalUpdate animals(*globals, herd(), common(), Key);
@@ -177,21 +193,23 @@ TEST_F(HeldAnimalsTest, AHeldAnimalIsWrittenOnceByItsNextPostOrAtTheEndInTheOrde
         back.set("VIKGMJK", 30);
         back.set("ANLAKT", 4);
         animals.Post(back);
-        EXPECT_TRUE(updates.empty());
+        EXPECT_TRUE(updates.statements().isEmpty());
         EXPECT_EQ(seen(animals.ReadAnimal(id(13))), seen(TAnimalUpdate(*globals, herd(), common(), Key).ReadAnimal(id(13))));
         // Another's walk writes its own change with the held one, in one statement.
         TAnimalRow walked = animals.ReadAnimal(id(11));
         walked.set("VIKGMJK", 28.0);
         animals.Post(walked);
-        ASSERT_EQ(updates.size(), 1u);
-        EXPECT_EQ(updates[0], std::make_pair(id(11).toStdString(), QStringLiteral("UPDATE dv_indakt SET ANLAKT = 3, VIKGMJK = 28.0")));
+        ASSERT_EQ(updates.statements().size(), 1);
+        EXPECT_EQ(TAnimalUpdates::animalOf(updates.statements()[0]), id(11));
+        EXPECT_EQ(updates.statements()[0].section(QLatin1String(" WHERE"), 0, 0),
+                  QStringLiteral("UPDATE dv_indakt SET ANLAKT = 3, VIKGMJK = 28.0"));
         // The rest at the end; a second end writes nothing more.
         animals.PostHeld();
         animals.PostHeld();
     }
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    ASSERT_EQ(updates.size(), 2u);
-    EXPECT_EQ(updates[1].first, id(14).toStdString());
+    const QStringList written = updates.statements();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(TAnimalUpdates::animalOf(written[1]), id(14));
     EXPECT_EQ(rows("SELECT IDBONR, ANLAKT, VIKGMJK FROM dv_indakt ORDER BY rowid"),
               (QStringList{"11|3|28", "12|NULL|NULL", "13|4|30", "14|3|31.5"}));
 }
@@ -249,23 +267,14 @@ TEST_F(HeldRunTest, EachAnimalOfTheSummaryAndTheTestRecordsIsWrittenOnce)
                                             {"KDKOEN", 2}, {"IDBONR", number}, {"IDPNR", 202503}, {"KDAVKAST", 1},
                                             {"VIKGMJ", milk}, {"PCPROT", 3.4}, {"PCFETT", 4.1}, {"KDDIVMAS", 0}});
 
-    std::map<std::string, int> yieldWrites;
-    sqlite3 *handle = SqliteDb::handle(herd());
-    sqlite3_trace_v2(
-        handle, SQLITE_TRACE_STMT,
-        [](unsigned, void *context, void *statement, void *) {
-            char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
-            const QString text = QString::fromUtf8(sql);
-            sqlite3_free(sql);
-            if (text.startsWith(QLatin1String("UPDATE dv_indakt")) && text.contains(QLatin1String("VIKGMJK")))
-                ++(*static_cast<std::map<std::string, int> *>(context))[text.section(u'\'', -2, -2).toStdString()];
-            return 0;
-        },
-        &yieldWrites);
+    const TAnimalUpdates updates(herd());
     TUpdateRun run(*globals, herd(), common());
     run.PrintList = [](QWidget *) {};
     const bool done = run.Execute();
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    std::map<std::string, int> yieldWrites;
+    for (const QString &statement : updates.statements())
+        if (statement.contains(QLatin1String("VIKGMJK")))
+            ++yieldWrites[TAnimalUpdates::animalOf(statement).toStdString()];
     ASSERT_TRUE(done);
     EXPECT_EQ(yieldWrites, (std::map<std::string, int>{{"071234560012202", 1}, {"071234560015202", 1}}));
     EXPECT_EQ(rows("SELECT IDFODID, VIKGMJK FROM dv_indakt ORDER BY rowid"),

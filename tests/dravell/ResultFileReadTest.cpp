@@ -564,6 +564,68 @@ TEST(ResultFileReadTest, ReadingTheBytesGivesWhatReadingTheTextGives)
     EXPECT_GT(refused, 1000);
 }
 
+// The animal record's name, birth date, entry date and signed index read from the bytes
+// give what the text gives at the edges of their rules: the birth year's box at 1900, a
+// month or day of 0, dates that do not exist, blanks the text trims (tab, 0xA0), letters
+// beyond ASCII, a sign with blanks, and the line cut inside the field.
+TEST(ResultFileReadTest, TheAnimalRecordsOddFieldsReadFromTheBytesAsFromTheText)
+{
+    using namespace ResultFile;
+    ResultTest::Context context;
+    TestSupport::MessageBoxRecorder boxes;
+    const QString table = QStringLiteral("dv_b86007");
+    StagingTable byText(context.common(), table), byBytes(context.common(), table);
+    const RecordWriter textWriter(byText, Layout007()), bytesWriter(byBytes, Layout007());
+    auto outcome = [&](StagingTable &staging, const std::function<void()> &read) {
+        boxes.clear();
+        QStringList out;
+        try {
+            read();
+            for (int c = 0; c < staging.fieldCount(); ++c)
+                out << QString::number(int(staging.cell(c).kind)) + QLatin1Char(':') + staging.cell(c).toVariant().toString();
+        } catch (const TavoError &error) {
+            out << QStringLiteral("error: ") + error.message();
+        }
+        staging.clearRow();
+        return (out + boxes.texts()).join(QLatin1String(" | "));
+    };
+    // A record every field of which reads: numbers of zeros, a birth date after 1900.
+    int width = 0;
+    for (const FieldSpec &f : Layout007()) width = std::max(width, f.pos + f.len - 1);
+    QByteArray record(width, '0');
+    record.replace(0, 3, "007");
+    record.replace(30, 8, "20200101");
+    const struct {
+        int pos;
+        QByteArray text;
+    } cases[] = {
+        // BEDJUR, a name of 8 at 102
+        {102, "anna    "}, {102, "  ANNA  "}, {102, "\tbo\t    "}, {102, "maj-brit"}, {102, "aB cD   "}, {102, "12ab    "},
+        {102, "\xC5sa     "}, {102, "\xA0" "Eva    "}, {102, "Eva\xA0   "}, {102, "\x85" "eva    "}, {102, "        "},
+        {102, "\x01" "x      "}, {102, "e\x9A" "a     "},
+        // DAFOED, a birth date at 31
+        {31, "19000101"}, {31, "19010101"}, {31, "19010000"}, {31, "20230230"}, {31, "2023 101"}, {31, "abcd0101"},
+        {31, "        "}, {31, " 2023010"}, {31, "-1230101"}, {31, "+2020101"}, {31, "0000    "}, {31, "20201\xA0" "01"},
+        // DAINGANG, an entry date at 110
+        {110, "        "}, {110, "    0101"}, {110, "19000101"}, {110, "19010101"}, {110, "2023 2 1"}, {110, "20231301"},
+        {110, "99990101"}, {110, "abcd0101"}, {110, "2023ab01"}, {110, "0000    "}, {110, "\t   0101"}, {110, "+2020101"},
+        // REKOINDEX, a sign and three digits at 118
+        {118, "-123"}, {118, "+ 12"}, {118, " 12 "}, {118, "    "}, {118, "-   "}, {118, "- 1\t"}, {118, "-\xA0" "12"},
+        {118, " 12\xA0"}, {118, "-1a2"}, {118, "--12"}, {118, "0000"}, {118, " -12"}, {118, "\xA0\xA0" "12"}};
+    for (const auto &c : cases) {
+        QByteArray bytes = record;
+        bytes.replace(c.pos - 1, c.text.size(), c.text);
+        // The whole record, and the record cut in the field and just after it.
+        for (const qsizetype cut : {bytes.size(), qsizetype(c.pos + 2), qsizetype(c.pos - 1 + c.text.size())}) {
+            const QByteArray cutBytes = bytes.left(cut);
+            const QString line = SplitLines(cutBytes).value(0);
+            const QString expected = outcome(byText, [&] { textWriter.read(line, true); });
+            EXPECT_EQ(outcome(byBytes, [&] { bytesWriter.read(FileLine(cutBytes), true); }), expected)
+                << c.pos << " " << cutBytes.mid(c.pos - 1).toHex(' ').constData();
+        }
+    }
+}
+
 // The staging table the reader writes straight through its inserts: what it stores is
 // what a table data set stores for the same values, an empty column gets its default,
 // and its deletes, look-ups and failures.
@@ -739,6 +801,21 @@ TEST_F(ResultFileStagingTest, RowsThatRepeatOrChangeTheValuesOfTheRowBeforeAreSt
     };
     EXPECT_EQ(dump(QStringLiteral("written")), dump(QStringLiteral("expected")));
     EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT count(*) FROM written")).toInt(), 400);
+}
+
+TEST_F(ResultFileStagingTest, FindsAColumnByItsNameInAnyCase)
+{
+    StagingTable table(db, QStringLiteral("written"));
+    const char *const names[] = {"IDBFORBES", "KDKOEN", "VIKT", "DADAT", "NAMN", "KDJA", "FRITT"};
+    for (int i = 0; i < 7; ++i) {
+        const QString name = QString::fromLatin1(names[i]);
+        EXPECT_EQ(table.fieldIndex(name), i) << names[i];
+        EXPECT_EQ(table.fieldIndex(name.toLower()), i) << names[i];
+        EXPECT_EQ(table.fieldIndex(name.left(1) + name.mid(1).toLower()), i) << names[i];
+    }
+    for (const QString &unknown : {QString(), QStringLiteral("NAM"), QStringLiteral("NAMNN"), QStringLiteral("N\u00C5MN"),
+                                   QStringLiteral("KDKOEN ")})
+        EXPECT_EQ(table.fieldIndex(unknown), -1) << unknown.toStdString();
 }
 
 TEST_F(ResultFileStagingTest, DeletesAHerdOrItsMalesAndFindsARow)
