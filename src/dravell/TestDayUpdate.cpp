@@ -423,11 +423,14 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
         }
     }
 
-    // Every test of the file is a test of the herd.
+    // Every test of the file is a test of the herd: each test the herd lacks is appended
+    // once, in the order the file first brings it. The tests are told apart before the
+    // herd is asked, and the herd is asked by the test's own number (an IDPNR left bare
+    // inside the NOT EXISTS would be the herd table's own).
     Exec(m_herd,
-         QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT DISTINCT %2 "
-                        "FROM %1.dv_b86002 WHERE IDBFORBES = ? AND NOT EXISTS (SELECT 1 FROM dv_bespm b "
-                        "WHERE b.IDPNR = %2)")
+         QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT testNo FROM (SELECT DISTINCT %2 AS testNo "
+                        "FROM %1.dv_b86002 WHERE IDBFORBES = ?) WHERE NOT EXISTS (SELECT 1 FROM dv_bespm b "
+                        "WHERE b.IDPNR = testNo)")
              .arg(TDbGlobals::CommonSchema, TestDayNumber),
          {m_forBesKey});
 

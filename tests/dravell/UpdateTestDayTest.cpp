@@ -323,6 +323,24 @@ TEST_F(UpdateTestDayTest, TestDayRecordsOfOneTestTwiceAndWithoutYieldAndTestZero
     EXPECT_EQ(rows("SELECT IDPNR FROM dv_bespm ORDER BY IDPNR"), (QStringList{"0", "202501", "202502", "202503"}));
 }
 
+TEST_F(UpdateTestDayTest, TestDayRecordsAppendOnlyTheTestsTheHerdLacks)
+{
+    // The herd has one test of the file already (with its date) and one the file lacks.
+    exec("INSERT INTO dv_bespm (IDPNR, DAPROVMJK) VALUES (202412, '2024-12-10'), (202502, '2025-02-11')");
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ");
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202503, 1, 30.0});
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202502, 1, 28.0});
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202501, 1, 27.0});
+    stage("dv_b86002", cols, {7, 123456, 13, 20, 2, 13, 202503.4, 1, 20.0});
+    stage("dv_b86002", cols, {7, 123456, 13, 20, 2, 13, 202501, 1, 21.0});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202503;
+    TTestDayUpdate u = update();
+    u.UpdateTestDayRecords(animals);
+    EXPECT_EQ(rows("SELECT IDPNR, DAPROVMJK FROM dv_bespm ORDER BY rowid"),
+              (QStringList{"202412|2024-12-10", "202502|2025-02-11", "202503|NULL", "202501|NULL"}));
+}
+
 TEST_F(UpdateTestDayTest, AnUdderClassThatIsNoNumberStopsTheTestDayRecordsUnlessTheRecordHasNoYield)
 {
     const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, KDJUVKL");
