@@ -22,10 +22,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
+#include <vector>
 
 class QLineEdit;
 class QStatusBar;
@@ -182,6 +186,15 @@ public:
     qint16 LoadUreaGrouping();
     void SaveUreaGrouping(qint16 value);
     bool LoadUpdateCmViFlag();
+    // The first row's values of these BESVAR columns in the forms the table's data set
+    // gives them (nulls when the table is empty): one statement, where opening the data
+    // set for a few values reads the catalogue and the whole row. Throws DbError as the
+    // open would (no table, a missing column).
+    static std::vector<QVariant> ReadHerdSettings(const QSqlDatabase &herd,
+                                                  std::initializer_list<const char *> columns);
+    // A setting read as a data set's field gives it as a flag or as a whole number.
+    static bool SettingFlag(const QVariant &value);
+    static qlonglong SettingInteger(const QVariant &value);
     bool HasLactationCurves();
     bool HasOccupancyPlan();
     bool AnimalTableHasId();

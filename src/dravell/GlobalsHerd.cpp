@@ -2,7 +2,9 @@
 // table, all on the herd connection.
 #include "Globals.h"
 
+#include "DataSet.h"
 #include "DataSetRoutines.h"
+#include "DataSetSql.h"
 #include "DataSetTable.h"
 #include "GlobalsSql.h"
 #include "SqlConnectionRoutines.h"
@@ -16,6 +18,33 @@ namespace {
 const char *const kSortColumns[5] = {"BEFBINDEX", "BEKKINDEX", "BEUKINDEX", "BEPMINDEX", "BEDSINDEX"};
 
 } // namespace
+
+std::vector<QVariant> TGlobals::ReadHerdSettings(const QSqlDatabase &herd, std::initializer_list<const char *> columns)
+{
+    QStringList names;
+    for (const char *column : columns)
+        names << QuoteSqlIdentifier(QLatin1String(column));
+    // NOT INDEXED walks the table in its own order, the first row being the one the data
+    // set over the table shows first.
+    SqliteStatement row(herd, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
+                                  .arg(names.join(QStringLiteral(", ")),
+                                       QuoteSqlIdentifier(MakeTableName(2, QStringLiteral("BESVAR")))));
+    std::vector<QVariant> values(columns.size());
+    if (row.step())
+        for (int c = 0; c < int(values.size()); ++c)
+            values[size_t(c)] = row.value(c, FieldTypeFromDeclared(row.declaredType(c)));
+    return values;
+}
+
+bool TGlobals::SettingFlag(const QVariant &value)
+{
+    return value.isNull() ? false : DataSet::convertValue(FieldType::Boolean, value).toBool();
+}
+
+qlonglong TGlobals::SettingInteger(const QVariant &value)
+{
+    return value.isNull() ? 0 : DataSet::convertValue(FieldType::Integer, value).toLongLong();
+}
 
 std::unique_ptr<TableDataSet> TGlobals::openBesvar(bool readOnly) const
 {
@@ -92,10 +121,12 @@ bool TGlobals::SaveFeedFlags()
 void TGlobals::LoadHerdFlags()
 {
     try {
-        std::unique_ptr<TableDataSet> table = openBesvar(true);
+        const auto &names = GlobalsSql::ShowFlagColumns;
+        const std::vector<QVariant> values =
+            ReadHerdSettings(herdDb(), {names[0], names[1], names[2], names[3], names[4], names[5]});
         std::array<bool, 6> flags{};
         for (int i = 0; i < 6; ++i)
-            flags[size_t(i)] = table->fieldByName(QString::fromLatin1(GlobalsSql::ShowFlagColumns[i])).asBoolean();
+            flags[size_t(i)] = SettingFlag(values[size_t(i)]);
         ShowFlags = flags;
     } catch (const std::exception &) {
         // The flags keep their values.
@@ -123,7 +154,7 @@ void TGlobals::SaveUreaGrouping(qint16 value)
 bool TGlobals::LoadUpdateCmViFlag()
 {
     try {
-        return openBesvar(true)->fieldByName(QStringLiteral("KDUPPDCMVI")).asBoolean();
+        return SettingFlag(ReadHerdSettings(herdDb(), {"KDUPPDCMVI"}).front());
     } catch (const std::exception &) {
         return false;
     }

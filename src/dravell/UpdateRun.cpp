@@ -45,12 +45,27 @@ bool BesvarFlag(const QSqlDatabase &herd, const char *column)
     return row.next() && row.value(0).toBool();
 }
 
+// The herd's dry-off setting as the herd's settings read as a whole would give it: 0 when
+// the settings cannot be read or a column before it in that read is not a number.
+quint8 HerdDryOffSetting(const QSqlDatabase &herd)
+{
+    try {
+        const std::vector<QVariant> values = TGlobals::ReadHerdSettings(herd, {"KDBERLEVV", "KDBERLVUD", "KDDRTILL"});
+        quint8 setting = 0;
+        for (const QVariant &value : values)
+            setting = quint8(int(TGlobals::SettingInteger(value)));
+        return setting;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
 } // namespace
 
 TUpdateRun::TUpdateRun(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common)
     : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(globals.GetForBesKey())
 {
-    m_herdFst = std::make_unique<TBesFst>(nullptr, m_herd);
+    m_herdDrTill = HerdDryOffSetting(m_herd);
     m_animals = std::make_unique<TAnimalUpdate>(m_globals, m_herd, m_common, m_forBesKey);
     m_testDays = std::make_unique<TTestDayUpdate>(m_herd, m_common, m_forBesKey);
     m_herdFigures = std::make_unique<THerdFigures>(m_herd, m_common, m_forBesKey, m_globals.LatestTestNo);
@@ -230,7 +245,7 @@ void TUpdateRun::runValidFileSteps()
     m_animals->FileTestNo = FileTestNo;
     m_animals->FileTestDate = FileTestDate;
     m_animals->UpdWeightFromGirth = UpdWeightFromGirth;
-    m_animals->HerdDrTill = m_herdFst->KDDRTILL;
+    m_animals->HerdDrTill = m_herdDrTill;
     m_animals->ServiceStatusWins = BesvarFlag(m_herd, "KDDVUPPD");
     m_animals->EventStamp = QDateTime::currentDateTime();
 

@@ -27,7 +27,6 @@ class QWidget;
 
 namespace Dravell {
 
-class TBesFst;
 class TDeviations;
 class TEventUpdate;
 class TGlobals;
@@ -105,7 +104,6 @@ public:
     TEventUpdate &Events() { return *m_events; }
     THerdFigures &HerdFigures() { return *m_herdFigures; }
     TTestDayUpdate &TestDays() { return *m_testDays; }
-    TBesFst &HerdFst() { return *m_herdFst; }
 
 private:
     void runValidFileSteps();
@@ -128,7 +126,8 @@ private:
     // would otherwise read the summary rows again to find them.
     std::optional<QStringList> m_takenSummaryIds;
     bool m_updateBodyCondition = false;
-    std::unique_ptr<TBesFst> m_herdFst;
+    // The herd's setting for dry-offs (KDDRTILL), read when the run is made.
+    quint8 m_herdDrTill = 0;
     std::unique_ptr<TAnimalUpdate> m_animals;
     std::unique_ptr<TTestDayUpdate> m_testDays;
     std::unique_ptr<THerdFigures> m_herdFigures;

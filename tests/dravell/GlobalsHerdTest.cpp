@@ -2,7 +2,11 @@
 // display settings objects.
 #include "DravellTestSupport.h"
 
+#include "DataSetTable.h"
+#include "DbDef.h"
 #include "FStat.h"
+
+#include <optional>
 
 using namespace Dravell;
 
@@ -52,6 +56,54 @@ TEST_F(GlobalsHerdTest, FlagsAndGrouping)
     EXPECT_FALSE(globals->HasLactationCurves());
     EXPECT_FALSE(globals->HasOccupancyPlan());
     EXPECT_TRUE(globals->AnimalTableHasId());
+}
+
+// The settings read by one statement are what the table opened as a data set shows: a
+// flag and a whole number of every stored form, a value neither reads (the data set's
+// error), and an empty table (nothing set).
+TEST_F(GlobalsHerdTest, SettingsReadByOneStatementAreWhatTheTableAsADataSetShows)
+{
+    const auto fromDataSet = [&](const char *column, bool flag) -> std::optional<qlonglong> {
+        try {
+            TableDataSet table(herd(), MakeTableName(2, QStringLiteral("BESVAR")));
+            table.setReadOnly(true);
+            table.open();
+            const DataSetField field = table.fieldByName(QLatin1String(column));
+            return flag ? qlonglong(field.asBoolean()) : field.asLargeInt();
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    };
+    const auto fromStatement = [&](const char *column, bool flag) -> std::optional<qlonglong> {
+        try {
+            const QVariant value = TGlobals::ReadHerdSettings(herd(), {"KDBERLEVV", column}).at(1);
+            return flag ? qlonglong(TGlobals::SettingFlag(value)) : TGlobals::SettingInteger(value);
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    };
+    const QVariantList stored{QVariant(), 0, 1, 2, -1, 1.5, 0.4, QStringLiteral("1"), QStringLiteral("0"),
+                              QStringLiteral("true"), QStringLiteral("abc"), QString(""), QStringLiteral(" 3 "),
+                              QByteArray("\x01", 1)};
+    for (const char *column : {"KDUPPDCMVI", "KDDRTILL", "KDSKVIFST", "ANBERDAGFR"}) {
+        for (const QVariant &value : stored) {
+            exec(QStringLiteral("UPDATE dv_besvar SET %1 = ?").arg(QLatin1String(column)), {value});
+            for (const bool flag : {true, false})
+                EXPECT_EQ(fromStatement(column, flag), fromDataSet(column, flag))
+                    << column << " " << value.toString().toStdString() << (flag ? " flag" : " number");
+        }
+    }
+    EXPECT_EQ(fromStatement("NOSUCHCOLUMN", true), std::nullopt);
+
+    exec(QStringLiteral("UPDATE dv_besvar SET KDUPPDCMVI = 1, KDSKVIFST = 1"));
+    globals->LoadHerdFlags();
+    EXPECT_TRUE(globals->ShowFlags[0]);
+    EXPECT_TRUE(globals->LoadUpdateCmViFlag());
+    exec(QStringLiteral("DELETE FROM dv_besvar"));
+    EXPECT_FALSE(globals->LoadUpdateCmViFlag());
+    globals->LoadHerdFlags();
+    EXPECT_EQ(globals->ShowFlags, (std::array<bool, 6>{}));
+    EXPECT_EQ(fromStatement("KDDRTILL", false), fromDataSet("KDDRTILL", false));
 }
 
 TEST_F(GlobalsHerdTest, UpdateYoungStockFlags)
