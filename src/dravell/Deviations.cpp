@@ -124,29 +124,30 @@ bool TDeviations::CountExits(const QString &idFodId) const
 
 void TDeviations::ApplyExitRules(TAnimalRow &animal)
 {
-    const QString id = animal.value(QStringLiteral("IDFODID")).toString();
-    const QDate exit = animal.date(QStringLiteral("DAUTG"));
-    const QDate purchase = animal.date(QStringLiteral("DAINK"));
-    const bool passive = animal.value(QStringLiteral("KDPAUTG")).toBool();
+    // The columns keep their positions in the animal rows: no name is hashed per animal.
+    const QString id = animal.value("IDFODID"_col).toString();
+    const QDate exit = animal.date("DAUTG"_col);
+    const QDate purchase = animal.date("DAINK"_col);
+    const bool passive = animal.value("KDPAUTG"_col).toBool();
 
     // Bought back after the exit, or passive by an exit the service does not know.
     const bool boughtBack = exit.isValid() && purchase.isValid() && exit < purchase;
     if (boughtBack || (exit.isValid() && passive && !CountExits(id))) {
-        animal.set(QStringLiteral("DAUTG"), QVariant());
-        animal.set(QStringLiteral("KDPAUTG"), Flag(false));
+        animal.set("DAUTG"_col, QVariant());
+        animal.set("KDPAUTG"_col, Flag(false));
     }
 
-    const QDate remaining = animal.date(QStringLiteral("DAUTG"));
+    const QDate remaining = animal.date("DAUTG"_col);
     const bool unknownExit = remaining.isValid() && !CountExits(id);
     // Set as the read gives it, and only when it changes: an animal whose mark stays keeps
     // its row as read, so that its post has nothing to write.
-    const QString mark = QStringLiteral("KDDAUTG");
-    const QVariant &held = animal.values.at(animal.values.position(mark));
+    const TColumn &mark = "KDDAUTG"_col;
+    const QVariant &held = animal.value(mark);
     if (held.typeId() != QMetaType::LongLong || held.toLongLong() != qlonglong(unknownExit))
         animal.set(mark, qlonglong(unknownExit));
     if (unknownExit) {
-        const int runningNo = animal.intValue(QStringLiteral("IDBONR"));
-        AddDeviation(Exit, animal.value(QStringLiteral("DAUTG")), QVariant(), runningNo);
+        const int runningNo = animal.intValue("IDBONR"_col);
+        AddDeviation(Exit, animal.value("DAUTG"_col), QVariant(), runningNo);
         ExitDeviationIds << QString::number(runningNo);
     }
 }
