@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -270,6 +271,20 @@ char *putUtf8(char *out, QStringView text)
     const char16_t *const end = unit + text.size();
     if (unit != end && (*unit == 0xFEFF || *unit == 0xFFFE))
         return nullptr;
+    // Most bound texts are ASCII (identities, codes): four units at a time while all four
+    // are below 0x80.
+    while (end - unit >= 4) {
+        quint64 four;
+        std::memcpy(&four, unit, sizeof four);
+        if (four & 0xFF80FF80FF80FF80ull)
+            break;
+        out[0] = char(four);
+        out[1] = char(four >> 16);
+        out[2] = char(four >> 32);
+        out[3] = char(four >> 48);
+        out += 4;
+        unit += 4;
+    }
     for (; unit != end; ++unit) {
         const char16_t c = *unit;
         if (c < 0x80) {
@@ -496,17 +511,79 @@ QVariant TStatement::value(int column) const
     return out;
 }
 
+namespace {
+
+// The states of the variants a row's read makes, built once: a value is made by copying
+// its form's whole state and then setting the number, instead of building the state field
+// by field over an empty variant for every value. Each gives what PutWhole, PutReal and
+// PutNullText give.
+struct TReadForms {
+    QVariant::Private whole{QMetaType::fromType<qlonglong>()};
+    QVariant::Private real{QMetaType::fromType<double>()};
+    QVariant::Private nullText{QMetaType::fromType<QString>()};
+    QVariant::Private text{QMetaType::fromType<QString>()};
+
+    TReadForms()
+    {
+        // A null text's string is QString(), whose state is all zero, as the form's is.
+        nullText.is_null = true;
+    }
+};
+
+const TReadForms &readForms()
+{
+    static const TReadForms forms;
+    return forms;
+}
+
+// The next value of the row, made in the form's state. The number is set by the caller.
+Q_ALWAYS_INLINE QVariant::Private &appendForm(TRowValues &values, const QVariant::Private &form)
+{
+    QVariant::Private &d = values.emplace_back().data_ptr();
+    std::memcpy(static_cast<void *>(&d), &form, sizeof d);
+    return d;
+}
+
+Q_ALWAYS_INLINE QVariant::Private &appendForm(std::vector<QVariant> &values, const QVariant::Private &form)
+{
+    QVariant::Private &d = values.emplace_back().data_ptr();
+    std::memcpy(static_cast<void *>(&d), &form, sizeof d);
+    return d;
+}
+
+} // namespace
+
 template <class Values>
 void TStatement::appendTo(Values &values, int count) const
 {
+    // Room for the whole row at once when the values start here (growing a longer list
+    // stays the container's own); each value is read before its slot is made, so the
+    // slot's state is written once.
+    if (values.empty())
+        values.reserve(size_t(std::max(count, 0)));
+    const TReadForms &forms = readForms();
     const int columns = std::min(count, columnCount());
     for (int c = 0; c < columns; ++c) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, c);
-        const int type = sqlite3_value_type(v);
-        if (type == SQLITE_TEXT)
-            PutText(values.emplace_back(), sharedText(c, v));
-        else
-            readInto(values.emplace_back(), v, type);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: {
+            const qlonglong whole = sqlite3_value_int64(v);
+            appendForm(values, forms.whole).set(whole);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_value_double(v);
+            appendForm(values, forms.real).set(real);
+            break;
+        }
+        case SQLITE_NULL: appendForm(values, forms.nullText); break;
+        case SQLITE_TEXT: {
+            const QString &text = sharedText(c, v);
+            new (&appendForm(values, forms.text).data.data) QString(text);
+            break;
+        }
+        default: values.emplace_back() = SqliteDb::readValue(v); break;
+        }
     }
     for (int c = std::max(columns, 0); c < count; ++c)
         values.emplace_back();
@@ -766,20 +843,17 @@ QDate DateOf(const QVariant &value)
         // the general way, which gives the same date for these (and a null date for the
         // empty text that NULL is read as).
         const QString &text = *static_cast<const QString *>(value.constData());
-        if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-') {
-            const QChar *units = text.constData();
-            int parts[8];
-            bool digits = true;
-            for (int i = 0, at = 0; i < 10; ++i) {
-                if (i == 4 || i == 7)
-                    continue;
-                const char16_t c = units[i].unicode();
-                digits = digits && c >= u'0' && c <= u'9';
-                parts[at++] = int(c - u'0');
-            }
-            if (digits) {
-                const int year = parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
-                return year > 0 ? GregorianDate(year, parts[4] * 10 + parts[5], parts[6] * 10 + parts[7]) : QDate();
+        if (text.size() >= 10) {
+            const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+            // Each digit's value; one that is no digit wraps round to a large number.
+            const auto digit = [units](int at) { return unsigned(units[at]) - unsigned(u'0'); };
+            const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+            const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
+            const bool digits = (y0 < 10) & (y1 < 10) & (y2 < 10) & (y3 < 10) & (m0 < 10) & (m1 < 10) & (d0 < 10)
+                                & (d1 < 10);
+            if (digits && units[4] == u'-' && units[7] == u'-') {
+                const int year = int(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+                return year > 0 ? GregorianDate(year, int(m0 * 10 + m1), int(d0 * 10 + d1)) : QDate();
             }
         }
         if (text.isEmpty())

@@ -1,6 +1,7 @@
 // Values bound by a kept statement are stored as QtSql's own binding stores them.
 #include "GlobalsSql.h"
 #include "NamedRow.h"
+#include "SqliteDb.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -363,6 +364,89 @@ TEST(StatementBindTest, AColumnAskedByNameIsFoundAsQtSqlFindsItAlsoAfterTheTable
         ASSERT_NE(widened, allExpected);
         EXPECT_EQ(readByName(all, true), widened);
         EXPECT_EQ(readByName(all, true), widened);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(StatementBindTest, ValuesAppendedAfterOthersHoldTheStateQtSqlReadsAndKeepTheOthers)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        const QString select = QStringLiteral(
+            "SELECT 7, -9223372036854775808, 2.5, -0.0, NULL, '', 'a', '\u00e5r', x'6162', x'', '2025-08-01'");
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(select));
+        ASSERT_TRUE(read.next());
+        const int count = read.record().count();
+        const auto sameState = [](const QVariant &got, const QVariant &expected) {
+            return got.metaType() == expected.metaType() && got.isNull() == expected.isNull() &&
+                   got.data_ptr().is_null == expected.data_ptr().is_null && got == expected &&
+                   got.toString() == expected.toString();
+        };
+        GlobalsSql::TStatement kept(SqliteDb::handle(db), select);
+        ASSERT_TRUE(kept.step());
+        // Two columns more than the select has read as empty values.
+        std::vector<QVariant> list{QStringLiteral("before"), 1};
+        kept.appendValues(list, count + 2);
+        TRowValues row(std::vector<QVariant>{QStringLiteral("before")});
+        kept.appendValues(row, count + 2);
+        ASSERT_EQ(list.size(), size_t(count + 4));
+        ASSERT_EQ(row.size(), size_t(count + 3));
+        EXPECT_EQ(list[0], QVariant(QStringLiteral("before")));
+        EXPECT_EQ(list[1], QVariant(1));
+        EXPECT_EQ(row[0], QVariant(QStringLiteral("before")));
+        for (int c = 0; c < count; ++c) {
+            EXPECT_TRUE(sameState(list[size_t(c + 2)], read.value(c))) << c;
+            EXPECT_TRUE(sameState(row[size_t(c + 1)], read.value(c))) << c;
+            EXPECT_TRUE(sameState(kept.value(c), read.value(c))) << c;
+        }
+        for (int c = count; c < count + 2; ++c) {
+            EXPECT_FALSE(list[size_t(c + 2)].isValid()) << c;
+            EXPECT_FALSE(row[size_t(c + 1)].isValid()) << c;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(StatementBindTest, TextsWithAnyCharacterAtAnyPlaceAreStoredAsQtSqlStoresThem)
+{
+    // ASCII texts of each length up to nine, and the same with a wider character (or the
+    // last and first code points of a UTF-8 length) at each place.
+    QVariantList values;
+    const QString ascii = QStringLiteral("a\x7f" "1B-c9 z");
+    for (int size = 0; size <= 9; ++size) {
+        values << ascii.left(size);
+        for (const char16_t wide : {u'\u0080', u'\u00e5', u'\u07ff', u'\u0800', u'\u20ac'})
+            for (int at = 0; at < size; ++at) {
+                QString text = ascii.left(size);
+                text[at] = QChar(wide);
+                values << text;
+            }
+    }
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (way INTEGER, n INTEGER, value)"));
+        for (int way : {0, 1}) {
+            std::unique_ptr<GlobalsSql::TStatementScope> scope;
+            if (way == 1)
+                scope = std::make_unique<GlobalsSql::TStatementScope>(db);
+            for (int n = 0; n < values.size(); ++n)
+                GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {way, n, values.at(n)});
+        }
+        QStringList stored[2];
+        QSqlQuery read(db);
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT way, typeof(value), hex(value) FROM t ORDER BY way, n")));
+        while (read.next())
+            stored[read.value(0).toInt()] << read.value(1).toString() + u'|' + read.value(2).toString();
+        ASSERT_EQ(stored[0].size(), values.size());
+        EXPECT_EQ(stored[1], stored[0]);
+        EXPECT_EQ(stored[0].at(1), QStringLiteral("text|61"));
     }
     QSqlDatabase::removeDatabase(name);
 }
