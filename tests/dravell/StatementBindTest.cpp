@@ -18,6 +18,29 @@ using namespace Dravell;
 
 namespace {
 
+// Each value stored into a new table t (way, n, value) of the column type given, once by
+// QtSql's own binding and once through a kept statement that binds the values in turn
+// into the same parameter; read back as "typeof|<form>" in the values' order, first
+// QtSql's rows, then the kept statement's.
+std::pair<QStringList, QStringList> StoredBothWays(const QSqlDatabase &db, const QString &columnType,
+                                                   const QVariantList &values, const QString &form)
+{
+    GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (way INTEGER, n INTEGER, value %1)").arg(columnType));
+    for (int way : {0, 1}) {
+        std::unique_ptr<GlobalsSql::TStatementScope> scope;
+        if (way == 1)
+            scope = std::make_unique<GlobalsSql::TStatementScope>(db);
+        for (int n = 0; n < values.size(); ++n)
+            GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {way, n, values.at(n)});
+    }
+    QStringList stored[2];
+    QSqlQuery read(db);
+    if (read.exec(QStringLiteral("SELECT way, typeof(value), %1 FROM t ORDER BY way, n").arg(form)))
+        while (read.next())
+            stored[read.value(0).toInt()] << read.value(1).toString() + u'|' + read.value(2).toString();
+    return {stored[0], stored[1]};
+}
+
 TEST(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
 {
     const QString name = QUuid::createUuid().toString();
@@ -25,7 +48,6 @@ TEST(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
-        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (way INTEGER, value DATE)"));
         const QDate day(2025, 8, 1);
         const QVariantList values{
             day, QDate(1, 1, 1), QDate(999, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 1),
@@ -34,22 +56,10 @@ TEST(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
             QDateTime(day, QTime(12, 0), Qt::OffsetFromUTC, 3600),
             QDateTime(day, QTime(12, 0), QTimeZone("Europe/Stockholm")), QDateTime(QDate(12000, 1, 1), QTime(1, 2)),
             QDateTime(day, QTime()), QDateTime()};
-        // Way 0 through QtSql, way 1 through a kept statement.
-        for (int way : {0, 1}) {
-            std::unique_ptr<GlobalsSql::TStatementScope> scope;
-            if (way == 1)
-                scope = std::make_unique<GlobalsSql::TStatementScope>(db);
-            for (const QVariant &value : values)
-                GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?)"), {way, value});
-        }
-        QStringList stored[2];
-        QSqlQuery read(db);
-        ASSERT_TRUE(read.exec(QStringLiteral("SELECT way, typeof(value), value FROM t ORDER BY rowid")));
-        while (read.next())
-            stored[read.value(0).toInt()] << read.value(1).toString() + u'|' + read.value(2).toString();
-        ASSERT_EQ(stored[0].size(), values.size());
-        EXPECT_EQ(stored[1], stored[0]);
-        EXPECT_EQ(stored[0].first(), QStringLiteral("text|2025-08-01"));
+        const auto [qtSql, kept] = StoredBothWays(db, QStringLiteral("DATE"), values, QStringLiteral("value"));
+        ASSERT_EQ(qtSql.size(), values.size());
+        EXPECT_EQ(kept, qtSql);
+        EXPECT_EQ(qtSql.first(), QStringLiteral("text|2025-08-01"));
     }
     QSqlDatabase::removeDatabase(name);
 }
@@ -73,27 +83,12 @@ TEST(StatementBindTest, TextsNumbersAndOtherValuesAreStoredAsQtSqlStoresThem)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
-        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (way INTEGER, n INTEGER, value)"));
-        // Way 0 through QtSql, way 1 through a kept statement, which binds a text of each
-        // length in turn into the same parameter.
-        for (int way : {0, 1}) {
-            std::unique_ptr<GlobalsSql::TStatementScope> scope;
-            if (way == 1)
-                scope = std::make_unique<GlobalsSql::TStatementScope>(db);
-            for (int n = 0; n < values.size(); ++n)
-                GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {way, n, values.at(n)});
-        }
-        QStringList stored[2];
-        QSqlQuery read(db);
-        ASSERT_TRUE(read.exec(QStringLiteral("SELECT way, n, typeof(value), hex(value) FROM t ORDER BY way, n")));
-        while (read.next())
-            stored[read.value(0).toInt()] << read.value(1).toString() + u'|' + read.value(2).toString() + u'|' +
-                                                 read.value(3).toString();
-        ASSERT_EQ(stored[0].size(), values.size());
-        ASSERT_EQ(stored[1].size(), values.size());
+        const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
+        ASSERT_EQ(qtSql.size(), values.size());
+        ASSERT_EQ(kept.size(), values.size());
         for (int n = 0; n < values.size(); ++n)
-            EXPECT_EQ(stored[1].at(n).toStdString(), stored[0].at(n).toStdString());
-        EXPECT_EQ(stored[0].at(2), QStringLiteral("2|text|C3A5C3A4C3B620C385C384C396"));
+            EXPECT_EQ(kept.at(n).toStdString(), qtSql.at(n).toStdString()) << n;
+        EXPECT_EQ(qtSql.at(2), QStringLiteral("text|C3A5C3A4C3B620C385C384C396"));
 
         // A text bound once stays the statement's for every row it steps through.
         GlobalsSql::TStatementScope scope(db);
@@ -431,22 +426,10 @@ TEST(StatementBindTest, TextsWithAnyCharacterAtAnyPlaceAreStoredAsQtSqlStoresThe
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
-        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (way INTEGER, n INTEGER, value)"));
-        for (int way : {0, 1}) {
-            std::unique_ptr<GlobalsSql::TStatementScope> scope;
-            if (way == 1)
-                scope = std::make_unique<GlobalsSql::TStatementScope>(db);
-            for (int n = 0; n < values.size(); ++n)
-                GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {way, n, values.at(n)});
-        }
-        QStringList stored[2];
-        QSqlQuery read(db);
-        ASSERT_TRUE(read.exec(QStringLiteral("SELECT way, typeof(value), hex(value) FROM t ORDER BY way, n")));
-        while (read.next())
-            stored[read.value(0).toInt()] << read.value(1).toString() + u'|' + read.value(2).toString();
-        ASSERT_EQ(stored[0].size(), values.size());
-        EXPECT_EQ(stored[1], stored[0]);
-        EXPECT_EQ(stored[0].at(1), QStringLiteral("text|61"));
+        const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
+        ASSERT_EQ(qtSql.size(), values.size());
+        EXPECT_EQ(kept, qtSql);
+        EXPECT_EQ(qtSql.at(1), QStringLiteral("text|61"));
     }
     QSqlDatabase::removeDatabase(name);
 }
