@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -511,77 +510,29 @@ QVariant TStatement::value(int column) const
     return out;
 }
 
-namespace {
-
-// The states of the variants a row's read makes, built once: a value is made by copying
-// its form's whole state and then setting the number, instead of building the state field
-// by field over an empty variant for every value. Each gives what PutWhole, PutReal and
-// PutNullText give.
-struct TReadForms {
-    QVariant::Private whole{QMetaType::fromType<qlonglong>()};
-    QVariant::Private real{QMetaType::fromType<double>()};
-    QVariant::Private nullText{QMetaType::fromType<QString>()};
-    QVariant::Private text{QMetaType::fromType<QString>()};
-
-    TReadForms()
-    {
-        // A null text's string is QString(), whose state is all zero, as the form's is.
-        nullText.is_null = true;
-    }
-};
-
-const TReadForms &readForms()
-{
-    static const TReadForms forms;
-    return forms;
-}
-
-// The next value of the row, made in the form's state. The number is set by the caller.
-Q_ALWAYS_INLINE QVariant::Private &appendForm(TRowValues &values, const QVariant::Private &form)
-{
-    QVariant::Private &d = values.emplace_back().data_ptr();
-    std::memcpy(static_cast<void *>(&d), &form, sizeof d);
-    return d;
-}
-
-Q_ALWAYS_INLINE QVariant::Private &appendForm(std::vector<QVariant> &values, const QVariant::Private &form)
-{
-    QVariant::Private &d = values.emplace_back().data_ptr();
-    std::memcpy(static_cast<void *>(&d), &form, sizeof d);
-    return d;
-}
-
-} // namespace
-
 template <class Values>
 void TStatement::appendTo(Values &values, int count) const
 {
     // Room for the whole row at once when the values start here (growing a longer list
-    // stays the container's own); each value is read before its slot is made, so the
-    // slot's state is written once.
+    // stays the container's own).
     if (values.empty())
         values.reserve(size_t(std::max(count, 0)));
-    const TReadForms &forms = readForms();
     const int columns = std::min(count, columnCount());
     for (int c = 0; c < columns; ++c) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, c);
         switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER: {
             const qlonglong whole = sqlite3_value_int64(v);
-            appendForm(values, forms.whole).set(whole);
+            PutWhole(values.emplace_back(), whole);
             break;
         }
         case SQLITE_FLOAT: {
             const double real = sqlite3_value_double(v);
-            appendForm(values, forms.real).set(real);
+            PutReal(values.emplace_back(), real);
             break;
         }
-        case SQLITE_NULL: appendForm(values, forms.nullText); break;
-        case SQLITE_TEXT: {
-            const QString &text = sharedText(c, v);
-            new (&appendForm(values, forms.text).data.data) QString(text);
-            break;
-        }
+        case SQLITE_NULL: PutNullText(values.emplace_back()); break;
+        case SQLITE_TEXT: PutText(values.emplace_back(), sharedText(c, v)); break;
         default: values.emplace_back() = SqliteDb::readValue(v); break;
         }
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
 #include <new>
 
 namespace Dravell {
@@ -19,6 +20,28 @@ namespace VariantForms {
 inline const QtPrivate::QMetaTypeInterface *typeOf(const QVariant &value)
 {
     return value.data_ptr().typeInterface();
+}
+
+// The whole states of the forms a read makes, built once at start-up: a value is made by
+// copying its form's state (and then setting the number or placing the text) instead of
+// building the state field by field. A text's string is placed over zeros, which is also
+// the state of QString(), the null text's string.
+struct TForms {
+    QVariant::Private whole{QMetaType::fromType<qlonglong>()};
+    QVariant::Private real{QMetaType::fromType<double>()};
+    QVariant::Private nullText{QMetaType::fromType<QString>()};
+    QVariant::Private text{QMetaType::fromType<QString>()};
+
+    TForms() { nullText.is_null = true; }
+};
+inline const TForms Forms;
+
+// The slot in the form's state.
+inline QVariant::Private &PutForm(QVariant &slot, const QVariant::Private &form)
+{
+    QVariant::Private &d = slot.data_ptr();
+    std::memcpy(static_cast<void *>(&d), &form, sizeof d);
+    return d;
 }
 
 } // namespace VariantForms
@@ -52,46 +75,26 @@ inline int TypeIdOf(const QVariant &value)
 // The functions below fill a slot that holds an empty QVariant (as QVariant() makes it).
 
 // As QVariant(qlonglong(whole)).
-inline void PutWhole(QVariant &slot, qlonglong whole)
-{
-    QVariant::Private &d = slot.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<qlonglong>());
-    d.set(whole);
-}
+inline void PutWhole(QVariant &slot, qlonglong whole) { VariantForms::PutForm(slot, VariantForms::Forms.whole).set(whole); }
 
 // As QVariant(real).
-inline void PutReal(QVariant &slot, double real)
-{
-    QVariant::Private &d = slot.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<double>());
-    d.set(real);
-}
+inline void PutReal(QVariant &slot, double real) { VariantForms::PutForm(slot, VariantForms::Forms.real).set(real); }
 
 // As QVariant(text): the variant shares the text's string.
 inline void PutText(QVariant &slot, const QString &text)
 {
-    QVariant::Private &d = slot.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<QString>());
-    new (&d.data.data) QString(text);
+    new (&VariantForms::PutForm(slot, VariantForms::Forms.text).data.data) QString(text);
 }
 
 // As QVariant(text) of a text given up to the variant.
 inline void PutText(QVariant &slot, QString &&text)
 {
-    QVariant::Private &d = slot.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<QString>());
-    new (&d.data.data) QString(std::move(text));
+    new (&VariantForms::PutForm(slot, VariantForms::Forms.text).data.data) QString(std::move(text));
 }
 
 // As QVariant(QMetaType::fromType<QString>()): NULL as a read gives it, a null text that
 // isNull() calls null.
-inline void PutNullText(QVariant &slot)
-{
-    QVariant::Private &d = slot.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<QString>());
-    new (&d.data.data) QString();
-    d.is_null = true;
-}
+inline void PutNullText(QVariant &slot) { VariantForms::PutForm(slot, VariantForms::Forms.nullText); }
 
 // Whether letting go of the value needs QVariant's destructor: not for a value of a type
 // without one (a number), nor for a text that owns no string data (a null text).
