@@ -11,12 +11,6 @@ namespace ResultFile {
 
 namespace {
 
-// A blank as QChar::isSpace sees an ASCII byte.
-inline bool AsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The association of sires and dams kept by the national breeding association: such an
 // identity of a male animal is stored without it.
 constexpr int BreedingAssociation = 52;
@@ -284,21 +278,20 @@ void RecordWriter::readFromBytes(const Entry &entry, const FileLine &line, QByte
     case Fast::Name: {
         // A name of ASCII bytes: blanks trimmed, in lower case with a capital first, as
         // CapitalizeFirst does it; any other byte, or nothing left, the general way.
-        qsizetype from = 0, to = text.size();
-        while (from < to && AsciiSpace(text[from])) ++from;
-        while (to > from && AsciiSpace(text[to - 1])) --to;
-        if (from == to) break;
+        // (The ASCII blanks QByteArrayView::trimmed takes off are those QChar::isSpace sees.)
+        const QByteArrayView trimmed = text.trimmed();
+        if (trimmed.isEmpty()) break;
         char name[128];
-        if (to - from > qsizetype(sizeof name)) break;
+        if (trimmed.size() > qsizetype(sizeof name)) break;
         bool ascii = true;
-        for (qsizetype i = from; i < to; ++i) {
-            const char c = text[i];
+        for (qsizetype i = 0; i < trimmed.size(); ++i) {
+            const char c = trimmed[i];
             ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            name[i - from] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+            name[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
         }
         if (!ascii) break;
         if (name[0] >= 'a' && name[0] <= 'z') name[0] = char(name[0] - ('a' - 'A'));
-        m_table.setLatin1Text(entry.field, QByteArrayView(name, to - from));
+        m_table.setLatin1Text(entry.field, QByteArrayView(name, trimmed.size()));
         return;
     }
     case Fast::BirthDate: {
@@ -342,11 +335,8 @@ void RecordWriter::readFromBytes(const Entry &entry, const FileLine &line, QByte
             m_table.setNull(entry.field);
             return;
         }
-        qsizetype from = 0, to = digits.size();
-        while (from < to && AsciiSpace(digits[from])) ++from;
-        while (to > from && AsciiSpace(digits[to - 1])) --to;
         qint64 number = 0;
-        if (!TryBytesToInt(digits.sliced(from, to - from), number)) break;
+        if (!TryBytesToInt(digits.trimmed(), number)) break;
         double value = double(number);
         if (FieldBytes(bytes, spec.pos, 1) == QByteArrayView("-")) value = -value;
         m_table.setInteger(entry.field, qint64(value));
