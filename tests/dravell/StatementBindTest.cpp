@@ -18,6 +18,26 @@ using namespace Dravell;
 
 namespace {
 
+// Each test's own database in memory, on a connection of its own.
+class StatementBindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(database.open());
+        db = database;
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    const QString m_name = QUuid::createUuid().toString();
+    QSqlDatabase db;
+};
+
 // Each value stored into a new table t (way, n, value) of the column type given, once by
 // QtSql's own binding and once through a kept statement that binds the values in turn
 // into the same parameter; read back as "typeof|<form>" in the values' order, first
@@ -41,30 +61,23 @@ std::pair<QStringList, QStringList> StoredBothWays(const QSqlDatabase &db, const
     return {stored[0], stored[1]};
 }
 
-TEST(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
+TEST_F(StatementBindTest, DatesAndTimeStampsAreStoredAsQtSqlStoresThem)
 {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        const QDate day(2025, 8, 1);
-        const QVariantList values{
-            day, QDate(1, 1, 1), QDate(999, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 1),
-            QDate(),
-            QDateTime(day, QTime(7, 5, 3, 9)), QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC),
-            QDateTime(day, QTime(12, 0), Qt::OffsetFromUTC, 3600),
-            QDateTime(day, QTime(12, 0), QTimeZone("Europe/Stockholm")), QDateTime(QDate(12000, 1, 1), QTime(1, 2)),
-            QDateTime(day, QTime()), QDateTime()};
-        const auto [qtSql, kept] = StoredBothWays(db, QStringLiteral("DATE"), values, QStringLiteral("value"));
-        ASSERT_EQ(qtSql.size(), values.size());
-        EXPECT_EQ(kept, qtSql);
-        EXPECT_EQ(qtSql.first(), QStringLiteral("text|2025-08-01"));
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QDate day(2025, 8, 1);
+    const QVariantList values{
+        day, QDate(1, 1, 1), QDate(999, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 1),
+        QDate(),
+        QDateTime(day, QTime(7, 5, 3, 9)), QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(day, QTime(12, 0), Qt::OffsetFromUTC, 3600),
+        QDateTime(day, QTime(12, 0), QTimeZone("Europe/Stockholm")), QDateTime(QDate(12000, 1, 1), QTime(1, 2)),
+        QDateTime(day, QTime()), QDateTime()};
+    const auto [qtSql, kept] = StoredBothWays(db, QStringLiteral("DATE"), values, QStringLiteral("value"));
+    ASSERT_EQ(qtSql.size(), values.size());
+    EXPECT_EQ(kept, qtSql);
+    EXPECT_EQ(qtSql.first(), QStringLiteral("text|2025-08-01"));
 }
 
-TEST(StatementBindTest, TextsNumbersAndOtherValuesAreStoredAsQtSqlStoresThem)
+TEST_F(StatementBindTest, TextsNumbersAndOtherValuesAreStoredAsQtSqlStoresThem)
 {
     const auto text = [](QStringView units) { return units.toString(); };
     const QString longText = text(u"ab\u00e5\u20ac").repeated(700);
@@ -78,32 +91,25 @@ TEST(StatementBindTest, TextsNumbersAndOtherValuesAreStoredAsQtSqlStoresThem)
         false, 3.5, -0.0, 1e300, std::numeric_limits<uint>::max(), std::numeric_limits<qlonglong>::min(),
         QByteArray(""), QByteArray("a\0b", 3), QByteArray(), QChar(u'\u00e5'), std::numeric_limits<qulonglong>::max(),
         QTime(7, 5, 3, 9), QTime(), QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<QString>())};
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
-        ASSERT_EQ(qtSql.size(), values.size());
-        ASSERT_EQ(kept.size(), values.size());
-        for (int n = 0; n < values.size(); ++n)
-            EXPECT_EQ(kept.at(n).toStdString(), qtSql.at(n).toStdString()) << n;
-        EXPECT_EQ(qtSql.at(2), QStringLiteral("text|C3A5C3A4C3B620C385C384C396"));
+    const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
+    ASSERT_EQ(qtSql.size(), values.size());
+    ASSERT_EQ(kept.size(), values.size());
+    for (int n = 0; n < values.size(); ++n)
+        EXPECT_EQ(kept.at(n).toStdString(), qtSql.at(n).toStdString()) << n;
+    EXPECT_EQ(qtSql.at(2), QStringLiteral("text|C3A5C3A4C3B620C385C384C396"));
 
-        // A text bound once stays the statement's for every row it steps through.
-        GlobalsSql::TStatementScope scope(db);
-        for (const QString &text : {QStringLiteral("\u00e5r"), longText}) {
-            auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT ? || n FROM t WHERE way = 1 ORDER BY n"), {text});
-            int n = 0;
-            while (rows.next())
-                EXPECT_EQ(rows.value(0).toString(), text + QString::number(n++));
-            EXPECT_EQ(n, values.size());
-        }
+    // A text bound once stays the statement's for every row it steps through.
+    GlobalsSql::TStatementScope scope(db);
+    for (const QString &text : {QStringLiteral("\u00e5r"), longText}) {
+        auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT ? || n FROM t WHERE way = 1 ORDER BY n"), {text});
+        int n = 0;
+        while (rows.next())
+            EXPECT_EQ(rows.value(0).toString(), text + QString::number(n++));
+        EXPECT_EQ(n, values.size());
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
-TEST(StatementBindTest, AWholeRowGivesEachValueAsItsColumnReadAloneDoes)
+TEST_F(StatementBindTest, AWholeRowGivesEachValueAsItsColumnReadAloneDoes)
 {
     // Texts that repeat, change by a byte or in length, empty texts beside NULL, and a blob
     // and a number of the same bytes as a text before them.
@@ -112,40 +118,33 @@ TEST(StatementBindTest, AWholeRowGivesEachValueAsItsColumnReadAloneDoes)
                              QStringLiteral("ab"), QStringLiteral("a"), QByteArray("a"), QStringLiteral("1"),
                              1, QStringLiteral("1"), QStringLiteral("\u00e5r"), QStringLiteral("\u00e5r"),
                              QStringLiteral("a"), QVariant(), QStringLiteral("a")};
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (n INTEGER, v, w TEXT)"));
-        for (int n = 0; n < texts.size(); ++n)
-            GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
-                             {n, texts.at(n), texts.at(texts.size() - 1 - n)});
-        const auto described = [](const QVariant &v) {
-            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
-                   v.toString();
-        };
-        GlobalsSql::TStatementScope scope(db);
-        // Twice: the second read runs the kept statement again.
-        for (int read = 0; read < 2; ++read) {
-            auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT v, w FROM t ORDER BY n"));
-            const std::shared_ptr<TColumnIndex> index = rows.columnIndex();
-            QStringList whole, alone;
-            while (rows.next()) {
-                const TNamedRow row = rows.namedRow(index);
-                for (int c = 0; c < 2; ++c) {
-                    whole << described(row.value(index->name(c)));
-                    alone << described(rows.value(c));
-                }
+    GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (n INTEGER, v, w TEXT)"));
+    for (int n = 0; n < texts.size(); ++n)
+        GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                         {n, texts.at(n), texts.at(texts.size() - 1 - n)});
+    const auto described = [](const QVariant &v) {
+        return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+               v.toString();
+    };
+    GlobalsSql::TStatementScope scope(db);
+    // Twice: the second read runs the kept statement again.
+    for (int read = 0; read < 2; ++read) {
+        auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT v, w FROM t ORDER BY n"));
+        const std::shared_ptr<TColumnIndex> index = rows.columnIndex();
+        QStringList whole, alone;
+        while (rows.next()) {
+            const TNamedRow row = rows.namedRow(index);
+            for (int c = 0; c < 2; ++c) {
+                whole << described(row.value(index->name(c)));
+                alone << described(rows.value(c));
             }
-            ASSERT_EQ(whole.size(), 2 * texts.size());
-            EXPECT_EQ(whole, alone) << read;
         }
+        ASSERT_EQ(whole.size(), 2 * texts.size());
+        EXPECT_EQ(whole, alone) << read;
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
-TEST(StatementBindTest, AKeptStatementReadsEachValueAsQtSqlReadsIt)
+TEST_F(StatementBindTest, AKeptStatementReadsEachValueAsQtSqlReadsIt)
 {
     // Each column's values in turn: texts that repeat, change by a byte or in length, or
     // come back after another kind of value with the same bytes; numbers of each kind.
@@ -155,79 +154,65 @@ TEST(StatementBindTest, AKeptStatementReadsEachValueAsQtSqlReadsIt)
         {"x''", "2.5"},         {"'\u00e5r'", "'\u00e5r'"}, {"'\u00e5s'", "'\u00e5r'"}, {"'ab'", "9223372036854775807"},
         {"'a'", "-9223372036854775808"}, {"'a'", "1e300"}, {"'2025-08-01'", "'2025-08-01'"},
         {"'2025-08-02'", "'2025-08-01'"}};
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery write(db);
-        ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, v, w TEXT)")));
-        int n = 0;
-        for (const auto &row : rows)
-            ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %3)")
-                                       .arg(n++)
-                                       .arg(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]))));
-        const auto described = [](const QVariant &v) {
-            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
-                   v.toString();
-        };
-        const QString select = QStringLiteral("SELECT v, w FROM t ORDER BY n");
-        QStringList expected;
-        QSqlQuery read(db);
-        ASSERT_TRUE(read.exec(select));
-        while (read.next())
-            expected << described(read.value(0)) << described(read.value(1));
-        ASSERT_EQ(expected.size(), 2 * int(std::size(rows)));
+    QSqlQuery write(db);
+    ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, v, w TEXT)")));
+    int n = 0;
+    for (const auto &row : rows)
+        ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %3)")
+                                   .arg(n++)
+                                   .arg(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]))));
+    const auto described = [](const QVariant &v) {
+        return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+               v.toString();
+    };
+    const QString select = QStringLiteral("SELECT v, w FROM t ORDER BY n");
+    QStringList expected;
+    QSqlQuery read(db);
+    ASSERT_TRUE(read.exec(select));
+    while (read.next())
+        expected << described(read.value(0)) << described(read.value(1));
+    ASSERT_EQ(expected.size(), 2 * int(std::size(rows)));
 
-        GlobalsSql::TStatementScope scope(db);
-        // Twice each way: the second read runs the kept statement again over the texts
-        // it remembers.
-        for (int pass = 0; pass < 4; ++pass) {
-            auto kept = GlobalsSql::Select(db, select);
-            const std::shared_ptr<TColumnIndex> index = kept.columnIndex();
-            QStringList got;
-            while (kept.next()) {
-                if (pass % 2 == 0) {
-                    got << described(kept.value(0)) << described(kept.value(1));
-                } else {
-                    const TNamedRow row = kept.namedRow(index);
-                    got << described(row.value(index->name(0))) << described(row.value(index->name(1)));
-                }
+    GlobalsSql::TStatementScope scope(db);
+    // Twice each way: the second read runs the kept statement again over the texts
+    // it remembers.
+    for (int pass = 0; pass < 4; ++pass) {
+        auto kept = GlobalsSql::Select(db, select);
+        const std::shared_ptr<TColumnIndex> index = kept.columnIndex();
+        QStringList got;
+        while (kept.next()) {
+            if (pass % 2 == 0) {
+                got << described(kept.value(0)) << described(kept.value(1));
+            } else {
+                const TNamedRow row = kept.namedRow(index);
+                got << described(row.value(index->name(0))) << described(row.value(index->name(1)));
             }
-            ASSERT_EQ(got.size(), expected.size());
-            for (int i = 0; i < expected.size(); ++i)
-                EXPECT_EQ(got.at(i).toStdString(), expected.at(i).toStdString()) << "pass " << pass << ", value " << i;
         }
+        ASSERT_EQ(got.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(got.at(i).toStdString(), expected.at(i).toStdString()) << "pass " << pass << ", value " << i;
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
-TEST(StatementBindTest, KeptTextsThatDifferInOneCharacterRunTheirOwnStatements)
+TEST_F(StatementBindTest, KeptTextsThatDifferInOneCharacterRunTheirOwnStatements)
 {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        GlobalsSql::TStatementScope scope(db);
-        // Texts of one length that differ in a single character anywhere, run twice in
-        // turn: each must find its own kept statement.
-        const QString filler(300, u'a');
-        QStringList texts;
-        for (int at = 0; at < filler.size(); ++at)
-            texts << QStringLiteral("SELECT '%1'").arg(QString(filler).replace(at, 1, u'b'));
-        for (int round = 0; round < 2; ++round) {
-            for (const QString &text : texts) {
-                auto rows = GlobalsSql::Select(db, text);
-                ASSERT_TRUE(rows.next());
-                ASSERT_EQ(QStringLiteral("SELECT '%1'").arg(rows.value(0).toString()), text);
-            }
+    GlobalsSql::TStatementScope scope(db);
+    // Texts of one length that differ in a single character anywhere, run twice in
+    // turn: each must find its own kept statement.
+    const QString filler(300, u'a');
+    QStringList texts;
+    for (int at = 0; at < filler.size(); ++at)
+        texts << QStringLiteral("SELECT '%1'").arg(QString(filler).replace(at, 1, u'b'));
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &text : texts) {
+            auto rows = GlobalsSql::Select(db, text);
+            ASSERT_TRUE(rows.next());
+            ASSERT_EQ(QStringLiteral("SELECT '%1'").arg(rows.value(0).toString()), text);
         }
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
-TEST(StatementBindTest, WholeRowsKeptPastTheirReadGiveEachValueAsQtSqlReadsIt)
+TEST_F(StatementBindTest, WholeRowsKeptPastTheirReadGiveEachValueAsQtSqlReadsIt)
 {
     // Odd values in every column kind: NULL beside empty texts and blobs, blobs with zero
     // bytes, a text holding a NUL, the 64-bit limits and a whole number no double holds,
@@ -241,172 +226,151 @@ TEST(StatementBindTest, WholeRowsKeptPastTheirReadGiveEachValueAsQtSqlReadsIt)
                                     "hex(zeroblob(3000))"};
     const QVariantList bound{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(), QString(), QStringLiteral("")};
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery write(db);
-        ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, a, b TEXT, c REAL, d INTEGER)")));
-        int n = 0;
-        for (const char *literal : literals) {
-            const QString v = QString::fromUtf8(literal);
-            ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %2, %2, %2)").arg(n++).arg(v)));
-        }
-        for (const QVariant &v : bound) {
-            ASSERT_TRUE(write.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)")));
-            write.addBindValue(n++);
-            for (int c = 0; c < 4; ++c)
-                write.addBindValue(v);
-            ASSERT_TRUE(write.exec());
-        }
-        const auto described = [](const QVariant &v) {
-            const double real = v.toDouble();
-            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
-                   v.toString() + u'|' + QString::number(v.toInt()) + u'|' + QString::number(v.toLongLong()) +
-                   u'|' + (std::isnan(real) ? QStringLiteral("nan") : QString::number(real, 'g', 17)) + u'|' +
-                   QString::fromLatin1(v.toByteArray().toHex());
-        };
-        const QString select = QStringLiteral("SELECT a, b, c, d FROM t ORDER BY n");
-        QStringList expected;
-        QSqlQuery read(db);
-        ASSERT_TRUE(read.exec(select));
-        while (read.next())
-            for (int c = 0; c < 4; ++c)
-                expected << described(read.value(c));
-        read.finish();
+    QSqlQuery write(db);
+    ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, a, b TEXT, c REAL, d INTEGER)")));
+    int n = 0;
+    for (const char *literal : literals) {
+        const QString v = QString::fromUtf8(literal);
+        ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %2, %2, %2)").arg(n++).arg(v)));
+    }
+    for (const QVariant &v : bound) {
+        ASSERT_TRUE(write.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)")));
+        write.addBindValue(n++);
+        for (int c = 0; c < 4; ++c)
+            write.addBindValue(v);
+        ASSERT_TRUE(write.exec());
+    }
+    const auto described = [](const QVariant &v) {
+        const double real = v.toDouble();
+        return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+               v.toString() + u'|' + QString::number(v.toInt()) + u'|' + QString::number(v.toLongLong()) +
+               u'|' + (std::isnan(real) ? QStringLiteral("nan") : QString::number(real, 'g', 17)) + u'|' +
+               QString::fromLatin1(v.toByteArray().toHex());
+    };
+    const QString select = QStringLiteral("SELECT a, b, c, d FROM t ORDER BY n");
+    QStringList expected;
+    QSqlQuery read(db);
+    ASSERT_TRUE(read.exec(select));
+    while (read.next())
+        for (int c = 0; c < 4; ++c)
+            expected << described(read.value(c));
+    read.finish();
 
-        GlobalsSql::TStatementScope scope(db);
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<TNamedRow> rows;
-            std::shared_ptr<TColumnIndex> index;
-            {
-                auto kept = GlobalsSql::Select(db, select);
-                index = kept.columnIndex();
-                while (kept.next())
-                    rows.push_back(kept.namedRow(index));
+    GlobalsSql::TStatementScope scope(db);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<TNamedRow> rows;
+        std::shared_ptr<TColumnIndex> index;
+        {
+            auto kept = GlobalsSql::Select(db, select);
+            index = kept.columnIndex();
+            while (kept.next())
+                rows.push_back(kept.namedRow(index));
+        }
+        // The rows outlive their statement, which the next pass runs again; a copy
+        // that sets one column gives the others as read.
+        QStringList got, copied;
+        for (const TNamedRow &row : rows) {
+            TNamedRow copy = row;
+            copy.insert(index->name(0), QStringLiteral("set"));
+            for (int c = 0; c < 4; ++c) {
+                got << described(row.at(c));
+                copied << described(c == 0 ? row.value(index->name(0)) : copy.value(index->name(c)));
             }
-            // The rows outlive their statement, which the next pass runs again; a copy
-            // that sets one column gives the others as read.
-            QStringList got, copied;
-            for (const TNamedRow &row : rows) {
-                TNamedRow copy = row;
-                copy.insert(index->name(0), QStringLiteral("set"));
-                for (int c = 0; c < 4; ++c) {
-                    got << described(row.at(c));
-                    copied << described(c == 0 ? row.value(index->name(0)) : copy.value(index->name(c)));
-                }
-            }
-            ASSERT_EQ(got.size(), expected.size());
-            for (int i = 0; i < expected.size(); ++i) {
-                EXPECT_EQ(got.at(i).left(300).toStdString(), expected.at(i).left(300).toStdString())
-                    << "pass " << pass << ", value " << i;
-                EXPECT_EQ(copied.at(i), expected.at(i)) << "pass " << pass << ", value " << i;
-            }
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(got.at(i).left(300).toStdString(), expected.at(i).left(300).toStdString())
+                << "pass " << pass << ", value " << i;
+            EXPECT_EQ(copied.at(i), expected.at(i)) << "pass " << pass << ", value " << i;
         }
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
-TEST(StatementBindTest, AColumnAskedByNameIsFoundAsQtSqlFindsItAlsoAfterTheTableChanges)
+TEST_F(StatementBindTest, AColumnAskedByNameIsFoundAsQtSqlFindsItAlsoAfterTheTableChanges)
 {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery write(db);
-        ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, a, B TEXT)")));
-        ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (1, 'x', 'y'), (2, NULL, '')")));
-        // Names that differ in case only, one given twice, and names the select lacks.
-        const QStringList asked{QStringLiteral("a"),  QStringLiteral("A"),  QStringLiteral("b"),
-                                QStringLiteral("B"),  QStringLiteral("a2"), QStringLiteral("A2"),
-                                QStringLiteral("n"),  QStringLiteral("x"),  QString(),
-                                QStringLiteral("d"),  QStringLiteral("b")};
-        const auto described = [](const QVariant &v) {
-            return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
-                   v.toString();
-        };
-        const auto readByName = [&](const QString &select, bool kept) {
-            QStringList got;
-            if (kept) {
-                auto rows = GlobalsSql::Select(db, select);
-                while (rows.next())
-                    for (const QString &column : asked)
-                        got << described(rows.value(column));
-            } else {
-                QSqlQuery rows(db);
-                EXPECT_TRUE(rows.exec(select));
-                while (rows.next())
-                    for (const QString &column : asked)
-                        got << described(rows.value(column));
-            }
-            return got;
-        };
-        const QString named = QStringLiteral("SELECT n, a, B, B AS A2, a AS b FROM t ORDER BY n");
-        const QString all = QStringLiteral("SELECT * FROM t ORDER BY n");
-        const QStringList namedExpected = readByName(named, false);
-        const QStringList allExpected = readByName(all, false);
-        GlobalsSql::TStatementScope scope(db);
-        for (int pass = 0; pass < 2; ++pass) {
-            EXPECT_EQ(readByName(named, true), namedExpected) << pass;
-            EXPECT_EQ(readByName(all, true), allExpected) << pass;
+    QSqlQuery write(db);
+    ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE t (n INTEGER, a, B TEXT)")));
+    ASSERT_TRUE(write.exec(QStringLiteral("INSERT INTO t VALUES (1, 'x', 'y'), (2, NULL, '')")));
+    // Names that differ in case only, one given twice, and names the select lacks.
+    const QStringList asked{QStringLiteral("a"),  QStringLiteral("A"),  QStringLiteral("b"),
+                            QStringLiteral("B"),  QStringLiteral("a2"), QStringLiteral("A2"),
+                            QStringLiteral("n"),  QStringLiteral("x"),  QString(),
+                            QStringLiteral("d"),  QStringLiteral("b")};
+    const auto described = [](const QVariant &v) {
+        return QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" null ") : QStringLiteral(" ")) +
+               v.toString();
+    };
+    const auto readByName = [&](const QString &select, bool kept) {
+        QStringList got;
+        if (kept) {
+            auto rows = GlobalsSql::Select(db, select);
+            while (rows.next())
+                for (const QString &column : asked)
+                    got << described(rows.value(column));
+        } else {
+            QSqlQuery rows(db);
+            EXPECT_TRUE(rows.exec(select));
+            while (rows.next())
+                for (const QString &column : asked)
+                    got << described(rows.value(column));
         }
-        // The table gains a column: the kept select of all columns is prepared anew and
-        // finds it.
-        ASSERT_TRUE(write.exec(QStringLiteral("ALTER TABLE t ADD COLUMN d INTEGER DEFAULT 7")));
-        const QStringList widened = readByName(all, false);
-        ASSERT_NE(widened, allExpected);
-        EXPECT_EQ(readByName(all, true), widened);
-        EXPECT_EQ(readByName(all, true), widened);
+        return got;
+    };
+    const QString named = QStringLiteral("SELECT n, a, B, B AS A2, a AS b FROM t ORDER BY n");
+    const QString all = QStringLiteral("SELECT * FROM t ORDER BY n");
+    const QStringList namedExpected = readByName(named, false);
+    const QStringList allExpected = readByName(all, false);
+    GlobalsSql::TStatementScope scope(db);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(readByName(named, true), namedExpected) << pass;
+        EXPECT_EQ(readByName(all, true), allExpected) << pass;
     }
-    QSqlDatabase::removeDatabase(name);
+    // The table gains a column: the kept select of all columns is prepared anew and
+    // finds it.
+    ASSERT_TRUE(write.exec(QStringLiteral("ALTER TABLE t ADD COLUMN d INTEGER DEFAULT 7")));
+    const QStringList widened = readByName(all, false);
+    ASSERT_NE(widened, allExpected);
+    EXPECT_EQ(readByName(all, true), widened);
+    EXPECT_EQ(readByName(all, true), widened);
 }
 
-TEST(StatementBindTest, ValuesAppendedAfterOthersHoldTheStateQtSqlReadsAndKeepTheOthers)
+TEST_F(StatementBindTest, ValuesAppendedAfterOthersHoldTheStateQtSqlReadsAndKeepTheOthers)
 {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        const QString select = QStringLiteral(
-            "SELECT 7, -9223372036854775808, 2.5, -0.0, NULL, '', 'a', '\u00e5r', x'6162', x'', '2025-08-01'");
-        QSqlQuery read(db);
-        ASSERT_TRUE(read.exec(select));
-        ASSERT_TRUE(read.next());
-        const int count = read.record().count();
-        const auto sameState = [](const QVariant &got, const QVariant &expected) {
-            return got.metaType() == expected.metaType() && got.isNull() == expected.isNull() &&
-                   got.data_ptr().is_null == expected.data_ptr().is_null && got == expected &&
-                   got.toString() == expected.toString();
-        };
-        GlobalsSql::TStatement kept(SqliteDb::handle(db), select);
-        ASSERT_TRUE(kept.step());
-        // Two columns more than the select has read as empty values.
-        std::vector<QVariant> list{QStringLiteral("before"), 1};
-        kept.appendValues(list, count + 2);
-        TRowValues row(std::vector<QVariant>{QStringLiteral("before")});
-        kept.appendValues(row, count + 2);
-        ASSERT_EQ(list.size(), size_t(count + 4));
-        ASSERT_EQ(row.size(), size_t(count + 3));
-        EXPECT_EQ(list[0], QVariant(QStringLiteral("before")));
-        EXPECT_EQ(list[1], QVariant(1));
-        EXPECT_EQ(row[0], QVariant(QStringLiteral("before")));
-        for (int c = 0; c < count; ++c) {
-            EXPECT_TRUE(sameState(list[size_t(c + 2)], read.value(c))) << c;
-            EXPECT_TRUE(sameState(row[size_t(c + 1)], read.value(c))) << c;
-            EXPECT_TRUE(sameState(kept.value(c), read.value(c))) << c;
-        }
-        for (int c = count; c < count + 2; ++c) {
-            EXPECT_FALSE(list[size_t(c + 2)].isValid()) << c;
-            EXPECT_FALSE(row[size_t(c + 1)].isValid()) << c;
-        }
+    const QString select = QStringLiteral(
+        "SELECT 7, -9223372036854775808, 2.5, -0.0, NULL, '', 'a', '\u00e5r', x'6162', x'', '2025-08-01'");
+    QSqlQuery read(db);
+    ASSERT_TRUE(read.exec(select));
+    ASSERT_TRUE(read.next());
+    const int count = read.record().count();
+    const auto sameState = [](const QVariant &got, const QVariant &expected) {
+        return got.metaType() == expected.metaType() && got.isNull() == expected.isNull() &&
+               got.data_ptr().is_null == expected.data_ptr().is_null && got == expected &&
+               got.toString() == expected.toString();
+    };
+    GlobalsSql::TStatement kept(SqliteDb::handle(db), select);
+    ASSERT_TRUE(kept.step());
+    // Two columns more than the select has read as empty values.
+    std::vector<QVariant> list{QStringLiteral("before"), 1};
+    kept.appendValues(list, count + 2);
+    TRowValues row(std::vector<QVariant>{QStringLiteral("before")});
+    kept.appendValues(row, count + 2);
+    ASSERT_EQ(list.size(), size_t(count + 4));
+    ASSERT_EQ(row.size(), size_t(count + 3));
+    EXPECT_EQ(list[0], QVariant(QStringLiteral("before")));
+    EXPECT_EQ(list[1], QVariant(1));
+    EXPECT_EQ(row[0], QVariant(QStringLiteral("before")));
+    for (int c = 0; c < count; ++c) {
+        EXPECT_TRUE(sameState(list[size_t(c + 2)], read.value(c))) << c;
+        EXPECT_TRUE(sameState(row[size_t(c + 1)], read.value(c))) << c;
+        EXPECT_TRUE(sameState(kept.value(c), read.value(c))) << c;
     }
-    QSqlDatabase::removeDatabase(name);
+    for (int c = count; c < count + 2; ++c) {
+        EXPECT_FALSE(list[size_t(c + 2)].isValid()) << c;
+        EXPECT_FALSE(row[size_t(c + 1)].isValid()) << c;
+    }
 }
 
-TEST(StatementBindTest, TextsWithAnyCharacterAtAnyPlaceAreStoredAsQtSqlStoresThem)
+TEST_F(StatementBindTest, TextsWithAnyCharacterAtAnyPlaceAreStoredAsQtSqlStoresThem)
 {
     // ASCII texts of each length up to nine, and the same with a wider character (or the
     // last and first code points of a UTF-8 length) at each place.
@@ -421,17 +385,10 @@ TEST(StatementBindTest, TextsWithAnyCharacterAtAnyPlaceAreStoredAsQtSqlStoresThe
                 values << text;
             }
     }
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
-        ASSERT_EQ(qtSql.size(), values.size());
-        EXPECT_EQ(kept, qtSql);
-        EXPECT_EQ(qtSql.at(1), QStringLiteral("text|61"));
-    }
-    QSqlDatabase::removeDatabase(name);
+    const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
+    ASSERT_EQ(qtSql.size(), values.size());
+    EXPECT_EQ(kept, qtSql);
+    EXPECT_EQ(qtSql.at(1), QStringLiteral("text|61"));
 }
 
 } // namespace
