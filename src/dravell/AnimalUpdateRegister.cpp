@@ -2,6 +2,7 @@
 // dam and sires set on the animal, each column only where it would store something new.
 #include "AnimalUpdate.h"
 #include "AnimalValues.h"
+#include "VariantForms.h"
 
 #include "GlobalsSql.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace Dravell {
@@ -46,6 +49,43 @@ const char *const RegisterOutNames[OutSires] = {
 const char *const SireOutNames[SireOutCount] = {"IDSTAM", "IDFOR", "IDBES", "IDONR", "KDRAS1", "KDRAS2", "IDTJC", "IDKODNR"};
 const char *const SirePrefixes[2] = {"F", "MF"};
 
+// Both values NULL as a read gives it, or both a whole number, or both a real, of the same
+// size: the common cases of a register that repeats the herd, told without the general
+// comparison.
+Q_ALWAYS_INLINE bool SameNumber(const QVariant &now, const QVariant &was)
+{
+    const QVariant::Private &a = now.data_ptr();
+    const QVariant::Private &b = was.data_ptr();
+    if (a.is_null && b.is_null)
+        return true;
+    if (a.is_null || b.is_null || a.typeInterface() != b.typeInterface())
+        return false;
+    if (a.typeInterface() == QMetaType::fromType<qlonglong>().iface())
+        return *static_cast<const qlonglong *>(now.constData()) == *static_cast<const qlonglong *>(was.constData());
+    if (a.typeInterface() == QMetaType::fromType<double>().iface())
+        return *static_cast<const double *>(now.constData()) == *static_cast<const double *>(was.constData());
+    return false;
+}
+
+// The text a date was read from in place (yyyy-MM-dd, a year from 1000 on), equal to the
+// held text: the date stores as that very text.
+bool IsOwnDateText(const QVariant &source, const QDate &date, const QVariant &held)
+{
+    if (!date.isValid() || TypeIdOf(source) != QMetaType::QString || TypeIdOf(held) != QMetaType::QString)
+        return false;
+    const QString &text = *static_cast<const QString *>(source.constData());
+    const QString &was = *static_cast<const QString *>(held.constData());
+    if (text.size() != 10 || was.size() != 10)
+        return false;
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    for (int i = 0; i < 10; ++i) {
+        const bool digit = units[i] >= u'0' && units[i] <= u'9';
+        if ((i == 4 || i == 7) ? units[i] != u'-' : !digit)
+            return false;
+    }
+    return units[0] != u'0' && text == was;
+}
+
 } // namespace
 
 // The positions of the register's columns in a register row's index and in an animal
@@ -58,6 +98,11 @@ struct TAnimalUpdate::TRegisterColumns {
     int outSize = -1;
     int inAt[InSires + 2 * SireInCount];
     int outAt[OutSires + 2 * SireOutCount];
+    // Per set column while rows are kept: whether an int, or a whole real, over the same
+    // whole number read is held (-1 until a post's test has told; it depends on the
+    // column's type alone).
+    signed char intHeld[OutSires + 2 * SireOutCount];
+    signed char realHeld[OutSires + 2 * SireOutCount];
 
     void resolve(const std::shared_ptr<TColumnIndex> &inIndex, const std::shared_ptr<TColumnIndex> &outIndex)
     {
@@ -75,6 +120,8 @@ struct TAnimalUpdate::TRegisterColumns {
             for (int i = 0; i < SireOutCount; ++i)
                 outAt[OutSires + s * SireOutCount + i] = outIndex->add(prefix + QLatin1String(SireOutNames[i]));
         }
+        std::fill(std::begin(intHeld), std::end(intHeld), -1);
+        std::fill(std::begin(realHeld), std::end(realHeld), -1);
         in = inIndex;
         out = outIndex;
         inSize = in ? in->size() : 0;
@@ -100,18 +147,44 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     // While rows are kept, a value of another type that the column stores as the one held
     // (the integer 0 where 0 was read, a date where its text was read) counts as held.
     const bool storedForms = m_kept && out.index() == m_columns;
-    const auto set = [&](int column, const QVariant &value) {
+    // The memo of a column for a value (an int, or a whole real well inside the range a
+    // double holds exactly) equal to the whole number held; none for any other pair.
+    const auto sameWholeMemo = [&](int column, int type, const QVariant &value, const QVariant &held) -> signed char * {
+        if (TypeIdOf(held) != QMetaType::LongLong || IsNullValue(held) || IsNullValue(value))
+            return nullptr;
+        const qlonglong whole = *static_cast<const qlonglong *>(held.constData());
+        if (type == QMetaType::Int)
+            return *static_cast<const int *>(value.constData()) == whole ? &c.intHeld[column] : nullptr;
+        if (type == QMetaType::Double) {
+            const double real = *static_cast<const double *>(value.constData());
+            return real > -1e15 && real < 1e15 && real == double(whole) && qlonglong(real) == whole
+                       ? &c.realHeld[column]
+                       : nullptr;
+        }
+        return nullptr;
+    };
+    // source: for a date, the register's value it was read from.
+    const auto set = [&](int column, const QVariant &value, const QVariant *source = nullptr) {
         const int at = c.outAt[column];
         if (out.has(at)) {
             const QVariant &held = out.at(at);
-            if (!AnimalValueDiffers(value, held))
+            if (SameNumber(value, held) || !AnimalValueDiffers(value, held))
                 return;
             if (storedForms && keptColumn(at)) {
-                if (value.typeId() == QMetaType::QDate && held.typeId() == QMetaType::QString &&
-                    keptColumnTyped(at)) {
+                const int type = TypeIdOf(value);
+                if (type == QMetaType::QDate && TypeIdOf(held) == QMetaType::QString && keptColumnTyped(at)) {
                     const QDate &date = *static_cast<const QDate *>(value.constData());
+                    if (source && IsOwnDateText(*source, date, held))
+                        return;
                     if (date.year() >= 1000 && date.year() <= 9999 &&
                         IsStoredDateText(date, *static_cast<const QString *>(held.constData())))
+                        return;
+                } else if (signed char *known = sameWholeMemo(column, type, value, held)) {
+                    // Whether the column holds the int or whole real as the same whole
+                    // number read depends on its type alone: asked once per column.
+                    if (*known < 0)
+                        *known = writesNewValue(at, value, held) ? 0 : 1;
+                    if (*known)
                         return;
                 } else if (!writesNewValue(at, value, held)) {
                     return;
@@ -136,7 +209,7 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     }
     set(OutManual, 0);
     set(OutHerdbookCategory, valueOrEmpty(number(InHerdbookCategory) > 0, InHerdbookCategory));
-    set(OutBirth, Bound(birth));
+    set(OutBirth, Bound(birth), &in(InBirth));
     set(OutBreed1, valueOrEmpty(!StagingValueBlank(in(InBreed1)), InBreed1));
     set(OutBreed2, valueOrEmpty(!StagingValueBlank(in(InBreed2)), InBreed2));
     if (out.at(c.outAt[OutUse]).isNull() && (sex == 1 || sex == 2))
@@ -192,7 +265,7 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
         set(OutName, in(InName));
     const QDate purchase = DateOf(in(InPurchase));
     if (purchase.isValid())
-        set(OutPurchase, Bound(purchase));
+        set(OutPurchase, Bound(purchase), &in(InPurchase));
     setBullCode(0);
     setBullCode(1);
     set(OutSireName, in(InSireName));

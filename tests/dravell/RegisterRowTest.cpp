@@ -125,4 +125,57 @@ TEST_F(RegisterRowTest, AKnownAnimalStoresTheSameWhetherTheRunKeepsItsRowOrNot)
     }
 }
 
+// A walk over several cows with one update: what the checks of one cow learn of a column
+// (an int or a whole real over the same whole number, a date over its own text) must not
+// decide for the next cow, whose values differ.
+TEST_F(RegisterRowTest, AWalkOverSeveralCowsStoresWhatAPlainApplyOfEachStores)
+{
+    struct Walked {
+        const char *id;
+        QVariantMap herd;
+        QVariantMap row;
+    };
+    const Walked cows[] = {
+        {"071234560012202", {}, {{"KDRAS1", 1.0}, {"REMJKIND", 105.0}}},
+        {"071234560013202", {{"KDMAN", 2}, {"KDRAS1", 3}}, {{"KDRAS1", 1.0}, {"REMJKIND", 104.0}}},
+        {"071234560014202", {{"DAFOED", "2020-3-15"}}, {{"KDRAS1", 2.0}}},
+        {"071234560015202", {{"DAINK", "2021-01-02"}}, {{"DAFOED", "2020-03-16"}}},
+    };
+    const QString ordered = QStringLiteral("SELECT IDFODID, %1 FROM dv_indakt ORDER BY IDFODID").arg(Stored);
+    QStringList stored[2];
+    QStringList before;
+    for (const bool kept : {false, true}) {
+        // The herd's cows, each made as the one cow of storeHerdCow and set aside.
+        for (const Walked &cow : cows) {
+            storeHerdCow(cow.herd);
+            exec("UPDATE dv_indakt SET IDFODID = ?", {QString::fromLatin1(cow.id)});
+            exec("CREATE TEMP TABLE IF NOT EXISTS walked AS SELECT * FROM dv_indakt WHERE 0");
+            exec("INSERT INTO walked SELECT * FROM dv_indakt");
+        }
+        exec("DELETE FROM dv_indakt");
+        exec("INSERT INTO dv_indakt SELECT * FROM walked");
+        exec("DROP TABLE walked");
+        before = rows(ordered);
+        TAnimalUpdate u(*globals, herd(), common(), Key);
+        u.KeepRows(kept);
+        // The rows share one index of their columns, as the rows of a staging read do.
+        const std::shared_ptr<TColumnIndex> index = registerRow({}).values.index();
+        for (const Walked &cow : cows) {
+            TAnimalRow a = u.ReadAnimal(QString::fromLatin1(cow.id));
+            ASSERT_FALSE(a.isNew);
+            TStagingRow row;
+            row.values = TNamedRow(index);
+            const TNamedRow values = registerRow(cow.row).values;
+            for (auto it = values.begin(); it != values.end(); ++it)
+                row.values.insert(it.key(), it.value());
+            ASSERT_EQ(row.values.index(), index);
+            ASSERT_TRUE(u.ApplyRegisterRow(a, row));
+            u.Post(a);
+        }
+        stored[kept] = rows(ordered);
+    }
+    EXPECT_EQ(stored[true].join(u'\n'), stored[false].join(u'\n'));
+    EXPECT_NE(stored[true], before);
+}
+
 } // namespace
