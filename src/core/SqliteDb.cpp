@@ -117,6 +117,10 @@ void configure(QSqlDatabase &db)
     // that would cost a write to disk. Set before the connection has TEMP objects, which
     // a change of the setting would drop.
     q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    // SQLite's own cache of 2 MB holds less than the pages a monthly import works over in a
+    // herd of a thousand cows (about 4 MB), so it read most of them again from the log in
+    // every pass. 16 MB holds a herd twice that size; the pages are taken only as used.
+    q.exec(QStringLiteral("PRAGMA cache_size=-16384"));
 }
 
 QString databaseName(const QSqlDatabase &db)

@@ -74,6 +74,11 @@ private:
                           const std::function<bool(const QDate &)> &held);
     // A write of the history's row that the pass passes over when the database refuses it.
     void TryHistoryWrite(const THistoryPass &pass, const std::function<void()> &work);
+    // The service's row of the date, unless the history holds the date already.
+    void WriteHistoryRow(const THistoryPass &pass, const QString &animalId, const QDate &date);
+    // Writes the pass's rows that wait for a statement of many: a full statement's worth,
+    // or all of them.
+    void WriteWaitingHistory(const THistoryPass &pass, bool all);
     // Empties the service's history of the kind, and the table's rows, from the date on
     // for the animals that have not left the herd.
     void ClearServiceHistory(int kind, const QString &table, const QDate &from);

@@ -151,6 +151,24 @@ struct TEventUpdate::THistoryWrites {
     TPassStatement insert, confirm, remove;
     QVariantList row = QVariantList(5); // the five values of an insert or a confirmation
     QVariantList key = QVariantList(3); // the key of a removal
+
+    // The plain rows of the pass (an animal and a date, no date of the user near it) go in
+    // Batch to a statement: a statement's run costs as much again as one small row. They
+    // wait in their order and go in before any other write of the history, so every row
+    // goes in or is passed over, and takes its rowid, as when written one by one.
+    static constexpr int Batch = 64;
+    static QString InsertManySql()
+    {
+        // ?1 the kind, ?2 the source and ?3 the time stamp are the same for every row.
+        QStringList rows;
+        for (int r = 0; r < Batch; ++r)
+            rows << QStringLiteral("(?%1, ?1, ?%2, ?2, ?3)").arg(4 + 2 * r).arg(5 + 2 * r);
+        return QStringLiteral("INSERT OR IGNORE INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) VALUES ") +
+               rows.join(QStringLiteral(", "));
+    }
+    std::unique_ptr<TPassStatement> insertMany; // only where the pass writes its rows so
+    std::vector<std::pair<QString, QDate>> waiting;
+    QVariantList many;
 };
 
 void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDate &from)
@@ -194,7 +212,52 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
     while (rows.next())
         pass.withUserDates.insert(rows.value(0).toString());
     pass.writes = std::make_shared<THistoryWrites>(m_herd, pass.singleStatements);
+    // Rows wait only where nothing but the pass writes the history meanwhile: a trigger on
+    // the pass's other tables could.
+    if (pass.singleStatements && NoTriggers(m_herd))
+        pass.writes->insertMany = std::make_unique<TPassStatement>(m_herd, THistoryWrites::InsertManySql());
     return pass;
+}
+
+void TEventUpdate::WriteHistoryRow(const THistoryPass &pass, const QString &animalId, const QDate &date)
+{
+    THistoryWrites &writes = *pass.writes;
+    QVariantList &row = writes.row;
+    // A row of the same date that is already the service's stays as it is.
+    row[0] = animalId;
+    row[1] = pass.kind;
+    row[2] = date;
+    row[3] = ServiceSource;
+    row[4] = pass.now;
+    TryHistoryWrite(pass, [&writes] { writes.insert.Exec(writes.row); });
+}
+
+void TEventUpdate::WriteWaitingHistory(const THistoryPass &pass, bool all)
+{
+    THistoryWrites &writes = *pass.writes;
+    auto &waiting = writes.waiting;
+    if (waiting.size() >= std::size_t(THistoryWrites::Batch)) {
+        QVariantList &many = writes.many;
+        many.resize(3 + 2 * THistoryWrites::Batch);
+        many[0] = pass.kind;
+        many[1] = ServiceSource;
+        many[2] = pass.now;
+        for (int r = 0; r < THistoryWrites::Batch; ++r) {
+            many[3 + 2 * r] = waiting[std::size_t(r)].first;
+            many[4 + 2 * r] = waiting[std::size_t(r)].second;
+        }
+        // SQLite undoes a statement that fails as a whole: its rows then go one by one,
+        // so only the row the database refuses is passed over.
+        if (!TryStatement(m_herd, [&writes] { writes.insertMany->Exec(writes.many); }))
+            for (int r = 0; r < THistoryWrites::Batch; ++r)
+                WriteHistoryRow(pass, waiting[std::size_t(r)].first, waiting[std::size_t(r)].second);
+        waiting.erase(waiting.begin(), waiting.begin() + THistoryWrites::Batch);
+    }
+    if (!all)
+        return;
+    for (const auto &[animalId, date] : waiting)
+        WriteHistoryRow(pass, animalId, date);
+    waiting.clear();
 }
 
 void TEventUpdate::TryHistoryWrite(const THistoryPass &pass, const std::function<void()> &work)
@@ -210,8 +273,17 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
 {
     const int kind = pass.kind;
     THistoryWrites &writes = *pass.writes;
+    const bool withUserDates = pass.withUserDates.contains(animalId);
+    if (!withUserDates && writes.insertMany) {
+        writes.waiting.emplace_back(animalId, date);
+        WriteWaitingHistory(pass, false);
+        return;
+    }
+    // The rows that wait go in first: a removal below could change the rowid they take.
+    if (writes.insertMany)
+        WriteWaitingHistory(pass, true);
     std::vector<QDate> userDates;
-    if (pass.withUserDates.contains(animalId)) {
+    if (withUserDates) {
         const QDate from = std::max(IncDatePart(u'd', -30, date), pass.earliest);
         const QDate to = IncDatePart(u'd', 30, date);
         auto rows = Select(m_herd,
@@ -222,15 +294,7 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
             userDates.push_back(DateOf(rows.value(0)));
     }
     QVariantList &row = writes.row;
-    const auto insertServiceRow = [&] {
-        // A row of the same date that is already the service's stays as it is.
-        row[0] = animalId;
-        row[1] = kind;
-        row[2] = date;
-        row[3] = ServiceSource;
-        row[4] = pass.now;
-        TryHistoryWrite(pass, [&writes] { writes.insert.Exec(writes.row); });
-    };
+    const auto insertServiceRow = [&] { WriteHistoryRow(pass, animalId, date); };
 
     if (std::find(userDates.begin(), userDates.end(), date) != userDates.end()) {
         // The service confirms the user's date.
@@ -320,6 +384,7 @@ void TEventUpdate::SaveCalvingEvents()
         ReconcileHistory(pass, id, calving, TNearUserRow::KeepWhenHeld,
                          [&](const QDate &userDate) { return held(id, userDate); });
     }
+    WriteWaitingHistory(pass, true);
 }
 
 void TEventUpdate::SaveServiceEvents()
@@ -406,6 +471,7 @@ void TEventUpdate::SaveServiceEvents()
         ReconcileHistory(pass, id, date, plainService ? TNearUserRow::KeepWhenHeld : TNearUserRow::AddBeside,
                          [&](const QDate &userDate) { return held(id, userDate); });
     }
+    WriteWaitingHistory(pass, true);
 }
 
 } // namespace Dravell

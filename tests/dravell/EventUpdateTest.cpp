@@ -755,6 +755,31 @@ TEST_F(EventUpdateTest, TheServicesDatesGivenAgainAreRestampedAndOthersOfTheDayL
               (QStringList{"2025-03-01|NULL|1", "2025-03-20|DV|0"}));
 }
 
+// A file of many services: each date goes into the history once, in the file's order, and
+// a user's date the pass replaces on the way frees its rowid only after the rows before it
+// took theirs, as when every row is written on its own.
+TEST_F(EventUpdateTest, ManyServicesGoIntoTheHistoryInTheFilesOrder)
+{
+    constexpr int cows = 140; // more than one statement's worth of rows, and some over
+    const QDate first(2025, 1, 1);
+    const auto dateOf = [&](int nr) { return first.addDays(nr).toString(Qt::ISODate); };
+    history(1, 1, "2024-06-01", "DV"); // before the file's earliest date: stays
+    for (int nr = 1; nr <= cows; ++nr) {
+        addCow(nr);
+        event(nr, dateOf(nr).toLatin1().constData(), 1, {{"KDRAS2TJ", 1}});
+    }
+    event(5, dateOf(5).toLatin1().constData(), 3); // a second event of the day adds no date
+    // Cow 3's own date within 30 days after hers, the history's highest rowid.
+    history(3, 1, dateOf(13).toLatin1().constData(), "User");
+
+    events->SaveServiceEvents();
+
+    QStringList expected{QStringLiteral("1|%1|2024-06-01|DV").arg(cow(1))};
+    for (int nr = 1; nr <= cows; ++nr)
+        expected << QStringLiteral("%1|%2|%3|DV").arg(nr + 2).arg(cow(nr), dateOf(nr));
+    EXPECT_EQ(rows("SELECT rowid, IDFODID, DAHAEND, UPPDAV FROM dv_indhaend WHERE KDHAEND = 1 ORDER BY rowid"), expected);
+}
+
 TEST_F(EventUpdateTest, ServicesAndCalvesImportedAgainGetTheRowidsOfAnEmptyingAndAppendingAgain)
 {
     // An import empties the service table's rows of the herd's animals from the file's
