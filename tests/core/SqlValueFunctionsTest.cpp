@@ -302,7 +302,7 @@ TEST_F(SqlValueFunctions, ATestDayValueIsWhatItsExpressionGives)
         Real(25.3), Real(-1e-300), Real(2.5), Real(1e20), Real(inf), Real(-inf), Text(""), Text(" "), Text("\r\n\f"),
         Text("\v"), Text("a"),
         Text("0"), Text("5"), Text("9"), Text("10"), Text(" 5"), Text("5 "), Text("\v5"), Text("-3"), Text("+4"),
-        Text("9a"), Text(":"), Text("3.5"), Text(" 3.5 "), Text("1e400"), Text("-0.0"),
+        Text("9a"), Text(":"), Text("/"), Text("\xc3\xa9"), Text("3.5"), Text(" 3.5 "), Text("1e400"), Text("-0.0"),
         Text("99999999999999999999"), Text(std::string("9\0", 2)), Text(std::string("5\0" "x", 3)), Blob(""),
         Blob(" "), Blob("10"), Blob(std::string("\0", 1))};
     const std::string code = "CASE WHEN ?1 <= 9223372036854775807 THEN CAST(?1 AS INTEGER) WHEN TRIM(CAST(?1 AS "
@@ -319,7 +319,8 @@ TEST_F(SqlValueFunctions, ATestDayValueIsWhatItsExpressionGives)
                                  "' ' || char(9, 10, 11, 12, 13)), '') END AS INTEGER) + " + gate},
         {"TESTDAYUREA(?1, ?2, ?3)", "CASE WHEN CAST(?2 AS REAL) >= " + gate + " AND CAST(COALESCE(?3, 0) AS REAL) > " +
                                         gate + " THEN CAST(?2 AS REAL) END"},
-        {"TESTDAYMARK(?2)", "CASE WHEN CAST(COALESCE(?2, 0) AS INTEGER) <> 0 THEN 1 END"}};
+        {"TESTDAYMARK(?2)", "CASE WHEN CAST(COALESCE(?2, 0) AS INTEGER) <> 0 THEN 1 END"},
+        {"NOTONEDIGIT(?2)", "length(?2) <> 1 OR ?2 < '0' OR ?2 >= ':'"}};
     // The third and fourth values: fat and protein of the ECM, milk of the urea.
     const std::vector<std::pair<TBound, TBound>> others{
         {Real(4.25), Real(3.7)}, {Null(), Null()}, {Text("x"), Integer(3)}, {Real(-1.0), Real(1e20)}};
