@@ -322,14 +322,13 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
 
 void TEventUpdate::SaveCalvingEvents()
 {
-    // The columns the pass reads, at these positions.
+    // The columns the pass reads, at these positions (the running number for the order).
     enum : int { DAKALVN, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR, IDKKOEN, IDKOERA, KDFLOSS, KDKANV, KVKALV, KDRAS1F,
-                 KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF };
+                 KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF, IDBONR };
     static const char *const columns[] = {"DAKALVN", "IDFOR",   "IDKOEN",    "IDBES",   "IDONR",   "IDFAAR",  "IDKKOEN",
                                           "IDKOERA", "KDFLOSS", "KDKANV",    "KVKALV",  "KDRAS1F", "KDRAS2F",
-                                          "FIDTJCENT", "FKDTJUR", "FIDSTAM", "FBETJUR", "IDBESF",  "IDONRF"};
-    const std::vector<TRow> rows =
-        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("DAKALVN, IDBONR, IDKOERA"), columns);
+                                          "FIDTJCENT", "FKDTJUR", "FIDSTAM", "FBETJUR", "IDBESF",  "IDONRF", "IDBONR"};
+    const std::vector<TRow> rows = SortedStagingRows(m_common, Calvings, m_forBesKey, columns, {DAKALVN, IDBONR, IDKOERA});
     const QDate earliest = EarliestDate(rows, DAKALVN);
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
@@ -397,8 +396,7 @@ void TEventUpdate::SaveServiceEvents()
                                           "IDSTAM",   "BETJUR",   "IDBESTJ", "IDONRTJ",  "KDHAETYP",
                                           "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR"};
     constexpr int moreKeys = KDTJUR - KDHAETYP + 1;
-    const std::vector<TRow> rows =
-        StagingRows(m_common, Events, m_forBesKey, QStringLiteral("DAHAE, IDBONR"), columns);
+    const std::vector<TRow> rows = SortedStagingRows(m_common, Events, m_forBesKey, columns, {DAHAE, IDBONR});
     const QDate earliest = EarliestDate(rows, DAHAE);
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);
