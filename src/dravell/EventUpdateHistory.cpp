@@ -177,7 +177,8 @@ void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDa
     // Both forms below take the same rows. Asked per row, SQLite walks the table's date
     // index from the date on and looks each row's animal up; asked as a list, it looks each
     // animal of the herd up in the table's key. On a monthly import the first is less work
-    // for the history and the calves, the second for the services.
+    // for the calvings, whose date index from the earliest calving on holds mostly other
+    // kinds of dates, the second for the services.
     const auto ofAnimalsInHerd = [](const QString &alias) {
         return QStringLiteral(" AND EXISTS (SELECT 1 FROM dv_indakt a WHERE a.IDFODID = %1.IDFODID AND a.DAUTG IS NULL)")
             .arg(alias);
@@ -185,7 +186,7 @@ void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDa
     const QString inHerdList = QStringLiteral(" AND IDFODID IN (SELECT IDFODID FROM dv_indakt WHERE DAUTG IS NULL)");
     Exec(m_herd,
          QStringLiteral("DELETE FROM dv_indhaend WHERE UPPDAV = ? AND KDHAEND = ? AND DAHAEND >= ?") +
-             ofAnimalsInHerd(QStringLiteral("dv_indhaend")),
+             (kind == ServiceKind ? inHerdList : ofAnimalsInHerd(QStringLiteral("dv_indhaend"))),
          {ServiceSource, kind, from});
     Exec(m_herd,
          QStringLiteral("DELETE FROM %1 WHERE DAHAEND >= ?").arg(table) +
