@@ -225,6 +225,148 @@ void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_text(context, ids->last->data(), int(ids->last->size()), SQLITE_STATIC);
 }
 
+// The test-day record functions below give, each in one call, a value of a test day as
+// a result file's record brings it; a set-based pass forms every record of a file with
+// them. Each stands for the SQL expression it replaced, step by step as SQLite takes it:
+// CAST(x AS INTEGER) is sqlite3_value_int64 and CAST(x AS REAL) sqlite3_value_double
+// (for a text or blob both read its leading number), and a text is blank when TRIM of
+// the blanks QString::trimmed takes leaves nothing.
+bool blankBytes(const void *data, int size)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    for (int i = 0; i < size; ++i)
+        switch (bytes[i]) {
+        case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': break;
+        default: return false;
+        }
+    return true;
+}
+
+// A text or blob whose bytes are all blanks (or none); a number or NULL is not.
+bool blankValue(sqlite3_value *value, int type)
+{
+    if (type == SQLITE_TEXT) return blankBytes(sqlite3_value_text(value), sqlite3_value_bytes(value));
+    if (type == SQLITE_BLOB) return blankBytes(sqlite3_value_blob(value), sqlite3_value_bytes(value));
+    return false;
+}
+
+// The yield code of a record: the whole number the value casts to, none for NULL or a
+// blank text. A number is never blank.
+bool yieldCode(sqlite3_value *value, sqlite3_int64 &code)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL || blankValue(value, type)) return false;
+    code = sqlite3_value_int64(value);
+    return true;
+}
+
+// A record with a yield: one with a code other than 5 (no test) and 8 (dry).
+bool hasYield(sqlite3_value *code)
+{
+    sqlite3_int64 value = 0;
+    return yieldCode(code, value) && value != 5 && value != 8;
+}
+
+// TESTDAYCODE(code): the yield code, NULL when none.
+void testDayCodeFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    sqlite3_int64 code = 0;
+    if (yieldCode(args[0], code)) sqlite3_result_int64(context, code);
+}
+
+// TESTDAYYIELD(code, x): x as a real (NULL counts 0) when the record has a yield and x is
+// above 0, else NULL: the milk, fat and protein of a record.
+void testDayYieldFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (!hasYield(args[0])) return;
+    const double value = sqlite3_value_double(args[1]);
+    if (value > 0) sqlite3_result_double(context, value);
+}
+
+// TESTDAYCOUNT(code, x): as TESTDAYYIELD, for a count that is taken from 1 up: the cells.
+void testDayCountFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (!hasYield(args[0])) return;
+    const double value = sqlite3_value_double(args[1]);
+    if (value >= 1) sqlite3_result_double(context, value);
+}
+
+// TESTDAYECM(code, milk, fat, protein): ECMKG of the record's yields, when it has a yield
+// and milk above 0; NULL else, or when the formula cannot take the values.
+void testDayEcmFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (!hasYield(args[0])) return;
+    const double milk = sqlite3_value_double(args[1]);
+    if (!(milk > 0)) return;
+    try {
+        sqlite3_result_int(context, EcmKg(milk, sqlite3_value_double(args[2]), sqlite3_value_double(args[3])));
+    } catch (const std::exception &) {
+        sqlite3_result_null(context);
+    }
+}
+
+// The whole number a real's text casts to: SQLite writes a real as its digits, a point
+// and its fraction, or an exponent (1.0e+20), or Inf, and the cast reads the leading
+// digits.
+sqlite3_int64 leadingWholeNumber(const unsigned char *text)
+{
+    const bool negative = *text == '-';
+    if (negative) ++text;
+    sqlite3_int64 value = 0;
+    for (int digits = 0; *text >= '0' && *text <= '9' && digits < 18; ++digits)
+        value = value * 10 + (*text++ - '0');
+    return negative ? -value : value;
+}
+
+// TESTDAYUDDER(code, class): the udder class as the whole number its text casts to, when
+// the record has a yield and the class is not blank; NULL else.
+void testDayUdderFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (!hasYield(args[0])) return;
+    sqlite3_value *udder = args[1];
+    const int type = sqlite3_value_type(udder);
+    if (type == SQLITE_NULL || blankValue(udder, type)) return;
+    if (type == SQLITE_FLOAT) // the class is read as text, which a real is first written as
+        sqlite3_result_int64(context, leadingWholeNumber(sqlite3_value_text(udder)));
+    else
+        sqlite3_result_int64(context, sqlite3_value_int64(udder));
+}
+
+// TESTDAYUREA(code, urea, milk): the urea as a real when the record has a yield, milk
+// above 0 and a urea of 0 or more; NULL else.
+void testDayUreaFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (!hasYield(args[0]) || sqlite3_value_type(args[1]) == SQLITE_NULL) return;
+    const double urea = sqlite3_value_double(args[1]);
+    if (urea >= 0 && sqlite3_value_double(args[2]) > 0) sqlite3_result_double(context, urea);
+}
+
+// TESTDAYMARK(x): 1 when the whole number x casts to is not 0, NULL else (and for NULL).
+void testDayMarkFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) != SQLITE_NULL && sqlite3_value_int64(args[0]) != 0)
+        sqlite3_result_int(context, 1);
+}
+
+// NOTONEDIGIT(x): 0 for a text of one digit (up to a NUL, as length() counts), 1 for any
+// other text, number or blob, NULL for NULL: what length(x) <> 1 OR x < '0' OR x >= ':'
+// gives, in one call. The udder check reads every record of a file with it, and
+// nearly every record has such a class.
+void notOneDigitFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    switch (sqlite3_value_type(args[0])) {
+    case SQLITE_NULL: return;
+    case SQLITE_TEXT: {
+        const unsigned char *text = sqlite3_value_text(args[0]);
+        const int size = sqlite3_value_bytes(args[0]);
+        const bool digit = size >= 1 && text[0] >= '0' && text[0] <= '9' && (size == 1 || text[1] == 0);
+        sqlite3_result_int(context, digit ? 0 : 1);
+        return;
+    }
+    default: sqlite3_result_int(context, 1); // a number sorts before '0', a blob after ':'
+    }
+}
+
 } // namespace
 
 QVariant readValue(sqlite3_value *v)
@@ -260,6 +402,17 @@ void registerValueFunctions(sqlite3 *h)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "VALUEROUND", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueRoundFunction,
                                nullptr, nullptr, nullptr);
+    const struct {
+        const char *name;
+        int arguments;
+        void (*function)(sqlite3_context *, int, sqlite3_value **);
+    } testDayFunctions[] = {{"TESTDAYCODE", 1, testDayCodeFunction},   {"TESTDAYYIELD", 2, testDayYieldFunction},
+                            {"TESTDAYCOUNT", 2, testDayCountFunction}, {"TESTDAYECM", 4, testDayEcmFunction},
+                            {"TESTDAYUDDER", 2, testDayUdderFunction}, {"TESTDAYUREA", 3, testDayUreaFunction},
+                            {"TESTDAYMARK", 1, testDayMarkFunction},   {"NOTONEDIGIT", 1, notOneDigitFunction}};
+    for (const auto &f : testDayFunctions)
+        sqlite3_create_function_v2(h, f.name, f.arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function,
+                                   nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "VALUEFODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastValueFodId,
                                valueFodIdFunction, nullptr, nullptr,
                                [](void *last) { delete static_cast<TLastValueFodId *>(last); });

@@ -128,10 +128,18 @@ bool TBerKstSjukdDlg::eligible(int month)
     return ok;
 }
 
-int TBerKstSjukdDlg::latestKind(const QString &animalId) const
+int TBerKstSjukdDlg::latestKind(const QString &animalId)
 {
+    loadAnimals();
     const auto found = m_activeKinds.find(animalId);
     return found == m_activeKinds.end() ? 0 : found->second;
+}
+
+const TBerKstSjukdDlg::MonthResult *TBerKstSjukdDlg::animalMonth(const QString &animalId, int month)
+{
+    loadAnimals();
+    const auto found = m_animalMonths.find({animalId, month});
+    return found == m_animalMonths.end() ? nullptr : &found->second;
 }
 
 void TBerKstSjukdDlg::loadMonths()
@@ -162,6 +170,9 @@ TBerKstSjukdDlg::MonthPrices &TBerKstSjukdDlg::monthPrices(int month)
 
 void TBerKstSjukdDlg::loadAnimals()
 {
+    if (m_animalsLoaded)
+        return;
+    m_animalsLoaded = true;
     m_activeKinds.clear();
     auto active = Select(m_herd, QStringLiteral("SELECT IDFODID, ANLAKT, KDAMKO FROM dv_indakt"));
     while (active.next())
@@ -175,7 +186,13 @@ void TBerKstSjukdDlg::loadAnimals()
                       figureValue(animal.value(5)), figureValue(animal.value(6))};
         m_animalMonths.emplace(std::make_pair(animal.value(0).toString(), qRound(animal.value(1).toDouble())), r);
     }
+}
 
+void TBerKstSjukdDlg::loadHerdMonths()
+{
+    if (m_herdMonthsLoaded)
+        return;
+    m_herdMonthsLoaded = true;
     m_herdMonths.clear();
     auto herd = Select(m_herd, QStringLiteral("SELECT IDMANAD, KDDJURSLAG, VIKGMJK, MJKINT FROM dv_besresm"));
     while (herd.next()) {
@@ -210,7 +227,8 @@ void TBerKstSjukdDlg::Execute()
     m_latestMonth = m_globals.GetLatestTestMonth();
     m_eligible.clear();
     loadMonths();
-    loadAnimals();
+    m_animalsLoaded = false;
+    m_herdMonthsLoaded = false;
     AddTestMonths();
 
     ResetHerdCosts();
@@ -288,8 +306,6 @@ TBerKstSjukdDlg::CostRow &TBerKstSjukdDlg::costRow(int month, int kind, int code
 
 void TBerKstSjukdDlg::SumAnimalCosts()
 {
-    if (m_activeKinds.empty() && m_animalMonths.empty())
-        loadAnimals();
     auto records = Select(m_herd, QStringLiteral("SELECT IDFODID, DADIVKST, KDDIV, ANENH, PRDIVTOT FROM dv_inddiv"));
     while (records.next()) {
         step();
@@ -303,10 +319,8 @@ void TBerKstSjukdDlg::SumAnimalCosts()
         int kind = 0;
         if (month == m_latestMonth) {
             kind = latestKind(id);
-        } else {
-            const auto found = m_animalMonths.find({id, month});
-            if (found != m_animalMonths.end())
-                kind = found->second.kind;
+        } else if (const MonthResult *found = animalMonth(id, month)) {
+            kind = found->kind;
         }
         if (kind < 1 || kind > 3)
             continue;
@@ -430,12 +444,12 @@ bool TBerKstSjukdDlg::DefineWorkTable()
 
 void TBerKstSjukdDlg::SumAnimalDiseases()
 {
-    if (m_activeKinds.empty() && m_animalMonths.empty())
-        loadAnimals();
+    loadHerdMonths();
     struct Record {
+        bool takesPart; // false: a record of no month that takes part, read no further than its date
         qint64 rowId;
         QString id;
-        QDate date;
+        int month;
         int diagnosis;
         Value vetMed, hours, milk, other;
     };
@@ -443,26 +457,30 @@ void TBerKstSjukdDlg::SumAnimalDiseases()
     {
         auto rows = Select(m_herd, QStringLiteral("SELECT rowid, IDFODID, DASJUKD, KDDIAGN, PRVETMTOT, ANARBTIMSJ, "
                                                   "VIMJKKASSJ, PROVRSJTOT FROM dv_indsjukd"));
-        while (rows.next())
-            records.push_back({rows.value(0).toLongLong(), rows.value(1).toString(), DateOf(rows.value(2)),
-                               rows.value(3).toInt(), figureValue(rows.value(4)), figureValue(rows.value(5)),
-                               figureValue(rows.value(6)), figureValue(rows.value(7))});
+        while (rows.next()) {
+            const QDate date = DateOf(rows.value(2));
+            const int month = date.isValid() ? DateToYearMonth(date) : 0;
+            if (!date.isValid() || !eligible(month)) {
+                records.push_back({false, 0, QString(), 0, 0, {}, {}, {}, {}});
+                continue;
+            }
+            records.push_back({true, rows.value(0).toLongLong(), rows.value(1).toString(), month, rows.value(3).toInt(),
+                               figureValue(rows.value(4)), figureValue(rows.value(5)), figureValue(rows.value(6)),
+                               figureValue(rows.value(7))});
+        }
     }
     QSqlQuery post(m_herd);
     post.prepare(QStringLiteral("UPDATE dv_indsjukd SET PRSJUKDTOT = ? WHERE rowid = ?"));
 
     for (const Record &record : records) {
         step();
-        if (!record.date.isValid())
+        if (!record.takesPart)
             continue;
-        const int month = DateToYearMonth(record.date);
+        const int month = record.month;
         double price = -1;
         int kind = 0;
-        if (!eligible(month))
-            continue;
-        const auto found = m_animalMonths.find({record.id, month});
-        if (found != m_animalMonths.end()) {
-            const MonthResult &r = found->second;
+        if (const MonthResult *found = animalMonth(record.id, month)) {
+            const MonthResult &r = *found;
             kind = r.kind;
             // An animal month without milking days gives no price of its own (the herd's
             // price stands in) rather than a division by zero.
@@ -545,6 +563,7 @@ void TBerKstSjukdDlg::AverageMilkPrices()
 
 void TBerKstSjukdDlg::SumMonthDiseases()
 {
+    loadHerdMonths();
     for (const auto &[month, prices] : m_months) {
         for (int kind = 1; kind <= 3; ++kind) {
             const double hourly = prices.hourly[kind - 1].value_or(-1);

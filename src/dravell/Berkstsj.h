@@ -95,12 +95,14 @@ private:
     using FigureKey = std::tuple<int, int, int>;
 
     bool eligible(int month);
-    int latestKind(const QString &animalId) const;
+    int latestKind(const QString &animalId);
+    const MonthResult *animalMonth(const QString &animalId, int month);
     MonthPrices &monthPrices(int month);
     CostRow &costRow(int month, int kind, int code);
     DiseaseRow &diseaseRow(int month, int kind, int diagnosis);
     void loadMonths();
     void loadAnimals();
+    void loadHerdMonths();
     void writeMonths();
     void writeCosts();
     void writeDiseases();
@@ -116,6 +118,10 @@ private:
     int m_position = 0;
     int m_latestMonth = 0;
     std::map<int, bool> m_eligible;
+    // The animals' kinds and months are read when a record first asks for them: most
+    // records lie in months that take no part, and then the herd's animals are not read.
+    bool m_animalsLoaded = false;
+    bool m_herdMonthsLoaded = false;
     std::map<QString, int> m_activeKinds;                       // dv_indakt
     std::map<std::pair<QString, int>, MonthResult> m_animalMonths; // dv_indresm
     std::map<std::pair<int, int>, MonthResult> m_herdMonths;     // dv_besresm

@@ -219,7 +219,9 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
         bool makePassive;
     };
     std::vector<Change> changes;
-    auto animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt ORDER BY IDFODID").arg(kExitColumns));
+    // Walked in the table's own order: an order by identity would look every row up
+    // through the key's index. The writes still go in the order of the identities.
+    auto animals = Select(m_herd, QStringLiteral("SELECT %1 FROM dv_indakt").arg(kExitColumns));
     // The bar is paced: painting it for every animal took longer than the walk itself.
     int walked = 0;
     const auto showWalked = [&](bool now) { progress.SetPositionPaced(std::min(progress.GetMax(), walked), now); };
@@ -238,6 +240,7 @@ void TDeviations::MarkExitedAnimals(int days, const QDate &fileTestDate, QWidget
     }
     animals.finish();
     showWalked(true);
+    std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.id < b.id; });
     for (const Change &change : changes) {
         if (change.makePassive)
             Exec(m_herd,

@@ -197,20 +197,23 @@ void TGlobals::UpdateYoungStockFlags()
         // number; one that just left without a lactation number is marked as a heifer to
         // be fed as such. The mark is set before KDUD changes, while the old value is known.
         // Only the rows whose value changes are written: a herd's animal rows are wide.
-        Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDFKTILL = 1 "
-                                      "WHERE KDUD = 1 AND COALESCE(ANLAKT, 0) = 0 "
-                                      "AND NOT (DAKALV IS NULL AND DAINSBET IS NULL) AND KDFKTILL IS NOT 1"));
+        // One statement walks the animals once; its SET sees the old KDUD in both.
+        const QString leaves = QStringLiteral("KDUD = 1 AND COALESCE(ANLAKT, 0) = 0 "
+                                              "AND NOT (DAKALV IS NULL AND DAINSBET IS NULL) AND KDFKTILL IS NOT 1");
         const QString youngStock = QStringLiteral("CASE WHEN DAKALV IS NULL AND DAINSBET IS NULL "
                                                   "AND COALESCE(ANLAKT, 0) = 0 THEN 1 ELSE 0 END");
-        Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDUD = %1 WHERE KDUD IS NOT %1").arg(youngStock));
+        Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDFKTILL = CASE WHEN %1 THEN 1 ELSE KDFKTILL END, KDUD = %2 "
+                                      "WHERE (%1) OR KDUD IS NOT %2")
+                           .arg(leaves, youngStock));
     });
 }
 
 void TGlobals::MarkManualAnimals()
 {
     RunInSqlTransaction(herdDb(), [this] {
+        // KDMAN is tested first: it lies near the start of the wide row, KDPAUTG far in.
         Exec(herdDb(), QStringLiteral("UPDATE dv_indakt SET KDMAN = 2 "
-                                      "WHERE COALESCE(KDPAUTG, 0) <> 1 AND (KDMAN IS NULL OR KDMAN = 1)"));
+                                      "WHERE (KDMAN IS NULL OR KDMAN = 1) AND COALESCE(KDPAUTG, 0) <> 1"));
     });
 }
 

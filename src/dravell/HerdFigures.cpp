@@ -5,6 +5,7 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
+#include "NamedRow.h"
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,26 @@ using UpdateRunSql::WriteRow;
 double Rounded(double x) { return RoundToDecimals(0, x); }
 double OneDecimal(double x) { return RoundToDecimals(1, x); }
 
-double Num(const TRows &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
-bool Given(const TRows &row, const char *column)
+// The columns of a "SELECT *" read by name. The rows' own look-up compares a name it has
+// not met before with one column after another, and these selects have a hundred columns
+// and more: the positions come from one index of the names, made once for the select.
+class TByName {
+public:
+    explicit TByName(const TRows &rows) : m_rows(rows), m_index(rows.columnIndex()) {}
+    QVariant value(const QString &name) const
+    {
+        const int at = m_index->position(name);
+        return at < 0 ? QVariant() : m_rows.value(at);
+    }
+    QVariant value(QLatin1String name) const { return value(QString(name)); }
+
+private:
+    const TRows &m_rows;
+    std::shared_ptr<TColumnIndex> m_index;
+};
+
+double Num(const TByName &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
+bool Given(const TByName &row, const char *column)
 {
     const QVariant v = row.value(QLatin1String(column));
     return !v.isNull() && v.toDouble() != 0;
@@ -67,11 +87,12 @@ bool THerdFigures::FindFileTest()
 
 void THerdFigures::WriteTestDays()
 {
-    auto row = Select(m_common, QStringLiteral("SELECT * FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC"),
-                      {m_forBesKey});
+    auto rows = Select(m_common, QStringLiteral("SELECT * FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC"),
+                       {m_forBesKey});
+    const TByName row(rows);
     int base = m_latestTestNo;
     bool first = true;
-    while (row.next()) {
+    while (rows.next()) {
         const int testNo = qRound(Num(row, "IDPNR"));
         if (first && base < 1)
             base = testNo;
@@ -88,10 +109,12 @@ void THerdFigures::WriteTestDays()
         for (const auto &[from, to] : copied)
             if (Given(row, from))
                 columns.emplace_back(QLatin1String(to), row.value(QLatin1String(from)));
+        static const char *const udderClasses[] = {"ANJUVHKL0", "ANJUVHKL1", "ANJUVHKL2", "ANJUVHKL3", "ANJUVHKL4",
+                                                   "ANJUVHKL5", "ANJUVHKL6", "ANJUVHKL7", "ANJUVHKL8", "ANJUVHKL9"};
         auto classes = [&](int lo, int hi) {
             double sum = 0;
             for (int i = lo; i <= hi; ++i)
-                sum += row.value(QStringLiteral("ANJUVHKL%1").arg(i)).toDouble();
+                sum += Num(row, udderClasses[i]);
             return EmptyWhenZero(sum);
         };
         columns.emplace_back(QStringLiteral("ANJUVHKL02"), classes(0, 2));
@@ -151,12 +174,13 @@ void THerdFigures::UpdateHerdFigures()
     HerdDays = 0;
     HerdEcm = 0;
     Exec(m_herd, QStringLiteral("DELETE FROM dv_bespmaar"));
-    auto row = Select(m_common,
-                      QStringLiteral("SELECT * FROM dv_b86503 WHERE IDBFORBES = ? ORDER BY IDPNR, KDRESTYP"),
-                      {m_forBesKey});
+    auto rows = Select(m_common,
+                       QStringLiteral("SELECT * FROM dv_b86503 WHERE IDBFORBES = ? ORDER BY IDPNR, KDRESTYP"),
+                       {m_forBesKey});
+    const TByName row(rows);
     const QString table = QStringLiteral("dv_bespmaar");
     const QString key = QStringLiteral("KDRESTYP");
-    while (row.next()) {
+    while (rows.next()) {
         if (Step)
             Step();
         const int type = qRound(Num(row, "KDRESTYP"));
@@ -275,7 +299,8 @@ void THerdFigures::UpdateHerdUrea()
                  {FileTestNo});
     while (row.next()) {
         const QDate calving = DateOf(row.value(1));
-        const QDate exit = DateOf(row.value(2));
+        // Most animals have no exit: a NULL is not made into a value to be read as no date.
+        const QDate exit = row.isNull(2) ? QDate() : DateOf(row.value(2));
         if (!calving.isValid() || (exit.isValid() && exit <= dayBefore))
             continue;
         // A calving without a lactation number counts as a first calver's.

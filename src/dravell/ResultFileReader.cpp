@@ -9,6 +9,7 @@
 #include "ResultFileFormat.h"
 #include "ResultFileLayouts.h"
 #include "SqlConnectionRoutines.h"
+#include "SqliteDb.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <cstring>
 #include <future>
+#include <optional>
 
 namespace Dravell {
 
@@ -177,6 +179,7 @@ StagingTable &TDravMellRead::Staging(const QString &number) { return *openTable(
 TableDataSet &TDravMellRead::Table(const QString &number)
 {
     OpenTable &t = openTable(number);
+    if (m_queueing) t.staging->storeQueued();
     if (!t.view) {
         auto view = std::make_unique<TableDataSet>(m_context.dbGlobals().CommonConnection(), t.staging->tableName());
         view->setObjectName(QStringLiteral("uteB86") + number);
@@ -200,6 +203,9 @@ TDravMellRead::LayoutWriter &TDravMellRead::writer(const QString &number, const 
     // have stopped before this line.
     fields->BeforeMessage = [this] {
         if (copyFailed()) throw CopyFailed();
+        // The rows of the lines before are stored first: one that fails stops the read
+        // before the box shows.
+        storeQueuedRows();
     };
     m_writers.push_back({&layout, &open, std::move(fields)});
     return m_writers.back();
@@ -260,7 +266,8 @@ void TDravMellRead::readRecord(const QString &number, const RecordLayout &layout
         table.setInteger(open.herdKeyField, herdKey);
         fields.read(line, primary);
         if (complete) complete(table);
-        table.insertRow();
+        if (m_queueing) table.queueRow(m_lineNumber);
+        else table.insertRow();
     } catch (...) {
         table.clearRow();
         throw;
@@ -297,6 +304,7 @@ void TDravMellRead::readResult(const FileLine &line, bool testResult)
             animal = ToInt(FieldView(text, 13, 4));
             test = ToTest(FieldView(text, 34, 4));
         }
+        if (m_queueing) table.storeQueued(); // the look-up sees every result read before
         if (table.holdsRow(m_resultKeyFields, {key, animal, test})) return;
     }
     readRecord(QStringLiteral("002"), Layout002(), line, testResult, [this, testResult](StagingTable &table) {
@@ -358,6 +366,7 @@ bool TDravMellRead::readType(int type, const FileLine &line)
 
 bool TDravMellRead::PurgeHerdStaging(int herdKey)
 {
+    if (m_queueing) storeQueuedRows();
     bool purged = true;
     for (OpenTable &t : m_tables)
         if (!t.staging->deleteHerdRows(herdKey, false)) purged = false;
@@ -459,6 +468,8 @@ void TDravMellRead::handleHerdKey(const FileLine &line, int &previousKey, int nu
 {
     const int key = herdKeyOf(line);
     if (key == previousKey) return;
+    // What shows or starts for the next herd follows the rows of the lines before.
+    storeQueuedRows();
     if (copyFailed()) throw CopyFailed();
     const qint64 association = ToInt(Field(line.text(), 4, 2));
     const qint64 herd = ToInt(Field(line.text(), 6, 6));
@@ -502,12 +513,22 @@ bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
         previousKey = int(key);
     }
 
-    // Pass 2: each line one unit; the first that fails stops the read.
+    // Pass 2: each line one unit; the first that fails stops the read. The rows are queued
+    // and stored many at once; rows still queued when the read stops are let go of with
+    // the rest of the read.
     if (OnProgressMax) OnProgressMax(int(lines.size()));
     previousKey = 0;
     int number = 0;
+    m_lines = &lines;
+    m_queueing = true;
+    const auto stopQueueing = qScopeGuard([this] {
+        m_queueing = false;
+        m_lines = nullptr;
+        for (OpenTable &t : m_tables) t.staging->dropQueued();
+    });
     for (const QByteArrayView bytes : lines) {
         ++number;
+        m_lineNumber = number;
         if (OnProgress) OnProgress(number);
         if (BytesBlank(bytes)) continue;
         const FileLine line(bytes);
@@ -515,6 +536,7 @@ bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
             const int type = recordTypeOf(line);
             if (type == 101 || type == 111) {
                 if (copyFailed()) return tellCopyFailure();
+                storeQueuedRows();
                 if (!(type == 101 ? CheckFileLength(line.text()) : CheckFileHeader(line.text(), m_context.checkHeader()))) {
                     ReadSucceeded = false;
                     return false;
@@ -526,13 +548,54 @@ bool TDravMellRead::readLines(const std::vector<QByteArrayView> &lines)
         } catch (const std::exception &error) {
             // A copy that failed stopped the read at its own line, before this one.
             if (copyFailed()) return tellCopyFailure();
-            tellLineFailure(Field(line.text(), 1, 3), number, error);
-            ReadSucceeded = false;
-            return false;
+            return tellFirstFailure(number, error);
         }
+    }
+    try {
+        storeQueuedRows();
+    } catch (const std::exception &error) {
+        if (copyFailed()) return tellCopyFailure();
+        return tellFirstFailure(number, error);
     }
     if (copyFailed()) return tellCopyFailure();
     return true;
+}
+
+void TDravMellRead::storeQueuedRows()
+{
+    if (!m_queueing) return;
+    for (OpenTable &t : m_tables) t.staging->storeQueued();
+}
+
+bool TDravMellRead::tellFirstFailure(int number, const std::exception &error)
+{
+    // The failure of a queued row is that of its own line. Rows of earlier lines still
+    // queued in other tables would have been stored before it: the first of them that
+    // fails is the line the read stops at. Nothing more is stored once the failure has
+    // ended the transaction.
+    int first = number;
+    const std::exception *told = &error;
+    if (const auto *queued = dynamic_cast<const QueuedRowError *>(&error)) first = queued->tag;
+    std::optional<QueuedRowError> earlier;
+    for (OpenTable &t : m_tables) {
+        if (!t.staging->hasQueued()) continue;
+        if (!SqliteDb::inTransaction(m_context.dbGlobals().CommonConnection())) break;
+        try {
+            t.staging->storeQueued();
+        } catch (const QueuedRowError &failure) {
+            if (failure.tag < first) {
+                earlier = failure;
+                first = failure.tag;
+            }
+        }
+    }
+    if (earlier) told = &*earlier;
+    // The read ends at that line, as far as the progress shows too.
+    if (first != number && OnProgress) OnProgress(first);
+    const QByteArrayView bytes = m_lines && first >= 1 && size_t(first) <= m_lines->size() ? (*m_lines)[size_t(first - 1)] : QByteArrayView();
+    tellLineFailure(Field(FileLine(bytes).text(), 1, 3), first, *told);
+    ReadSucceeded = false;
+    return false;
 }
 
 bool TDravMellRead::Execute()

@@ -154,6 +154,15 @@ private:
     // Tells the copy's failure as its line's and ends the read as failed: false.
     bool tellCopyFailure();
     void tellLineFailure(const QString &type, int number, const std::exception &error);
+    // Stores the rows every table keeps (pass 2 keeps them for inserts of many rows at
+    // once); a failure throws the QueuedRowError of its line. Called before anything that
+    // shows, looks at or ends on the rows stored so far, so that the read stops where it
+    // would stop had each row been stored with its line.
+    void storeQueuedRows();
+    // Tells the failure that stops pass 2 at line number (the error of a row stored later
+    // tells its own line): the first line whose row or record fails, once the rows of the
+    // lines before it are stored; false.
+    bool tellFirstFailure(int number, const std::exception &error);
     void stopPass1();
 
     ResultReadContext &m_context;
@@ -172,6 +181,10 @@ private:
     struct CopyInFlight;
     std::unique_ptr<CopyInFlight> m_copy; // the last copy started
     QByteArray m_lineBuffer; // lineOf's
+    // Pass 2: rows are queued (ResultFileStaging.h) with their line's number; the lines.
+    bool m_queueing = false;
+    int m_lineNumber = 0;
+    const std::vector<QByteArrayView> *m_lines = nullptr;
     // The bytes of the last herd key read and the key.
     char m_lastKeyBytes[8] = {};
     qsizetype m_lastKeySize = 0;

@@ -466,29 +466,132 @@ StagingTable::Statement &StagingTable::insertStatement()
     return statement;
 }
 
-void StagingTable::insertRow()
+bool StagingTable::bindRow(Statement &statement, const std::vector<StagingValue> &row, size_t first)
 {
-    Statement &statement = insertStatement();
+    // Parameter first + i + 1 binds from the statement's buffer first + i, which outlives
+    // the step.
     sqlite3_stmt *st = statement.handle;
-    // Parameter i + 1 binds from the statement's buffer i, which outlives the step.
     const size_t count = statement.fields.size();
     const int *const fields = statement.fields.data();
-    Bound *const bound = statement.bound.data();
+    Bound *const bound = statement.bound.data() + first;
+    std::string *const buffers = statement.buffers.data() + first;
     for (size_t i = 0; i < count; ++i) {
-        const StagingValue &value = m_row[size_t(fields[i])];
-        if (boundAlready(value, bound[i], statement.buffers[i])) continue;
+        const StagingValue &value = row[size_t(fields[i])];
+        if (boundAlready(value, bound[i], buffers[i])) continue;
         bound[i].kind = Bound::Unknown;
-        if (stagingBindValue(st, int(i + 1), value, statement.buffers[i]) != SQLITE_OK) fail(st);
+        if (stagingBindValue(st, int(first + i + 1), value, buffers[i]) != SQLITE_OK) return false;
         // A value kept as a variant is bound again every time.
         if (value.kind != StagingValue::Kind::Other) {
             bound[i].kind = int(value.kind);
             bound[i].bits = boundBits(value);
         }
     }
+    return true;
+}
+
+void StagingTable::insertRow()
+{
+    Statement &statement = insertStatement();
+    sqlite3_stmt *st = statement.handle;
+    if (!bindRow(statement, m_row, 0)) fail(st);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) fail(st);
     sqlite3_reset(st);
     clearRow();
+}
+
+StagingTable::Statement *StagingTable::batchStatement()
+{
+    if (m_batch || m_batchRefused) return m_batch.get();
+    // Every column named, as in the insert of a table without defaults.
+    QString columns, marks;
+    auto statement = std::make_unique<Statement>();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (i > 0) {
+            columns += QLatin1String(", ");
+            marks += QLatin1String(", ");
+        }
+        columns += QuoteSqlIdentifier(m_columns[size_t(i)].name);
+        marks += QLatin1Char('?');
+        statement->fields.push_back(i);
+    }
+    QString rows;
+    for (int k = 0; k < BatchRows; ++k) rows += (k > 0 ? QLatin1String(", (") : QLatin1String("(")) + marks + QLatin1Char(')');
+    try {
+        statement->handle = prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(m_quotedName, columns, rows));
+    } catch (const DbError &) {
+        // Too many parameters for this database, say: the rows go one by one.
+        m_batchRefused = true;
+        return nullptr;
+    }
+    statement->bound.assign(statement->fields.size() * BatchRows, Bound());
+    statement->buffers.assign(statement->fields.size() * BatchRows, std::string());
+    m_batch = std::move(statement);
+    return m_batch.get();
+}
+
+void StagingTable::queueRow(int tag)
+{
+    if (!m_defaulted.empty() || m_heldOther) {
+        storeQueued();
+        try {
+            insertRow();
+        } catch (const TavoError &error) {
+            throw QueuedRowError(error.message(), tag);
+        }
+        return;
+    }
+    if (m_queued.empty()) {
+        m_queued.assign(BatchRows, std::vector<StagingValue>(m_columns.size()));
+        m_queuedTags.assign(BatchRows, 0);
+    }
+    // The filled row goes to the queue whole; the slot's old row, emptied, is filled next.
+    std::swap(m_row, m_queued[size_t(m_queuedCount)]);
+    m_queuedTags[size_t(m_queuedCount)] = tag;
+    ++m_queuedCount;
+    clearRow();
+    if (m_queuedCount == BatchRows) storeQueued();
+}
+
+void StagingTable::storeQueued()
+{
+    const int count = m_queuedCount;
+    if (count == 0) return;
+    // Whatever happens below, these rows are done with.
+    m_queuedCount = 0;
+    Statement *batch = count == BatchRows ? batchStatement() : nullptr;
+    if (!batch) return storeQueuedOneByOne(count);
+    sqlite3_stmt *st = batch->handle;
+    const size_t columns = batch->fields.size();
+    for (int k = 0; k < count; ++k)
+        if (!bindRow(*batch, m_queued[size_t(k)], size_t(k) * columns)) return storeQueuedOneByOne(count);
+    const bool inTransaction = !sqlite3_get_autocommit(m_db);
+    if (sqlite3_step(st) == SQLITE_DONE) {
+        sqlite3_reset(st);
+        return;
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(st);
+    // A refused insert is undone whole, so the rows go again one by one and the first that
+    // fails tells its own failure; unless the failure ended the transaction, which leaves
+    // nothing to store into.
+    if (inTransaction && sqlite3_get_autocommit(m_db)) throw QueuedRowError(message, m_queuedTags[0]);
+    storeQueuedOneByOne(count);
+    throw QueuedRowError(message, m_queuedTags[0]);
+}
+
+void StagingTable::storeQueuedOneByOne(int count)
+{
+    for (int k = 0; k < count; ++k) {
+        try {
+            Statement &single = insertStatement();
+            if (!bindRow(single, m_queued[size_t(k)], 0)) fail(single.handle);
+            if (sqlite3_step(single.handle) != SQLITE_DONE) fail(single.handle);
+            sqlite3_reset(single.handle);
+        } catch (const TavoError &error) {
+            throw QueuedRowError(error.message(), m_queuedTags[size_t(k)]);
+        }
+    }
 }
 
 bool StagingTable::deleteHerdRows(qint64 herdKey, bool malesOnly)

@@ -9,6 +9,7 @@
 // type when set, an empty text as Null, and bound as a data set binds them (Boolean 1/0,
 // dates as ISO text), so the stored rows are the same whichever way they were written.
 #include "DataSet.h"
+#include "Errors.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -56,8 +57,19 @@ private:
     qint64 otherToInteger() const;
 };
 
+// The failure of a row stored after its line was read (StagingTable::queueRow): SQLite's
+// text, and the tag the row was queued with.
+class QueuedRowError : public DbError {
+public:
+    QueuedRowError(const QString &message, int tag) : DbError(message), tag(tag) {}
+    int tag;
+};
+
 class StagingTable {
 public:
+    // The rows queueRow keeps before it stores them with one insert.
+    static constexpr int BatchRows = 16;
+
     // Reads the table's columns; a table the database lacks throws DbError.
     StagingTable(const QSqlDatabase &db, const QString &tableName);
     ~StagingTable();
@@ -108,6 +120,20 @@ public:
     // Starts an empty row without storing the one filled.
     void clearRow();
 
+    // Keeps the row as filled for a later store and starts an empty one. Every BatchRows
+    // rows go in with one insert of that many rows: an insert's own work (its cursors, its
+    // record buffer, its halt) costs about as much as a row's, so this saves most of it.
+    // A table with defaults or a row holding a variant is stored at once, after the rows
+    // kept before it. The rows of a table are stored in the order they were queued, and a
+    // failure throws QueuedRowError with the tag of the first row that fails (later rows
+    // are let go of).
+    void queueRow(int tag);
+    // Stores the rows kept; the same failure.
+    void storeQueued();
+    // Lets go of the rows kept without storing them.
+    void dropQueued() { m_queuedCount = 0; }
+    bool hasQueued() const { return m_queuedCount > 0; }
+
     // Deletes the rows of the herd key, only the males' (KDKOEN 1) when malesOnly; false
     // when the delete fails.
     bool deleteHerdRows(qint64 herdKey, bool malesOnly);
@@ -147,6 +173,13 @@ private:
     // Puts the cell's value in the form its column keeps.
     void formCell(int field);
     Statement &insertStatement();
+    // The insert of BatchRows rows of every column; null when the database refused it.
+    Statement *batchStatement();
+    // Binds a row's values to the statement's parameters first + 1 on (in its fields'
+    // order); false when a bind fails.
+    bool bindRow(Statement &statement, const std::vector<StagingValue> &row, size_t first);
+    // Stores the queued rows from the first one by one; throws the first failure.
+    void storeQueuedOneByOne(int count);
     sqlite3_stmt *prepare(const QString &sql);
     // Throws SQLite's message of the statement's failure and resets the statement.
     [[noreturn]] void fail(sqlite3_stmt *st) const;
@@ -168,6 +201,12 @@ private:
     QByteArray m_written;
     Statement *m_onlyInsert = nullptr; // the insert of a table without defaults
     std::vector<sqlite3_stmt *> m_statements; // every statement prepared, finalized at the end
+    // queueRow's rows (whole rows, swapped with the one being filled) and their tags.
+    std::vector<std::vector<StagingValue>> m_queued;
+    std::vector<int> m_queuedTags;
+    int m_queuedCount = 0;
+    std::unique_ptr<Statement> m_batch;
+    bool m_batchRefused = false;
     sqlite3_stmt *m_deleteHerd = nullptr;
     sqlite3_stmt *m_deleteMales = nullptr;
     std::unordered_map<QByteArray, sqlite3_stmt *> m_lookups; // holdsRow's by its columns

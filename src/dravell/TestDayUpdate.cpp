@@ -293,12 +293,12 @@ namespace {
 // Blanks as QString::trimmed takes them.
 const QLatin1String TestDayBlanks("' ' || char(9, 10, 11, 12, 13)");
 
-// The staging columns of a test-day record as UpdateTestDayRecords takes them: the yield
-// code (NULL when empty), the numbers (0 when empty) and the udder class (NULL when
-// blank). The values are stored as numbers by the reader; the text forms are for a value
-// that is not. A code is the whole number it casts to; only a number passes the first
-// test (a text or blob never compares as at most the largest integer, NULL never
-// compares), and a number is never blank, so the blank test is left to the rest.
+// The yield code (NULL when empty) and the udder class (NULL when blank) of a test-day
+// record as the udder check takes them, the same as the test-day functions the records
+// are formed with. The values are stored as numbers by the reader; the text forms are
+// for a value that is not. A code is the whole number it casts to; only a number passes
+// the first test (a text or blob never compares as at most the largest integer, NULL
+// never compares), and a number is never blank, so the blank test is left to the rest.
 QString TestDayCode()
 {
     return QStringLiteral("CASE WHEN KDAVKAST <= 9223372036854775807 THEN CAST(KDAVKAST AS INTEGER) "
@@ -312,56 +312,26 @@ QString TestDayUdderText()
     return QStringLiteral("NULLIF(TRIM(CAST(KDJUVKL AS TEXT), %1), '')").arg(TestDayBlanks);
 }
 
-// A class that starts with a digit is taken as it stands: the blanks TRIM would take off
-// its end do not change the number it casts to.
-QString TestDayUdder()
-{
-    return QStringLiteral("CASE WHEN KDJUVKL BETWEEN '0' AND '9' THEN KDJUVKL ELSE %1 END").arg(TestDayUdderText());
-}
-
 // The test number of a record: CAST(ROUND(COALESCE(IDPNR, 0)) AS INTEGER), in one call.
 const QLatin1String TestDayNumber("ROUNDEDINT(IDPNR)");
 
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
-// other-herd mark. Test 0 opens no test day. The inner select reads the staging table
-// over its own index, which gives that order without a sort, and works out each
-// record's terms once; its LIMIT keeps it a subquery that hands its rows on in order (a
-// flattened one would work a term out again in every value that needs it). Test 0 is
-// turned away outside, where the test number is at hand. The yield test is a gate, 0
-// for a record with a yield and NULL without (no code counts as 5), so that each value
-// asks one comparison: a comparison with NULL is never true, and a class plus NULL is
-// NULL. The numbers carry no affinity out of the subquery (the unary +): they are reals
-// already, and each use would apply it again. The udder class goes out as the integer it
-// is. One bound value: the herd key. Built with replace from our own pieces of SQL.
+// other-herd mark. Test 0 opens no test day. The staging table is read over its own
+// index, which gives that order without a sort. Each value is one call of a test-day
+// function on the record's columns (the code, blank test, yield test and limits are
+// worked out inside it): a CASE for each would cost the statement several steps per
+// value and record. One bound value: the herd key.
 QString TestDayRecordsSql()
 {
-    QString sql = QStringLiteral(
-        "SELECT rId AS id, rTestNo AS testNo, rCode AS vCode, rMisc AS vMisc,"
-        " CASE WHEN rMilk > rGate THEN rMilk END AS vMilk,"
-        " CASE WHEN rMilk > rGate THEN ECMKG(rMilk, rFat, rProtein) END AS vEcm,"
-        " CASE WHEN rFat > rGate THEN rFat END AS vFat,"
-        " CASE WHEN rProtein > rGate THEN rProtein END AS vProtein,"
-        " CASE WHEN rCells >= rGate + 1 THEN rCells END AS vCells,"
-        " CASE WHEN rCorrected >= rGate + 1 THEN rCorrected END AS vCorrected,"
-        " rUdder + rGate AS vUdder,"
-        " CASE WHEN rUrea >= rGate AND rMilk > rGate THEN rUrea END AS vUrea,"
-        " CASE WHEN CAST(COALESCE(rOther, 0) AS INTEGER) <> 0 THEN 1 END AS vOther"
-        " FROM (SELECT <id> AS rId, <testNo> AS rTestNo, <code> AS rCode,"
-        "  CASE COALESCE(<code>, 5) WHEN 5 THEN NULL WHEN 8 THEN NULL ELSE 0 END AS rGate, KDDIVMAS AS rMisc,"
-        "  +CAST(COALESCE(VIKGMJ, 0) AS REAL) AS rMilk, +CAST(COALESCE(PCFETT, 0) AS REAL) AS rFat,"
-        "  +CAST(COALESCE(PCPROT, 0) AS REAL) AS rProtein, +CAST(COALESCE(ANCELL, 0) AS REAL) AS rCells,"
-        "  +CAST(COALESCE(ANCELLK, 0) AS REAL) AS rCorrected, CAST(<udder> AS INTEGER) AS rUdder,"
-        "  +CAST(UREA AS REAL) AS rUrea, KDANBES AS rOther"
-        "  FROM <common>.dv_b86002 WHERE IDBFORBES = ?"
-        "  ORDER BY IDBONR, IDPNR DESC, rowid LIMIT -1)"
-        " WHERE rTestNo <> 0");
-    return sql.replace(QLatin1String("<id>"), StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")))
-        .replace(QLatin1String("<testNo>"), TestDayNumber)
-        .replace(QLatin1String("<code>"), TestDayCode())
-        .replace(QLatin1String("<udder>"), TestDayUdder())
-        .replace(QLatin1String("<common>"), TDbGlobals::CommonSchema);
+    return QStringLiteral(
+               "SELECT %1, %2, 0, TESTDAYCODE(KDAVKAST), KDDIVMAS, TESTDAYYIELD(KDAVKAST, VIKGMJ),"
+               " TESTDAYECM(KDAVKAST, VIKGMJ, PCFETT, PCPROT), TESTDAYYIELD(KDAVKAST, PCFETT),"
+               " TESTDAYYIELD(KDAVKAST, PCPROT), TESTDAYCOUNT(KDAVKAST, ANCELL), TESTDAYCOUNT(KDAVKAST, ANCELLK),"
+               " TESTDAYUDDER(KDAVKAST, KDJUVKL), TESTDAYUREA(KDAVKAST, UREA, VIKGMJ), TESTDAYMARK(KDANBES)"
+               " FROM %3.dv_b86002 WHERE IDBFORBES = ? AND %2 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid")
+        .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema);
 }
 
 } // namespace
@@ -406,10 +376,11 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // that fail the quick digit test are sorted into the order the records are applied.
     // The digit test comes first, as it alone turns nearly every record away: a text whose
     // length (up to a NUL) is one and that starts with 0 to 9 is a digit; NULL fails it.
+    // One call tells it (NOTONEDIGIT), at a fraction of what its three comparisons cost.
     {
         auto udder = Select(m_common,
                             QStringLiteral("SELECT udder FROM (SELECT %1 AS code, %2 AS udder FROM dv_b86002 "
-                                           "WHERE (length(KDJUVKL) <> 1 OR KDJUVKL < '0' OR KDJUVKL >= ':') "
+                                           "WHERE NOTONEDIGIT(KDJUVKL) "
                                            "AND +IDBFORBES = ? AND %3 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid) "
                                            "WHERE udder IS NOT NULL AND code IS NOT NULL AND code NOT IN (5, 8)")
                                 .arg(TestDayCode(), TestDayUdderText(), TestDayNumber),
@@ -441,9 +412,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     Exec(m_herd,
          QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, "
                         "PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
-                        "SELECT id, testNo, 0, vCode, vMisc, vMilk, vEcm, vFat, vProtein, vCells, vCorrected, vUdder, "
-                        "vUrea, vOther FROM (%1) WHERE true "
-                        "ON CONFLICT (IDFODID, IDPNR) DO UPDATE SET KDAVKAST = excluded.KDAVKAST, "
+                        "%1 ON CONFLICT (IDFODID, IDPNR) DO UPDATE SET KDAVKAST = excluded.KDAVKAST, "
                         "KDDIVMAS = excluded.KDDIVMAS, VIKGMJK = excluded.VIKGMJK, VIKGECM = excluded.VIKGECM, "
                         "PCFETT = excluded.PCFETT, PCPROT = excluded.PCPROT, ANCELL = excluded.ANCELL, "
                         "ANCELLKORR = excluded.ANCELLKORR, KDJUVKLASS = excluded.KDJUVKLASS, UREA = excluded.UREA, "

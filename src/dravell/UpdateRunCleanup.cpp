@@ -12,9 +12,10 @@ namespace Dravell {
 void DeleteOldAnimals(const QSqlDatabase &herd)
 {
     // The animals the removal takes: delivered by the service (KDMAN 0 or empty), still in
-    // the herd and without a register category.
+    // the herd and without a register category. The columns near the start of the wide row
+    // are tested first: most animals fail on them before DAUTG, far in, is read.
     const QString chosen = QStringLiteral("SELECT IDFODID FROM dv_indakt "
-                                          "WHERE COALESCE(KDMAN, 0) = 0 AND DAUTG IS NULL AND KDHKAT IS NULL");
+                                          "WHERE COALESCE(KDMAN, 0) = 0 AND KDHKAT IS NULL AND DAUTG IS NULL");
     static const QStringList tables{QStringLiteral("dv_indhaend"),  QStringLiteral("dv_indinsbetdr"),
                                     QStringLiteral("dv_indkalv"),   QStringLiteral("dv_indpmaar"),
                                     QStringLiteral("dv_indpmfod"),  QStringLiteral("dv_indprog"),

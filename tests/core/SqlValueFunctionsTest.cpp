@@ -235,3 +235,118 @@ TEST_F(SqlValueFunctions, AnIdentityFollowsItsPartsFromRowToRow)
 }
 
 } // namespace
+
+// Helpers of the test-day table, in a namespace of their own: the tests of this folder
+// are compiled in batches.
+namespace TestDayForms {
+
+// A bound value of any storage class, by the name a failure shows.
+struct TBound {
+    std::string name;
+    std::function<void(sqlite3_stmt *, int)> bind;
+};
+
+TBound Integer(qlonglong i)
+{
+    return {std::to_string(i), [i](sqlite3_stmt *s, int at) { sqlite3_bind_int64(s, at, i); }};
+}
+TBound Real(double d)
+{
+    return {"real " + std::to_string(d), [d](sqlite3_stmt *s, int at) { sqlite3_bind_double(s, at, d); }};
+}
+TBound Text(std::string t)
+{
+    return {"'" + t + "'",
+            [t](sqlite3_stmt *s, int at) { sqlite3_bind_text(s, at, t.data(), int(t.size()), SQLITE_TRANSIENT); }};
+}
+TBound Blob(std::string b)
+{
+    return {"x'" + b + "'",
+            [b](sqlite3_stmt *s, int at) { sqlite3_bind_blob(s, at, b.data(), int(b.size()), SQLITE_TRANSIENT); }};
+}
+TBound Null() { return {"null", [](sqlite3_stmt *s, int at) { sqlite3_bind_null(s, at); }}; }
+
+// The storage class and the value of a column, reals by their bits.
+std::string FormOf(sqlite3_stmt *s, int column)
+{
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(s, column);
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return "real " + std::to_string(d) + " " + std::to_string(bits);
+    }
+    case SQLITE_NULL: return "null";
+    default: return "other";
+    }
+}
+
+} // namespace TestDayForms
+
+// Each test-day function stands for the expression a statement formed a record's value with
+// before: for yield codes and values of every storage class (blanks, NULs, signs, limits,
+// texts that read as numbers) it gives the same storage class and value, to the bit.
+TEST_F(SqlValueFunctions, ATestDayValueIsWhatItsExpressionGives)
+{
+    using namespace TestDayForms;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::vector<TBound> codes{
+        Null(), Integer(0), Integer(1), Integer(5), Integer(8), Integer(-5), Real(5.0), Real(8.0), Real(4.9),
+        Real(8.5), Real(1e20), Real(9223372036854775808.0), Real(-inf), Text(""), Text(" \t"), Text("\v"), Text("a"),
+        Text(" 8"), Text("8 "), Text("\v5"), Text(std::string("8\0", 2)), Text(std::string("\0", 1)), Text("1e400"),
+        Blob(""), Blob(" "), Blob("5"), Blob(" 2 ")};
+    const std::vector<TBound> values{
+        Null(), Integer(0), Integer(1), Integer(-1), Integer(400), Integer(std::numeric_limits<qlonglong>::min()),
+        Real(0.0), Real(-0.0), Real(0.5), Real(0.9999999999999999), Real(1.0), Real(1.0000000000000002),
+        Real(25.3), Real(-1e-300), Real(2.5), Real(1e20), Real(inf), Real(-inf), Text(""), Text(" "), Text("\r\n\f"),
+        Text("\v"), Text("a"),
+        Text("0"), Text("5"), Text("9"), Text("10"), Text(" 5"), Text("5 "), Text("\v5"), Text("-3"), Text("+4"),
+        Text("9a"), Text(":"), Text("/"), Text("\xc3\xa9"), Text("3.5"), Text(" 3.5 "), Text("1e400"), Text("-0.0"),
+        Text("99999999999999999999"), Text(std::string("9\0", 2)), Text(std::string("5\0" "x", 3)), Blob(""),
+        Blob(" "), Blob("10"), Blob(std::string("\0", 1))};
+    const std::string code = "CASE WHEN ?1 <= 9223372036854775807 THEN CAST(?1 AS INTEGER) WHEN TRIM(CAST(?1 AS "
+                             "TEXT), ' ' || char(9, 10, 11, 12, 13)) <> '' THEN CAST(?1 AS INTEGER) END";
+    const std::string gate = "(CASE COALESCE(" + code + ", 5) WHEN 5 THEN NULL WHEN 8 THEN NULL ELSE 0 END)";
+    const std::string number = "CAST(COALESCE(?2, 0) AS REAL)";
+    const std::pair<std::string, std::string> pairs[] = {
+        {"TESTDAYCODE(?1)", code},
+        {"TESTDAYYIELD(?1, ?2)", "CASE WHEN " + number + " > " + gate + " THEN " + number + " END"},
+        {"TESTDAYCOUNT(?1, ?2)", "CASE WHEN " + number + " >= " + gate + " + 1 THEN " + number + " END"},
+        {"TESTDAYECM(?1, ?2, ?3, ?4)", "CASE WHEN " + number + " > " + gate + " THEN ECMKG(" + number +
+                                           ", CAST(COALESCE(?3, 0) AS REAL), CAST(COALESCE(?4, 0) AS REAL)) END"},
+        {"TESTDAYUDDER(?1, ?2)", "CAST(CASE WHEN ?2 BETWEEN '0' AND '9' THEN ?2 ELSE NULLIF(TRIM(CAST(?2 AS TEXT), "
+                                 "' ' || char(9, 10, 11, 12, 13)), '') END AS INTEGER) + " + gate},
+        {"TESTDAYUREA(?1, ?2, ?3)", "CASE WHEN CAST(?2 AS REAL) >= " + gate + " AND CAST(COALESCE(?3, 0) AS REAL) > " +
+                                        gate + " THEN CAST(?2 AS REAL) END"},
+        {"TESTDAYMARK(?2)", "CASE WHEN CAST(COALESCE(?2, 0) AS INTEGER) <> 0 THEN 1 END"},
+        {"NOTONEDIGIT(?2)", "length(?2) <> 1 OR ?2 < '0' OR ?2 >= ':'"}};
+    // The third and fourth values: fat and protein of the ECM, milk of the urea.
+    const std::vector<std::pair<TBound, TBound>> others{
+        {Real(4.25), Real(3.7)}, {Null(), Null()}, {Text("x"), Integer(3)}, {Real(-1.0), Real(1e20)}};
+    for (const auto &[one, expression] : pairs) {
+        sqlite3_stmt *stmt = nullptr;
+        const std::string sql = "SELECT " + one + ", " + expression;
+        ASSERT_EQ(sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        for (const TBound &c : codes)
+            for (const TBound &v : values)
+                for (const auto &[third, fourth] : others) {
+                    SCOPED_TRACE(one + " of " + c.name + ", " + v.name + ", " + third.name + ", " + fourth.name);
+                    c.bind(stmt, 1);
+                    v.bind(stmt, 2);
+                    third.bind(stmt, 3);
+                    fourth.bind(stmt, 4);
+                    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+                    EXPECT_EQ(FormOf(stmt, 0), FormOf(stmt, 1));
+                    sqlite3_reset(stmt);
+                }
+        sqlite3_finalize(stmt);
+    }
+    // The forms differ where they should: a code without a yield empties the values, a
+    // blank class is none, and a count starts at 1.
+    EXPECT_EQ(select("SELECT quote(TESTDAYYIELD(8, 25.5)) || '/' || TESTDAYYIELD(' 1', '25.5') || '/' || "
+                     "quote(TESTDAYUDDER(1, ' ')) || '/' || TESTDAYUDDER(1, ' 3 ') || '/' || "
+                     "quote(TESTDAYCOUNT(1, 0.99)) || '/' || typeof(TESTDAYCODE(4.9)) || TESTDAYCODE(4.9)",
+                     [](sqlite3_stmt *) {}),
+              QVariant(QStringLiteral("NULL/25.5/NULL/3/NULL/integer4")));
+}

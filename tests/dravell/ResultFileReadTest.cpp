@@ -365,6 +365,60 @@ TEST(ResultFileReadTest, EachRecordIsStoredUnderTheHerdKeyOfItsOwnLine)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
+// Rows are stored many at once, after their lines were read. A row the database refuses
+// still stops the read at its own line, before any later line shows a message or its
+// error, and before a refused row of a later line in another table.
+TEST(ResultFileReadTest, ARefusedRowStopsTheReadAtItsOwnLine)
+{
+    // A 002 (line 3), 40 records of 021 (lines 4-43, IDONR 1-40), an 021 whose date has its
+    // message (line 44) and a line that is no number (line 45).
+    const auto record021 = [](int onr, const char *date) {
+        return line({{1, "021"}, {4, "07001234"}, {12, "001234"}, {18, QByteArray::number(onr).rightJustified(4, '0')},
+                     {22, "20"}, {24, "2"}, {25, date}, {33, "325"}});
+    };
+    QByteArray bytes = Header111 + "\r\n" + Header101 + "\r\n" + record002("07001234", "0005") + "\r\n";
+    for (int onr = 1; onr <= 40; ++onr) bytes += record021(onr, "20240110") + "\r\n";
+    bytes += record021(41, "20241345") + "\r\n" + line({{1, "002"}, {4, "07001234"}, {12, "2"}, {13, "00X2"}}) + "\r\n";
+    const QString dateBox = QStringLiteral("Ogiltigt händelsedatum för djur 41 :2024-13-45");
+    struct Case {
+        const char *refused021; // the WHEN of a trigger refusing 021 rows, null for none
+        bool refused002;
+        QStringList boxes;      // before the failure's
+        int line;               // the line told
+    };
+    const std::vector<Case> cases{
+        {nullptr, false, {dateBox}, 45},         // nothing refused: the date's box, the format error
+        {"NEW.IDONR = 5", false, {}, 8},         // in the first rows stored together
+        {"NEW.IDONR = 16", false, {}, 19},       // the last of them
+        {"NEW.IDONR = 17", false, {}, 20},       // the first of the next
+        {"NEW.IDONR = 38", false, {}, 41},       // among the rows left over before the box
+        {nullptr, true, {}, 3},                  // a row alone in its table
+        {"NEW.IDONR = 20", true, {}, 3},         // an earlier line of another table, found later
+        {"NEW.IDONR = 41", false, {dateBox}, 44}, // the row of the line that showed the box
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        ResultTest::Context context;
+        context.addEarlierRows();
+        if (c.refused021)
+            SqliteDb::exec(context.common(), QStringLiteral("CREATE TRIGGER refuse021 BEFORE INSERT ON dv_b86021 WHEN %1 "
+                                                            "BEGIN SELECT RAISE(ABORT, 'nej'); END").arg(QLatin1String(c.refused021)));
+        if (c.refused002)
+            SqliteDb::exec(context.common(), QStringLiteral("CREATE TRIGGER refuse002 BEFORE INSERT ON dv_b86002 "
+                                                            "BEGIN SELECT RAISE(ABORT, 'nej'); END"));
+        const QString before = context.dump();
+        ReadRun run;
+        read(context, context.writeFile(QStringLiteral("b86ca2.dat"), bytes), run);
+        EXPECT_FALSE(run.result);
+        const QStringList expected = QStringList(c.boxes) << QStringLiteral("Fel vid läsning av posttyp %1 på rad %2.\rInläsningen avbryts!")
+                                                                 .arg(QLatin1String(c.line == 3 || c.line == 45 ? "002" : "021"))
+                                                                 .arg(c.line);
+        EXPECT_EQ(run.boxes.texts().join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(context.dump(), before);
+        EXPECT_TRUE(context.fetches.empty());
+    }
+}
+
 // Cut, widened and damaged copies of the fixture's lines end in stored rows or the
 // read-error message, never in a crash, and never leave the transaction open.
 TEST(ResultFileReadTest, MutatedLinesNeverCrash)
@@ -631,6 +685,7 @@ TEST(ResultFileReadTest, TheAnimalRecordsOddFieldsReadFromTheBytesAsFromTheText)
 // and its deletes, look-ups and failures.
 namespace {
 
+using ResultFile::QueuedRowError;
 using ResultFile::StagingTable;
 using ResultFile::StagingValue;
 
@@ -801,6 +856,77 @@ TEST_F(ResultFileStagingTest, RowsThatRepeatOrChangeTheValuesOfTheRowBeforeAreSt
     };
     EXPECT_EQ(dump(QStringLiteral("written")), dump(QStringLiteral("expected")));
     EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT count(*) FROM written")).toInt(), 400);
+}
+
+// Rows queued and stored many at once are stored as rows inserted one by one: in batches,
+// in the rows left over, and beside rows stored at once (one holding a variant). A refused
+// row throws its own tag after the rows queued before it are stored.
+TEST_F(ResultFileStagingTest, QueuedRowsAreStoredAsInsertedRowsAndARefusedOneTellsItsTag)
+{
+    const std::vector<std::pair<const char *, std::vector<QVariant>>> pools{
+        {"IDBFORBES", {qlonglong(7001234), qlonglong(5)}},
+        {"KDKOEN", {1, 2, 3.5}},
+        {"VIKT", {41.25, qlonglong(41), -0.0}},
+        {"DADAT", {QDate(2024, 2, 29), QDate(2024, 3, 1), QStringLiteral("2024-03-01")}},
+        {"NAMN", {QStringLiteral("Rosa"), QStringLiteral("Rita"), QStringLiteral("Rosé"), QString()}},
+        {"KDJA", {true, false}},
+        {"FRITT", {qlonglong(4607182418800017408), 1.0, QStringLiteral("1.0"), QByteArray("\x01")}},
+    };
+    QRandomGenerator random(20261217);
+    StagingTable queued(db, QStringLiteral("written"));
+    StagingTable inserted(db, QStringLiteral("expected"));
+    SqliteDb::beginImmediate(db);
+    const int rowCount = 3 * StagingTable::BatchRows + 5;
+    for (int row = 0; row < rowCount; ++row) {
+        for (const auto &[column, pool] : pools) {
+            const auto pick = random.bounded(6);
+            if (pick == 0) continue;
+            const QVariant &value = pool[pick < 3 ? 0 : size_t(random.bounded(qsizetype(pool.size())))];
+            queued.setValue(QString::fromLatin1(column), value);
+            inserted.setValue(QString::fromLatin1(column), value);
+        }
+        queued.queueRow(row);
+        inserted.insertRow();
+    }
+    queued.storeQueued();
+    SqliteDb::commit(db);
+    EXPECT_EQ(rows(QStringLiteral("written")), rows(QStringLiteral("expected")));
+    EXPECT_EQ(rowList(QStringLiteral("written")).size(), 2 * rowCount);
+
+    // Tags 1 to count queued, the row of tag refused refused: the throw comes when the
+    // batch that holds it is full, or at the store of the rows left.
+    SqliteDb::exec(db, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expected WHEN NEW.KDKOEN = 9 "
+                                      "BEGIN SELECT RAISE(ABORT, 'nej'); END"));
+    const int batch = StagingTable::BatchRows;
+    for (const auto &[count, refused] : std::vector<std::pair<int, int>>{{batch, 1}, {2 * batch, batch + 5}, {2 * batch, 2 * batch},
+                                                                         {batch + 7, batch + 3}, {3, 3}}) {
+        SCOPED_TRACE(std::to_string(count) + " " + std::to_string(refused));
+        SqliteDb::exec(db, QStringLiteral("DELETE FROM expected"));
+        StagingTable staging(db, QStringLiteral("expected"));
+        SqliteDb::beginImmediate(db);
+        int thrown = 0;
+        try {
+            for (int tag = 1; tag <= count; ++tag) {
+                staging.setValue(QStringLiteral("IDBFORBES"), tag);
+                staging.setValue(QStringLiteral("KDKOEN"), tag == refused ? 9 : 1);
+                staging.queueRow(tag);
+            }
+            staging.storeQueued();
+        } catch (const QueuedRowError &error) {
+            thrown = error.tag;
+            EXPECT_EQ(error.message(), QStringLiteral("nej"));
+        }
+        EXPECT_EQ(thrown, refused);
+        EXPECT_TRUE(SqliteDb::inTransaction(db));
+        EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT group_concat(IDBFORBES) FROM expected")).toString(),
+                  [&] {
+                      QStringList before;
+                      for (int tag = 1; tag < refused; ++tag) before << QString::number(tag);
+                      return before.join(QLatin1Char(','));
+                  }());
+        SqliteDb::rollback(db);
+        EXPECT_FALSE(staging.hasQueued());
+    }
 }
 
 TEST_F(ResultFileStagingTest, FindsAColumnByItsNameInAnyCase)
