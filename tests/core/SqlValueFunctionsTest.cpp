@@ -104,6 +104,22 @@ void ExpectSameReal(const QVariant &sql, double code)
         EXPECT_EQ(sql.toDouble(), code);
 }
 
+// The storage class and the value of a column, reals by their bits.
+std::string FormOf(sqlite3_stmt *s, int column)
+{
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(s, column);
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return "real " + std::to_string(d) + " " + std::to_string(bits);
+    }
+    case SQLITE_NULL: return "null";
+    default: return "other " + std::to_string(sqlite3_column_type(s, column));
+    }
+}
+
 TEST_F(SqlValueFunctions, AValueIsTakenAsTheCodeTakesItFromARow)
 {
     for (const TStored &v : StoredValues()) {
@@ -182,20 +198,6 @@ TEST_F(SqlValueFunctions, OneCallGivesWhatTheExpressionItStandsForGives)
         {"''", text("")}, {"'  '", text("  ")}, {"'abc'", text("abc")}, {"'0x10'", text("0x10")},
         {"'1<NUL>2'", text(std::string("1\0" "2", 3))}, {"x'3132'", blob("12")}, {"x'322e35'", blob("2.5")},
         {"x''", blob("")}};
-    // The storage class and the value, reals by their bits.
-    const auto form = [](sqlite3_stmt *s, int column) {
-        switch (sqlite3_column_type(s, column)) {
-        case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(s, column);
-            quint64 bits = 0;
-            std::memcpy(&bits, &d, sizeof bits);
-            return "real " + std::to_string(d) + " " + std::to_string(bits);
-        }
-        case SQLITE_NULL: return std::string("null");
-        default: return "other " + std::to_string(sqlite3_column_type(s, column));
-        }
-    };
     const std::pair<const char *, const char *> pairs[] = {
         {"ROUNDEDINT(?1)", "CAST(ROUND(COALESCE(?1, 0)) AS INTEGER)"},
         {"VALUEROUND(?1)", "ROUNDHALFEVEN(VALUEREAL(?1), 0)"}};
@@ -207,7 +209,7 @@ TEST_F(SqlValueFunctions, OneCallGivesWhatTheExpressionItStandsForGives)
             ASSERT_EQ(sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
             bind(stmt);
             ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-            EXPECT_EQ(form(stmt, 0), form(stmt, 1));
+            EXPECT_EQ(FormOf(stmt, 0), FormOf(stmt, 1));
             sqlite3_finalize(stmt);
         }
     // The forms differ where they should: the checks above see storage class and sign.
@@ -265,22 +267,6 @@ TBound Blob(std::string b)
             [b](sqlite3_stmt *s, int at) { sqlite3_bind_blob(s, at, b.data(), int(b.size()), SQLITE_TRANSIENT); }};
 }
 TBound Null() { return {"null", [](sqlite3_stmt *s, int at) { sqlite3_bind_null(s, at); }}; }
-
-// The storage class and the value of a column, reals by their bits.
-std::string FormOf(sqlite3_stmt *s, int column)
-{
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(s, column);
-        quint64 bits = 0;
-        std::memcpy(&bits, &d, sizeof bits);
-        return "real " + std::to_string(d) + " " + std::to_string(bits);
-    }
-    case SQLITE_NULL: return "null";
-    default: return "other";
-    }
-}
 
 } // namespace TestDayForms
 
