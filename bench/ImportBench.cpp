@@ -187,43 +187,81 @@ Floor &floor()
     return *f;
 }
 
+// The floor's tables emptied and its log copied back into the database: never timed, so
+// that what is timed is the inserts and their commit, never a checkpoint that the log's
+// length happened to call for.
+void ClearFloor(const Floor &f)
+{
+    for (const StagedTable &t : f.tables)
+        Check(f.handle, sqlite3_exec(f.handle, ("DELETE FROM " + t.name).constData(), nullptr, nullptr, nullptr));
+    Check(f.handle, sqlite3_wal_checkpoint_v2(f.handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+}
+
+void InsertFloor(const Floor &f)
+{
+    sqlite3 *h = f.handle;
+    Check(h, sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    for (const StagedTable &t : f.tables) {
+        sqlite3_stmt *insert = nullptr;
+        Check(h, sqlite3_prepare_v2(h, t.insert.constData(), -1, &insert, nullptr));
+        for (const std::vector<StagedValue> &row : t.rows) {
+            for (int c = 0; c < int(row.size()); ++c) {
+                const StagedValue &v = row[c];
+                switch (v.type) {
+                case SQLITE_INTEGER: sqlite3_bind_int64(insert, c + 1, v.integer); break;
+                case SQLITE_FLOAT: sqlite3_bind_double(insert, c + 1, v.real); break;
+                case SQLITE_NULL: sqlite3_bind_null(insert, c + 1); break;
+                default: sqlite3_bind_text(insert, c + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+                }
+            }
+            Check(h, sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+    Check(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr));
+}
+
 void FloorPreparedInsertOfTheSameStagingRows(benchmark::State &state)
 {
-    const std::vector<StagedTable> &tables = floor().tables;
-    sqlite3 *h = floor().handle;
+    const Floor &f = floor();
     for (auto _ : state) {
         state.PauseTiming();
-        for (const StagedTable &t : tables)
-            Check(h, sqlite3_exec(h, ("DELETE FROM " + t.name).constData(), nullptr, nullptr, nullptr));
-        // The log is copied back into the database here, while the clock stands: what is
-        // timed is the inserts and their commit, never a checkpoint that the log's length
-        // happened to call for.
-        Check(h, sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
+        ClearFloor(f);
         state.ResumeTiming();
-        Check(h, sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-        for (const StagedTable &t : tables) {
-            sqlite3_stmt *insert = nullptr;
-            Check(h, sqlite3_prepare_v2(h, t.insert.constData(), -1, &insert, nullptr));
-            for (const std::vector<StagedValue> &row : t.rows) {
-                for (int c = 0; c < int(row.size()); ++c) {
-                    const StagedValue &v = row[c];
-                    switch (v.type) {
-                    case SQLITE_INTEGER: sqlite3_bind_int64(insert, c + 1, v.integer); break;
-                    case SQLITE_FLOAT: sqlite3_bind_double(insert, c + 1, v.real); break;
-                    case SQLITE_NULL: sqlite3_bind_null(insert, c + 1); break;
-                    default: sqlite3_bind_text(insert, c + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
-                    }
-                }
-                Check(h, sqlite3_step(insert), SQLITE_DONE);
-                sqlite3_reset(insert);
-            }
-            sqlite3_finalize(insert);
-        }
-        Check(h, sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr));
+        InsertFloor(f);
     }
-    state.counters["rows"] = double(floor().rows);
+    state.counters["rows"] = double(f.rows);
 }
 BENCHMARK(FloorPreparedInsertOfTheSameStagingRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// The floor and the import in turns, each round timing one of each: a machine whose speed
+// changes while the benchmarks run (a virtual machine moved between hosts, say) slows both
+// of a round alike, where two blocks of repetitions can each fall in a different spell.
+// The time shown is the import's; the ratio is the round's import against its floor.
+void ImportAndFloorInTurns(benchmark::State &state)
+{
+    Installation &inst = installation();
+    const Floor &f = floor();
+    QElapsedTimer clock;
+    double floorMs = 0, importMs = 0;
+    for (auto _ : state) {
+        ClearFloor(f);
+        clock.start();
+        InsertFloor(f);
+        const double floorRound = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        if (!inst.read() || !inst.update())
+            state.SkipWithError("the import failed");
+        const double importRound = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(importRound / 1e3);
+        floorMs += floorRound;
+        importMs += importRound;
+    }
+    state.counters["floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = floorMs > 0 ? importMs / floorMs : 0;
+}
+BENCHMARK(ImportAndFloorInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
 
 // The installation of 2,000 cows, made after the first one has done its work: the
 // program's globals then point to it.

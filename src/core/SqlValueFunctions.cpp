@@ -348,6 +348,25 @@ void testDayMarkFunction(sqlite3_context *context, int, sqlite3_value **args)
         sqlite3_result_int(context, 1);
 }
 
+// NOTONEDIGIT(x): 0 for a text of one digit (up to a NUL, as length() counts), 1 for any
+// other text, number or blob, NULL for NULL: what length(x) <> 1 OR x < '0' OR x >= ':'
+// gives, in one call. The udder check reads every record of a file with it, and
+// nearly every record has such a class.
+void notOneDigitFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    switch (sqlite3_value_type(args[0])) {
+    case SQLITE_NULL: return;
+    case SQLITE_TEXT: {
+        const unsigned char *text = sqlite3_value_text(args[0]);
+        const int size = sqlite3_value_bytes(args[0]);
+        const bool digit = size >= 1 && text[0] >= '0' && text[0] <= '9' && (size == 1 || text[1] == 0);
+        sqlite3_result_int(context, digit ? 0 : 1);
+        return;
+    }
+    default: sqlite3_result_int(context, 1); // a number sorts before '0', a blob after ':'
+    }
+}
+
 } // namespace
 
 QVariant readValue(sqlite3_value *v)
@@ -390,7 +409,7 @@ void registerValueFunctions(sqlite3 *h)
     } testDayFunctions[] = {{"TESTDAYCODE", 1, testDayCodeFunction},   {"TESTDAYYIELD", 2, testDayYieldFunction},
                             {"TESTDAYCOUNT", 2, testDayCountFunction}, {"TESTDAYECM", 4, testDayEcmFunction},
                             {"TESTDAYUDDER", 2, testDayUdderFunction}, {"TESTDAYUREA", 3, testDayUreaFunction},
-                            {"TESTDAYMARK", 1, testDayMarkFunction}};
+                            {"TESTDAYMARK", 1, testDayMarkFunction},   {"NOTONEDIGIT", 1, notOneDigitFunction}};
     for (const auto &f : testDayFunctions)
         sqlite3_create_function_v2(h, f.name, f.arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function,
                                    nullptr, nullptr, nullptr);

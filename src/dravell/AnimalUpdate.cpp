@@ -262,18 +262,11 @@ struct TAnimalUpdate::TKeptRows {
     // The table was written past held changes: they can no longer be written as they
     // stand, so every later call raises.
     bool lost = false;
+    // Told of the rows other statements write: what their reads left out can no longer
+    // be read as it was.
+    TLateColumns *late = nullptr;
 
-    static void onChange(void *self, int, const char *, const char *table, sqlite3_int64)
-    {
-        auto *kept = static_cast<TKeptRows *>(self);
-        if (!kept->posting && sqlite3_stricmp(table, "dv_indakt") == 0) {
-            // Raising here would unwind through SQLite: the next call raises instead.
-            if (!kept->held.isEmpty())
-                kept->lost = true;
-            kept->rows.clear();
-            kept->absent.clear();
-        }
-    }
+    static void onChange(void *self, int, const char *, const char *table, sqlite3_int64 rowid);
     void forget(const QString &id)
     {
         rows.remove(id);
@@ -286,7 +279,134 @@ namespace {
 // The read of one animal; with no identity bound it gives the columns alone.
 const QString ReadAnimalSql = QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID = ?");
 
+// The columns of the animal table that no pass of an import names: the user's own
+// fields and notes. The read of the file's animals leaves them to a later read of the
+// row, which a pass makes only when it asks for one of them (or walks the whole row).
+const char *const UnnamedColumns[] = {
+    "IDFSTGRP", "KDFKTILL", "DABRUNST", "ANBRUNSTCY", "KDSINBEH", "KDSHOVERI", "BEDJURKAT", "MEMO", "FSMGRP",
+    "MJKPRINDEX", "PCNEFF", "VITSTOT", "VITSKRF", "VITSGRF", "VALFRIDV1", "VALFRIDV2", "VALFRIDV3", "VALFRIDV4",
+    "VALFRIDV5", "VALFRIDV6", "VALFRIDV7", "VALFRIDV8", "VALFRIDV9", "VALFRIDV10", "VFDATE1", "VFDATE2", "VFDATE3",
+    "VFDATE4", "VFDATE5", "VFDATE6", "VFDATE7", "VFDATE8", "VFDATE9", "VFDATE10", "VFBOOL1", "VFBOOL2", "VFBOOL3",
+    "VFBOOL4", "VFBOOL5", "VFBOOL6", "VFBOOL7", "VFBOOL8", "VFBOOL9", "VFBOOL10", "VFFLOAT1", "VFFLOAT2", "VFFLOAT3",
+    "VFFLOAT4", "VFFLOAT5", "VFFLOAT6", "VFFLOAT7", "VFFLOAT8", "VFFLOAT9", "VFFLOAT10"};
+
 } // namespace
+
+// Reads the columns left out of the kept rows by their row ids. A row is read as it was
+// when kept: Post reads the columns it is about to write first (beforeWrite), and a row
+// that another statement wrote since raises instead.
+class TAnimalUpdate::TLateColumns : public TRowLoader {
+public:
+    TLateColumns(QSqlDatabase herd, const TColumnIndex &columns) : m_herd(std::move(herd))
+    {
+        std::vector<quint8> left(size_t(columns.size()), 0);
+        if (!columns.hasRepeats())
+            for (const char *name : UnnamedColumns) {
+                const int p = columns.position(QLatin1String(name));
+                if (p >= 0)
+                    left[size_t(p)] = 1;
+            }
+        QStringList read, later;
+        for (int p = 0; p < columns.size(); ++p)
+            (left[size_t(p)] ? later : read) << columns.name(p);
+        if (later.isEmpty())
+            return;
+        m_readText = read.join(QStringLiteral(", "));
+        m_loadText = QStringLiteral("SELECT %1 FROM dv_indakt WHERE rowid = ?").arg(later.join(QStringLiteral(", ")));
+        m_later = std::make_shared<const TLoadedLater>(std::move(left));
+    }
+
+    // The columns a read of the kept rows names, in the order of the table; empty when
+    // it reads them all.
+    const QString &readColumns() const { return m_readText; }
+    const std::shared_ptr<const TLoadedLater> &later() const { return m_later; }
+
+    // Leaves the animal's row's unnamed columns to a later read.
+    void leaveLater(const std::shared_ptr<TLateColumns> &self, const QString &id,
+                    const std::shared_ptr<TRowValues> &values, qint64 rowid)
+    {
+        values->leaveToLoader(self, m_later, rowid);
+        m_rows[id].push_back(values);
+    }
+
+    // The animal's columns are about to be written at the positions: each row of it
+    // that still leaves one of them to a read takes them all from the table now.
+    void beforeWrite(const QString &id, const std::vector<int> *positions)
+    {
+        if (!m_later)
+            return;
+        if (positions && std::none_of(positions->begin(), positions->end(), [this](int p) {
+                return p >= 0 && size_t(p) < m_later->left.size() && m_later->left[size_t(p)];
+            }))
+            return;
+        const auto it = m_rows.find(id);
+        if (it == m_rows.end())
+            return;
+        for (const std::weak_ptr<const TRowValues> &row : *it)
+            if (const auto values = row.lock())
+                values->loadLeft();
+    }
+
+    void markWritten(qint64 rowid) { m_writtenBehind.insert(rowid); }
+
+    // The rows stop being kept: what is still left to read of a row something holds is
+    // read now, as long as no other statement wrote it; later reads raise.
+    void close()
+    {
+        if (!m_open)
+            return;
+        for (const auto &rows : std::as_const(m_rows))
+            for (const std::weak_ptr<const TRowValues> &row : rows)
+                if (const auto values = row.lock()) {
+                    try {
+                        values->loadLeft();
+                    } catch (const std::exception &) {
+                        // raised again when the value is asked for
+                    }
+                }
+        m_rows.clear();
+        m_open = false;
+    }
+
+    void load(const TRowValues &values) override
+    {
+        const qint64 rowid = values.loaderKey();
+        if (!m_open || m_writtenBehind.contains(rowid))
+            throw DbError(QStringLiteral("Djurets rad kan inte längre läsas som den var när den lästes; "
+                                         "uppdateringen avbryts."));
+        auto row = Select(m_herd, m_loadText, {rowid});
+        if (!row.next())
+            throw DbError(QStringLiteral("Djurets rad finns inte längre; uppdateringen avbryts."));
+        const std::vector<int> &positions = m_later->positions;
+        for (size_t i = 0; i < positions.size(); ++i)
+            values.putLoaded(size_t(positions[i]), row.value(int(i)));
+        row.finish();
+    }
+
+private:
+    QSqlDatabase m_herd;
+    QString m_readText;
+    QString m_loadText;
+    std::shared_ptr<const TLoadedLater> m_later;
+    // The rows read, by animal, while they live.
+    QHash<QString, std::vector<std::weak_ptr<const TRowValues>>> m_rows;
+    QSet<qint64> m_writtenBehind;
+    bool m_open = true;
+};
+
+void TAnimalUpdate::TKeptRows::onChange(void *self, int, const char *, const char *table, sqlite3_int64 rowid)
+{
+    auto *kept = static_cast<TKeptRows *>(self);
+    if (!kept->posting && sqlite3_stricmp(table, "dv_indakt") == 0) {
+        if (kept->late)
+            kept->late->markWritten(rowid);
+        // Raising here would unwind through SQLite: the next call raises instead.
+        if (!kept->held.isEmpty())
+            kept->lost = true;
+        kept->rows.clear();
+        kept->absent.clear();
+    }
+}
 
 TAnimalUpdate::TAnimalUpdate(TGlobals &globals, QSqlDatabase herd, QSqlDatabase common, int forBesKey)
     : m_globals(globals), m_herd(std::move(herd)), m_common(std::move(common)), m_forBesKey(forBesKey)
@@ -304,6 +424,8 @@ void TAnimalUpdate::KeepRows(bool on)
         if (m_kept && m_kept->handle && SqliteDb::handle(m_herd) == m_kept->handle)
             sqlite3_update_hook(m_kept->handle, nullptr, nullptr);
         m_kept.reset();
+        if (const std::shared_ptr<TLateColumns> late = std::exchange(m_late, nullptr))
+            late->close();
         return;
     }
     if (m_kept)
@@ -324,6 +446,8 @@ void TAnimalUpdate::KeepRows(bool on)
         if (p >= 0 && size_t(p) < kept->affinity.size())
             kept->affinity[size_t(p)] = AffinityOf(info.value(1).toString());
     }
+    m_late = std::make_shared<TLateColumns>(m_herd, *m_columns);
+    kept->late = m_late.get();
     sqlite3_update_hook(kept->handle, &TKeptRows::onChange, kept.get());
     m_kept = std::move(kept);
 }
@@ -389,20 +513,63 @@ void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
     if (wanted.isEmpty())
         return;
     // One statement for all the animals instead of one for each.
-    auto rows = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))"),
-                       {AnimalIdsJson(wanted)});
-    while (rows.next()) {
-        TAnimalRow animal;
-        animal.values = readRow(rows);
-        animal.old = animal.values;
-        animal.isNew = false;
-        // The table's key: each row has a text the read found it by.
-        const QString id = animal.values.value("IDFODID"_col).toString();
-        if (asked.remove(id))
-            m_kept->rows.emplace(id, std::move(animal));
+    const QString json = AnimalIdsJson(wanted);
+    bool readAll = !m_late || m_late->readColumns().isEmpty();
+    if (!readAll) {
+        try {
+            keepAnimalsLeavingUnnamedColumns(json, asked);
+        } catch (const DbError &) {
+            // A table the read by row id does not suit: the animals not kept yet are read whole.
+            readAll = true;
+        }
+    }
+    if (readAll) {
+        auto rows = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))"),
+                           {json});
+        while (rows.next()) {
+            TAnimalRow animal;
+            animal.values = readRow(rows);
+            keepRead(std::move(animal), asked);
+        }
     }
     for (const QString &id : std::as_const(asked))
         m_kept->absent.insert(id);
+}
+
+void TAnimalUpdate::keepAnimalsLeavingUnnamedColumns(const QString &json, QSet<QString> &asked) const
+{
+    auto rows = Select(m_herd,
+                       QStringLiteral("SELECT rowid, %1 FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))")
+                           .arg(m_late->readColumns()),
+                       {json});
+    const TLoadedLater &later = *m_late->later();
+    // The row id, then the columns read.
+    const int count = 1 + m_columns->size() - int(later.positions.size());
+    const int idColumn = "IDFODID"_col.position(*m_columns);
+    while (rows.next()) {
+        TRowValues got{size_t(count)};
+        rows.appendValues(got, count);
+        const qlonglong rowid = got[0].toLongLong();
+        auto values = std::make_shared<TRowValues>(TRowValues::Spread(std::move(got), 1, later));
+        // The table's key: each row has a text the read found it by.
+        const QString id = idColumn >= 0 ? (*values)[size_t(idColumn)].toString() : QString();
+        if (!asked.contains(id))
+            continue;
+        m_late->leaveLater(m_late, id, values, rowid);
+        TAnimalRow animal;
+        animal.values = TNamedRow(m_columns, std::move(values));
+        keepRead(std::move(animal), asked);
+    }
+}
+
+void TAnimalUpdate::keepRead(TAnimalRow &&animal, QSet<QString> &asked) const
+{
+    animal.old = animal.values;
+    animal.isNew = false;
+    // The table's key: each row has a text the read found it by.
+    const QString id = animal.values.value("IDFODID"_col).toString();
+    if (asked.remove(id))
+        m_kept->rows.emplace(id, std::move(animal));
 }
 
 TAnimalUpdate::TAnimalUpdate(TAnimalUpdate &&) noexcept = default;
@@ -572,6 +739,9 @@ void TAnimalUpdate::Post(TAnimalRow &animal) const
             it = m_updateTexts.emplace(written, text()).first;
         return it->second;
     };
+    // A row of the animal that left a column written now to a later read takes it first.
+    if (!inserted && m_late)
+        m_late->beforeWrite(id, readColumns ? &written : nullptr);
     if (m_kept)
         m_kept->posting = true;
     try {

@@ -8,6 +8,7 @@
 // other passes these routines write inside the update run's one transaction.
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -155,6 +156,11 @@ private:
     struct TKeptRows;
     // The row of the animal table the rows are at.
     TNamedRow readRow(GlobalsSql::TRows &rows) const;
+    // KeepAnimals' read of the animals of the JSON array of identities, the columns no
+    // pass names left to a later read.
+    void keepAnimalsLeavingUnnamedColumns(const QString &json, QSet<QString> &asked) const;
+    // Keeps the animal's row read by KeepAnimals when it is one of those asked for.
+    void keepRead(TAnimalRow &&animal, QSet<QString> &asked) const;
     // Whether writing now over was changes what the column at the position of the read
     // columns holds (-1: a column the read does not know). When it does and stored is
     // given, stored becomes what a read of the column gives afterwards where that was
@@ -170,6 +176,9 @@ private:
     void keepPosted(const QString &id, const TAnimalRow &animal, bool inserted, const std::vector<int> &written,
                     std::vector<QVariant> &stored) const;
     std::unique_ptr<TKeptRows> m_kept;
+    // Reads the columns KeepAnimals leaves out of its rows, for as long as rows are kept.
+    class TLateColumns;
+    std::shared_ptr<TLateColumns> m_late;
     // What a post of the row writes: the positions of the columns, their values, and
     // what a read gives back for each where that was worked out on the way.
     struct TPostWrite;

@@ -177,7 +177,8 @@ void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDa
     // Both forms below take the same rows. Asked per row, SQLite walks the table's date
     // index from the date on and looks each row's animal up; asked as a list, it looks each
     // animal of the herd up in the table's key. On a monthly import the first is less work
-    // for the history and the calves, the second for the services.
+    // for the calvings, whose date index from the earliest calving on holds mostly other
+    // kinds of dates, the second for the services.
     const auto ofAnimalsInHerd = [](const QString &alias) {
         return QStringLiteral(" AND EXISTS (SELECT 1 FROM dv_indakt a WHERE a.IDFODID = %1.IDFODID AND a.DAUTG IS NULL)")
             .arg(alias);
@@ -185,7 +186,7 @@ void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDa
     const QString inHerdList = QStringLiteral(" AND IDFODID IN (SELECT IDFODID FROM dv_indakt WHERE DAUTG IS NULL)");
     Exec(m_herd,
          QStringLiteral("DELETE FROM dv_indhaend WHERE UPPDAV = ? AND KDHAEND = ? AND DAHAEND >= ?") +
-             ofAnimalsInHerd(QStringLiteral("dv_indhaend")),
+             (kind == ServiceKind ? inHerdList : ofAnimalsInHerd(QStringLiteral("dv_indhaend"))),
          {ServiceSource, kind, from});
     Exec(m_herd,
          QStringLiteral("DELETE FROM %1 WHERE DAHAEND >= ?").arg(table) +
@@ -322,14 +323,13 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
 
 void TEventUpdate::SaveCalvingEvents()
 {
-    // The columns the pass reads, at these positions.
+    // The columns the pass reads, at these positions (the running number for the order).
     enum : int { DAKALVN, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR, IDKKOEN, IDKOERA, KDFLOSS, KDKANV, KVKALV, KDRAS1F,
-                 KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF };
+                 KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF, IDBONR };
     static const char *const columns[] = {"DAKALVN", "IDFOR",   "IDKOEN",    "IDBES",   "IDONR",   "IDFAAR",  "IDKKOEN",
                                           "IDKOERA", "KDFLOSS", "KDKANV",    "KVKALV",  "KDRAS1F", "KDRAS2F",
-                                          "FIDTJCENT", "FKDTJUR", "FIDSTAM", "FBETJUR", "IDBESF",  "IDONRF"};
-    const std::vector<TRow> rows =
-        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("DAKALVN, IDBONR, IDKOERA"), columns);
+                                          "FIDTJCENT", "FKDTJUR", "FIDSTAM", "FBETJUR", "IDBESF",  "IDONRF", "IDBONR"};
+    const std::vector<TRow> rows = SortedStagingRows(m_common, Calvings, m_forBesKey, columns, {DAKALVN, IDBONR, IDKOERA});
     const QDate earliest = EarliestDate(rows, DAKALVN);
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
@@ -397,8 +397,7 @@ void TEventUpdate::SaveServiceEvents()
                                           "IDSTAM",   "BETJUR",   "IDBESTJ", "IDONRTJ",  "KDHAETYP",
                                           "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR"};
     constexpr int moreKeys = KDTJUR - KDHAETYP + 1;
-    const std::vector<TRow> rows =
-        StagingRows(m_common, Events, m_forBesKey, QStringLiteral("DAHAE, IDBONR"), columns);
+    const std::vector<TRow> rows = SortedStagingRows(m_common, Events, m_forBesKey, columns, {DAHAE, IDBONR});
     const QDate earliest = EarliestDate(rows, DAHAE);
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);

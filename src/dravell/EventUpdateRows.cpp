@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Dravell {
 
@@ -81,6 +82,185 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
         select.appendValues(row.values, count);
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+namespace {
+
+// Where SQLite's ORDER BY of the columns compares them byte by byte.
+bool BinaryCollation(sqlite3 *handle, const QString &table, const std::vector<const char *> &columns)
+{
+    const QByteArray tableName = table.toUtf8();
+    for (const char *column : columns) {
+        const char *collation = nullptr;
+        if (sqlite3_table_column_metadata(handle, nullptr, tableName.constData(), column, nullptr, &collation, nullptr,
+                                          nullptr, nullptr) != SQLITE_OK ||
+            !collation || qstricmp(collation, "BINARY") != 0)
+            return false;
+    }
+    return true;
+}
+
+// A stored value as SQLite's ORDER BY compares it: its storage class in SQLite's order,
+// then the number, the text or the bytes.
+struct TSortValue {
+    enum Rank : int { Null, Number, Text, Blob };
+    Rank rank = Null;
+    bool real = false;
+    qint64 whole = 0;
+    double number = 0;
+    const QVariant *value = nullptr; // the text or the blob
+};
+
+// null: whether the value is NULL (one read from a text column cannot tell NULL from an
+// empty text).
+TSortValue SortValueOf(const QVariant &value, bool null)
+{
+    TSortValue sort;
+    sort.value = &value;
+    if (null)
+        return sort;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        sort.rank = TSortValue::Number;
+        sort.whole = value.toLongLong();
+        break;
+    case QMetaType::Double:
+        sort.rank = TSortValue::Number;
+        sort.real = true;
+        sort.number = value.toDouble();
+        break;
+    case QMetaType::QString: sort.rank = TSortValue::Text; break;
+    default: sort.rank = TSortValue::Blob; break;
+    }
+    return sort;
+}
+
+int Sign(bool less, bool greater) { return less ? -1 : (greater ? 1 : 0); }
+
+// A whole number against a real compares exactly, as SQLite compares them, through the
+// wider floating type.
+int CompareNumbers(const TSortValue &a, const TSortValue &b)
+{
+    if (!a.real && !b.real)
+        return Sign(a.whole < b.whole, a.whole > b.whole);
+    const long double x = a.real ? static_cast<long double>(a.number) : static_cast<long double>(a.whole);
+    const long double y = b.real ? static_cast<long double>(b.number) : static_cast<long double>(b.whole);
+    return Sign(x < y, x > y);
+}
+
+// Texts in the order of their UTF-8 bytes, which is that of their code points: a UTF-16
+// surrogate (of a character above U+FFFF) comes after the units from U+E000 up.
+int CompareTexts(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        const auto inCodePointOrder = [](char16_t u) -> char16_t {
+            if (u >= 0xD800 && u <= 0xDFFF)
+                return char16_t(u + 0x2000);
+            if (u >= 0xE000)
+                return char16_t(u - 0x800);
+            return u;
+        };
+        x = inCodePointOrder(x);
+        y = inCodePointOrder(y);
+        return x < y ? -1 : 1;
+    }
+    return Sign(a.size() < b.size(), a.size() > b.size());
+}
+
+// How SQLite's ORDER BY places two stored values under the binary collation: NULL first,
+// then numbers by value (whole and real alike), then texts by their characters' code
+// points, then blobs by their bytes.
+int CompareSortValues(const TSortValue &a, const TSortValue &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    switch (a.rank) {
+    case TSortValue::Null: return 0;
+    case TSortValue::Number: return CompareNumbers(a, b);
+    case TSortValue::Text:
+        return CompareTexts(*static_cast<const QString *>(a.value->constData()),
+                            *static_cast<const QString *>(b.value->constData()));
+    case TSortValue::Blob: break;
+    }
+    const QByteArray x = a.value->toByteArray(), y = b.value->toByteArray();
+    const int bytes = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+    return bytes != 0 ? Sign(bytes < 0, bytes > 0) : Sign(x.size() < y.size(), x.size() > y.size());
+}
+
+} // namespace
+
+std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &table, int forBesKey,
+                                    const std::vector<const char *> &columns, const std::vector<int> &sortBy)
+{
+    sqlite3 *handle = SqliteDb::handle(common);
+    if (!handle)
+        throw DbError(QStringLiteral("Databasen är inte ansluten."));
+    std::vector<const char *> sortColumns;
+    QStringList orderBy;
+    for (int position : sortBy) {
+        sortColumns.push_back(columns[std::size_t(position)]);
+        orderBy << QLatin1String(columns[std::size_t(position)]);
+    }
+    if (!BinaryCollation(handle, table, sortColumns))
+        return StagingRows(common, table, forBesKey, orderBy.join(QStringLiteral(", ")), columns);
+
+    QStringList names;
+    for (const char *column : columns)
+        names << QLatin1String(column);
+    // Rows that tie come into SQLite's sorter in rowid order (the herd's index keeps rows
+    // of the same keys so): the rowid settles ties here. Where the table holds no other
+    // herd's rows, they are read in the table's order, which needs no look-up of each row
+    // from the index (the plus keeps SQLite from the index, the comparison inside it keeps
+    // the column's affinity). The lowest and highest key are a step into the index each.
+    TStatement onlyHerd(handle, QStringLiteral("SELECT (SELECT MIN(IDBFORBES) FROM %1) = ?1 "
+                                               "AND (SELECT MAX(IDBFORBES) FROM %1) = ?1").arg(table));
+    onlyHerd.bind({forBesKey});
+    const bool scan = onlyHerd.step() && onlyHerd.value(0).toLongLong() == 1;
+    TStatement select(handle, QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3")
+                                  .arg(names.join(QStringLiteral(", ")), table,
+                                       scan ? QStringLiteral("+(IDBFORBES = ?)") : QStringLiteral("IDBFORBES = ?")));
+    select.bind({forBesKey});
+    const auto positions = std::make_shared<const TRowColumns>(names);
+    const int count = int(names.size());
+    const std::size_t keys = sortBy.size();
+    std::vector<TRow> read;
+    std::vector<qint64> rowIds;
+    std::vector<bool> nulls; // keys per row: whether the sort column holds NULL
+    while (select.step()) {
+        TRow row;
+        row.columns = positions;
+        row.values.reserve(std::size_t(count));
+        select.appendValues(row.values, count);
+        rowIds.push_back(select.value(count).toLongLong());
+        for (int position : sortBy)
+            nulls.push_back(select.isNull(position));
+        read.push_back(std::move(row));
+    }
+    // The sort values point into the rows, which stay where they are until sorted.
+    std::vector<TSortValue> sortValues;
+    sortValues.reserve(read.size() * keys);
+    for (std::size_t r = 0; r < read.size(); ++r)
+        for (std::size_t k = 0; k < keys; ++k)
+            sortValues.push_back(SortValueOf(read[r].at(sortBy[k]), nulls[r * keys + k]));
+    std::vector<std::size_t> order(read.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+        for (std::size_t k = 0; k < keys; ++k)
+            if (const int c = CompareSortValues(sortValues[i * keys + k], sortValues[j * keys + k]))
+                return c < 0;
+        return rowIds[i] < rowIds[j];
+    });
+    std::vector<TRow> rows;
+    rows.reserve(read.size());
+    for (std::size_t i : order)
+        rows.push_back(std::move(read[i]));
     return rows;
 }
 

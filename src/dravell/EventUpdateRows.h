@@ -65,6 +65,20 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
     return StagingRows(common, table, forBesKey, orderBy, std::vector<const char *>(columns, columns + N));
 }
 
+// StagingRows in the order of an ORDER BY of the columns at the positions sortBy, each
+// ascending; rows that tie come in the table's row order, as SQLite's sorter keeps them.
+// The rows are read in the table's order and sorted here: SQLite's sorter carries every
+// column of every row, which costs far more. Where a sort column compares by a collation
+// other than the binary one, SQLite sorts them.
+std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &table, int forBesKey,
+                                    const std::vector<const char *> &columns, const std::vector<int> &sortBy);
+template <std::size_t N>
+std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &table, int forBesKey,
+                                    const char *const (&columns)[N], const std::vector<int> &sortBy)
+{
+    return SortedStagingRows(common, table, forBesKey, std::vector<const char *>(columns, columns + N), sortBy);
+}
+
 // The animal of a staging row from the positions of its identity's parts in a select of
 // StagingRows: the identity StagingIds::StagingFodId gives for the table whose columns
 // they are, without looking the columns up by name.

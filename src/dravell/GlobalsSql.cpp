@@ -677,6 +677,16 @@ TNamedRow TRows::namedRow(const std::shared_ptr<TColumnIndex> &index) const
     return TNamedRow(index, std::move(values));
 }
 
+void TRows::appendValues(TRowValues &values, int count) const
+{
+    if (m_statement && m_onRow) {
+        m_statement->appendValues(values, count);
+    } else {
+        for (int c = 0; c < count; ++c)
+            values.push_back(value(c));
+    }
+}
+
 void TRows::finish()
 {
     if (m_query)

@@ -122,6 +122,9 @@ public:
     // The current row over the index of columnIndex (or one of the same columns): each
     // column goes to its position.
     TNamedRow namedRow(const std::shared_ptr<TColumnIndex> &index) const;
+    // The current row's values of the first count columns appended in order, as namedRow
+    // reads them.
+    void appendValues(TRowValues &values, int count) const;
     // Lets go of the statement's read before the rows end their life.
     void finish();
     // Hands the rows over as a query of their own (run again when they came from a scope).

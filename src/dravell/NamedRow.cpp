@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace Dravell {
 
@@ -23,8 +24,81 @@ TRowValues &TRowValues::operator=(TRowValues &&other) noexcept
         m_values = std::exchange(other.m_values, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_capacity = std::exchange(other.m_capacity, 0);
+        m_loader = std::move(other.m_loader);
+        m_later = std::move(other.m_later);
+        m_left = std::exchange(other.m_left, nullptr);
+        m_key = other.m_key;
     }
     return *this;
+}
+
+TLoadedLater::TLoadedLater(std::vector<quint8> flags) : left(std::move(flags))
+{
+    size_t from = 0;
+    for (size_t p = 0; p < left.size(); ++p) {
+        if (left[p]) {
+            positions.push_back(int(p));
+        } else {
+            if (!runs.empty() && runs.back().to + runs.back().count == p)
+                ++runs.back().count;
+            else
+                runs.push_back({p, from, 1});
+            ++from;
+        }
+    }
+}
+
+TRowValues TRowValues::Spread(TRowValues &&read, size_t first, const TLoadedLater &later)
+{
+    const size_t size = later.left.size();
+    TRowValues out(size);
+    for (const int p : later.positions)
+        new (out.m_values + p) QVariant();
+    size_t taken = first;
+    for (const TLoadedLater::Run &run : later.runs) {
+        const size_t from = first + run.from;
+        const size_t count = from < read.m_size ? std::min(run.count, read.m_size - from) : 0;
+        // A variant may be moved to another address as its bytes (Qt relocates it so).
+        std::memcpy(static_cast<void *>(out.m_values + run.to), static_cast<const void *>(read.m_values + from),
+                    count * sizeof(QVariant));
+        for (size_t i = count; i < run.count; ++i)
+            new (out.m_values + run.to + i) QVariant();
+        taken = std::max(taken, from + count);
+    }
+    out.m_size = size;
+    // What was not taken over is let go of as usual; what was is now out's.
+    for (size_t i = 0; i < std::min(first, read.m_size); ++i)
+        if (NeedsDestructor(read.m_values[i]))
+            read.m_values[i].~QVariant();
+    for (size_t i = taken; i < read.m_size; ++i)
+        if (NeedsDestructor(read.m_values[i]))
+            read.m_values[i].~QVariant();
+    read.m_size = 0;
+    read.release();
+    return out;
+}
+
+void TRowValues::leaveToLoader(std::shared_ptr<TRowLoader> loader, std::shared_ptr<const TLoadedLater> later,
+                               qint64 key)
+{
+    m_loader = std::move(loader);
+    m_later = std::move(later);
+    m_key = key;
+    // Only a row of the size the flags are for looks them up.
+    m_left = m_later && m_later->left.size() >= m_size ? m_later->left.data() : nullptr;
+    if (m_loader && !m_left)
+        loadLeft();
+}
+
+void TRowValues::loadLeft() const
+{
+    if (!m_loader)
+        return;
+    // A loader that raises leaves the values to a later try.
+    m_loader->load(*this);
+    m_left = nullptr;
+    m_loader.reset();
+    m_later.reset();
 }
 
 void TRowValues::reserve(size_t capacity)

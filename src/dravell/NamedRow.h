@@ -29,6 +29,33 @@
 
 namespace Dravell {
 
+class TRowValues;
+
+// Reads the values a row's read left out (see TRowValues::leaveToLoader).
+class TRowLoader {
+public:
+    virtual ~TRowLoader() = default;
+    // Puts each value left out of the row in its place (TRowValues::putLoaded), as a
+    // read of the row when it was made would have given it; raises where that can no
+    // longer be done.
+    virtual void load(const TRowValues &values) = 0;
+};
+
+// The positions of a row's values that its read leaves to a loader, shared by the rows
+// of the read.
+struct TLoadedLater {
+    // Made from the flags by position: whether each is left (1) or read (0).
+    explicit TLoadedLater(std::vector<quint8> flags);
+    std::vector<int> positions;
+    std::vector<quint8> left;
+    // The values read, in runs: count of them from the read's from-th on go to the
+    // positions from to on.
+    struct Run {
+        size_t to, from, count;
+    };
+    std::vector<Run> runs;
+};
+
 // The values of a read by position, made in place. A read's row holds a hundred values
 // or more, most of them numbers and NULLs, which need no destructor: letting go of the
 // row calls QVariant's destructor only for the values that need one.
@@ -40,7 +67,8 @@ public:
     ~TRowValues() { release(); }
     TRowValues(TRowValues &&other) noexcept
         : m_values(std::exchange(other.m_values, nullptr)), m_size(std::exchange(other.m_size, 0)),
-          m_capacity(std::exchange(other.m_capacity, 0))
+          m_capacity(std::exchange(other.m_capacity, 0)), m_loader(std::move(other.m_loader)),
+          m_later(std::move(other.m_later)), m_left(std::exchange(other.m_left, nullptr)), m_key(other.m_key)
     {
     }
     TRowValues &operator=(TRowValues &&other) noexcept;
@@ -49,7 +77,26 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    const QVariant &operator[](size_t position) const { return m_values[position]; }
+    // A value left to the loader is read, with the others left, when first asked for.
+    Q_ALWAYS_INLINE const QVariant &operator[](size_t position) const
+    {
+        if (m_left && m_left[position]) [[unlikely]]
+            loadLeft();
+        return m_values[position];
+    }
+    // Leaves the values at the positions later gives (empty until then) to the loader:
+    // it reads them, all at once, when one of them is first asked for. key tells it the
+    // row.
+    void leaveToLoader(std::shared_ptr<TRowLoader> loader, std::shared_ptr<const TLoadedLater> later, qint64 key);
+    qint64 loaderKey() const { return m_key; }
+    // Reads the values left to the loader now.
+    void loadLeft() const;
+    // For the loader: the value at a position left to it.
+    void putLoaded(size_t position, QVariant &&value) const { m_values[position] = std::move(value); }
+    // A row of later.left.size() values: those of read from its position first on go,
+    // in their order, to the positions later does not leave; those it leaves are empty.
+    // read's other values are let go of.
+    static TRowValues Spread(TRowValues &&read, size_t first, const TLoadedLater &later);
     const QVariant *begin() const { return m_values; }
     const QVariant *end() const { return m_values + m_size; }
     void reserve(size_t capacity);
@@ -75,6 +122,11 @@ private:
     QVariant *m_values = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    mutable std::shared_ptr<TRowLoader> m_loader;
+    mutable std::shared_ptr<const TLoadedLater> m_later;
+    // m_later's flags while values are left to the loader.
+    mutable const quint8 *m_left = nullptr;
+    qint64 m_key = 0;
 };
 
 // The names of a row's columns and their positions. A name added later takes the next
@@ -318,7 +370,7 @@ private:
         // the changes, with the Removed bit when the change took the value away.
         enum : quint32 { Absent = 0, InBase = 1, FirstChange = 2, Removed = 0x80000000u };
         static bool present(quint32 cell) { return cell != Absent && cell < Removed; }
-        const QVariant &valueAt(int position) const
+        Q_ALWAYS_INLINE const QVariant &valueAt(int position) const
         {
             const quint32 cell = cells[size_t(position)];
             return cell == InBase ? (*base)[size_t(position)] : changes[cell - FirstChange].value;

@@ -161,6 +161,7 @@ void TDravMellRead::OpenTables()
 
 void TDravMellRead::CloseTables()
 {
+    m_lastWriter = nullptr;
     m_writers.clear();
     m_resultKeyFields.clear();
     m_repeatedField = -1;
@@ -193,8 +194,10 @@ TableDataSet &TDravMellRead::Table(const QString &number)
 TDravMellRead::LayoutWriter &TDravMellRead::writer(const QString &number, const RecordLayout &layout)
 {
     // Fourteen layouts at most, asked for on every record: a look along a short list.
+    // Records of a type come in runs: the last one's writer first.
+    if (m_lastWriter && m_lastWriter->layout == &layout) return *m_lastWriter;
     for (LayoutWriter &slot : m_writers)
-        if (slot.layout == &layout) return slot;
+        if (slot.layout == &layout) return *(m_lastWriter = &slot);
     // Made whole before it is kept: a table or column that is missing throws, and the
     // next record of the layout tries again.
     OpenTable &open = openTable(number);
@@ -208,7 +211,7 @@ TDravMellRead::LayoutWriter &TDravMellRead::writer(const QString &number, const 
         storeQueuedRows();
     };
     m_writers.push_back({&layout, &open, std::move(fields)});
-    return m_writers.back();
+    return *(m_lastWriter = &m_writers.back());
 }
 
 void TDravMellRead::SetIntIfNotBlank(const QString &text, const DataSetField &field)

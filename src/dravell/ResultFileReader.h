@@ -168,6 +168,7 @@ private:
     ResultReadContext &m_context;
     std::vector<OpenTable> m_tables;
     std::deque<LayoutWriter> m_writers; // stays in place as it grows
+    LayoutWriter *m_lastWriter = nullptr; // the writer of the record before
     // 002's columns of a repeated result's look-up, and its KDANBES; -1 until needed.
     std::vector<int> m_resultKeyFields;
     int m_repeatedField = -1;

@@ -150,23 +150,23 @@ bool textBound(const QString &text, const std::string &buffer)
 }
 
 // Whether the parameter is bound to the value already: asked for every column of every
-// row, so one test of the kind and one of the figure. A value of another kind is never
-// bound already (the kind of a parameter not known is none of a value's).
+// row, so one test of the kind and one of the figure, the common kinds first. A value of
+// another kind is never bound already (the kind of a parameter not known is none of a
+// value's).
 template <typename Bound>
 Q_ALWAYS_INLINE bool boundAlready(const StagingValue &v, const Bound &bound, const std::string &buffer)
 {
     using Kind = StagingValue::Kind;
     if (bound.kind != int(v.kind)) return false;
+    if (v.kind == Kind::Null) return true;
+    if (v.kind == Kind::Integer) return bound.bits == v.integer;
+    if (v.kind == Kind::Real) return bound.bits == bitsOfReal(v.real);
     switch (v.kind) {
-    case Kind::Null: return true;
-    case Kind::Integer: return bound.bits == v.integer;
-    case Kind::Real: return bound.bits == bitsOfReal(v.real);
     case Kind::Boolean: return bound.bits == (v.integer ? 1 : 0);
     case Kind::Date: return bound.bits == v.date.toJulianDay();
     case Kind::Text: return textBound(v.text, buffer);
-    case Kind::Other: return false;
+    default: return false;
     }
-    return false;
 }
 
 // The name's letters in lower case when it is plain ASCII; false otherwise.
@@ -352,6 +352,13 @@ QVariant StagingTable::value(const QString &name) const
     return m_row[size_t(i)].toVariant();
 }
 
+const QString &StagingTable::quotedColumn(int field)
+{
+    Column &column = m_columns[size_t(field)];
+    if (column.quoted.isNull()) column.quoted = QuoteSqlIdentifier(column.name);
+    return column.quoted;
+}
+
 void StagingTable::outOfRange()
 {
     throw DbError(QStringLiteral("Field index out of range"));
@@ -360,6 +367,17 @@ void StagingTable::outOfRange()
 void StagingTable::formCell(int field)
 {
     StagingValue &cell = m_row[size_t(field)];
+    stagingColumnForm(m_columns[size_t(field)].type, cell);
+    if (cell.other) m_heldOther = true;
+}
+
+void StagingTable::formText(int field, StagingValue &cell)
+{
+    // A text into a text column, the common case, is kept unless it is empty.
+    if (m_columns[size_t(field)].type == FieldType::Text) {
+        if (cell.text.isEmpty()) cell.kind = StagingValue::Kind::Null;
+        return;
+    }
     stagingColumnForm(m_columns[size_t(field)].type, cell);
     if (cell.other) m_heldOther = true;
 }
@@ -377,6 +395,11 @@ void StagingTable::setDate(int field, const QDate &value)
     StagingValue &cell = cellToSet(field);
     cell.kind = StagingValue::Kind::Date;
     cell.date = value;
+    // A date into a date column, the common case, is kept unless it is no date.
+    if (m_columns[size_t(field)].type == FieldType::Date) {
+        if (!value.isValid()) cell.kind = StagingValue::Kind::Null;
+        return;
+    }
     stagingColumnForm(m_columns[size_t(field)].type, cell);
     if (cell.other) m_heldOther = true;
 }
@@ -393,8 +416,7 @@ void StagingTable::setText(int field, QStringView value)
         cell.text.resize(value.size());
         if (!value.isEmpty()) std::memcpy(cell.text.data(), value.data(), size_t(value.size()) * sizeof(QChar));
     }
-    stagingColumnForm(m_columns[size_t(field)].type, cell);
-    if (cell.other) m_heldOther = true;
+    formText(field, cell);
 }
 
 void StagingTable::setLatin1Text(int field, QByteArrayView value)
@@ -404,8 +426,7 @@ void StagingTable::setLatin1Text(int field, QByteArrayView value)
     cell.text.resize(value.size());
     QChar *out = cell.text.data();
     for (const char c : value) *out++ = QChar(static_cast<unsigned char>(c));
-    stagingColumnForm(m_columns[size_t(field)].type, cell);
-    if (cell.other) m_heldOther = true;
+    formText(field, cell);
 }
 
 void StagingTable::setNull(int field)
@@ -455,10 +476,11 @@ StagingTable::Statement &StagingTable::insertStatement()
             columns += QLatin1String(", ");
             marks += QLatin1String(", ");
         }
-        columns += QuoteSqlIdentifier(m_columns[size_t(i)].name);
+        columns += quotedColumn(i);
         marks += QLatin1Char('?');
         statement.fields.push_back(i);
     }
+    statement.everyField = statement.fields.size() == m_columns.size();
     statement.bound.assign(statement.fields.size(), Bound());
     statement.buffers.assign(statement.fields.size(), std::string());
     statement.handle = prepare(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedName)
@@ -468,15 +490,22 @@ StagingTable::Statement &StagingTable::insertStatement()
 
 bool StagingTable::bindRow(Statement &statement, const std::vector<StagingValue> &row, size_t first)
 {
+    return statement.everyField ? bindValues<true>(statement, row, first) : bindValues<false>(statement, row, first);
+}
+
+template <bool EveryField>
+bool StagingTable::bindValues(Statement &statement, const std::vector<StagingValue> &row, size_t first)
+{
     // Parameter first + i + 1 binds from the statement's buffer first + i, which outlives
     // the step.
     sqlite3_stmt *st = statement.handle;
     const size_t count = statement.fields.size();
     const int *const fields = statement.fields.data();
+    const StagingValue *const values = row.data();
     Bound *const bound = statement.bound.data() + first;
     std::string *const buffers = statement.buffers.data() + first;
     for (size_t i = 0; i < count; ++i) {
-        const StagingValue &value = row[size_t(fields[i])];
+        const StagingValue &value = values[EveryField ? i : size_t(fields[i])];
         if (boundAlready(value, bound[i], buffers[i])) continue;
         bound[i].kind = Bound::Unknown;
         if (stagingBindValue(st, int(first + i + 1), value, buffers[i]) != SQLITE_OK) return false;
@@ -511,7 +540,7 @@ StagingTable::Statement *StagingTable::batchStatement()
             columns += QLatin1String(", ");
             marks += QLatin1String(", ");
         }
-        columns += QuoteSqlIdentifier(m_columns[size_t(i)].name);
+        columns += quotedColumn(i);
         marks += QLatin1Char('?');
         statement->fields.push_back(i);
     }
@@ -524,6 +553,7 @@ StagingTable::Statement *StagingTable::batchStatement()
         m_batchRefused = true;
         return nullptr;
     }
+    statement->everyField = true;
     statement->bound.assign(statement->fields.size() * BatchRows, Bound());
     statement->buffers.assign(statement->fields.size() * BatchRows, std::string());
     m_batch = std::move(statement);
@@ -624,7 +654,7 @@ bool StagingTable::holdsRow(const std::vector<int> &fields, const std::vector<qi
         QString where;
         for (const int f : fields) {
             if (!where.isEmpty()) where += QLatin1String(" AND ");
-            where += QuoteSqlIdentifier(m_columns[size_t(f)].name) + QLatin1String(" = ?");
+            where += quotedColumn(f) + QLatin1String(" = ?");
         }
         st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(m_quotedName, where));
     }

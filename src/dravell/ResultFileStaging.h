@@ -97,9 +97,19 @@ public:
     Q_ALWAYS_INLINE void setInteger(int field, qint64 value)
     {
         StagingValue &cell = cellToSet(field);
-        cell.kind = StagingValue::Kind::Integer;
-        cell.integer = value;
-        if (m_native[size_t(field)] != StagingValue::Kind::Integer) formCell(field);
+        const StagingValue::Kind native = m_native[size_t(field)];
+        if (native == StagingValue::Kind::Integer) {
+            cell.kind = StagingValue::Kind::Integer;
+            cell.integer = value;
+        } else if (native == StagingValue::Kind::Real) {
+            // A whole number into a float column, as the column's form makes it.
+            cell.kind = StagingValue::Kind::Real;
+            cell.real = double(value);
+        } else {
+            cell.kind = StagingValue::Kind::Integer;
+            cell.integer = value;
+            formCell(field);
+        }
     }
     Q_ALWAYS_INLINE void setReal(int field, double value)
     {
@@ -143,6 +153,7 @@ public:
 private:
     struct Column {
         QString name;
+        QString quoted; // the name as SQL writes it, once asked for
         FieldType type = FieldType::Text;
         bool hasDefault = false;
     };
@@ -158,6 +169,7 @@ private:
     struct Statement {
         sqlite3_stmt *handle = nullptr;
         std::vector<int> fields;
+        bool everyField = false; // fields are all the row's, in order
         std::vector<Bound> bound;
         // Per parameter: the text it is bound to, which outlives the step and stays as it
         // is while the binding stands.
@@ -166,18 +178,22 @@ private:
     // The cell of a field about to be set; DbError when out of range.
     Q_ALWAYS_INLINE StagingValue &cellToSet(int field)
     {
-        if (field < 0 || field >= int(m_row.size())) outOfRange();
+        if (size_t(unsigned(field)) >= m_row.size()) outOfRange(); // a negative field too
         return m_row[size_t(field)];
     }
     [[noreturn]] static void outOfRange();
-    // Puts the cell's value in the form its column keeps.
+    // Puts the cell's value in the form its column keeps; formText for a text just set.
     void formCell(int field);
+    void formText(int field, StagingValue &cell);
+    const QString &quotedColumn(int field);
     Statement &insertStatement();
     // The insert of BatchRows rows of every column; null when the database refused it.
     Statement *batchStatement();
     // Binds a row's values to the statement's parameters first + 1 on (in its fields'
     // order); false when a bind fails.
     bool bindRow(Statement &statement, const std::vector<StagingValue> &row, size_t first);
+    template <bool EveryField>
+    bool bindValues(Statement &statement, const std::vector<StagingValue> &row, size_t first);
     // Stores the queued rows from the first one by one; throws the first failure.
     void storeQueuedOneByOne(int count);
     sqlite3_stmt *prepare(const QString &sql);

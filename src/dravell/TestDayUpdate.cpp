@@ -376,10 +376,11 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // that fail the quick digit test are sorted into the order the records are applied.
     // The digit test comes first, as it alone turns nearly every record away: a text whose
     // length (up to a NUL) is one and that starts with 0 to 9 is a digit; NULL fails it.
+    // One call tells it (NOTONEDIGIT), at a fraction of what its three comparisons cost.
     {
         auto udder = Select(m_common,
                             QStringLiteral("SELECT udder FROM (SELECT %1 AS code, %2 AS udder FROM dv_b86002 "
-                                           "WHERE (length(KDJUVKL) <> 1 OR KDJUVKL < '0' OR KDJUVKL >= ':') "
+                                           "WHERE NOTONEDIGIT(KDJUVKL) "
                                            "AND +IDBFORBES = ? AND %3 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid) "
                                            "WHERE udder IS NOT NULL AND code IS NOT NULL AND code NOT IN (5, 8)")
                                 .arg(TestDayCode(), TestDayUdderText(), TestDayNumber),

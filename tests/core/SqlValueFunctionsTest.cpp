@@ -104,6 +104,22 @@ void ExpectSameReal(const QVariant &sql, double code)
         EXPECT_EQ(sql.toDouble(), code);
 }
 
+// The storage class and the value of a column, reals by their bits.
+std::string FormOf(sqlite3_stmt *s, int column)
+{
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(s, column);
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return "real " + std::to_string(d) + " " + std::to_string(bits);
+    }
+    case SQLITE_NULL: return "null";
+    default: return "other " + std::to_string(sqlite3_column_type(s, column));
+    }
+}
+
 TEST_F(SqlValueFunctions, AValueIsTakenAsTheCodeTakesItFromARow)
 {
     for (const TStored &v : StoredValues()) {
@@ -182,20 +198,6 @@ TEST_F(SqlValueFunctions, OneCallGivesWhatTheExpressionItStandsForGives)
         {"''", text("")}, {"'  '", text("  ")}, {"'abc'", text("abc")}, {"'0x10'", text("0x10")},
         {"'1<NUL>2'", text(std::string("1\0" "2", 3))}, {"x'3132'", blob("12")}, {"x'322e35'", blob("2.5")},
         {"x''", blob("")}};
-    // The storage class and the value, reals by their bits.
-    const auto form = [](sqlite3_stmt *s, int column) {
-        switch (sqlite3_column_type(s, column)) {
-        case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(s, column);
-            quint64 bits = 0;
-            std::memcpy(&bits, &d, sizeof bits);
-            return "real " + std::to_string(d) + " " + std::to_string(bits);
-        }
-        case SQLITE_NULL: return std::string("null");
-        default: return "other " + std::to_string(sqlite3_column_type(s, column));
-        }
-    };
     const std::pair<const char *, const char *> pairs[] = {
         {"ROUNDEDINT(?1)", "CAST(ROUND(COALESCE(?1, 0)) AS INTEGER)"},
         {"VALUEROUND(?1)", "ROUNDHALFEVEN(VALUEREAL(?1), 0)"}};
@@ -207,7 +209,7 @@ TEST_F(SqlValueFunctions, OneCallGivesWhatTheExpressionItStandsForGives)
             ASSERT_EQ(sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
             bind(stmt);
             ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-            EXPECT_EQ(form(stmt, 0), form(stmt, 1));
+            EXPECT_EQ(FormOf(stmt, 0), FormOf(stmt, 1));
             sqlite3_finalize(stmt);
         }
     // The forms differ where they should: the checks above see storage class and sign.
@@ -266,22 +268,6 @@ TBound Blob(std::string b)
 }
 TBound Null() { return {"null", [](sqlite3_stmt *s, int at) { sqlite3_bind_null(s, at); }}; }
 
-// The storage class and the value of a column, reals by their bits.
-std::string FormOf(sqlite3_stmt *s, int column)
-{
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER: return "integer " + std::to_string(sqlite3_column_int64(s, column));
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(s, column);
-        quint64 bits = 0;
-        std::memcpy(&bits, &d, sizeof bits);
-        return "real " + std::to_string(d) + " " + std::to_string(bits);
-    }
-    case SQLITE_NULL: return "null";
-    default: return "other";
-    }
-}
-
 } // namespace TestDayForms
 
 // Each test-day function stands for the expression a statement formed a record's value with
@@ -302,7 +288,7 @@ TEST_F(SqlValueFunctions, ATestDayValueIsWhatItsExpressionGives)
         Real(25.3), Real(-1e-300), Real(2.5), Real(1e20), Real(inf), Real(-inf), Text(""), Text(" "), Text("\r\n\f"),
         Text("\v"), Text("a"),
         Text("0"), Text("5"), Text("9"), Text("10"), Text(" 5"), Text("5 "), Text("\v5"), Text("-3"), Text("+4"),
-        Text("9a"), Text(":"), Text("3.5"), Text(" 3.5 "), Text("1e400"), Text("-0.0"),
+        Text("9a"), Text(":"), Text("/"), Text("\xc3\xa9"), Text("3.5"), Text(" 3.5 "), Text("1e400"), Text("-0.0"),
         Text("99999999999999999999"), Text(std::string("9\0", 2)), Text(std::string("5\0" "x", 3)), Blob(""),
         Blob(" "), Blob("10"), Blob(std::string("\0", 1))};
     const std::string code = "CASE WHEN ?1 <= 9223372036854775807 THEN CAST(?1 AS INTEGER) WHEN TRIM(CAST(?1 AS "
@@ -319,7 +305,8 @@ TEST_F(SqlValueFunctions, ATestDayValueIsWhatItsExpressionGives)
                                  "' ' || char(9, 10, 11, 12, 13)), '') END AS INTEGER) + " + gate},
         {"TESTDAYUREA(?1, ?2, ?3)", "CASE WHEN CAST(?2 AS REAL) >= " + gate + " AND CAST(COALESCE(?3, 0) AS REAL) > " +
                                         gate + " THEN CAST(?2 AS REAL) END"},
-        {"TESTDAYMARK(?2)", "CASE WHEN CAST(COALESCE(?2, 0) AS INTEGER) <> 0 THEN 1 END"}};
+        {"TESTDAYMARK(?2)", "CASE WHEN CAST(COALESCE(?2, 0) AS INTEGER) <> 0 THEN 1 END"},
+        {"NOTONEDIGIT(?2)", "length(?2) <> 1 OR ?2 < '0' OR ?2 >= ':'"}};
     // The third and fourth values: fat and protein of the ECM, milk of the urea.
     const std::vector<std::pair<TBound, TBound>> others{
         {Real(4.25), Real(3.7)}, {Null(), Null()}, {Text("x"), Integer(3)}, {Real(-1.0), Real(1e20)}};

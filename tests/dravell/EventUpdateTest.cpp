@@ -347,6 +347,74 @@ TEST(EventUpdateRowsTest, AnAnimalFromThePositionsOfItsPartsIsTheOneOfItsTable)
     }
 }
 
+// A pass's rows sorted here come in the order of SQLite's ORDER BY of the same columns,
+// rows that tie in their order, for values of every storage class, many of them equal,
+// whether the table holds other herds' rows or not, and by SQLite where a column compares
+// by another collation.
+TEST_F(EventUpdateTest, StagingRowsSortedHereComeInTheOrderOfSqlitesOrderBy)
+{
+    sqlite3 *db = SqliteDb::handle(common());
+    const auto run = [db](const char *sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    // Shaped as a staging table: the herd's index on the key and the sort columns.
+    const auto bindValue = [](sqlite3_stmt *insert, int parameter, int which) {
+        static const char *const texts[] = {"", "1", "a", "B", "ab", "\xc3\xa4", "\xee\x80\x80", "\xf0\x9d\x84\x9e"};
+        switch (which) {
+        case 0: sqlite3_bind_null(insert, parameter); break;
+        case 1: sqlite3_bind_int64(insert, parameter, 1); break;
+        case 2: sqlite3_bind_double(insert, parameter, 1.0); break;
+        case 3: sqlite3_bind_double(insert, parameter, 1.5); break;
+        case 4: sqlite3_bind_int64(insert, parameter, -2); break;
+        case 5: sqlite3_bind_int64(insert, parameter, (qint64(1) << 53) + 1); break;
+        case 6: sqlite3_bind_double(insert, parameter, double(qint64(1) << 53)); break;
+        case 7: sqlite3_bind_blob(insert, parameter, "a", 1, SQLITE_STATIC); break;
+        case 8: sqlite3_bind_blob(insert, parameter, "", 0, SQLITE_STATIC); break;
+        default: sqlite3_bind_text(insert, parameter, texts[which - 9], -1, SQLITE_STATIC); break;
+        }
+    };
+    struct Case {
+        const char *name;
+        const char *collation;
+        bool otherHerds;
+    };
+    const Case cases[] = {{"the herd's rows alone", "", false},
+                          {"among other herds' rows", "", true},
+                          {"a column without case", "COLLATE NOCASE", true}};
+    for (const Case &c : cases) {
+        run("DROP TABLE IF EXISTS sort_rows");
+        run(QStringLiteral("CREATE TABLE sort_rows (IDBFORBES INTEGER, A %1, B, N INTEGER)")
+                .arg(QLatin1String(c.collation)).toUtf8().constData());
+        run("CREATE INDEX sort_rows_key ON sort_rows (IDBFORBES, B, A DESC)");
+        run("BEGIN");
+        sqlite3_stmt *insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO sort_rows VALUES (?, ?, ?, ?)", -1, &insert, nullptr), SQLITE_OK);
+        quint32 random = 12345;
+        const auto next = [&random](quint32 below) {
+            random = random * 1103515245u + 12345u;
+            return (random >> 16) % below;
+        };
+        for (int n = 0; n < 400; ++n) {
+            sqlite3_bind_int(insert, 1, c.otherHerds && next(3) == 0 ? Key + 1 - 2 * int(next(2)) : Key);
+            bindValue(insert, 2, int(next(17)));
+            bindValue(insert, 3, int(next(6)));
+            sqlite3_bind_int(insert, 4, n);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        run("COMMIT");
+
+        const QStringList expected =
+            TestSupport::queryRows(common(), QStringLiteral("SELECT N FROM sort_rows WHERE IDBFORBES = ? ORDER BY A, B"), {Key});
+        QStringList sorted;
+        static const char *const columns[] = {"N", "A", "B"};
+        for (const EventUpdateRows::TRow &row :
+             EventUpdateRows::SortedStagingRows(common(), QStringLiteral("sort_rows"), Key, columns, {1, 2}))
+            sorted << row.at(0).toString();
+        EXPECT_EQ(sorted, expected) << c.name;
+    }
+    run("DROP TABLE sort_rows");
+}
+
 TEST_F(EventUpdateTest, TheServicesCalvingsAreReconciledWithTheUsersDates)
 {
     struct Case {

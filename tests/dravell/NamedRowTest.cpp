@@ -4,6 +4,7 @@
 
 #include "AnimalUpdate.h"
 #include "AnimalValues.h"
+#include "Errors.h"
 #include "GlobalsSql.h"
 #include "NamedRow.h"
 
@@ -268,6 +269,67 @@ TEST_F(KeptAnimalsTest, AnAnimalTheHerdLacksOrGainsReadsAsTheTableGivesIt)
 } // namespace
 
 namespace {
+
+TEST_F(KeptAnimalsTest, ColumnsNoPassNamesAreReadWhenAskedForAsTheRowWasRead)
+{
+    const QString third = QStringLiteral("071234560014202");
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR, MEMO, VALFRIDV1, VFDATE1, VFBOOL1, VFFLOAT1, VFFLOAT2, PCNEFF) "
+         "VALUES (?, 12, 'anteckning', 'gammal', '2025-01-02', 1, 2.5, 7, NULL)",
+         {Cow});
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR, VALFRIDV1) VALUES (?, 13, 'annan')", {Other});
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR, MEMO) VALUES (?, 14, 'tredje')", {third});
+    const auto wholeRead = [&](const QString &id) {
+        TAnimalUpdate plain(*globals, herd(), common(), Key);
+        return plain.ReadAnimal(id).values;
+    };
+    // Each column with the value, type and nullness a whole read gives.
+    const auto expectAsWholeRead = [&](const TNamedRow &row, const TNamedRow &whole) {
+        ASSERT_EQ(row.keys(), whole.keys());
+        for (const QString &name : whole.keys()) {
+            EXPECT_EQ(row.value(name), whole.value(name)) << name.toStdString();
+            EXPECT_EQ(row.value(name).typeId(), whole.value(name).typeId()) << name.toStdString();
+            EXPECT_EQ(row.value(name).isNull(), whole.value(name).isNull()) << name.toStdString();
+        }
+    };
+    const TNamedRow cowAsRead = wholeRead(Cow), otherAsRead = wholeRead(Other), thirdAsRead = wholeRead(third);
+
+    TAnimalUpdate kept(*globals, herd(), common(), Key);
+    kept.KeepRows(true);
+    kept.KeepAnimals({Cow, Other, third});
+    // A named column first, then one left to the later read, then the whole row.
+    const TAnimalRow cow = kept.ReadAnimal(Cow);
+    EXPECT_EQ(cow.intValue("IDBONR"_col), 12);
+    EXPECT_EQ(cow.value("VFFLOAT1").toDouble(), 2.5);
+    expectAsWholeRead(cow.values, cowAsRead);
+    expectAsWholeRead(kept.ReadAnimal(Cow).old, cowAsRead);
+
+    // A post of a row of another read sets a column a kept row leaves to a later read:
+    // the kept row's copies still give it as read, the next read as written.
+    const TAnimalRow inFlight = kept.ReadAnimal(Other);
+    TAnimalUpdate elsewhere(*globals, herd(), common(), Key);
+    TAnimalRow other = elsewhere.ReadAnimal(Other);
+    other.set("VALFRIDV1", QStringLiteral("ny"));
+    kept.Post(other);
+    EXPECT_EQ(rows("SELECT VALFRIDV1 FROM dv_indakt WHERE IDFODID = ?", {Other}), QStringList{"ny"});
+    expectAsWholeRead(inFlight.values, otherAsRead);
+    EXPECT_EQ(kept.ReadAnimal(Other).value("VALFRIDV1").toString(), QStringLiteral("ny"));
+
+    // Rows still held when the rows stop being kept keep what was read.
+    const TAnimalRow held = kept.ReadAnimal(third);
+    kept.KeepRows(false);
+    exec("UPDATE dv_indakt SET MEMO = 'ändrad'");
+    expectAsWholeRead(held.values, thirdAsRead);
+
+    // Another statement that writes the row before a left column is read makes the read
+    // fail rather than give what the row did not hold when it was read.
+    kept.KeepRows(true);
+    kept.KeepAnimals({third});
+    const TAnimalRow before = kept.ReadAnimal(third);
+    exec("UPDATE dv_indakt SET MEMO = 'igen' WHERE IDFODID = ?", {third});
+    EXPECT_EQ(before.intValue("IDBONR"_col), 14);
+    EXPECT_THROW(before.value("MEMO"), DbError);
+    EXPECT_EQ(kept.ReadAnimal(third).value("MEMO").toString(), QStringLiteral("igen"));
+}
 
 TEST_F(KeptAnimalsTest, EveryPostWritesWhatChangedSinceTheLastOneAlsoBackToTheOldValue)
 {
