@@ -140,7 +140,13 @@ bool TAnimalUpdate::ApplyRegisterRow(TAnimalRow &animal, const TStagingRow &row)
     TNamedRow &out = animal.values;
 
     const auto in = [&](int column) -> const QVariant & { return row.values.at(c.inAt[column]); };
-    const auto number = [&](int column) { return NumberOf(in(column)); };
+    // NULL as a read gives it (a null text) is 0, as its toDouble is.
+    const auto number = [&](int column) {
+        const QVariant &value = in(column);
+        if (value.data_ptr().is_null && TypeIdOf(value) == QMetaType::QString)
+            return 0.0;
+        return NumberOf(value);
+    };
     const auto whole = [&](int column) { return IntOf(in(column)); };
     // A column that holds what the value would store already is left as it is: a register
     // that repeats what the herd has leaves the animal's row as read, with nothing to post.

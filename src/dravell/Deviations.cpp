@@ -7,6 +7,7 @@
 #include "GaugeDlg.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
+#include "VariantForms.h"
 #include "YnkBer.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,25 @@ QString DateText(const QVariant &value)
 {
     const QDate date = value.typeId() == QMetaType::QDate ? value.toDate() : DateOf(value);
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// A flag column holds the mark already, as a read gives it: the animal's row is left as
+// it is, so that its post has nothing to compare or write there.
+void SetFlag(TAnimalRow &animal, const TColumn &column, bool on)
+{
+    const QVariant &held = animal.value(column);
+    if (TypeIdOf(held) == QMetaType::LongLong && !IsNullValue(held) &&
+        *static_cast<const qlonglong *>(held.constData()) == qlonglong(on))
+        return;
+    animal.set(column, Flag(on));
+}
+
+// As value.toBool(), a whole number read without the general conversion.
+bool BoolOf(const QVariant &value)
+{
+    if (TypeIdOf(value) == QMetaType::LongLong && !IsNullValue(value))
+        return *static_cast<const qlonglong *>(value.constData()) != 0;
+    return value.toBool();
 }
 
 // The row read from the herd's animal table by the exit passes: only the columns they
@@ -85,13 +105,13 @@ void TDeviations::CheckSummaryRow(TAnimalRow &animal, const TStagingRow &row)
     const bool firstLactation = row.intValue("LAKTNR"_col) == 0;
 
     const bool purchaseDiffers = purchase != 0 && servicePurchase != 0 && purchase != servicePurchase;
-    animal.set("KDDAINK"_col, Flag(purchaseDiffers));
+    SetFlag(animal, "KDDAINK"_col, purchaseDiffers);
     if (purchaseDiffers)
         AddDeviation(Purchase, animal.value("DAINK"_col), row.value("DAINK"_col), runningNo);
 
     const bool serviceDiffers =
         serviceService != service && (calving < serviceService || firstLactation) && service != 0;
-    animal.set("KDDAINS"_col, Flag(serviceDiffers));
+    SetFlag(animal, "KDDAINS"_col, serviceDiffers);
     // A natural mating (99) is marked but not listed.
     if (serviceDiffers && animal.intValue("ANINSBET"_col) < 99)
         AddDeviation(Service, animal.value("DAINSBET"_col), row.value("DASENINS"_col),
@@ -99,13 +119,13 @@ void TDeviations::CheckSummaryRow(TAnimalRow &animal, const TStagingRow &row)
 
     const bool calvingDiffers = serviceCalving != calving &&
                                 (birth < serviceCalving || (serviceCalving == 0 && firstLactation)) && calving != 0;
-    animal.set("KDDAKALV"_col, Flag(calvingDiffers));
+    SetFlag(animal, "KDDAKALV"_col, calvingDiffers);
     if (calvingDiffers)
         AddDeviation(Calving, animal.value("DAKALV"_col), row.value("DASENKALV"_col),
                      runningNo);
 
     const bool dryOffDiffers = serviceDryOff != dryOff && calving < serviceDryOff;
-    animal.set("KDDASIN"_col, Flag(dryOffDiffers));
+    SetFlag(animal, "KDDASIN"_col, dryOffDiffers);
     if (dryOffDiffers)
         AddDeviation(DryOff, animal.value("DASIN"_col), row.value("DASINDAT"_col), runningNo);
 }
@@ -128,7 +148,7 @@ void TDeviations::ApplyExitRules(TAnimalRow &animal)
     const QString id = animal.value("IDFODID"_col).toString();
     const QDate exit = animal.date("DAUTG"_col);
     const QDate purchase = animal.date("DAINK"_col);
-    const bool passive = animal.value("KDPAUTG"_col).toBool();
+    const bool passive = BoolOf(animal.value("KDPAUTG"_col));
 
     // Bought back after the exit, or passive by an exit the service does not know.
     const bool boughtBack = exit.isValid() && purchase.isValid() && exit < purchase;
