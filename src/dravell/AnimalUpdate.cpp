@@ -28,7 +28,10 @@ namespace Dravell {
 
 using namespace GlobalsSql;
 
-bool AnimalValueDiffers(const QVariant &now, const QVariant &was)
+namespace {
+
+// AnimalValueDiffers, inlined where a post compares each column it looks at.
+Q_ALWAYS_INLINE bool differsAsRead(const QVariant &now, const QVariant &was)
 {
     const bool nowNull = IsNullValue(now), wasNull = IsNullValue(was);
     if (nowNull || wasNull)
@@ -47,6 +50,10 @@ bool AnimalValueDiffers(const QVariant &now, const QVariant &was)
     default: return now != was;
     }
 }
+
+} // namespace
+
+bool AnimalValueDiffers(const QVariant &now, const QVariant &was) { return differsAsRead(now, was); }
 
 bool IsStoredDateText(const QDate &date, const QString &text)
 {
@@ -89,9 +96,9 @@ int DaysApart(const QDate &a, const QDate &b)
 
 // The whole number of an integer or a truth value, read in place: what toLongLong gives,
 // without its general conversion.
-qlonglong WholeOf(const QVariant &v)
+inline qlonglong WholeOf(const QVariant &v)
 {
-    switch (v.typeId()) {
+    switch (TypeIdOf(v)) {
     case QMetaType::Int: return *static_cast<const int *>(v.constData());
     case QMetaType::UInt: return *static_cast<const uint *>(v.constData());
     case QMetaType::Bool: return *static_cast<const bool *>(v.constData()) ? 1 : 0;
@@ -129,9 +136,10 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
         read = QVariant(QMetaType::fromType<QString>());
         return true;
     };
-    if (written.isNull())
+    if (IsNullValue(written))
         return null();
-    switch (written.typeId()) {
+    const int type = TypeIdOf(written);
+    switch (type) {
     case QMetaType::QString:
         if (static_cast<const QString *>(written.constData())->isNull())
             return null();
@@ -142,7 +150,9 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
             return null();
         // A date's text (yyyy-MM-dd) never reads as a number, so every column keeps it.
         if (date.year() >= 1000 && date.year() <= 9999) {
-            read = date.toString(Qt::ISODate);
+            char text[16];
+            const char *end = PutIsoDate(text, date);
+            read = QString::fromLatin1(text, end - text);
             return true;
         }
         break;
@@ -171,7 +181,7 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
         read = d;
         return true;
     };
-    switch (written.typeId()) {
+    switch (type) {
     case QMetaType::Int:
     case QMetaType::Bool:
     case QMetaType::LongLong:
@@ -186,7 +196,7 @@ bool StoredForm(TAffinity affinity, const QVariant &written, QVariant &read)
         read = i;
         return true;
     }
-    case QMetaType::Double: return number(written.toDouble());
+    case QMetaType::Double: return number(*static_cast<const double *>(written.constData()));
     case QMetaType::QDate:
     case QMetaType::QString: {
         const QString text = written.toString();
@@ -622,6 +632,9 @@ struct TAnimalUpdate::TPostWrite {
     std::vector<QVariant> stored;
     QVariantList values;
     bool readColumns = false;
+    // Whether the values written are wanted (a post binds them; a hold keeps only what
+    // a read would give).
+    bool withValues = true;
 };
 
 bool TAnimalUpdate::columnsToWrite(const TAnimalRow &animal, TPostWrite &write) const
@@ -637,8 +650,10 @@ bool TAnimalUpdate::columnsToWrite(const TAnimalRow &animal, TPostWrite &write) 
     const bool onlySet = sameIndex && now.sameOrigin(was);
     const int idColumn = now.position("IDFODID"_col);
     // The columns to look at, in the order of their positions: only those set since the
-    // read where that is all that can differ.
-    std::vector<int> candidates;
+    // read where that is all that can differ. The list is the update's own, kept from
+    // call to call so that a post allocates none.
+    std::vector<int> &candidates = m_candidates;
+    candidates.clear();
     if (onlySet && !animal.isNew) {
         now.appendSetPositions(candidates);
         was.appendSetPositions(candidates);
@@ -651,8 +666,10 @@ bool TAnimalUpdate::columnsToWrite(const TAnimalRow &animal, TPostWrite &write) 
     std::vector<int> &written = write.written;
     std::vector<QVariant> &stored = write.stored;
     QVariantList &values = write.values;
+    const bool withValues = write.withValues;
     written.reserve(candidates.size());
-    values.reserve(qsizetype(candidates.size()) + 1);
+    if (withValues)
+        values.reserve(qsizetype(candidates.size()) + 1);
     if (m_kept)
         stored.reserve(candidates.size());
     for (const int p : candidates) {
@@ -668,7 +685,8 @@ bool TAnimalUpdate::columnsToWrite(const TAnimalRow &animal, TPostWrite &write) 
                 continue;
         }
         written.push_back(p);
-        values << now.at(p);
+        if (withValues)
+            values << now.at(p);
         if (m_kept)
             stored.push_back(std::move(read));
     }
@@ -788,6 +806,7 @@ void TAnimalUpdate::Hold(TAnimalRow &animal) const
         return;
     }
     TPostWrite write;
+    write.withValues = false;
     if (!columnsToWrite(animal, write))
         return;
     // A read must give each held value as the table would store it; where that is not
@@ -836,7 +855,7 @@ void TAnimalUpdate::PostHeld() const
 
 bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVariant &was, QVariant *stored) const
 {
-    if (!AnimalValueDiffers(now, was))
+    if (!differsAsRead(now, was))
         return false;
     // A value of another type that the column stores as the one it holds (the integer 1
     // where 1 was read, a date where its text was read) changes nothing: a monthly file
@@ -844,10 +863,11 @@ bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVaria
     if (!m_kept || column < 0 || size_t(column) >= m_kept->affinity.size())
         return true;
     const TAffinity affinity = m_kept->affinity[size_t(column)];
-    const int nowType = now.typeId();
+    const int nowType = TypeIdOf(now);
+    const int wasType = TypeIdOf(was);
     // The usual cases, compared as StoredForm would store them without going the general
     // way: a whole number over one read as such, and a date over the text it was read as.
-    if (was.typeId() == QMetaType::LongLong && !now.isNull() && !was.isNull() &&
+    if (wasType == QMetaType::LongLong && !IsNullValue(now) && !IsNullValue(was) &&
         (affinity == TAffinity::Integer || affinity == TAffinity::Numeric || affinity == TAffinity::Blob)) {
         switch (nowType) {
         case QMetaType::Int:
@@ -864,8 +884,8 @@ bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVaria
         default: break;
         }
     }
-    if (nowType == QMetaType::QDate && was.typeId() == QMetaType::QString && affinity != TAffinity::Unknown &&
-        !now.isNull() &&
+    if (nowType == QMetaType::QDate && wasType == QMetaType::QString && affinity != TAffinity::Unknown &&
+        !IsNullValue(now) &&
         IsStoredDateText(*static_cast<const QDate *>(now.constData()), *static_cast<const QString *>(was.constData())))
         return false;
     QVariant read;
@@ -873,12 +893,12 @@ bool TAnimalUpdate::writesNewValue(int column, const QVariant &now, const QVaria
         return true;
     // Stored as it is given (a real in a real column, a text in a text column): it
     // differs as the value itself does.
-    if (read.typeId() == nowType && (nowType == QMetaType::Double || nowType == QMetaType::LongLong)) {
+    if (TypeIdOf(read) == nowType && (nowType == QMetaType::Double || nowType == QMetaType::LongLong)) {
         if (stored)
             *stored = std::move(read);
         return true;
     }
-    if (!AnimalValueDiffers(read, was))
+    if (!differsAsRead(read, was))
         return false;
     if (stored)
         *stored = std::move(read);

@@ -191,6 +191,8 @@ private:
     // The UPDATE of an animal by the positions of the read columns it sets: each text is
     // built once and its statement kept prepared by the run.
     mutable std::map<std::vector<int>, QString> m_updateTexts;
+    // The columns a post looks at, kept from call to call (columnsToWrite).
+    mutable std::vector<int> m_candidates;
     // The register's columns by position in the rows of a run, resolved once.
     struct TRegisterColumns;
     mutable std::shared_ptr<TRegisterColumns> m_registerColumns;

@@ -194,19 +194,47 @@ char *putDigits(char *out, int value, int n)
 
 } // namespace
 
+namespace {
+// The Julian days of 0001-01-01 and 9999-12-31.
+constexpr qint64 FirstIsoJulianDay = 1721426;
+constexpr qint64 LastIsoJulianDay = 5373484;
+// The two digits of a value from 0 to 99 at out; the place after them.
+inline char *putTwoDigits(char *out, int value)
+{
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    std::memcpy(out, Pairs + 2 * value, 2);
+    return out + 2;
+}
+
+} // namespace
+
 // A date as QtSql binds it (yyyy-MM-dd), written without Qt's general formatting; nullptr
 // for a year that form does not hold.
 char *PutIsoDate(char *out, const QDate &date)
 {
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    if (year < 1 || year > 9999)
+    // The proleptic Gregorian date of the Julian day, as QDate's own calendar gives it,
+    // worked out in place: the days of years 1 to 9999 only (an invalid date has none).
+    // Days are counted from 1 March of year 0, so that a leap day ends its year.
+    const qint64 jd = date.toJulianDay();
+    if (jd < FirstIsoJulianDay || jd > LastIsoJulianDay)
         return nullptr;
-    out = putDigits(out, year, 4);
+    const qint64 days = jd - 1721120; // 0000-03-01
+    const int era = int(days / 146097);
+    const int dayOfEra = int(days - qint64(era) * 146097);
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const int month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    out = putTwoDigits(out, year / 100);
+    out = putTwoDigits(out, year % 100);
     *out++ = '-';
-    out = putDigits(out, month, 2);
+    out = putTwoDigits(out, month);
     *out++ = '-';
-    return putDigits(out, day, 2);
+    return putTwoDigits(out, day);
 }
 
 namespace {

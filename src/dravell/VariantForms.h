@@ -48,7 +48,7 @@ inline QVariant::Private &PutForm(QVariant &slot, const QVariant::Private &form)
 
 // As value.isNull(): no value, or a value made null (NULL read as a null text); a null
 // pointer of a pointer type is left to Qt.
-inline bool IsNullValue(const QVariant &value)
+Q_ALWAYS_INLINE bool IsNullValue(const QVariant &value)
 {
     const QVariant::Private &d = value.data_ptr();
     if (d.is_null)
@@ -62,7 +62,7 @@ inline bool IsNullValue(const QVariant &value)
 }
 
 // As value.typeId(), without the call for the metatype.
-inline int TypeIdOf(const QVariant &value)
+Q_ALWAYS_INLINE int TypeIdOf(const QVariant &value)
 {
     const QtPrivate::QMetaTypeInterface *type = value.data_ptr().typeInterface();
     if (!type)

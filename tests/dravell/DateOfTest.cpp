@@ -42,3 +42,29 @@ TEST(DateOfTest, EveryDayOfTheYearsThatTryTheLeapRulesIsReadAsQtReadsIt)
         }
     }
 }
+
+TEST(DateOfTest, ADateIsWrittenAsQtWritesItAndOnlyForTheYearsOneTo9999)
+{
+    const auto written = [](const QDate &date) {
+        char text[16];
+        const char *end = GlobalsSql::PutIsoDate(text, date);
+        return end ? QString::fromLatin1(text, end - text) : QString();
+    };
+    std::vector<qint64> days;
+    // Every day of the years at the ends of the range and at each leap rule, then a
+    // stride over the whole range that meets every day of the year in turn.
+    for (int year : {1, 4, 100, 1582, 1600, 1700, 1900, 2000, 2023, 2024, 2100, 2400, 9996, 9999})
+        for (qint64 jd = QDate(year, 1, 1).toJulianDay(); jd <= QDate(year, 12, 31).toJulianDay(); ++jd)
+            days.push_back(jd);
+    for (qint64 jd = QDate(1, 1, 1).toJulianDay(); jd <= QDate(9999, 12, 31).toJulianDay(); jd += 367)
+        days.push_back(jd);
+    for (const qint64 jd : days) {
+        const QDate date = QDate::fromJulianDay(jd);
+        ASSERT_EQ(written(date), date.toString(Qt::ISODate)) << jd;
+    }
+    // Outside the years of four digits, and no date at all, Qt's own formatting is left
+    // to write it.
+    for (const QDate &date : {QDate(-1, 12, 31), QDate(10000, 1, 1), QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() - 1),
+                              QDate::fromJulianDay(QDate(9999, 12, 31).toJulianDay() + 1), QDate(), QDate(2025, 2, 30)})
+        EXPECT_TRUE(written(date).isNull()) << date.toJulianDay();
+}
