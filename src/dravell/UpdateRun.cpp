@@ -139,9 +139,10 @@ void TUpdateRun::CheckTestSequence()
 }
 
 QList<TStagingRow> TUpdateRun::stagingRowsWithAnimals(const QString &table, const QString &order,
-                                                     QString (TStagingRow::*animalId)() const, QStringList &ids) const
+                                                     QString (TStagingRow::*animalId)() const, QStringList &ids,
+                                                     const QString &columns) const
 {
-    QList<TStagingRow> rows = stagingRows(table, order);
+    QList<TStagingRow> rows = stagingRows(table, order, columns);
     ids.clear();
     ids.reserve(rows.size());
     for (const TStagingRow &row : rows)
@@ -205,17 +206,13 @@ void TUpdateRun::UpdateRegisterRows()
 {
     // Only the columns the pass reads: the animal's identity and the register's values.
     // Each row's animal is named once: for the one read of the file's animals and for the walk.
-    const QList<TStagingRow> rows =
-        stagingRows(QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"),
-                    QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, DAFOED, KDHKAT, KDRAS1, KDRAS2, "
-                                   "KDMJKIND, REMJKIND, REKOINDEX, MIDFOR, MIDBES, MIDONR, MIDFAAR, MKDRAS1, MKDRAS2, "
-                                   "BEDJUR, DAINGANG, BETJURF, FIDSTAM, FIDONR, FIDFOR, FKDRAS1, FKDRAS2, FIDTJCENT, "
-                                   "FKDTJUR, MFIDSTAM, MFIDONR, MFIDFOR, MFKDRAS1, MFKDRAS2, MFIDTJCENT, MFKDTJUR"));
     QStringList ids;
-    ids.reserve(rows.size());
-    for (const TStagingRow &row : rows)
-        ids << row.registerAnimalId();
-    m_animals->KeepAnimals(ids);
+    const QList<TStagingRow> rows = stagingRowsWithAnimals(
+        QStringLiteral("dv_b86007"), QStringLiteral("IDBONR, DAFOED DESC"), &TStagingRow::registerAnimalId, ids,
+        QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, DAFOED, KDHKAT, KDRAS1, KDRAS2, "
+                       "KDMJKIND, REMJKIND, REKOINDEX, MIDFOR, MIDBES, MIDONR, MIDFAAR, MKDRAS1, MKDRAS2, "
+                       "BEDJUR, DAINGANG, BETJURF, FIDSTAM, FIDONR, FIDFOR, FKDRAS1, FKDRAS2, FIDTJCENT, "
+                       "FKDTJUR, MFIDSTAM, MFIDONR, MFIDFOR, MFKDRAS1, MFKDRAS2, MFIDTJCENT, MFKDTJUR"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TStagingRow &row = rows.at(i);
         step();

@@ -115,7 +115,8 @@ private:
     // The staging rows of the table, with the animals they name read once into the
     // animal rows the passes share; ids takes each row's animal.
     QList<TStagingRow> stagingRowsWithAnimals(const QString &table, const QString &order,
-                                              QString (TStagingRow::*animalId)() const, QStringList &ids) const;
+                                              QString (TStagingRow::*animalId)() const, QStringList &ids,
+                                              const QString &columns = QStringLiteral("*")) const;
 
     TGlobals &m_globals;
     QSqlDatabase m_herd;
