@@ -444,24 +444,20 @@ QString TStatement::columnName(int column) const { return QString::fromUtf8(sqli
 int TStatement::columnIndex(const QString &name) const
 {
     // Code that reads a row by name asks the same few names row after row: the names
-    // are read once and each name asked is found once.
+    // are read once, each by its case-folded form (as a comparison without case takes
+    // them; the first of a repeated name wins), and each name asked is found once.
     const int preparation = sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (preparation != m_namesPreparation) {
-        m_columnNames.clear();
-        for (int c = 0; c < columnCount(); ++c)
-            m_columnNames.push_back(columnName(c));
+        m_foldedColumns.clear();
+        for (int c = columnCount() - 1; c >= 0; --c) // from the last, so that the first stays
+            m_foldedColumns.insert(columnName(c).toCaseFolded(), c);
         m_askedColumns.clear();
         m_namesPreparation = preparation;
     }
     const auto asked = m_askedColumns.constFind(name);
     if (asked != m_askedColumns.cend())
         return *asked;
-    int found = -1;
-    for (int c = 0; c < int(m_columnNames.size()); ++c)
-        if (m_columnNames[size_t(c)].compare(name, Qt::CaseInsensitive) == 0) {
-            found = c;
-            break;
-        }
+    const int found = m_foldedColumns.value(name.toCaseFolded(), -1);
     m_askedColumns.insert(name, found);
     return found;
 }

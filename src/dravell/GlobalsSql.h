@@ -87,7 +87,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     // The columns' names as read for the statement's current preparation (SQLite prepares
     // it anew when the schema changes), and the position each name asked for was found at.
-    mutable std::vector<QString> m_columnNames;
+    mutable QHash<QString, int> m_foldedColumns; // case-folded name: its first column
     mutable QHash<QString, int> m_askedColumns;
     mutable int m_namesPreparation = -1;
     mutable std::vector<TLastText> m_lastTexts;

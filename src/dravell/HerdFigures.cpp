@@ -5,7 +5,6 @@
 #include "ExtUtils.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
-#include "NamedRow.h"
 #include "UpdateRunSql.h"
 #include "YnkBer.h"
 
@@ -13,7 +12,6 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,26 +28,8 @@ using UpdateRunSql::WriteRow;
 double Rounded(double x) { return RoundToDecimals(0, x); }
 double OneDecimal(double x) { return RoundToDecimals(1, x); }
 
-// The columns of a "SELECT *" read by name. The rows' own look-up compares a name it has
-// not met before with one column after another, and these selects have a hundred columns
-// and more: the positions come from one index of the names, made once for the select.
-class TByName {
-public:
-    explicit TByName(const TRows &rows) : m_rows(rows), m_index(rows.columnIndex()) {}
-    QVariant value(const QString &name) const
-    {
-        const int at = m_index->position(name);
-        return at < 0 ? QVariant() : m_rows.value(at);
-    }
-    QVariant value(QLatin1String name) const { return value(QString(name)); }
-
-private:
-    const TRows &m_rows;
-    std::shared_ptr<TColumnIndex> m_index;
-};
-
-double Num(const TByName &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
-bool Given(const TByName &row, const char *column)
+double Num(const TRows &row, const char *column) { return row.value(QLatin1String(column)).toDouble(); }
+bool Given(const TRows &row, const char *column)
 {
     const QVariant v = row.value(QLatin1String(column));
     return !v.isNull() && v.toDouble() != 0;
@@ -87,12 +67,11 @@ bool THerdFigures::FindFileTest()
 
 void THerdFigures::WriteTestDays()
 {
-    auto rows = Select(m_common, QStringLiteral("SELECT * FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC"),
-                       {m_forBesKey});
-    const TByName row(rows);
+    auto row = Select(m_common, QStringLiteral("SELECT * FROM dv_b86012 WHERE IDBFORBES = ? ORDER BY IDPNR DESC"),
+                      {m_forBesKey});
     int base = m_latestTestNo;
     bool first = true;
-    while (rows.next()) {
+    while (row.next()) {
         const int testNo = qRound(Num(row, "IDPNR"));
         if (first && base < 1)
             base = testNo;
@@ -174,13 +153,12 @@ void THerdFigures::UpdateHerdFigures()
     HerdDays = 0;
     HerdEcm = 0;
     Exec(m_herd, QStringLiteral("DELETE FROM dv_bespmaar"));
-    auto rows = Select(m_common,
-                       QStringLiteral("SELECT * FROM dv_b86503 WHERE IDBFORBES = ? ORDER BY IDPNR, KDRESTYP"),
-                       {m_forBesKey});
-    const TByName row(rows);
+    auto row = Select(m_common,
+                      QStringLiteral("SELECT * FROM dv_b86503 WHERE IDBFORBES = ? ORDER BY IDPNR, KDRESTYP"),
+                      {m_forBesKey});
     const QString table = QStringLiteral("dv_bespmaar");
     const QString key = QStringLiteral("KDRESTYP");
-    while (rows.next()) {
+    while (row.next()) {
         if (Step)
             Step();
         const int type = qRound(Num(row, "KDRESTYP"));
