@@ -275,6 +275,10 @@ struct TAnimalUpdate::TKeptRows {
     // Told of the rows other statements write: what their reads left out can no longer
     // be read as it was.
     TLateColumns *late = nullptr;
+    // The identity column keeps texts that match only the same bytes (TEXT affinity,
+    // binary collation): a row's identity read as text is then asked for exactly when
+    // SQLite's IN over the identities asked for would find it.
+    bool idsMatchAsRead = false;
 
     static void onChange(void *self, int, const char *, const char *table, sqlite3_int64 rowid);
     void forget(const QString &id)
@@ -456,6 +460,11 @@ void TAnimalUpdate::KeepRows(bool on)
         if (p >= 0 && size_t(p) < kept->affinity.size())
             kept->affinity[size_t(p)] = AffinityOf(info.value(1).toString());
     }
+    const char *declared = nullptr, *collation = nullptr;
+    if (sqlite3_table_column_metadata(kept->handle, nullptr, "dv_indakt", "IDFODID", &declared, &collation, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK)
+        kept->idsMatchAsRead = declared && collation && AffinityOf(QString::fromUtf8(declared)) == TAffinity::Text &&
+                               sqlite3_stricmp(collation, "BINARY") == 0;
     m_late = std::make_shared<TLateColumns>(m_herd, *m_columns);
     kept->late = m_late.get();
     sqlite3_update_hook(kept->handle, &TKeptRows::onChange, kept.get());
@@ -523,17 +532,19 @@ void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
     if (wanted.isEmpty())
         return;
     // One statement for all the animals instead of one for each.
-    const QString json = AnimalIdsJson(wanted);
+    QString json;
     bool readAll = !m_late || m_late->readColumns().isEmpty();
     if (!readAll) {
         try {
-            keepAnimalsLeavingUnnamedColumns(json, asked);
+            keepAnimalsLeavingUnnamedColumns(wanted, json, asked);
         } catch (const DbError &) {
             // A table the read by row id does not suit: the animals not kept yet are read whole.
             readAll = true;
         }
     }
     if (readAll) {
+        if (json.isNull())
+            json = AnimalIdsJson(wanted);
         auto rows = Select(m_herd, QStringLiteral("SELECT * FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))"),
                            {json});
         while (rows.next()) {
@@ -546,17 +557,39 @@ void TAnimalUpdate::KeepAnimals(const QStringList &ids) const
         m_kept->absent.insert(id);
 }
 
-void TAnimalUpdate::keepAnimalsLeavingUnnamedColumns(const QString &json, QSet<QString> &asked) const
+void TAnimalUpdate::keepAnimalsLeavingUnnamedColumns(const QStringList &wanted, QString &json,
+                                                     QSet<QString> &asked) const
 {
-    auto rows = Select(m_herd,
-                       QStringLiteral("SELECT rowid, %1 FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))")
-                           .arg(m_late->readColumns()),
-                       {json});
     const TLoadedLater &later = *m_late->later();
     // The row id, then the columns read.
     const int count = 1 + m_columns->size() - int(later.positions.size());
     const int idColumn = "IDFODID"_col.position(*m_columns);
+    // Where the identity is among the columns read.
+    const int idRead = idColumn < 0 ? -1 : 1 + int(std::count(later.left.begin(), later.left.begin() + idColumn, 0));
+    // Finding each animal by its identity costs SQLite about half as much again as
+    // reading its row in a pass over the table. Where the animals asked for are most of
+    // the table's rows (the file names most of the herd), one pass reads them for less;
+    // the rows not asked for are passed over after their identity.
+    bool pass = false;
+    if (m_kept->idsMatchAsRead && idRead > 0) {
+        auto size = Select(m_herd, QStringLiteral("SELECT count(*) FROM dv_indakt"));
+        pass = size.next() && size.value(0).toLongLong() * 4 <= qlonglong(asked.size()) * 5;
+    }
+    if (!pass && json.isNull())
+        json = AnimalIdsJson(wanted);
+    auto rows = pass ? Select(m_herd, QStringLiteral("SELECT rowid, %1 FROM dv_indakt").arg(m_late->readColumns()))
+                     : Select(m_herd,
+                              QStringLiteral("SELECT rowid, %1 FROM dv_indakt WHERE IDFODID IN (SELECT value FROM json_each(?))")
+                                  .arg(m_late->readColumns()),
+                              {json});
     while (rows.next()) {
+        if (pass) {
+            // A NULL or a blob matches no identity asked for.
+            const QVariant id = rows.value(idRead);
+            if (IsNullValue(id) || TypeIdOf(id) != QMetaType::QString ||
+                !asked.contains(*static_cast<const QString *>(id.constData())))
+                continue;
+        }
         TRowValues got{size_t(count)};
         rows.appendValues(got, count);
         const qlonglong rowid = got[0].toLongLong();

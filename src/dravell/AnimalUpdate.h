@@ -156,9 +156,9 @@ private:
     struct TKeptRows;
     // The row of the animal table the rows are at.
     TNamedRow readRow(GlobalsSql::TRows &rows) const;
-    // KeepAnimals' read of the animals of the JSON array of identities, the columns no
-    // pass names left to a later read.
-    void keepAnimalsLeavingUnnamedColumns(const QString &json, QSet<QString> &asked) const;
+    // KeepAnimals' read of the animals asked for (json: wanted as a JSON array, made
+    // when first needed), the columns no pass names left to a later read.
+    void keepAnimalsLeavingUnnamedColumns(const QStringList &wanted, QString &json, QSet<QString> &asked) const;
     // Keeps the animal's row read by KeepAnimals when it is one of those asked for.
     void keepRead(TAnimalRow &&animal, QSet<QString> &asked) const;
     // Whether writing now over was changes what the column at the position of the read

@@ -7,6 +7,9 @@
 #include "Errors.h"
 #include "GlobalsSql.h"
 #include "NamedRow.h"
+#include "SqliteDb.h"
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
@@ -329,6 +332,82 @@ TEST_F(KeptAnimalsTest, ColumnsNoPassNamesAreReadWhenAskedForAsTheRowWasRead)
     EXPECT_EQ(before.intValue("IDBONR"_col), 14);
     EXPECT_THROW(before.value("MEMO"), DbError);
     EXPECT_EQ(kept.ReadAnimal(third).value("MEMO").toString(), QStringLiteral("igen"));
+}
+
+// The reads of the animal table run on the connection while it lives.
+class TAnimalReads {
+public:
+    explicit TAnimalReads(const QSqlDatabase &herd) : m_handle(SqliteDb::handle(herd))
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &TAnimalReads::onStatement, this);
+    }
+    ~TAnimalReads() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    TAnimalReads(const TAnimalReads &) = delete;
+    TAnimalReads &operator=(const TAnimalReads &) = delete;
+    QStringList statements;
+
+private:
+    static int onStatement(unsigned, void *self, void *statement, void *)
+    {
+        const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+        if (text.contains(QLatin1String("FROM dv_indakt")))
+            static_cast<TAnimalReads *>(self)->statements << text;
+        return 0;
+    }
+    sqlite3 *m_handle;
+};
+
+TEST_F(KeptAnimalsTest, TheAnimalsReadAtOnceAreThoseAReadOfEachFindsByAPassOverTheTableOrByIdentity)
+{
+    // Identities that match only as the same text: a blank more, another case, a blob of
+    // an asked identity's bytes.
+    const QString third = QStringLiteral("071234560014202"), blobbed = QStringLiteral("071234560019202");
+    const QString missing = QStringLiteral("071234560099202"), accented = QStringLiteral("ÄÖ-1");
+    int number = 10;
+    for (const QString &id : {Cow, Other, third, QStringLiteral("071234560015202 "), QStringLiteral("a071234560016202"),
+                              accented})
+        exec("INSERT INTO dv_indakt (IDFODID, IDBONR, MEMO, VIKGMJK) VALUES (?, ?, 'anteckning', 31.5)",
+             {id, ++number});
+    exec("INSERT INTO dv_indakt (IDFODID, IDBONR) VALUES (CAST(? AS BLOB), 19)", {blobbed});
+
+    const struct {
+        const char *name;
+        QStringList asked;
+        bool pass; // whether the table is read in one pass
+    } cases[] = {
+        {"most of the table", {Cow, Other, third, QStringLiteral("071234560015202"), QStringLiteral("A071234560016202"),
+                               accented, blobbed, missing, Cow, QString()}, true},
+        {"few of the table", {Cow, blobbed, missing}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TAnimalUpdate kept(*globals, herd(), common(), Key);
+        kept.KeepRows(true);
+        TAnimalReads reads(herd());
+        kept.KeepAnimals(c.asked);
+        ASSERT_FALSE(reads.statements.isEmpty());
+        EXPECT_EQ(reads.statements.last().contains(QLatin1String("json_each")), !c.pass) << reads.statements.last().toStdString();
+        for (const QString &id : c.asked) {
+            if (id.isNull())
+                continue;
+            SCOPED_TRACE(id.toStdString());
+            const qsizetype before = reads.statements.size();
+            const TAnimalRow got = kept.ReadAnimal(id);
+            // Every animal asked for was read, or found missing, at once.
+            EXPECT_EQ(reads.statements.size(), before);
+            TAnimalUpdate plain(*globals, herd(), common(), Key);
+            const TAnimalRow alone = plain.ReadAnimal(id);
+            EXPECT_EQ(got.isNew, alone.isNew);
+            ASSERT_EQ(got.values.keys(), alone.values.keys());
+            for (const QString &name : alone.values.keys()) {
+                EXPECT_EQ(got.value(name), alone.value(name)) << name.toStdString();
+                EXPECT_EQ(got.value(name).typeId(), alone.value(name).typeId()) << name.toStdString();
+            }
+        }
+        EXPECT_FALSE(kept.ReadAnimal(Cow).isNew);
+        EXPECT_TRUE(kept.ReadAnimal(blobbed).isNew);
+        EXPECT_TRUE(kept.ReadAnimal(missing).isNew);
+    }
 }
 
 TEST_F(KeptAnimalsTest, EveryPostWritesWhatChangedSinceTheLastOneAlsoBackToTheOldValue)
