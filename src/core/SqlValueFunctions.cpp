@@ -19,6 +19,8 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace SqliteDb {
 namespace {
@@ -367,6 +369,67 @@ void notOneDigitFunction(sqlite3_context *context, int, sqlite3_value **args)
     }
 }
 
+// TESTRECORDS(x, row, test), an aggregate over a result file's records: the distinct whole
+// numbers ROUNDEDINT gives for x (the tests), and the rows (their rowids, row) whose x gives
+// the whole number test (a NULL test matches no row, as = does), each in the order the rows
+// came, as the JSON array [[tests], [rows]] for json_each to take apart. A file's records
+// name a handful of tests many times over: one call per record collects both, where a
+// DISTINCT would round every record and look its number up in a table of its own, and the
+// records of the one test would take a second pass over all of them. The state is made at
+// the first row and given up when the value is formed (which SQLite also does for a
+// statement it stops early).
+struct TTestRecords {
+    std::vector<sqlite3_int64> tests;
+    std::unordered_set<sqlite3_int64> met;
+    std::vector<sqlite3_int64> rows;
+};
+
+void testRecordsStep(sqlite3_context *context, int, sqlite3_value **args)
+{
+    auto **state = static_cast<TTestRecords **>(sqlite3_aggregate_context(context, sizeof(TTestRecords *)));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!*state)
+        *state = new TTestRecords;
+    TTestRecords &records = **state;
+    const sqlite3_int64 test = fodIdPart(args[0]);
+    if (records.tests.empty() || records.tests.back() != test) // an animal's records come test by test
+        if (records.met.insert(test).second)
+            records.tests.push_back(test);
+    if (sqlite3_value_type(args[2]) != SQLITE_NULL && test == sqlite3_value_int64(args[2]))
+        records.rows.push_back(sqlite3_value_int64(args[1]));
+}
+
+void appendNumbers(std::string &json, const std::vector<sqlite3_int64> &numbers)
+{
+    json += '[';
+    char digits[24];
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) json += ',';
+        json.append(digits, std::size_t(std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(numbers[i]))));
+    }
+    json += ']';
+}
+
+void testRecordsFinal(sqlite3_context *context)
+{
+    auto **state = static_cast<TTestRecords **>(sqlite3_aggregate_context(context, 0));
+    static const TTestRecords none;
+    const TTestRecords &records = state && *state ? **state : none;
+    std::string json = "[";
+    appendNumbers(json, records.tests);
+    json += ',';
+    appendNumbers(json, records.rows);
+    json += ']';
+    if (state) {
+        delete *state;
+        *state = nullptr;
+    }
+    sqlite3_result_text(context, json.data(), int(json.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 QVariant readValue(sqlite3_value *v)
@@ -413,6 +476,8 @@ void registerValueFunctions(sqlite3 *h)
     for (const auto &f : testDayFunctions)
         sqlite3_create_function_v2(h, f.name, f.arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function,
                                    nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "TESTRECORDS", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               testRecordsStep, testRecordsFinal, nullptr);
     sqlite3_create_function_v2(h, "VALUEFODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastValueFodId,
                                valueFodIdFunction, nullptr, nullptr,
                                [](void *last) { delete static_cast<TLastValueFodId *>(last); });

@@ -338,16 +338,29 @@ QString TestDayRecordsSql()
 
 void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 {
+    // One read of the herd's records lists the file's tests and the records of the file's
+    // test (rowids), so that neither the walk below nor the herd's tests need a pass over
+    // every record of their own. It goes over the staging index (INDEXED BY: the order
+    // of the lists is the index's, the order the records are applied in).
+    QString fileRecords;
+    {
+        auto scan = Select(m_common,
+                           QStringLiteral("SELECT TESTRECORDS(IDPNR, rowid, ?) FROM dv_b86002 "
+                                          "INDEXED BY dv_b86002_PRIMARY WHERE IDBFORBES = ?"),
+                           {animals.FileTestNo, m_forBesKey});
+        if (scan.next())
+            fileRecords = scan.value(0).toString();
+    }
+
     // The current yield of the animals tested at the file's test: the one part of the
-    // pass that decides per animal, over the run's animal rows.
+    // pass that decides per animal, over the run's animal rows, in the order of the records.
     int walked = 0;
     {
         auto row = Select(m_common,
-                          QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, KDAVKAST, PCPROT, PCFETT, VIKGMJ, "
-                                         "KDDIVMAS FROM dv_b86002 WHERE IDBFORBES = ? AND %1 = ? "
-                                         "ORDER BY IDBONR, IDPNR DESC")
-                              .arg(TestDayNumber),
-                          {m_forBesKey, animals.FileTestNo});
+                          QStringLiteral("SELECT d.IDFOR, d.IDBES, d.IDONR, d.IDFAAR, d.KDKOEN, d.KDAVKAST, d.PCPROT, "
+                                         "d.PCFETT, d.VIKGMJ, d.KDDIVMAS FROM json_each(?, '$[1]') AS j "
+                                         "CROSS JOIN dv_b86002 AS d WHERE d.rowid = j.value"),
+                          {fileRecords});
         while (row.next()) {
             if (Step)
                 Step();
@@ -395,15 +408,12 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     }
 
     // Every test of the file is a test of the herd: each test the herd lacks is appended
-    // once, in the order the file first brings it. The tests are told apart before the
-    // herd is asked, and the herd is asked by the test's own number (an IDPNR left bare
-    // inside the NOT EXISTS would be the herd table's own).
+    // once, in the order the file first brings it (the read above listed each once), and
+    // the herd is asked by the test's own number.
     Exec(m_herd,
-         QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT testNo FROM (SELECT DISTINCT %2 AS testNo "
-                        "FROM %1.dv_b86002 WHERE IDBFORBES = ?) WHERE NOT EXISTS (SELECT 1 FROM dv_bespm b "
-                        "WHERE b.IDPNR = testNo)")
-             .arg(TDbGlobals::CommonSchema, TestDayNumber),
-         {m_forBesKey});
+         QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT value FROM json_each(?, '$[0]') WHERE NOT EXISTS "
+                        "(SELECT 1 FROM dv_bespm b WHERE b.IDPNR = value)"),
+         {fileRecords});
 
     // One statement for every record in order: a test day the herd lacks is appended
     // (animal group 0), one it has takes the values, and of two records of the same test
