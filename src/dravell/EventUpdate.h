@@ -23,6 +23,9 @@ namespace Dravell {
 
 class TGlobals;
 class TAnimalUpdate;
+namespace EventUpdateRows {
+class TStagingRead;
+}
 
 class TEventUpdate {
 public:
@@ -82,6 +85,9 @@ private:
     // Empties the service's history of the kind, and the table's rows, from the date on
     // for the animals that have not left the herd.
     void ClearServiceHistory(int kind, const QString &table, const QDate &from);
+
+    // The reproduction events as UpdateEvents read them, for SaveServiceEvents to take.
+    std::shared_ptr<EventUpdateRows::TStagingRead> m_eventRows;
 
     TGlobals &m_globals;
     TAnimalUpdate &m_animals;

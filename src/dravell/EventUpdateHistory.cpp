@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace Dravell {
 
@@ -389,15 +390,15 @@ void TEventUpdate::SaveCalvingEvents()
 
 void TEventUpdate::SaveServiceEvents()
 {
-    // The columns the pass reads, at these positions; the further keys come in a row.
-    enum : int { DAHAE, IDBES, IDONR, IDFAAR, IDBONR, KDFORST, KDNYUPPG, KDBRUNT, KDRAS1TJ, KDRAS2TJ, IDSTAM, BETJUR,
-                 IDBESTJ, IDONRTJ, KDHAETYP, KDSEMUPP, KDDRSTAT, IDTJCENT, KDTJUR };
-    static const char *const columns[] = {"DAHAE",    "IDBES",    "IDONR",   "IDFAAR",   "IDBONR",
-                                          "KDFORST",  "KDNYUPPG", "KDBRUNT", "KDRAS1TJ", "KDRAS2TJ",
-                                          "IDSTAM",   "BETJUR",   "IDBESTJ", "IDONRTJ",  "KDHAETYP",
-                                          "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR"};
+    // The columns the pass reads, at their positions of EventColumns; the further keys come
+    // in a row.
+    using namespace EventColumn;
     constexpr int moreKeys = KDTJUR - KDHAETYP + 1;
-    const std::vector<TRow> rows = SortedStagingRows(m_common, Events, m_forBesKey, columns, {DAHAE, IDBONR});
+    // The rows as the event pass read them where the table still holds just those.
+    const std::shared_ptr<TStagingRead> kept = std::exchange(m_eventRows, nullptr);
+    const std::vector<TRow> rows = kept && kept->Current()
+                                       ? kept->TakeSorted({{DAHAE, false}, {IDBONR, false}})
+                                       : SortedStagingRows(m_common, Events, m_forBesKey, EventColumns, {DAHAE, IDBONR});
     const QDate earliest = EarliestDate(rows, DAHAE);
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);
