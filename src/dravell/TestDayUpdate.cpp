@@ -318,20 +318,35 @@ const QLatin1String TestDayNumber("ROUNDEDINT(IDPNR)");
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
-// other-herd mark. Test 0 opens no test day. The staging table is read over its own
-// index, which gives that order without a sort. Each value is one call of a test-day
-// function on the record's columns (the code, blank test, yield test and limits are
-// worked out inside it): a CASE for each would cost the statement several steps per
-// value and record. One bound value: the herd key.
-QString TestDayRecordsSql()
+// other-herd mark. Test 0 opens no test day: records of test 0 are passed over, a test the
+// caller leaves out when it knows there is no such record (the test is worked out for
+// every record of the herd). The staging table is read over its own index, which gives
+// that order without a sort. Each value is one call of a test-day function on the
+// record's columns (the code, blank test, yield test and limits are worked out inside
+// it): a CASE for each would cost the statement several steps per value and record. One
+// bound value: the herd key.
+QString TestDayRecordsSql(bool withTestZero)
 {
     return QStringLiteral(
                "SELECT %1, %2, 0, TESTDAYCODE(KDAVKAST), KDDIVMAS, TESTDAYYIELD(KDAVKAST, VIKGMJ),"
                " TESTDAYECM(KDAVKAST, VIKGMJ, PCFETT, PCPROT), TESTDAYYIELD(KDAVKAST, PCFETT),"
                " TESTDAYYIELD(KDAVKAST, PCPROT), TESTDAYCOUNT(KDAVKAST, ANCELL), TESTDAYCOUNT(KDAVKAST, ANCELLK),"
                " TESTDAYUDDER(KDAVKAST, KDJUVKL), TESTDAYUREA(KDAVKAST, UREA, VIKGMJ), TESTDAYMARK(KDANBES)"
-               " FROM %3.dv_b86002 WHERE IDBFORBES = ? AND %2 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid")
-        .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema);
+               " FROM %3.dv_b86002 WHERE IDBFORBES = ?%4 ORDER BY IDBONR, IDPNR DESC, rowid")
+        .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema,
+             withTestZero ? QStringLiteral(" AND %1 <> 0").arg(TestDayNumber) : QString());
+}
+
+// True when the tests TESTRECORDS lists (its first list, "[[t1,t2,...],[...]]") hold test 0.
+bool ListsTestZero(QStringView records)
+{
+    const qsizetype end = records.indexOf(u']');
+    if (!records.startsWith(u"[[") || end < 0)
+        return true; // not a list of ours: assume the worst
+    for (QStringView test : records.sliced(2, end - 2).tokenize(u','))
+        if (test == u"0")
+            return true;
+    return false;
 }
 
 } // namespace
@@ -370,8 +385,11 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
             TAnimalRow animal = animals.ReadAnimal(id);
             if (animal.isNew)
                 continue;
+            // A number is never blank: only a text (or blob) is looked at as text.
             const QVariant code = row.value(5);
-            const bool codeEmpty = code.isNull() || code.toString().trimmed().isEmpty();
+            const int codeType = code.typeId();
+            const bool codeEmpty = code.isNull() || (codeType != QMetaType::LongLong && codeType != QMetaType::Double
+                                                     && code.toString().trimmed().isEmpty());
             animals.UpdateYieldTargets(animal, codeEmpty ? QVariant() : QVariant(code.toInt()), 1,
                                        row.value(6).toDouble(), row.value(7).toDouble(), row.value(8).toDouble(),
                                        row.value(9));
@@ -419,6 +437,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // (animal group 0), one it has takes the values, and of two records of the same test
     // the later one's stay. A test day that holds the values already is left as it is:
     // a monthly file repeats the year's tests, and rewriting them would only dirty pages.
+    // The records are told apart from test 0 only where the read above met that test.
     Exec(m_herd,
          QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, "
                         "PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
@@ -433,7 +452,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
                         "OR ANCELL IS NOT excluded.ANCELL OR ANCELLKORR IS NOT excluded.ANCELLKORR "
                         "OR KDJUVKLASS IS NOT excluded.KDJUVKLASS OR UREA IS NOT excluded.UREA "
                         "OR KDANBES IS NOT excluded.KDANBES")
-             .arg(TestDayRecordsSql()),
+             .arg(TestDayRecordsSql(ListsTestZero(fileRecords))),
          {m_forBesKey});
 }
 
