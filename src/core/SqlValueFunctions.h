@@ -16,8 +16,9 @@ namespace SqliteDb {
 // VALUEROUND (one call for an expression of SQLite's functions or of these): set-based
 // statements compute with them what the code computes row by row, with the same results.
 // TESTDAYCODE, TESTDAYYIELD, TESTDAYCOUNT, TESTDAYECM, TESTDAYUDDER, TESTDAYUREA and
-// TESTDAYMARK each form one value of a test day from a result file's record, and
-// NOTONEDIGIT tells a class that is no single digit.
+// TESTDAYMARK each form one value of a test day from a result file's record,
+// NOTONEDIGIT tells a class that is no single digit, and the aggregate TESTRECORDS lists the
+// distinct tests of a file's records and the records of one test.
 void registerValueFunctions(sqlite3 *handle);
 
 // A value in the form QtSql gives it from a row, which is the form the code reads: an

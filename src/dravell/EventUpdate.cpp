@@ -22,10 +22,18 @@ namespace {
 
 const QString Diseases = QStringLiteral("dv_b86006");
 
-// The columns of the reproduction events the scan reads, at these positions.
-enum : int { E_IDKOEN, E_IDBONR, E_DAHAE, E_KDHAETYP, E_KDRAS2TJ, E_KDDRSTAT, E_KDFORST, E_KDNYUPPG, E_KDSEMUPP };
-const char *const EventColumns[] = {"IDKOEN",   "IDBONR",  "DAHAE",   "KDHAETYP", "KDRAS2TJ",
-                                    "KDDRSTAT", "KDFORST", "KDNYUPPG", "KDSEMUPP"};
+// The columns of the reproduction events the scan reads, at their positions of EventColumns.
+enum : int {
+    E_IDKOEN = EventColumn::IDKOEN,
+    E_IDBONR = EventColumn::IDBONR,
+    E_DAHAE = EventColumn::DAHAE,
+    E_KDHAETYP = EventColumn::KDHAETYP,
+    E_KDRAS2TJ = EventColumn::KDRAS2TJ,
+    E_KDDRSTAT = EventColumn::KDDRSTAT,
+    E_KDFORST = EventColumn::KDFORST,
+    E_KDNYUPPG = EventColumn::KDNYUPPG,
+    E_KDSEMUPP = EventColumn::KDSEMUPP
+};
 
 // What the newest-first scan of one cow's reproduction events keeps.
 struct TEventScan {
@@ -247,12 +255,24 @@ void TEventUpdate::NextStep() const
 
 void TEventUpdate::UpdateCalvings()
 {
-    // Newest calving of each cow first; twins by calf number. The columns the pass reads
-    // (those of the cow's identity among them), at these positions.
-    enum : int { DAKALVN, KVKALV, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR };
-    static const char *const columns[] = {"DAKALVN", "KVKALV", "IDFOR", "IDKOEN", "IDBES", "IDONR", "IDFAAR"};
-    const std::vector<TRow> rows =
-        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"), columns);
+    // Newest calving of each cow first; twins by calf number. The rows are read with the
+    // columns of the calving pass that writes the calves, which takes them in its own order
+    // unless the table has changed by then.
+    using namespace CalvingColumn;
+    auto read = std::make_shared<TStagingRead>();
+    std::vector<TRow> own;
+    std::vector<const TRow *> rows;
+    if (read->Read(m_common, Calvings, m_forBesKey, CalvingColumns, {IDBONR, DAKALVN, IDKOERA})) {
+        for (const std::size_t r : read->Order({{IDBONR, false}, {DAKALVN, true}, {IDKOERA, false}}))
+            rows.push_back(&read->Rows()[r]);
+        m_calvingRows = read;
+    } else {
+        m_calvingRows.reset();
+        own = StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"),
+                          CalvingColumns);
+        for (const TRow &row : own)
+            rows.push_back(&row);
+    }
     // Taken once for the pass: asking the clock costs a look at the time zone each time.
     const QDate today = QDate::currentDate();
     // The cow's calving as the herd has it, asked before her whole row is read: a file
@@ -261,7 +281,8 @@ void TEventUpdate::UpdateCalvings()
     QVariantList cow(1);
     QString previousId;
     bool first = true;
-    for (const TRow &row : rows) {
+    for (const TRow *calvingRow : rows) {
+        const TRow &row = *calvingRow;
         NextStep();
         const QString id = StagingAnimalId(row, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR);
         if (!first && id == previousId)
@@ -296,8 +317,21 @@ void TEventUpdate::UpdateCalvings()
 
 void TEventUpdate::UpdateEvents()
 {
-    const std::vector<TRow> rows =
-        StagingRows(m_common, Events, m_forBesKey, QStringLiteral("IDBONR, DAHAE DESC"), EventColumns);
+    // Newest first by cow. The rows are read with the columns of the service pass as well,
+    // which takes them in its own order unless the table has changed by then.
+    auto read = std::make_shared<TStagingRead>();
+    std::vector<TRow> own;
+    std::vector<const TRow *> rows;
+    if (read->Read(m_common, Events, m_forBesKey, EventColumns, {E_IDBONR, E_DAHAE})) {
+        for (const std::size_t r : read->Order({{E_IDBONR, false}, {E_DAHAE, true}}))
+            rows.push_back(&read->Rows()[r]);
+        m_eventRows = read;
+    } else {
+        m_eventRows.reset();
+        own = StagingRows(m_common, Events, m_forBesKey, QStringLiteral("IDBONR, DAHAE DESC"), EventColumns);
+        for (const TRow &row : own)
+            rows.push_back(&row);
+    }
 
     // Most cows of a file have had their events applied before: the columns the scan reads
     // and sets are read first, and a cow whose row would store just what it holds is not
@@ -312,18 +346,18 @@ void TEventUpdate::UpdateEvents()
     TAnimalsByRunningNo animalsByNo(m_herd);
     std::size_t i = 0;
     while (i < rows.size()) {
-        if (rows[i].at(E_IDKOEN).toInt() != 2) {
+        if (rows[i]->at(E_IDKOEN).toInt() != 2) {
             NextStep();
             ++i;
             continue;
         }
         // One cow's rows, newest first.
-        const QVariant runningNo = rows[i].at(E_IDBONR);
+        const QVariant runningNo = rows[i]->at(E_IDBONR);
         std::vector<const TRow *> cowRows;
-        for (; i < rows.size() && rows[i].at(E_IDBONR) == runningNo; ++i) {
+        for (; i < rows.size() && rows[i]->at(E_IDBONR) == runningNo; ++i) {
             NextStep();
-            if (rows[i].at(E_IDKOEN).toInt() == 2)
-                cowRows.push_back(&rows[i]);
+            if (rows[i]->at(E_IDKOEN).toInt() == 2)
+                cowRows.push_back(rows[i]);
         }
         const TEventScan scan = ScanEvents(cowRows);
 

@@ -23,6 +23,9 @@ namespace Dravell {
 
 class TGlobals;
 class TAnimalUpdate;
+namespace EventUpdateRows {
+class TStagingRead;
+}
 
 class TEventUpdate {
 public:
@@ -82,6 +85,13 @@ private:
     // Empties the service's history of the kind, and the table's rows, from the date on
     // for the animals that have not left the herd.
     void ClearServiceHistory(int kind, const QString &table, const QDate &from);
+
+    // The calvings as UpdateCalvings read them, for SaveCalvingEvents to take, and the
+    // reproduction events as UpdateEvents read them, for SaveServiceEvents.
+    std::shared_ptr<EventUpdateRows::TStagingRead> m_calvingRows;
+    std::shared_ptr<EventUpdateRows::TStagingRead> m_eventRows;
+    // The history's statements of the last pass, for the next one on the same connection.
+    mutable std::shared_ptr<THistoryWrites> m_historyWrites;
 
     TGlobals &m_globals;
     TAnimalUpdate &m_animals;

@@ -112,6 +112,11 @@ struct TSortValue {
     const QVariant *value = nullptr; // the text or the blob
 };
 
+// The texts among the values (a column's, one in every step of stride) numbered in their
+// order (CompareTexts) in place of their whole number: the sort then compares two numbers
+// where it would compare two texts, and a column repeats its texts (dates, codes) often.
+void RankTexts(std::vector<TSortValue> &values, std::size_t first, std::size_t stride);
+
 // null: whether the value is NULL (one read from a text column cannot tell NULL from an
 // empty text).
 TSortValue SortValueOf(const QVariant &value, bool null)
@@ -183,9 +188,7 @@ int CompareSortValues(const TSortValue &a, const TSortValue &b)
     switch (a.rank) {
     case TSortValue::Null: return 0;
     case TSortValue::Number: return CompareNumbers(a, b);
-    case TSortValue::Text:
-        return CompareTexts(*static_cast<const QString *>(a.value->constData()),
-                            *static_cast<const QString *>(b.value->constData()));
+    case TSortValue::Text: return Sign(a.whole < b.whole, a.whole > b.whole); // ranked by RankTexts
     case TSortValue::Blob: break;
     }
     const QByteArray x = a.value->toByteArray(), y = b.value->toByteArray();
@@ -193,22 +196,42 @@ int CompareSortValues(const TSortValue &a, const TSortValue &b)
     return bytes != 0 ? Sign(bytes < 0, bytes > 0) : Sign(x.size() < y.size(), x.size() > y.size());
 }
 
+void RankTexts(std::vector<TSortValue> &values, std::size_t first, std::size_t stride)
+{
+    QHash<QStringView, qint64> ranks;
+    for (std::size_t i = first; i < values.size(); i += stride)
+        if (values[i].rank == TSortValue::Text)
+            ranks.insert(*static_cast<const QString *>(values[i].value->constData()), 0);
+    std::vector<QStringView> distinct;
+    distinct.reserve(std::size_t(ranks.size()));
+    for (auto it = ranks.cbegin(); it != ranks.cend(); ++it)
+        distinct.push_back(it.key());
+    std::sort(distinct.begin(), distinct.end(), [](QStringView a, QStringView b) { return CompareTexts(a, b) < 0; });
+    for (std::size_t r = 0; r < distinct.size(); ++r)
+        ranks[distinct[r]] = qint64(r);
+    for (std::size_t i = first; i < values.size(); i += stride)
+        if (values[i].rank == TSortValue::Text)
+            values[i].whole = ranks.value(*static_cast<const QString *>(values[i].value->constData()));
+}
+
 } // namespace
 
-std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &table, int forBesKey,
-                                    const std::vector<const char *> &columns, const std::vector<int> &sortBy)
+bool TStagingRead::Read(const QSqlDatabase &common, const QString &table, int forBesKey,
+                        const std::vector<const char *> &columns, const std::vector<int> &keys)
 {
-    sqlite3 *handle = SqliteDb::handle(common);
-    if (!handle)
+    m_rows.clear();
+    m_rowIds.clear();
+    m_nulls.clear();
+    m_keys = keys;
+    m_outsideTransaction = false;
+    m_handle = SqliteDb::handle(common);
+    if (!m_handle)
         throw DbError(QStringLiteral("Databasen är inte ansluten."));
-    std::vector<const char *> sortColumns;
-    QStringList orderBy;
-    for (int position : sortBy) {
-        sortColumns.push_back(columns[std::size_t(position)]);
-        orderBy << QLatin1String(columns[std::size_t(position)]);
-    }
-    if (!BinaryCollation(handle, table, sortColumns))
-        return StagingRows(common, table, forBesKey, orderBy.join(QStringLiteral(", ")), columns);
+    std::vector<const char *> keyColumns;
+    for (int position : keys)
+        keyColumns.push_back(columns[std::size_t(position)]);
+    if (!BinaryCollation(m_handle, table, keyColumns))
+        return false;
 
     QStringList names;
     for (const char *column : columns)
@@ -218,50 +241,113 @@ std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &t
     // herd's rows, they are read in the table's order, which needs no look-up of each row
     // from the index (the plus keeps SQLite from the index, the comparison inside it keeps
     // the column's affinity). The lowest and highest key are a step into the index each.
-    TStatement onlyHerd(handle, QStringLiteral("SELECT (SELECT MIN(IDBFORBES) FROM %1) = ?1 "
-                                               "AND (SELECT MAX(IDBFORBES) FROM %1) = ?1").arg(table));
+    // The marks of the database's state are taken before the rows: a change after them
+    // shows.
+    TStatement onlyHerd(m_handle, QStringLiteral("SELECT (SELECT MIN(IDBFORBES) FROM %1) = ?1 "
+                                                 "AND (SELECT MAX(IDBFORBES) FROM %1) = ?1, "
+                                                 "d.data_version, s.schema_version "
+                                                 "FROM pragma_data_version d, pragma_schema_version s")
+                                      .arg(table));
     onlyHerd.bind({forBesKey});
-    const bool scan = onlyHerd.step() && onlyHerd.value(0).toLongLong() == 1;
-    TStatement select(handle, QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3")
-                                  .arg(names.join(QStringLiteral(", ")), table,
-                                       scan ? QStringLiteral("+(IDBFORBES = ?)") : QStringLiteral("IDBFORBES = ?")));
+    const bool stepped = onlyHerd.step();
+    const bool scan = stepped && onlyHerd.value(0).toLongLong() == 1;
+    m_outsideTransaction = sqlite3_get_autocommit(m_handle) != 0;
+    m_changes = sqlite3_total_changes64(m_handle);
+    m_dataVersion = stepped ? onlyHerd.value(1).toLongLong() : -1;
+    m_schemaVersion = stepped ? onlyHerd.value(2).toLongLong() : -1;
+    onlyHerd.reset();
+    TStatement select(m_handle, QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3")
+                                    .arg(names.join(QStringLiteral(", ")), table,
+                                         scan ? QStringLiteral("+(IDBFORBES = ?)") : QStringLiteral("IDBFORBES = ?")));
     select.bind({forBesKey});
     const auto positions = std::make_shared<const TRowColumns>(names);
     const int count = int(names.size());
-    const std::size_t keys = sortBy.size();
-    std::vector<TRow> read;
-    std::vector<qint64> rowIds;
-    std::vector<bool> nulls; // keys per row: whether the sort column holds NULL
     while (select.step()) {
         TRow row;
         row.columns = positions;
         row.values.reserve(std::size_t(count));
         select.appendValues(row.values, count);
-        rowIds.push_back(select.value(count).toLongLong());
-        for (int position : sortBy)
-            nulls.push_back(select.isNull(position));
-        read.push_back(std::move(row));
+        m_rowIds.push_back(select.value(count).toLongLong());
+        for (int position : keys)
+            m_nulls.push_back(select.isNull(position));
+        m_rows.push_back(std::move(row));
     }
-    // The sort values point into the rows, which stay where they are until sorted.
+    return true;
+}
+
+bool TStagingRead::Current() const
+{
+    // Outside a transaction at the read and now, the connection's own changes count in its
+    // total (a change it undid counts too), and another connection's count as a new data
+    // version; a table made again counts in the schema's version.
+    if (!m_handle || !m_outsideTransaction || !sqlite3_get_autocommit(m_handle) ||
+        sqlite3_total_changes64(m_handle) != m_changes)
+        return false;
+    TStatement marks(m_handle, QStringLiteral("SELECT d.data_version, s.schema_version "
+                                              "FROM pragma_data_version d, pragma_schema_version s"));
+    return marks.step() && marks.value(0).toLongLong() == m_dataVersion &&
+           marks.value(1).toLongLong() == m_schemaVersion && sqlite3_total_changes64(m_handle) == m_changes;
+}
+
+std::vector<std::size_t> TStagingRead::Order(const std::vector<TSortKey> &sortBy) const
+{
+    // Each sort key's place among the keys read, for its NULLs.
+    std::vector<std::size_t> at;
+    for (const TSortKey &key : sortBy) {
+        const auto it = std::find(m_keys.begin(), m_keys.end(), key.position);
+        if (it == m_keys.end())
+            throw DbError(QStringLiteral("Sorteringen saknar sin kolumn."));
+        at.push_back(std::size_t(it - m_keys.begin()));
+    }
+    const std::size_t keys = sortBy.size();
+    // The sort values point into the rows, which stay where they are.
     std::vector<TSortValue> sortValues;
-    sortValues.reserve(read.size() * keys);
-    for (std::size_t r = 0; r < read.size(); ++r)
+    sortValues.reserve(m_rows.size() * keys);
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
         for (std::size_t k = 0; k < keys; ++k)
-            sortValues.push_back(SortValueOf(read[r].at(sortBy[k]), nulls[r * keys + k]));
-    std::vector<std::size_t> order(read.size());
+            sortValues.push_back(SortValueOf(m_rows[r].at(sortBy[k].position), m_nulls[r * m_keys.size() + at[k]]));
+    for (std::size_t k = 0; k < keys; ++k)
+        RankTexts(sortValues, k, keys);
+    std::vector<std::size_t> order(m_rows.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
         for (std::size_t k = 0; k < keys; ++k)
             if (const int c = CompareSortValues(sortValues[i * keys + k], sortValues[j * keys + k]))
-                return c < 0;
-        return rowIds[i] < rowIds[j];
+                return sortBy[k].descending ? c > 0 : c < 0;
+        return m_rowIds[i] < m_rowIds[j];
     });
+    return order;
+}
+
+std::vector<TRow> TStagingRead::TakeSorted(const std::vector<TSortKey> &sortBy)
+{
+    const std::vector<std::size_t> order = Order(sortBy);
     std::vector<TRow> rows;
-    rows.reserve(read.size());
+    rows.reserve(m_rows.size());
     for (std::size_t i : order)
-        rows.push_back(std::move(read[i]));
+        rows.push_back(std::move(m_rows[i]));
+    m_rows.clear();
+    m_rowIds.clear();
+    m_nulls.clear();
+    m_handle = nullptr; // the rows are gone: nothing is current any more
     return rows;
+}
+
+std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &table, int forBesKey,
+                                    const std::vector<const char *> &columns, const std::vector<int> &sortBy)
+{
+    TStagingRead read;
+    if (!read.Read(common, table, forBesKey, columns, sortBy)) {
+        QStringList orderBy;
+        for (int position : sortBy)
+            orderBy << QLatin1String(columns[std::size_t(position)]);
+        return StagingRows(common, table, forBesKey, orderBy.join(QStringLiteral(", ")), columns);
+    }
+    std::vector<TSortKey> keys;
+    for (int position : sortBy)
+        keys.push_back({position, false});
+    return read.TakeSorted(keys);
 }
 
 QString StagingAnimalId(const TRow &row, int association, int sex, int herd, int number, int birthYear)

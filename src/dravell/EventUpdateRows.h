@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 namespace Dravell {
 
 namespace GlobalsSql {
@@ -28,6 +30,28 @@ namespace EventUpdateRows {
 // The service's staging tables of calvings and of events.
 inline const QString Calvings = QStringLiteral("dv_b86003");
 inline const QString Events = QStringLiteral("dv_b86050");
+
+// The columns of the calvings that the calving passes read, at these positions (the running
+// number for the order).
+namespace CalvingColumn {
+enum : int { DAKALVN, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR, IDKKOEN, IDKOERA, KDFLOSS, KDKANV, KVKALV, KDRAS1F,
+             KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF, IDBONR };
+}
+inline const char *const CalvingColumns[] = {"DAKALVN",   "IDFOR",   "IDKOEN",  "IDBES",   "IDONR",
+                                             "IDFAAR",    "IDKKOEN", "IDKOERA", "KDFLOSS", "KDKANV",
+                                             "KVKALV",    "KDRAS1F", "KDRAS2F", "FIDTJCENT", "FKDTJUR",
+                                             "FIDSTAM",   "FBETJUR", "IDBESF",  "IDONRF",  "IDBONR"};
+
+// The columns of the reproduction events that the event passes read, at these positions;
+// the further keys of a service come in a row, from KDHAETYP to KDTJUR.
+namespace EventColumn {
+enum : int { DAHAE, IDBES, IDONR, IDFAAR, IDBONR, KDFORST, KDNYUPPG, KDBRUNT, KDRAS1TJ, KDRAS2TJ, IDSTAM, BETJUR,
+             IDBESTJ, IDONRTJ, KDHAETYP, KDSEMUPP, KDDRSTAT, IDTJCENT, KDTJUR, IDKOEN };
+}
+inline const char *const EventColumns[] = {"DAHAE",    "IDBES",    "IDONR",    "IDFAAR",   "IDBONR",
+                                           "KDFORST",  "KDNYUPPG", "KDBRUNT",  "KDRAS1TJ", "KDRAS2TJ",
+                                           "IDSTAM",   "BETJUR",   "IDBESTJ",  "IDONRTJ",  "KDHAETYP",
+                                           "KDSEMUPP", "KDDRSTAT", "IDTJCENT", "KDTJUR",   "IDKOEN"};
 
 // The upper-case column names of a staging select and their positions, resolved once for
 // all its rows.
@@ -78,6 +102,48 @@ std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &t
 {
     return SortedStagingRows(common, table, forBesKey, std::vector<const char *>(columns, columns + N), sortBy);
 }
+
+// A sort key of TStagingRead: the column's position in the read, and its direction.
+struct TSortKey {
+    int position = 0;
+    bool descending = false;
+};
+
+// The herd's rows of a staging table read once, in the table's order, for passes that sort
+// them each their own way, as SQLite's ORDER BY would: rows that tie keep the table's row
+// order. A later pass takes the rows only while they are Current.
+class TStagingRead {
+public:
+    // Reads the rows with the named columns; keys: the positions the rows may be sorted by.
+    // False, with nothing read, where a key column compares by a collation other than the
+    // binary one (SQLite must sort them).
+    bool Read(const QSqlDatabase &common, const QString &table, int forBesKey, const std::vector<const char *> &columns,
+              const std::vector<int> &keys);
+    template <std::size_t N>
+    bool Read(const QSqlDatabase &common, const QString &table, int forBesKey, const char *const (&columns)[N],
+              const std::vector<int> &keys)
+    {
+        return Read(common, table, forBesKey, std::vector<const char *>(columns, columns + N), keys);
+    }
+    // Whether the table can hold nothing else than was read: the connection was outside a
+    // transaction at the read and is now, and neither it nor another connection has
+    // changed a row or the schema since.
+    bool Current() const;
+    const std::vector<TRow> &Rows() const { return m_rows; }
+    // The positions of the rows in the order of the sort keys (keys of the read).
+    std::vector<std::size_t> Order(const std::vector<TSortKey> &sortBy) const;
+    // The rows in that order, taken out of the read.
+    std::vector<TRow> TakeSorted(const std::vector<TSortKey> &sortBy);
+
+private:
+    std::vector<TRow> m_rows;
+    std::vector<qint64> m_rowIds;
+    std::vector<int> m_keys;
+    std::vector<bool> m_nulls; // per row, per key: whether it holds NULL
+    sqlite3 *m_handle = nullptr;
+    bool m_outsideTransaction = false;
+    qint64 m_changes = 0, m_dataVersion = -1, m_schemaVersion = -1;
+};
 
 // The animal of a staging row from the positions of its identity's parts in a select of
 // StagingRows: the identity StagingIds::StagingFodId gives for the table whose columns

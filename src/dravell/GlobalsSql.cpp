@@ -332,7 +332,7 @@ char *putUtf8(char *out, QStringView text)
 
 } // namespace
 
-char *TStatement::TBoundText::room(size_t size)
+char *TStatement::TParameter::room(size_t size)
 {
     if (size > capacity || !bytes) {
         capacity = std::max<size_t>(size, 64);
@@ -346,7 +346,7 @@ char *TStatement::TBoundText::room(size_t size)
 // putUtf8 can write them) at the cost of two allocations.
 int TStatement::bindText(int parameter, QStringView text)
 {
-    char *bytes = m_boundTexts[size_t(parameter - 1)].room(size_t(text.size()) * 3 + 1);
+    char *bytes = m_parameters[size_t(parameter - 1)].room(size_t(text.size()) * 3 + 1);
     if (const char *end = putUtf8(bytes, text))
         return sqlite3_bind_text(m_stmt, parameter, bytes, int(end - bytes), SQLITE_STATIC);
     return sqlite3_bind_text16(m_stmt, parameter, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
@@ -354,9 +354,83 @@ int TStatement::bindText(int parameter, QStringView text)
 
 int TStatement::bindUtf8(int parameter, const char *bytes, size_t size)
 {
-    char *kept = m_boundTexts[size_t(parameter - 1)].room(size + 1);
+    char *kept = m_parameters[size_t(parameter - 1)].room(size + 1);
     std::memcpy(kept, bytes, size);
     return sqlite3_bind_text(m_stmt, parameter, kept, int(size), SQLITE_STATIC);
+}
+
+// The binds below leave a parameter that holds the value already as it is. While a bind
+// runs the parameter's value is not known: a failure leaves it to be bound anew.
+
+int TStatement::bindWhole(int parameter, qint64 whole)
+{
+    TParameter &held = m_parameters[size_t(parameter - 1)];
+    if (held.kind == TParameter::Whole && held.bits == quint64(whole))
+        return SQLITE_OK;
+    held.kind = TParameter::Unknown;
+    const int rc = sqlite3_bind_int64(m_stmt, parameter, whole);
+    if (rc == SQLITE_OK) {
+        held.kind = TParameter::Whole;
+        held.bits = quint64(whole);
+    }
+    return rc;
+}
+
+int TStatement::bindReal(int parameter, double real)
+{
+    // By its bits, so that -0.0 and 0.0 stay apart.
+    quint64 bits;
+    std::memcpy(&bits, &real, sizeof bits);
+    TParameter &held = m_parameters[size_t(parameter - 1)];
+    if (held.kind == TParameter::Real && held.bits == bits)
+        return SQLITE_OK;
+    held.kind = TParameter::Unknown;
+    const int rc = sqlite3_bind_double(m_stmt, parameter, real);
+    if (rc == SQLITE_OK) {
+        held.kind = TParameter::Real;
+        held.bits = bits;
+    }
+    return rc;
+}
+
+int TStatement::bindString(int parameter, const QString &text)
+{
+    TParameter &held = m_parameters[size_t(parameter - 1)];
+    if (held.kind == TParameter::Text && held.text.size() == text.size()
+        && (held.text.constData() == text.constData()
+            || std::memcmp(held.text.constData(), text.constData(), size_t(text.size()) * sizeof(QChar)) == 0))
+        return SQLITE_OK;
+    held.kind = TParameter::Unknown;
+    const int rc = bindText(parameter, text);
+    if (rc == SQLITE_OK) {
+        held.text = text;
+        // A text over characters it does not own (a literal's) is copied: those could
+        // change under a kept copy.
+        if (!held.text.data_ptr().d_ptr())
+            held.text.detach();
+        held.kind = TParameter::Text;
+    }
+    return rc;
+}
+
+int TStatement::bindDate(int parameter, const QDate &date, const QVariant &value)
+{
+    TParameter &held = m_parameters[size_t(parameter - 1)];
+    const quint64 day = quint64(date.toJulianDay());
+    if (held.kind == TParameter::Date && held.bits == day)
+        return SQLITE_OK;
+    held.kind = TParameter::Unknown;
+    char text[16];
+    int rc;
+    if (const char *end = PutIsoDate(text, date))
+        rc = bindUtf8(parameter, text, size_t(end - text));
+    else
+        rc = bindText(parameter, value.toString());
+    if (rc == SQLITE_OK) {
+        held.kind = TParameter::Date;
+        held.bits = day;
+    }
+    return rc;
 }
 
 void TStatement::bind(const QVariantList &values)
@@ -364,54 +438,56 @@ void TStatement::bind(const QVariantList &values)
     const int count = sqlite3_bind_parameter_count(m_stmt);
     if (count != values.size())
         throw DbError(QStringLiteral("Parameter count mismatch"));
-    if (m_boundTexts.size() < size_t(count))
-        m_boundTexts.resize(size_t(count));
+    if (m_parameters.size() < size_t(count))
+        m_parameters.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         const QVariant &v = values.at(i);
         const int parameter = i + 1;
         const void *data = v.constData();
         int rc = SQLITE_OK;
         const int type = TypeIdOf(v);
+        TParameter &held = m_parameters[size_t(i)];
         if (boundAsNull(v, type)) {
+            if (held.kind == TParameter::Null)
+                continue;
+            held.kind = TParameter::Unknown;
             rc = sqlite3_bind_null(m_stmt, parameter);
+            if (rc == SQLITE_OK)
+                held.kind = TParameter::Null;
         } else {
-            // Each type as QtSql binds it, read in place.
+            // Each type as QtSql binds it, read in place. Int, Bool, UInt and LongLong all
+            // bind as SQLite's one whole-number form.
             switch (type) {
-            case QMetaType::QByteArray: {
-                const QByteArray *b = static_cast<const QByteArray *>(data);
-                rc = sqlite3_bind_blob(m_stmt, parameter, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+            case QMetaType::Int: rc = bindWhole(parameter, *static_cast<const int *>(data)); break;
+            case QMetaType::Bool: rc = bindWhole(parameter, *static_cast<const bool *>(data) ? 1 : 0); break;
+            case QMetaType::Double: rc = bindReal(parameter, *static_cast<const double *>(data)); break;
+            case QMetaType::UInt: rc = bindWhole(parameter, qint64(*static_cast<const uint *>(data))); break;
+            case QMetaType::LongLong: rc = bindWhole(parameter, *static_cast<const qlonglong *>(data)); break;
+            case QMetaType::QString: rc = bindString(parameter, *static_cast<const QString *>(data)); break;
+            case QMetaType::QDate: rc = bindDate(parameter, *static_cast<const QDate *>(data), v); break;
+            default:
+                // The rarer types are bound each time.
+                held.kind = TParameter::Unknown;
+                switch (type) {
+                case QMetaType::QByteArray: {
+                    const QByteArray *b = static_cast<const QByteArray *>(data);
+                    rc = sqlite3_bind_blob(m_stmt, parameter, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::QDateTime: {
+                    char text[32];
+                    if (const char *end = putIsoDateTime(text, *static_cast<const QDateTime *>(data)))
+                        rc = bindUtf8(parameter, text, size_t(end - text));
+                    else
+                        rc = bindText(parameter, v.toDateTime().toString(Qt::ISODateWithMs));
+                    break;
+                }
+                case QMetaType::QTime:
+                    rc = bindText(parameter, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+                    break;
+                default: rc = bindText(parameter, v.toString()); break;
+                }
                 break;
-            }
-            case QMetaType::Int: rc = sqlite3_bind_int(m_stmt, parameter, *static_cast<const int *>(data)); break;
-            case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, parameter, *static_cast<const bool *>(data) ? 1 : 0); break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, parameter, *static_cast<const double *>(data));
-                break;
-            case QMetaType::UInt:
-                rc = sqlite3_bind_int64(m_stmt, parameter, sqlite3_int64(*static_cast<const uint *>(data)));
-                break;
-            case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(m_stmt, parameter, sqlite3_int64(*static_cast<const qlonglong *>(data)));
-                break;
-            case QMetaType::QDate: {
-                char text[16];
-                if (const char *end = PutIsoDate(text, *static_cast<const QDate *>(data)))
-                    rc = bindUtf8(parameter, text, size_t(end - text));
-                else
-                    rc = bindText(parameter, v.toString());
-                break;
-            }
-            case QMetaType::QDateTime: {
-                char text[32];
-                if (const char *end = putIsoDateTime(text, *static_cast<const QDateTime *>(data)))
-                    rc = bindUtf8(parameter, text, size_t(end - text));
-                else
-                    rc = bindText(parameter, v.toDateTime().toString(Qt::ISODateWithMs));
-                break;
-            }
-            case QMetaType::QTime: rc = bindText(parameter, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))); break;
-            case QMetaType::QString: rc = bindText(parameter, *static_cast<const QString *>(data)); break;
-            default: rc = bindText(parameter, v.toString()); break;
             }
         }
         if (rc != SQLITE_OK)

@@ -67,9 +67,16 @@ private:
         QString text;
         bool read = false;
     };
-    // The UTF-8 bytes of a parameter's text, bound in place: they live until the
-    // parameter is bound again or the statement is finalized.
-    struct TBoundText {
+    // What a parameter holds. Its value stays from run to run (a reset leaves it), and
+    // most runs bind much of what the last one bound (the herd, the test, an animal's
+    // identity over its rows): a value that binds as the one held is not bound again.
+    struct TParameter {
+        enum Kind { Unknown, Null, Whole, Real, Text, Date };
+        Kind kind = Unknown;
+        quint64 bits = 0; // a whole number, a real's bits or a date's Julian day
+        QString text;     // of Text, holding its own characters
+        // The UTF-8 bytes of the parameter's text, bound in place: they live until the
+        // parameter is bound again or the statement is finalized.
         std::unique_ptr<char[]> bytes;
         size_t capacity = 0;
         char *room(size_t size);
@@ -82,6 +89,10 @@ private:
     void appendTo(Values &values, int count) const;
     int bindText(int parameter, QStringView text);
     int bindUtf8(int parameter, const char *bytes, size_t size);
+    int bindWhole(int parameter, qint64 whole);
+    int bindReal(int parameter, double real);
+    int bindString(int parameter, const QString &text);
+    int bindDate(int parameter, const QDate &date, const QVariant &value);
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
@@ -91,7 +102,7 @@ private:
     mutable QHash<QString, int> m_askedColumns;
     mutable int m_namesPreparation = -1;
     mutable std::vector<TLastText> m_lastTexts;
-    std::vector<TBoundText> m_boundTexts;
+    std::vector<TParameter> m_parameters;
 };
 
 // A connection's free statements of one text.

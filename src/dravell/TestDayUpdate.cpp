@@ -383,36 +383,64 @@ const QLatin1String TestDayNumber("ROUNDEDINT(IDPNR)");
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
-// other-herd mark. Test 0 opens no test day. The staging table is read over its own
-// index, which gives that order without a sort. Each value is one call of a test-day
-// function on the record's columns (the code, blank test, yield test and limits are
-// worked out inside it): a CASE for each would cost the statement several steps per
-// value and record. One bound value: the herd key.
-QString TestDayRecordsSql()
+// other-herd mark. Test 0 opens no test day: records of test 0 are passed over, a test the
+// caller leaves out when it knows there is no such record (the test is worked out for
+// every record of the herd). The staging table is read over its own index, which gives
+// that order without a sort. Each value is one call of a test-day function on the
+// record's columns (the code, blank test, yield test and limits are worked out inside
+// it): a CASE for each would cost the statement several steps per value and record. One
+// bound value: the herd key.
+QString TestDayRecordsSql(bool withTestZero)
 {
     return QStringLiteral(
                "SELECT %1, %2, 0, TESTDAYCODE(KDAVKAST), KDDIVMAS, TESTDAYYIELD(KDAVKAST, VIKGMJ),"
                " TESTDAYECM(KDAVKAST, VIKGMJ, PCFETT, PCPROT), TESTDAYYIELD(KDAVKAST, PCFETT),"
                " TESTDAYYIELD(KDAVKAST, PCPROT), TESTDAYCOUNT(KDAVKAST, ANCELL), TESTDAYCOUNT(KDAVKAST, ANCELLK),"
                " TESTDAYUDDER(KDAVKAST, KDJUVKL), TESTDAYUREA(KDAVKAST, UREA, VIKGMJ), TESTDAYMARK(KDANBES)"
-               " FROM %3.dv_b86002 WHERE IDBFORBES = ? AND %2 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid")
-        .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema);
+               " FROM %3.dv_b86002 WHERE IDBFORBES = ?%4 ORDER BY IDBONR, IDPNR DESC, rowid")
+        .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema,
+             withTestZero ? QStringLiteral(" AND %1 <> 0").arg(TestDayNumber) : QString());
+}
+
+// True when the tests TESTRECORDS lists (its first list, "[[t1,t2,...],[...]]") hold test 0.
+bool ListsTestZero(QStringView records)
+{
+    const qsizetype end = records.indexOf(u']');
+    if (!records.startsWith(u"[[") || end < 0)
+        return true; // not a list of ours: assume the worst
+    for (QStringView test : records.sliced(2, end - 2).tokenize(u','))
+        if (test == u"0")
+            return true;
+    return false;
 }
 
 } // namespace
 
 void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
 {
+    // One read of the herd's records lists the file's tests and the records of the file's
+    // test (rowids), so that neither the walk below nor the herd's tests need a pass over
+    // every record of their own. It goes over the staging index (INDEXED BY: the order
+    // of the lists is the index's, the order the records are applied in).
+    QString fileRecords;
+    {
+        auto scan = Select(m_common,
+                           QStringLiteral("SELECT TESTRECORDS(IDPNR, rowid, ?) FROM dv_b86002 "
+                                          "INDEXED BY dv_b86002_PRIMARY WHERE IDBFORBES = ?"),
+                           {animals.FileTestNo, m_forBesKey});
+        if (scan.next())
+            fileRecords = scan.value(0).toString();
+    }
+
     // The current yield of the animals tested at the file's test: the one part of the
-    // pass that decides per animal, over the run's animal rows.
+    // pass that decides per animal, over the run's animal rows, in the order of the records.
     int walked = 0;
     {
         auto row = Select(m_common,
-                          QStringLiteral("SELECT IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, KDAVKAST, PCPROT, PCFETT, VIKGMJ, "
-                                         "KDDIVMAS FROM dv_b86002 WHERE IDBFORBES = ? AND %1 = ? "
-                                         "ORDER BY IDBONR, IDPNR DESC")
-                              .arg(TestDayNumber),
-                          {m_forBesKey, animals.FileTestNo});
+                          QStringLiteral("SELECT d.IDFOR, d.IDBES, d.IDONR, d.IDFAAR, d.KDKOEN, d.KDAVKAST, d.PCPROT, "
+                                         "d.PCFETT, d.VIKGMJ, d.KDDIVMAS FROM json_each(?, '$[1]') AS j "
+                                         "CROSS JOIN dv_b86002 AS d WHERE d.rowid = j.value"),
+                          {fileRecords});
         while (row.next()) {
             if (Step)
                 Step();
@@ -422,8 +450,11 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
             TAnimalRow animal = animals.ReadAnimal(id);
             if (animal.isNew)
                 continue;
+            // A number is never blank: only a text (or blob) is looked at as text.
             const QVariant code = row.value(5);
-            const bool codeEmpty = code.isNull() || code.toString().trimmed().isEmpty();
+            const int codeType = code.typeId();
+            const bool codeEmpty = code.isNull() || (codeType != QMetaType::LongLong && codeType != QMetaType::Double
+                                                     && code.toString().trimmed().isEmpty());
             animals.UpdateYieldTargets(animal, codeEmpty ? QVariant() : QVariant(code.toInt()), 1,
                                        row.value(6).toDouble(), row.value(7).toDouble(), row.value(8).toDouble(),
                                        row.value(9));
@@ -460,20 +491,18 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     }
 
     // Every test of the file is a test of the herd: each test the herd lacks is appended
-    // once, in the order the file first brings it. The tests are told apart before the
-    // herd is asked, and the herd is asked by the test's own number (an IDPNR left bare
-    // inside the NOT EXISTS would be the herd table's own).
+    // once, in the order the file first brings it (the read above listed each once), and
+    // the herd is asked by the test's own number.
     Exec(m_herd,
-         QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT testNo FROM (SELECT DISTINCT %2 AS testNo "
-                        "FROM %1.dv_b86002 WHERE IDBFORBES = ?) WHERE NOT EXISTS (SELECT 1 FROM dv_bespm b "
-                        "WHERE b.IDPNR = testNo)")
-             .arg(TDbGlobals::CommonSchema, TestDayNumber),
-         {m_forBesKey});
+         QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT value FROM json_each(?, '$[0]') WHERE NOT EXISTS "
+                        "(SELECT 1 FROM dv_bespm b WHERE b.IDPNR = value)"),
+         {fileRecords});
 
     // One statement for every record in order: a test day the herd lacks is appended
     // (animal group 0), one it has takes the values, and of two records of the same test
     // the later one's stay. A test day that holds the values already is left as it is:
     // a monthly file repeats the year's tests, and rewriting them would only dirty pages.
+    // The records are told apart from test 0 only where the read above met that test.
     Exec(m_herd,
          QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, "
                         "PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
@@ -488,7 +517,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
                         "OR ANCELL IS NOT excluded.ANCELL OR ANCELLKORR IS NOT excluded.ANCELLKORR "
                         "OR KDJUVKLASS IS NOT excluded.KDJUVKLASS OR UREA IS NOT excluded.UREA "
                         "OR KDANBES IS NOT excluded.KDANBES")
-             .arg(TestDayRecordsSql()),
+             .arg(TestDayRecordsSql(ListsTestZero(fileRecords))),
          {m_forBesKey});
 }
 

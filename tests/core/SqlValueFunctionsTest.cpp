@@ -236,6 +236,53 @@ TEST_F(SqlValueFunctions, AnIdentityFollowsItsPartsFromRowToRow)
                                       "050000010001992")));
 }
 
+TEST_F(SqlValueFunctions, TheRecordsListTheirTestsOnceAndTheRowsOfOneTestInTheOrderTheyCome)
+{
+    // Tests met again, after others and as other forms of the same number (2.5 and '3' are 3,
+    // NULL, 0.4 and 'x' are 0), and the limits of the rounding and of the 64-bit range.
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "CREATE TABLE t (x);"
+                           "INSERT INTO t VALUES (202503), (202502.4), (202503), (3), (2.5), ('3'), (NULL), (0.4), "
+                           "('x'), (202502), (-2.5), (1e20), (-1e20), (9007199254740993), (4503599627370495.5), "
+                           "(x'33'), (202503.49), (202503.5), (202504);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // What the statements with ROUNDEDINT give: the tests by their first row, and the rows
+    // of one test, in the order the rows come (rowid here).
+    const char *oracle =
+        "SELECT '[' || (SELECT json_group_array(n) FROM (SELECT ROUNDEDINT(x) AS n, min(rowid) AS m FROM t "
+        "GROUP BY n ORDER BY m)) || ',' || (SELECT json_group_array(rowid) FROM (SELECT rowid FROM t "
+        "WHERE ROUNDEDINT(x) = ?1 ORDER BY rowid)) || ']'";
+    const auto bindTest = [](QVariant test) {
+        return [test](sqlite3_stmt *stmt) {
+            if (test.isNull())
+                sqlite3_bind_null(stmt, 1);
+            else
+                sqlite3_bind_int64(stmt, 1, test.toLongLong());
+        };
+    };
+    for (const QVariant &test : {QVariant(202503), QVariant(3), QVariant(0), QVariant(-3), QVariant(202505),
+                                 QVariant(qlonglong(9007199254740993LL)), QVariant(qlonglong(4503599627370496LL)),
+                                 QVariant(std::numeric_limits<qlonglong>::max()),
+                                 QVariant(std::numeric_limits<qlonglong>::min()), QVariant()}) {
+        SCOPED_TRACE(test.toString().toStdString());
+        EXPECT_EQ(select("SELECT TESTRECORDS(x, rowid, ?1) FROM (SELECT x, rowid FROM t ORDER BY rowid)",
+                         bindTest(test)),
+                  select(oracle, bindTest(test)));
+    }
+    EXPECT_EQ(select("SELECT TESTRECORDS(x, rowid, 3) FROM t", [](sqlite3_stmt *) {}),
+              QVariant(QStringLiteral("[[202503,202502,3,0,-3,9223372036854775807,-9223372036854775808,"
+                                      "9007199254740992,4503599627370496,202504],[4,5,6,16]]")));
+    // The order is the rows', not the tests': read backwards, the last test comes first.
+    EXPECT_EQ(select("SELECT TESTRECORDS(x, rowid, 202503) FROM (SELECT x, rowid FROM t ORDER BY rowid DESC)",
+                     [](sqlite3_stmt *) {}),
+              QVariant(QStringLiteral("[[202504,202503,3,4503599627370496,9007199254740992,-9223372036854775808,"
+                                      "9223372036854775807,-3,202502,0],[17,3,1]]")));
+    // No rows: two empty lists.
+    EXPECT_EQ(select("SELECT TESTRECORDS(x, rowid, 3) FROM t WHERE x = 'none'", [](sqlite3_stmt *) {}),
+              QVariant(QStringLiteral("[[],[]]")));
+}
+
 } // namespace
 
 // Helpers of the test-day table, in a namespace of their own: the tests of this folder

@@ -952,3 +952,195 @@ TEST_F(EventUpdateTest, ServicesAndCalvesImportedAgainGetTheRowidsOfAnEmptyingAn
 }
 
 } // namespace
+
+namespace {
+
+// The rows read once and sorted here by keys of either direction come as SQLite's ORDER BY
+// gives them, with ties in the table's row order, whether read by a scan or by the index.
+TEST_F(EventUpdateTest, StagingRowsReadOnceSortInTheOrderOfSqlitesOrderByInEitherDirection)
+{
+    sqlite3 *db = SqliteDb::handle(common());
+    const auto run = [db](const char *sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    for (const bool otherHerds : {false, true}) {
+        run("DROP TABLE IF EXISTS sort_rows");
+        run("CREATE TABLE sort_rows (IDBFORBES INTEGER, A, B, N INTEGER)");
+        run("CREATE INDEX sort_rows_key ON sort_rows (IDBFORBES, B, A DESC)");
+        run("BEGIN");
+        sqlite3_stmt *insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO sort_rows VALUES (?, ?, ?, ?)", -1, &insert, nullptr), SQLITE_OK);
+        quint32 random = 4711;
+        const auto next = [&random](quint32 below) {
+            random = random * 1103515245u + 12345u;
+            return (random >> 16) % below;
+        };
+        // NULLs, whole and real numbers that tie, texts and a blob, few of each: many ties.
+        const auto bindValue = [&](int parameter) {
+            switch (next(7)) {
+            case 0: sqlite3_bind_null(insert, parameter); break;
+            case 1: sqlite3_bind_int64(insert, parameter, 2); break;
+            case 2: sqlite3_bind_double(insert, parameter, 2.0); break;
+            case 3: sqlite3_bind_double(insert, parameter, -0.5); break;
+            case 4: sqlite3_bind_text(insert, parameter, "", -1, SQLITE_STATIC); break;
+            case 5: sqlite3_bind_text(insert, parameter, "2025-03-01", -1, SQLITE_STATIC); break;
+            default: sqlite3_bind_blob(insert, parameter, "b", 1, SQLITE_STATIC); break;
+            }
+        };
+        for (int n = 0; n < 300; ++n) {
+            sqlite3_bind_int(insert, 1, otherHerds && next(3) == 0 ? Key + 1 : Key);
+            bindValue(2);
+            bindValue(3);
+            sqlite3_bind_int(insert, 4, n);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        run("COMMIT");
+
+        static const char *const columns[] = {"N", "A", "B"};
+        EventUpdateRows::TStagingRead read;
+        ASSERT_TRUE(read.Read(common(), QStringLiteral("sort_rows"), Key, columns, {1, 2}));
+        const std::vector<std::pair<const char *, std::vector<EventUpdateRows::TSortKey>>> orders = {
+            {"B, A DESC", {{2, false}, {1, true}}},
+            {"A DESC, B", {{1, true}, {2, false}}},
+            {"A, B DESC", {{1, false}, {2, true}}}};
+        for (const auto &[orderBy, keys] : orders) {
+            QStringList sorted;
+            for (const std::size_t r : read.Order(keys))
+                sorted << read.Rows()[r].at(0).toString();
+            EXPECT_EQ(sorted, TestSupport::queryRows(
+                                  common(), QStringLiteral("SELECT N FROM sort_rows WHERE IDBFORBES = ? ORDER BY %1")
+                                                .arg(QLatin1String(orderBy)),
+                                  {Key}))
+                << orderBy << (otherHerds ? " among other herds' rows" : "");
+        }
+    }
+    run("DROP TABLE sort_rows");
+}
+
+// Rows read once stay usable only while the table can hold nothing else: any change by the
+// connection itself (even one it took back), a commit of another connection, a table made
+// again, or a read inside a transaction that could still be undone makes them stale.
+TEST_F(EventUpdateTest, StagingRowsReadOnceAreCurrentOnlyWhileNothingCouldHaveChangedThem)
+{
+    sqlite3 *db = SqliteDb::handle(common());
+    const auto run = [](sqlite3 *on, const char *sql) {
+        ASSERT_EQ(sqlite3_exec(on, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    };
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db, "main"), &other), SQLITE_OK);
+    struct Case {
+        const char *name;
+        std::function<void()> before, after; // around the read
+        bool current;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, [] {}, true},
+        {"a read of the table meanwhile", [] {}, [&] { run(db, "SELECT COUNT(*) FROM cur_rows"); }, true},
+        {"a row added", [] {}, [&] { run(db, "INSERT INTO cur_rows VALUES (7123456, 9)"); }, false},
+        {"a row changed and changed back",
+         [] {},
+         [&] {
+             run(db, "UPDATE cur_rows SET N = 5 WHERE N = 1");
+             run(db, "UPDATE cur_rows SET N = 1 WHERE N = 5");
+         },
+         false},
+        {"a row deleted and taken back",
+         [] {},
+         [&] {
+             run(db, "BEGIN");
+             run(db, "DELETE FROM cur_rows WHERE N = 1");
+             run(db, "ROLLBACK");
+         },
+         false},
+        {"another connection's commit", [] {}, [&] { run(other, "UPDATE cur_rows SET N = 5 WHERE N = 1"); }, false},
+        {"the table made again",
+         [] {},
+         [&] {
+             run(db, "DROP TABLE cur_rows");
+             run(db, "CREATE TABLE cur_rows (IDBFORBES INTEGER, N INTEGER)");
+         },
+         false},
+        {"read inside a transaction", [&] { run(db, "BEGIN"); }, [&] { run(db, "COMMIT"); }, false},
+    };
+    for (const Case &c : cases) {
+        run(db, "DROP TABLE IF EXISTS cur_rows");
+        run(db, "CREATE TABLE cur_rows (IDBFORBES INTEGER, N INTEGER)");
+        run(db, "INSERT INTO cur_rows VALUES (7123456, 1), (7123456, 2)");
+        static const char *const columns[] = {"N"};
+        EventUpdateRows::TStagingRead read;
+        c.before();
+        ASSERT_TRUE(read.Read(common(), QStringLiteral("cur_rows"), Key, columns, {0})) << c.name;
+        c.after();
+        EXPECT_EQ(read.Current(), c.current) << c.name;
+        EXPECT_EQ(read.Rows().size(), 2u) << c.name;
+    }
+    sqlite3_close(other);
+    run(db, "DROP TABLE IF EXISTS cur_rows");
+}
+
+// The service pass takes the events as the event pass read them only while the staging
+// table is unchanged; otherwise it reads the table again.
+TEST_F(EventUpdateTest, TheServicePassReadsTheEventsAgainWhenTheyChangedAfterTheEventPass)
+{
+    for (const bool changed : {false, true}) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indinsbetdr");
+        exec("DELETE FROM dv_indhaend");
+        clearStaging();
+        addCow(1);
+        addCow(2);
+        event(2, "2025-03-02", 1, {{"KDRAS2TJ", 1}});
+        event(1, "2025-03-01", 1, {{"KDRAS2TJ", 1}});
+        event(1, "2025-03-20", 0, {{"KDDRSTAT", 2}});
+        events->UpdateEvents();
+        if (changed) {
+            SqliteDb::exec(common(), "UPDATE dv_b86050 SET KDHAETYP = 3 WHERE DAHAE = '2025-03-01'");
+            stage("dv_b86050", 2, {{"IDKOEN", 2}, {"DAHAE", "2025-03-25"}, {"KDHAETYP", 1}, {"KDDRSTAT", 0}});
+        }
+        events->SaveServiceEvents();
+        QStringList expected{cow(1) + "|2025-03-01|" + (changed ? "3" : "1"), cow(2) + "|2025-03-02|1",
+                             cow(1) + "|2025-03-20|0"};
+        if (changed)
+            expected << cow(2) + "|2025-03-25|1";
+        EXPECT_EQ(rows("SELECT IDFODID, DAHAEND, KDHAETYP FROM dv_indinsbetdr ORDER BY rowid"), expected)
+            << (changed ? "changed" : "unchanged");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The calf pass takes the calvings as the first calving pass read them only while the
+// staging table is unchanged; otherwise it reads the table again. Either way the first
+// pass takes each cow's newest calving.
+TEST_F(EventUpdateTest, TheCalfPassReadsTheCalvingsAgainWhenTheyChangedAfterTheFirstCalvingPass)
+{
+    for (const bool changed : {false, true}) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indkalv");
+        exec("DELETE FROM dv_indhaend");
+        clearStaging();
+        addCow(1, {{"DAKALV", "2024-01-01"}});
+        addCow(2, {{"DAKALV", "2024-01-01"}});
+        calving(1, "2025-03-01", {{"IDKOERA", 41}});
+        calving(1, "2025-03-01", {{"IDKOERA", 40}});
+        calving(2, "2025-02-01", {{"IDKOERA", 50}});
+        calving(2, "2025-04-01", {{"IDKOERA", 51}});
+        events->UpdateCalvings();
+        if (changed) {
+            SqliteDb::exec(common(), "UPDATE dv_b86003 SET IDKOERA = 45 WHERE IDKOERA = 41");
+            calving(2, "2025-05-01", {{"IDKOERA", 52}});
+        }
+        events->SaveCalvingEvents();
+        EXPECT_EQ(rows("SELECT DAKALV FROM dv_indakt ORDER BY IDFODID"), (QStringList{"2025-03-01", "2025-04-01"}));
+        QStringList expected{cow(2) + "|2025-02-01|1|50", cow(1) + "|2025-03-01|1|40",
+                             cow(1) + "|2025-03-01|2|" + (changed ? "45" : "41"), cow(2) + "|2025-04-01|1|51"};
+        if (changed)
+            expected << cow(2) + "|2025-05-01|1|52";
+        EXPECT_EQ(rows("SELECT IDFODID, DAHAEND, IDKALVNR, IDKOERA FROM dv_indkalv ORDER BY rowid"), expected)
+            << (changed ? "changed" : "unchanged");
+    }
+}
+
+} // namespace

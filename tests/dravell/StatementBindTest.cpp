@@ -1,4 +1,5 @@
 // Values bound by a kept statement are stored as QtSql's own binding stores them.
+#include "Errors.h"
 #include "GlobalsSql.h"
 #include "NamedRow.h"
 #include "SqliteDb.h"
@@ -10,6 +11,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -389,6 +392,63 @@ TEST_F(StatementBindTest, TextsWithAnyCharacterAtAnyPlaceAreStoredAsQtSqlStoresT
     ASSERT_EQ(qtSql.size(), values.size());
     EXPECT_EQ(kept, qtSql);
     EXPECT_EQ(qtSql.at(1), QStringLiteral("text|61"));
+}
+
+TEST_F(StatementBindTest, AValueBoundAfterOneAlikeOrNearlyAlikeIsStoredAsQtSqlStoresIt)
+{
+    // Each value follows one that binds the same or nearly the same: a kept statement
+    // leaves a parameter that holds its value already, and must tell all of these apart.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString abc = QStringLiteral("abc");
+    const QVariantList values{
+        1, 1, true, 1LL, 1u, 1.0, 1.0, QStringLiteral("1"), QString::number(1), 1, 0, false, QVariant(),
+        0.0, -0.0, -0.0, 0.0, nan, nan, 0.1, std::nextafter(0.1, 1.0), 0.1, 1e300, 1e300,
+        QString(), QStringLiteral(""), QString::fromUtf16(u"", 0), QVariant(), QVariant(QMetaType::fromType<int>()), QString(),
+        QStringLiteral(" "), abc, abc, QString(abc).replace(2, 1, u'd'), abc, QStringLiteral("abc"),
+        QStringLiteral("\u00e5r"), QStringLiteral("\u00e5r"), QString(QChar(0xD800)) + u'a', QString(QChar(0xD800)) + u'a',
+        QDate(2025, 8, 1), QDate(2025, 8, 1), QDate(2025, 8, 2), QStringLiteral("2025-08-02"), QDate(2025, 8, 2),
+        QDate(), QDate(), QDate(10000, 1, 1), QDate(10000, 1, 1), QDate(2025, 8, 2),
+        QByteArray("a"), QByteArray("a"), QByteArray(), QStringLiteral("a"),
+        QDateTime(QDate(2025, 8, 1), QTime(7, 5)), QDateTime(QDate(2025, 8, 1), QTime(7, 5)).toUTC(),
+        QDateTime(QDate(2025, 8, 1), QTime(7, 5)).toUTC(), QTime(7, 5), QTime(7, 5)};
+    const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("quote(value)"));
+    ASSERT_EQ(qtSql.size(), values.size());
+    ASSERT_EQ(kept.size(), values.size());
+    for (int n = 0; n < values.size(); ++n)
+        EXPECT_EQ(kept.at(n).toStdString(), qtSql.at(n).toStdString()) << n;
+}
+
+TEST_F(StatementBindTest, AParameterIsBoundAnewAfterItsTextChangedInPlaceOrItsBindFailed)
+{
+    GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (n INTEGER, value)"));
+    GlobalsSql::TStatementScope scope(db);
+    const QString insert = QStringLiteral("INSERT INTO t VALUES (?, ?)");
+    // A list the caller keeps and changes between runs, and a text over characters the
+    // caller owns and writes again.
+    QVariantList list{0, QStringLiteral("first")};
+    GlobalsSql::Exec(db, insert, list);
+    list[0] = 1;
+    list[1] = QStringLiteral("second");
+    GlobalsSql::Exec(db, insert, list);
+    char16_t units[] = u"abc";
+    GlobalsSql::Exec(db, insert, {2, QString::fromRawData(reinterpret_cast<const QChar *>(units), 3)});
+    units[2] = u'd';
+    GlobalsSql::Exec(db, insert, {3, QString::fromRawData(reinterpret_cast<const QChar *>(units), 3)});
+    // A text the database refuses leaves the parameter to be bound anew, also with the
+    // value it held before.
+    sqlite3_limit(SqliteDb::handle(db), SQLITE_LIMIT_LENGTH, 100);
+    EXPECT_THROW(GlobalsSql::Exec(db, insert, {4, QString(200, u'x')}), DbError);
+    GlobalsSql::Exec(db, insert, {4, QString::fromRawData(reinterpret_cast<const QChar *>(units), 3)});
+    GlobalsSql::Exec(db, insert, {5, 5});
+    EXPECT_THROW(GlobalsSql::Exec(db, insert, {6, QByteArray(200, 'x')}), DbError);
+    GlobalsSql::Exec(db, insert, {6, 5});
+
+    QStringList stored;
+    auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT n, typeof(value), value FROM t ORDER BY n"));
+    while (rows.next())
+        stored << rows.value(0).toString() + u'|' + rows.value(1).toString() + u'|' + rows.value(2).toString();
+    EXPECT_EQ(stored, (QStringList{"0|text|first", "1|text|second", "2|text|abc", "3|text|abd", "4|text|abd",
+                                   "5|integer|5", "6|integer|5"}));
 }
 
 } // namespace
