@@ -12,6 +12,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -348,22 +352,35 @@ char *putUtf8(char *out, QStringView text)
     const char16_t *const end = unit + text.size();
     if (unit != end && (*unit == 0xFEFF || *unit == 0xFFFE))
         return nullptr;
-    // Most bound texts are ASCII (identities, codes): four units at a time while all four
-    // are below 0x80.
-    while (end - unit >= 4) {
-        quint64 four;
-        std::memcpy(&four, unit, sizeof four);
-        if (four & 0xFF80FF80FF80FF80ull)
+    while (unit != end) {
+        // Most bound texts are ASCII (identities, codes, names with a letter or two
+        // beyond): eight or four units at a time while all of them are below 0x80.
+#ifdef __SSE2__
+        while (end - unit >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+            const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(eight, eight));
+            out += 8;
+            unit += 8;
+        }
+#endif
+        while (end - unit >= 4) {
+            quint64 four;
+            std::memcpy(&four, unit, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ull)
+                break;
+            out[0] = char(four);
+            out[1] = char(four >> 16);
+            out[2] = char(four >> 32);
+            out[3] = char(four >> 48);
+            out += 4;
+            unit += 4;
+        }
+        if (unit == end)
             break;
-        out[0] = char(four);
-        out[1] = char(four >> 16);
-        out[2] = char(four >> 32);
-        out[3] = char(four >> 48);
-        out += 4;
-        unit += 4;
-    }
-    for (; unit != end; ++unit) {
-        const char16_t c = *unit;
+        const char16_t c = *unit++;
         if (c < 0x80) {
             *out++ = char(c);
         } else if (c < 0x800) {
@@ -621,7 +638,7 @@ QString textOf(const char *bytes, qsizetype size)
 {
     if (size > 0 && size <= 64) {
         // Whether any byte has its high bit, eight bytes at a time, before the text is
-        // made; then each byte is widened.
+        // made; then each byte is widened (sixteen at a time where the processor can).
         quint64 high = 0;
         qsizetype i = 0;
         for (; i + 8 <= size; i += 8) {
@@ -635,7 +652,20 @@ QString textOf(const char *bytes, qsizetype size)
             return QString::fromUtf8(bytes, size);
         QString text(size, Qt::Uninitialized);
         char16_t *out = reinterpret_cast<char16_t *>(text.data());
-        for (i = 0; i < size; ++i)
+        i = 0;
+#ifdef __SSE2__
+        for (; i + 16 <= size; i += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(sixteen, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(sixteen, _mm_setzero_si128()));
+        }
+        if (i + 8 <= size) {
+            const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+            i += 8;
+        }
+#endif
+        for (; i < size; ++i)
             out[i] = static_cast<unsigned char>(bytes[i]);
         return text;
     }

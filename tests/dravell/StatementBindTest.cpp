@@ -473,12 +473,12 @@ TEST_F(StatementBindTest, ATextKeptByItsCallerAndChangedInPlaceRunsItsNewStateme
 
 TEST_F(StatementBindTest, WholeRowTextsThatDifferInOneByteAreEachTheirOwn)
 {
-    // Texts of 1 to 20 bytes, each followed by the same text with one byte changed at each
+    // Texts of 1 to 40 bytes, each followed by the same text with one byte changed at each
     // place in turn, and by itself again: a whole row shares a column's last text only when
     // every byte is the same.
     GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (n INTEGER, v)"));
     QStringList texts;
-    const QString letters = QStringLiteral("abcdefghijklmnopqrst");
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCD");
     for (int size = 1; size <= letters.size(); ++size)
         for (int at = 0; at < size; ++at) {
             texts << letters.left(size);
@@ -494,6 +494,26 @@ TEST_F(StatementBindTest, WholeRowTextsThatDifferInOneByteAreEachTheirOwn)
     while (rows.next())
         read << rows.namedRow(index).value(index->name(0)).toString();
     EXPECT_EQ(read, texts);
+}
+
+TEST_F(StatementBindTest, LongerTextsWithAWiderCharacterAnywhereAreStoredAsQtSqlStoresThem)
+{
+    // ASCII texts of 10 to 40 units, and the same with a character of each UTF-8 length
+    // (or a lone surrogate, which SQLite reads its own way) at each place.
+    QVariantList values;
+    const QString ascii = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz-_.,");
+    for (int size = 10; size <= ascii.size(); ++size) {
+        values << ascii.left(size);
+        for (const char16_t wide : {u'\u0080', u'\u00e5', u'\u07ff', u'\u0800', u'\u20ac', u'\xd800'})
+            for (int at = 0; at < size; at += (wide == u'\xd800' ? 7 : 1)) {
+                QString text = ascii.left(size);
+                text[at] = QChar(wide);
+                values << text;
+            }
+    }
+    const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
+    ASSERT_EQ(qtSql.size(), values.size());
+    EXPECT_EQ(kept, qtSql);
 }
 
 } // namespace
