@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -135,25 +136,72 @@ void valueRoundFunction(sqlite3_context *context, int, sqlite3_value **args)
         sqlite3_result_double(context, RoundToDecimals(0, r));
 }
 
-// VALUEFODID(association, herd, number, birthYear, sex): the animal identity of the parts as
-// the update's walks take them from a staging row: whole numbers as VALUEINT takes them, the
-// herd (kept as a real) rounded to the nearest whole number. A staging table lists an
-// animal's rows one after another, so the connection keeps the last identity formatted.
-struct TLastValueFodId {
-    std::array<int, 5> parts{};
-    QByteArray id;
+// The identities a function of an animal's identity has formed, each kept with its parts
+// for the connection's life and handed to SQLite as a constant text (SQLITE_STATIC): SQLite
+// then copies it neither into the result nor where a statement hands the value on (a
+// subquery's row to its outer select), and a text kept is never changed or freed before the
+// connection closes, which is what a constant text asks. A staging table lists an animal's
+// records one after another, so the last identity is at hand without a look-up. Past a cap
+// on the texts kept, an identity is handed over as a copy, as any text, so that the memory
+// stays bounded.
+struct TFodIds {
+    using TParts = std::array<sqlite3_int64, 5>;
+    struct THash {
+        std::size_t operator()(const TParts &parts) const noexcept
+        {
+            std::size_t h = 0;
+            for (const sqlite3_int64 part : parts)
+                h = h * 1000003u ^ std::hash<sqlite3_int64>()(part);
+            return h;
+        }
+    };
+    static constexpr std::size_t MaxKept = 1u << 14; // about 1.6 MB at most
+
+    std::unordered_map<TParts, const std::string, THash> kept;
+    TParts lastParts{};
+    const std::string *last = nullptr; // the kept text of lastParts
 };
 
+// The identity of the parts as the function's result: the kept text, or the one format
+// forms (and the ids keep) for parts met the first time.
+template <typename Format>
+void resultFodId(sqlite3_context *context, const TFodIds::TParts &parts, Format &&format)
+{
+    auto *ids = static_cast<TFodIds *>(sqlite3_user_data(context));
+    if (!ids->last || parts != ids->lastParts) {
+        try { // no exception may pass through SQLite
+            auto found = ids->kept.find(parts);
+            if (found == ids->kept.end()) {
+                std::string text = format(parts);
+                if (ids->kept.size() >= TFodIds::MaxKept) {
+                    ids->last = nullptr;
+                    sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                    return;
+                }
+                found = ids->kept.emplace(parts, std::move(text)).first;
+            }
+            ids->last = &found->second;
+            ids->lastParts = parts;
+        } catch (const std::bad_alloc &) {
+            ids->last = nullptr;
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    sqlite3_result_text(context, ids->last->data(), int(ids->last->size()), SQLITE_STATIC);
+}
+
+// VALUEFODID(association, herd, number, birthYear, sex): the animal identity of the parts as
+// the update's walks take them from a staging row (FormatFodId of whole numbers as VALUEINT
+// takes them, the herd, kept as a real, rounded to the nearest whole number). The control
+// years name each animal several times, once a year.
 void valueFodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
-    auto *last = static_cast<TLastValueFodId *>(sqlite3_user_data(context));
-    const std::array<int, 5> parts{intOf(args[0]), qRound(realOf(args[1])), intOf(args[2]), intOf(args[3]),
-                                   intOf(args[4])};
-    if (last->id.isNull() || parts != last->parts) {
-        last->id = FormatFodId(parts[0], parts[1], parts[2], parts[3], parts[4]).toUtf8();
-        last->parts = parts;
-    }
-    sqlite3_result_text(context, last->id.constData(), int(last->id.size()), SQLITE_TRANSIENT);
+    const TFodIds::TParts parts{intOf(args[0]), qRound(realOf(args[1])), intOf(args[2]), intOf(args[3]),
+                                intOf(args[4])};
+    resultFodId(context, parts, [](const TFodIds::TParts &p) {
+        return FormatFodId(int(p[0]), int(p[1]), int(p[2]), int(p[3]), int(p[4])).toStdString();
+    });
 }
 
 // Appends the part as printf's "%0<width>d" gives it.
@@ -175,56 +223,19 @@ char *appendFodIdPart(char *out, sqlite3_int64 value, int width)
 // a staging row carries, the same text as
 // printf('%02d%06d%04d%02d%d', CAST(ROUND(COALESCE(part, 0)) AS INTEGER), ...) gives for
 // any values, at a fraction of its cost: a set-based pass forms it for every record.
-// Each identity formed is kept, with its parts, for the connection's life and handed to
-// SQLite as a constant text (SQLITE_STATIC): SQLite then copies it neither into the
-// result nor where a statement hands the value on (a subquery's row to its outer select),
-// and a text kept is never changed or freed before the connection closes, which is what a
-// constant text asks. A staging table lists an animal's records one after another, so the
-// last identity is at hand without a look-up. Past a cap on the texts kept, an identity
-// is handed over as a copy, as any text, so that the memory stays bounded.
-struct TFodIds {
-    using TParts = std::array<sqlite3_int64, 5>;
-    struct THash {
-        std::size_t operator()(const TParts &parts) const noexcept
-        {
-            std::size_t h = 0;
-            for (const sqlite3_int64 part : parts)
-                h = h * 1000003u ^ std::hash<sqlite3_int64>()(part);
-            return h;
-        }
-    };
-    static constexpr std::size_t MaxKept = 1u << 14; // about 1.6 MB at most
-
-    std::unordered_map<TParts, const std::string, THash> kept;
-    TParts lastParts{};
-    const std::string *last = nullptr; // the kept text of lastParts
-};
-
 void fodIdFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
-    static constexpr int Widths[] = {2, 6, 4, 2, 1};
-    auto *ids = static_cast<TFodIds *>(sqlite3_user_data(context));
     TFodIds::TParts parts;
     for (int i = 0; i < 5; ++i)
         parts[i] = fodIdPart(args[i]);
-    if (!ids->last || parts != ids->lastParts) {
-        auto found = ids->kept.find(parts);
-        if (found == ids->kept.end()) {
-            char text[5 * 24];
-            char *end = text;
-            for (int i = 0; i < 5; ++i)
-                end = appendFodIdPart(end, parts[i], Widths[i]);
-            if (ids->kept.size() >= TFodIds::MaxKept) {
-                ids->last = nullptr;
-                sqlite3_result_text(context, text, int(end - text), SQLITE_TRANSIENT);
-                return;
-            }
-            found = ids->kept.emplace(parts, std::string(text, end)).first;
-        }
-        ids->last = &found->second;
-        ids->lastParts = parts;
-    }
-    sqlite3_result_text(context, ids->last->data(), int(ids->last->size()), SQLITE_STATIC);
+    resultFodId(context, parts, [](const TFodIds::TParts &p) {
+        static constexpr int Widths[] = {2, 6, 4, 2, 1};
+        char text[5 * 24];
+        char *end = text;
+        for (int i = 0; i < 5; ++i)
+            end = appendFodIdPart(end, p[i], Widths[i]);
+        return std::string(text, end);
+    });
 }
 
 // The test-day record functions below give, each in one call, a value of a test day as
@@ -391,15 +402,19 @@ void testRecordsStep(sqlite3_context *context, int, sqlite3_value **args)
         sqlite3_result_error_nomem(context);
         return;
     }
-    if (!*state)
-        *state = new TTestRecords;
-    TTestRecords &records = **state;
-    const sqlite3_int64 test = fodIdPart(args[0]);
-    if (records.tests.empty() || records.tests.back() != test) // an animal's records come test by test
-        if (records.met.insert(test).second)
-            records.tests.push_back(test);
-    if (sqlite3_value_type(args[2]) != SQLITE_NULL && test == sqlite3_value_int64(args[2]))
-        records.rows.push_back(sqlite3_value_int64(args[1]));
+    try { // no exception may pass through SQLite
+        if (!*state)
+            *state = new TTestRecords;
+        TTestRecords &records = **state;
+        const sqlite3_int64 test = fodIdPart(args[0]);
+        if (records.tests.empty() || records.tests.back() != test) // an animal's records come test by test
+            if (records.met.insert(test).second)
+                records.tests.push_back(test);
+        if (sqlite3_value_type(args[2]) != SQLITE_NULL && test == sqlite3_value_int64(args[2]))
+            records.rows.push_back(sqlite3_value_int64(args[1]));
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    }
 }
 
 void appendNumbers(std::string &json, const std::vector<sqlite3_int64> &numbers)
@@ -417,17 +432,21 @@ void testRecordsFinal(sqlite3_context *context)
 {
     auto **state = static_cast<TTestRecords **>(sqlite3_aggregate_context(context, 0));
     static const TTestRecords none;
-    const TTestRecords &records = state && *state ? **state : none;
-    std::string json = "[";
-    appendNumbers(json, records.tests);
-    json += ',';
-    appendNumbers(json, records.rows);
-    json += ']';
+    try {
+        const TTestRecords &records = state && *state ? **state : none;
+        std::string json = "[";
+        appendNumbers(json, records.tests);
+        json += ',';
+        appendNumbers(json, records.rows);
+        json += ']';
+        sqlite3_result_text(context, json.data(), int(json.size()), SQLITE_TRANSIENT);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    }
     if (state) {
         delete *state;
         *state = nullptr;
     }
-    sqlite3_result_text(context, json.data(), int(json.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -478,9 +497,8 @@ void registerValueFunctions(sqlite3 *h)
                                    nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "TESTRECORDS", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                testRecordsStep, testRecordsFinal, nullptr);
-    sqlite3_create_function_v2(h, "VALUEFODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TLastValueFodId,
-                               valueFodIdFunction, nullptr, nullptr,
-                               [](void *last) { delete static_cast<TLastValueFodId *>(last); });
+    sqlite3_create_function_v2(h, "VALUEFODID", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new TFodIds,
+                               valueFodIdFunction, nullptr, nullptr, [](void *ids) { delete static_cast<TFodIds *>(ids); });
 }
 
 } // namespace SqliteDb

@@ -255,12 +255,24 @@ void TEventUpdate::NextStep() const
 
 void TEventUpdate::UpdateCalvings()
 {
-    // Newest calving of each cow first; twins by calf number. The columns the pass reads
-    // (those of the cow's identity among them), at these positions.
-    enum : int { DAKALVN, KVKALV, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR };
-    static const char *const columns[] = {"DAKALVN", "KVKALV", "IDFOR", "IDKOEN", "IDBES", "IDONR", "IDFAAR"};
-    const std::vector<TRow> rows =
-        StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"), columns);
+    // Newest calving of each cow first; twins by calf number. The rows are read with the
+    // columns of the calving pass that writes the calves, which takes them in its own order
+    // unless the table has changed by then.
+    using namespace CalvingColumn;
+    auto read = std::make_shared<TStagingRead>();
+    std::vector<TRow> own;
+    std::vector<const TRow *> rows;
+    if (read->Read(m_common, Calvings, m_forBesKey, CalvingColumns, {IDBONR, DAKALVN, IDKOERA})) {
+        for (const std::size_t r : read->Order({{IDBONR, false}, {DAKALVN, true}, {IDKOERA, false}}))
+            rows.push_back(&read->Rows()[r]);
+        m_calvingRows = read;
+    } else {
+        m_calvingRows.reset();
+        own = StagingRows(m_common, Calvings, m_forBesKey, QStringLiteral("IDBONR, DAKALVN DESC, IDKOERA"),
+                          CalvingColumns);
+        for (const TRow &row : own)
+            rows.push_back(&row);
+    }
     // Taken once for the pass: asking the clock costs a look at the time zone each time.
     const QDate today = QDate::currentDate();
     // The cow's calving as the herd has it, asked before her whole row is read: a file
@@ -269,7 +281,8 @@ void TEventUpdate::UpdateCalvings()
     QVariantList cow(1);
     QString previousId;
     bool first = true;
-    for (const TRow &row : rows) {
+    for (const TRow *calvingRow : rows) {
+        const TRow &row = *calvingRow;
         NextStep();
         const QString id = StagingAnimalId(row, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR);
         if (!first && id == previousId)

@@ -86,8 +86,12 @@ private:
     // for the animals that have not left the herd.
     void ClearServiceHistory(int kind, const QString &table, const QDate &from);
 
-    // The reproduction events as UpdateEvents read them, for SaveServiceEvents to take.
+    // The calvings as UpdateCalvings read them, for SaveCalvingEvents to take, and the
+    // reproduction events as UpdateEvents read them, for SaveServiceEvents.
+    std::shared_ptr<EventUpdateRows::TStagingRead> m_calvingRows;
     std::shared_ptr<EventUpdateRows::TStagingRead> m_eventRows;
+    // The history's statements of the last pass, for the next one on the same connection.
+    mutable std::shared_ptr<THistoryWrites> m_historyWrites;
 
     TGlobals &m_globals;
     TAnimalUpdate &m_animals;

@@ -6,10 +6,12 @@
 #include "EventUpdateRows.h"
 #include "ExtUtils.h"
 #include "GlobalsSql.h"
+#include "SqliteDb.h"
 #include "YnkBer.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -141,7 +143,8 @@ struct TEventUpdate::THistoryWrites {
     // but an error costs far more than the row. With a trigger the insert stays plain: its
     // conflict handling would reach the trigger's own statements.
     THistoryWrites(const QSqlDatabase &herd, bool singleStatements)
-        : insert(herd, QStringLiteral("INSERT %1INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) "
+        : handle(SqliteDb::handle(herd)), singleStatements(singleStatements),
+          insert(herd, QStringLiteral("INSERT %1INTO dv_indhaend (IDFODID, KDHAEND, DAHAEND, UPPDAV, TSHAEND) "
                                       "VALUES (?, ?, ?, ?, ?)")
                            .arg(singleStatements ? QStringLiteral("OR IGNORE ") : QString())),
           confirm(herd, QStringLiteral("UPDATE dv_indhaend SET UPPDAV = ?, TSHAEND = ? "
@@ -149,6 +152,8 @@ struct TEventUpdate::THistoryWrites {
           remove(herd, QStringLiteral("DELETE FROM dv_indhaend WHERE IDFODID = ? AND KDHAEND = ? AND DAHAEND = ?"))
     {
     }
+    sqlite3 *handle = nullptr; // the connection the statements are prepared on
+    bool singleStatements = false;
     TPassStatement insert, confirm, remove;
     QVariantList row = QVariantList(5); // the five values of an insert or a confirmation
     QVariantList key = QVariantList(3); // the key of a removal
@@ -213,11 +218,22 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
                        {kind, UserSource, earliest});
     while (rows.next())
         pass.withUserDates.insert(rows.value(0).toString());
-    pass.writes = std::make_shared<THistoryWrites>(m_herd, pass.singleStatements);
     // Rows wait only where nothing but the pass writes the history meanwhile: a trigger on
     // the pass's other tables could.
-    if (pass.singleStatements && NoTriggers(m_herd))
+    const bool many = pass.singleStatements && NoTriggers(m_herd);
+    // The statements of the pass before serve again on the same connection: preparing the
+    // insert of many rows costs as much as a good many of its rows.
+    const std::shared_ptr<THistoryWrites> &kept = m_historyWrites;
+    if (kept && kept->handle == SqliteDb::handle(m_herd) && kept->singleStatements == pass.singleStatements &&
+        bool(kept->insertMany) == many) {
+        kept->waiting.clear();
+        pass.writes = kept;
+        return pass;
+    }
+    pass.writes = std::make_shared<THistoryWrites>(m_herd, pass.singleStatements);
+    if (many)
         pass.writes->insertMany = std::make_unique<TPassStatement>(m_herd, THistoryWrites::InsertManySql());
+    m_historyWrites = pass.writes;
     return pass;
 }
 
@@ -324,13 +340,15 @@ void TEventUpdate::ReconcileHistory(const THistoryPass &pass, const QString &ani
 
 void TEventUpdate::SaveCalvingEvents()
 {
-    // The columns the pass reads, at these positions (the running number for the order).
-    enum : int { DAKALVN, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR, IDKKOEN, IDKOERA, KDFLOSS, KDKANV, KVKALV, KDRAS1F,
-                 KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF, IDBONR };
-    static const char *const columns[] = {"DAKALVN", "IDFOR",   "IDKOEN",    "IDBES",   "IDONR",   "IDFAAR",  "IDKKOEN",
-                                          "IDKOERA", "KDFLOSS", "KDKANV",    "KVKALV",  "KDRAS1F", "KDRAS2F",
-                                          "FIDTJCENT", "FKDTJUR", "FIDSTAM", "FBETJUR", "IDBESF",  "IDONRF", "IDBONR"};
-    const std::vector<TRow> rows = SortedStagingRows(m_common, Calvings, m_forBesKey, columns, {DAKALVN, IDBONR, IDKOERA});
+    // The columns the pass reads, at their positions of CalvingColumns (the running number
+    // for the order).
+    using namespace CalvingColumn;
+    // The rows as the first calving pass read them where the table still holds just those.
+    const std::shared_ptr<TStagingRead> kept = std::exchange(m_calvingRows, nullptr);
+    const std::vector<TRow> rows =
+        kept && kept->Current()
+            ? kept->TakeSorted({{DAKALVN, false}, {IDBONR, false}, {IDKOERA, false}})
+            : SortedStagingRows(m_common, Calvings, m_forBesKey, CalvingColumns, {DAKALVN, IDBONR, IDKOERA});
     const QDate earliest = EarliestDate(rows, DAKALVN);
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
@@ -394,6 +412,8 @@ void TEventUpdate::SaveServiceEvents()
     // in a row.
     using namespace EventColumn;
     constexpr int moreKeys = KDTJUR - KDHAETYP + 1;
+    // The last pass of the history: its statements are not kept past it.
+    const auto releaseHistoryWrites = qScopeGuard([this] { m_historyWrites.reset(); });
     // The rows as the event pass read them where the table still holds just those.
     const std::shared_ptr<TStagingRead> kept = std::exchange(m_eventRows, nullptr);
     const std::vector<TRow> rows = kept && kept->Current()

@@ -112,6 +112,11 @@ struct TSortValue {
     const QVariant *value = nullptr; // the text or the blob
 };
 
+// The texts among the values (a column's, one in every step of stride) numbered in their
+// order (CompareTexts) in place of their whole number: the sort then compares two numbers
+// where it would compare two texts, and a column repeats its texts (dates, codes) often.
+void RankTexts(std::vector<TSortValue> &values, std::size_t first, std::size_t stride);
+
 // null: whether the value is NULL (one read from a text column cannot tell NULL from an
 // empty text).
 TSortValue SortValueOf(const QVariant &value, bool null)
@@ -183,14 +188,30 @@ int CompareSortValues(const TSortValue &a, const TSortValue &b)
     switch (a.rank) {
     case TSortValue::Null: return 0;
     case TSortValue::Number: return CompareNumbers(a, b);
-    case TSortValue::Text:
-        return CompareTexts(*static_cast<const QString *>(a.value->constData()),
-                            *static_cast<const QString *>(b.value->constData()));
+    case TSortValue::Text: return Sign(a.whole < b.whole, a.whole > b.whole); // ranked by RankTexts
     case TSortValue::Blob: break;
     }
     const QByteArray x = a.value->toByteArray(), y = b.value->toByteArray();
     const int bytes = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
     return bytes != 0 ? Sign(bytes < 0, bytes > 0) : Sign(x.size() < y.size(), x.size() > y.size());
+}
+
+void RankTexts(std::vector<TSortValue> &values, std::size_t first, std::size_t stride)
+{
+    QHash<QStringView, qint64> ranks;
+    for (std::size_t i = first; i < values.size(); i += stride)
+        if (values[i].rank == TSortValue::Text)
+            ranks.insert(*static_cast<const QString *>(values[i].value->constData()), 0);
+    std::vector<QStringView> distinct;
+    distinct.reserve(std::size_t(ranks.size()));
+    for (auto it = ranks.cbegin(); it != ranks.cend(); ++it)
+        distinct.push_back(it.key());
+    std::sort(distinct.begin(), distinct.end(), [](QStringView a, QStringView b) { return CompareTexts(a, b) < 0; });
+    for (std::size_t r = 0; r < distinct.size(); ++r)
+        ranks[distinct[r]] = qint64(r);
+    for (std::size_t i = first; i < values.size(); i += stride)
+        if (values[i].rank == TSortValue::Text)
+            values[i].whole = ranks.value(*static_cast<const QString *>(values[i].value->constData()));
 }
 
 } // namespace
@@ -285,6 +306,8 @@ std::vector<std::size_t> TStagingRead::Order(const std::vector<TSortKey> &sortBy
     for (std::size_t r = 0; r < m_rows.size(); ++r)
         for (std::size_t k = 0; k < keys; ++k)
             sortValues.push_back(SortValueOf(m_rows[r].at(sortBy[k].position), m_nulls[r * m_keys.size() + at[k]]));
+    for (std::size_t k = 0; k < keys; ++k)
+        RankTexts(sortValues, k, keys);
     std::vector<std::size_t> order(m_rows.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;

@@ -31,6 +31,17 @@ namespace EventUpdateRows {
 inline const QString Calvings = QStringLiteral("dv_b86003");
 inline const QString Events = QStringLiteral("dv_b86050");
 
+// The columns of the calvings that the calving passes read, at these positions (the running
+// number for the order).
+namespace CalvingColumn {
+enum : int { DAKALVN, IDFOR, IDKOEN, IDBES, IDONR, IDFAAR, IDKKOEN, IDKOERA, KDFLOSS, KDKANV, KVKALV, KDRAS1F,
+             KDRAS2F, FIDTJCENT, FKDTJUR, FIDSTAM, FBETJUR, IDBESF, IDONRF, IDBONR };
+}
+inline const char *const CalvingColumns[] = {"DAKALVN",   "IDFOR",   "IDKOEN",  "IDBES",   "IDONR",
+                                             "IDFAAR",    "IDKKOEN", "IDKOERA", "KDFLOSS", "KDKANV",
+                                             "KVKALV",    "KDRAS1F", "KDRAS2F", "FIDTJCENT", "FKDTJUR",
+                                             "FIDSTAM",   "FBETJUR", "IDBESF",  "IDONRF",  "IDBONR"};
+
 // The columns of the reproduction events that the event passes read, at these positions;
 // the further keys of a service come in a row, from KDHAETYP to KDTJUR.
 namespace EventColumn {

@@ -201,10 +201,15 @@ bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayW
         m_openTestNo = 0;
         return false;
     }
+    // A day of the test before the file's is mostly there: it is set by its key (the
+    // values, then the key), which costs less than the append that finds it there and
+    // does the same, and appended when it is not there.
+    bool valuesFirst = testNo == m_setFirstTest;
     // The key and the values are bound from one list, which keeps its room from day to day.
     QVariantList &bound = m_bound;
     bound.clear();
-    bound << animalId << testNo;
+    if (!valuesFirst)
+        bound << animalId << testNo;
     try {
         appendValues(bound);
     } catch (const std::exception &) {
@@ -214,14 +219,31 @@ bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayW
             throw;
         return false;
     }
-    const TTestDayWrite &write = writeFor(bound.size() - 2);
+    const TTestDayWrite &write = writeFor(bound.size() - (valuesFirst ? 0 : 2));
+    // The list as the append binds it: the key, then the values.
+    const auto keyFirst = [&] {
+        if (!std::exchange(valuesFirst, false))
+            return;
+        bound.remove(bound.size() - 2, 2);
+        bound.prepend(testNo);
+        bound.prepend(animalId);
+    };
     try {
-        m_statements->Exec(write.upsert, bound);
+        bool set = false;
+        if (valuesFirst) {
+            bound << animalId << testNo;
+            set = m_statements->Exec(write.update, bound) != 0;
+        }
+        if (!set) {
+            keyFirst();
+            m_statements->Exec(write.upsert, bound);
+        }
     } catch (const DbError &) {
         // Opened on its own, the row is passed over when it cannot be appended, and a
         // write that fails after the opening stops the run.
         if (!OpenTestDay(animalId, testNo))
             return false;
+        keyFirst();
         QVariantList updated = bound.mid(2);
         updated << animalId << testNo;
         if (m_statements->Exec(write.update, updated) == 0)
@@ -237,7 +259,50 @@ namespace {
 
 double UreaOrNone(const QVariant &urea) { return urea.isNull() ? -1 : urea.toDouble(); }
 
+// Whether an UPDATE of a test day's columns by its key does all that the append which
+// finds the day there does: no trigger on the table (the append fires its INSERT
+// triggers also then), and no constraint that the append's new row must meet but the
+// day's own row need not (CHECK, NOT NULL beyond the key, a foreign key, a unique index
+// besides the key).
+bool TestDaysSetAsAppended(const QSqlDatabase &herd)
+{
+    auto triggers = Select(herd, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = "
+                                                "'dv_indpmfod' COLLATE NOCASE UNION ALL SELECT 1 FROM "
+                                                "sqlite_temp_schema WHERE type = 'trigger' AND tbl_name = "
+                                                "'dv_indpmfod' COLLATE NOCASE"));
+    if (triggers.next())
+        return false;
+    auto table = Select(herd, QStringLiteral("SELECT upper(sql) FROM sqlite_schema WHERE type = 'table' AND name = "
+                                             "'dv_indpmfod' COLLATE NOCASE"));
+    if (!table.next())
+        return false;
+    const QString created = table.value(0).toString();
+    if (created.contains(QLatin1String("CHECK")) || created.contains(QLatin1String("REFERENCES")))
+        return false;
+    auto refusing = Select(herd, QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_info('dv_indpmfod') WHERE "
+                                                "\"notnull\" AND upper(name) NOT IN ('IDFODID', 'IDPNR')) + "
+                                                "(SELECT count(*) FROM pragma_index_list('dv_indpmfod') WHERE "
+                                                "\"unique\" AND origin <> 'pk') + "
+                                                "(SELECT count(*) FROM pragma_foreign_key_list('dv_indpmfod'))"));
+    return refusing.next() && refusing.value(0).toLongLong() == 0;
+}
+
 } // namespace
+
+void TTestDayUpdate::BeginSummaryTestDays(int fileTestNo)
+{
+    m_setFirstTest = 0;
+    if (fileTestNo == 0)
+        return;
+    try {
+        if (TestDaysSetAsAppended(m_herd))
+            m_setFirstTest = DecYearMonth(fileTestNo, 1);
+    } catch (const DbError &) {
+        // The walk's own writes meet what the reads met, as they always did.
+    }
+}
+
+void TTestDayUpdate::EndSummaryTestDays() { m_setFirstTest = 0; }
 
 void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals,
                                            const QDate &prevTestDate)
@@ -318,20 +383,35 @@ const QLatin1String TestDayNumber("ROUNDEDINT(IDPNR)");
 // The test-day records of the herd in the file in the order they are applied (animal,
 // test descending, then as stored), each with the values UpdateTestDayValues gives one
 // record: without a yield (no code, 5 or 8) only the code, the misc code and the
-// other-herd mark. Test 0 opens no test day. The staging table is read over its own
-// index, which gives that order without a sort. Each value is one call of a test-day
-// function on the record's columns (the code, blank test, yield test and limits are
-// worked out inside it): a CASE for each would cost the statement several steps per
-// value and record. One bound value: the herd key.
-QString TestDayRecordsSql()
+// other-herd mark. Test 0 opens no test day: records of test 0 are passed over, a test the
+// caller leaves out when it knows there is no such record (the test is worked out for
+// every record of the herd). The staging table is read over its own index, which gives
+// that order without a sort. Each value is one call of a test-day function on the
+// record's columns (the code, blank test, yield test and limits are worked out inside
+// it): a CASE for each would cost the statement several steps per value and record. One
+// bound value: the herd key.
+QString TestDayRecordsSql(bool withTestZero)
 {
     return QStringLiteral(
                "SELECT %1, %2, 0, TESTDAYCODE(KDAVKAST), KDDIVMAS, TESTDAYYIELD(KDAVKAST, VIKGMJ),"
                " TESTDAYECM(KDAVKAST, VIKGMJ, PCFETT, PCPROT), TESTDAYYIELD(KDAVKAST, PCFETT),"
                " TESTDAYYIELD(KDAVKAST, PCPROT), TESTDAYCOUNT(KDAVKAST, ANCELL), TESTDAYCOUNT(KDAVKAST, ANCELLK),"
                " TESTDAYUDDER(KDAVKAST, KDJUVKL), TESTDAYUREA(KDAVKAST, UREA, VIKGMJ), TESTDAYMARK(KDANBES)"
-               " FROM %3.dv_b86002 WHERE IDBFORBES = ? AND %2 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid")
-        .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema);
+               " FROM %3.dv_b86002 WHERE IDBFORBES = ?%4 ORDER BY IDBONR, IDPNR DESC, rowid")
+        .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema,
+             withTestZero ? QStringLiteral(" AND %1 <> 0").arg(TestDayNumber) : QString());
+}
+
+// True when the tests TESTRECORDS lists (its first list, "[[t1,t2,...],[...]]") hold test 0.
+bool ListsTestZero(QStringView records)
+{
+    const qsizetype end = records.indexOf(u']');
+    if (!records.startsWith(u"[[") || end < 0)
+        return true; // not a list of ours: assume the worst
+    for (QStringView test : records.sliced(2, end - 2).tokenize(u','))
+        if (test == u"0")
+            return true;
+    return false;
 }
 
 } // namespace
@@ -370,8 +450,11 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
             TAnimalRow animal = animals.ReadAnimal(id);
             if (animal.isNew)
                 continue;
+            // A number is never blank: only a text (or blob) is looked at as text.
             const QVariant code = row.value(5);
-            const bool codeEmpty = code.isNull() || code.toString().trimmed().isEmpty();
+            const int codeType = code.typeId();
+            const bool codeEmpty = code.isNull() || (codeType != QMetaType::LongLong && codeType != QMetaType::Double
+                                                     && code.toString().trimmed().isEmpty());
             animals.UpdateYieldTargets(animal, codeEmpty ? QVariant() : QVariant(code.toInt()), 1,
                                        row.value(6).toDouble(), row.value(7).toDouble(), row.value(8).toDouble(),
                                        row.value(9));
@@ -419,6 +502,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // (animal group 0), one it has takes the values, and of two records of the same test
     // the later one's stay. A test day that holds the values already is left as it is:
     // a monthly file repeats the year's tests, and rewriting them would only dirty pages.
+    // The records are told apart from test 0 only where the read above met that test.
     Exec(m_herd,
          QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, "
                         "PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
@@ -433,7 +517,7 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
                         "OR ANCELL IS NOT excluded.ANCELL OR ANCELLKORR IS NOT excluded.ANCELLKORR "
                         "OR KDJUVKLASS IS NOT excluded.KDJUVKLASS OR UREA IS NOT excluded.UREA "
                         "OR KDANBES IS NOT excluded.KDANBES")
-             .arg(TestDayRecordsSql()),
+             .arg(TestDayRecordsSql(ListsTestZero(fileRecords))),
          {m_forBesKey});
 }
 

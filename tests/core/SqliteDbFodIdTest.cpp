@@ -97,24 +97,28 @@ TEST(SqliteDb, FodIdStaysItsOwnWhereAStatementKeepsIt)
     for (const char *column : {"a", "b", "c", "d", "e"})
         parts << part.arg(QLatin1String(column));
     const QString printfForm = QStringLiteral("printf('%02d%06d%04d%02d%d', ") + parts.join(u',') + u')';
-    const QString fodId = QStringLiteral("FODID(a, b, c, d, e)");
-    const auto value = [&](const QString &sql) { return SqliteDb::selectValue(db, sql).toString().toStdString(); };
-    const auto both = [&](const QString &sql) {
-        const std::string ours = value(QString(sql).replace(QLatin1String("<id>"), fodId));
-        EXPECT_EQ(ours, value(QString(sql).replace(QLatin1String("<id>"), printfForm))) << sql.toStdString();
-        return ours;
-    };
-    EXPECT_EQ(both(QStringLiteral("SELECT COUNT(DISTINCT <id>) FROM parts")), "20000");
-    both(QStringLiteral("SELECT MAX(<id>) || MIN(<id>) FROM parts"));
-    both(QStringLiteral("SELECT MAX(<id>) || MIN(<id>) FROM (SELECT * FROM parts ORDER BY n DESC)"));
-    both(QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT <id> AS id, n FROM parts ORDER BY n LIMIT -1) "
-                        "WHERE n % 997 = 0"));
-    both(QStringLiteral("SELECT group_concat(x.id || y.id, ',') FROM (SELECT <id> AS id, n FROM parts LIMIT -1) x "
-                        "JOIN (SELECT <id> AS id, n FROM parts LIMIT -1) y ON y.n = x.n + 1 WHERE x.n % 1999 = 0"));
-    EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT COUNT(*) FROM parts WHERE %1 IS NOT %2")
-                                            .arg(fodId, printfForm))
-                  .toInt(),
-              0);
+    // VALUEFODID keeps its identities the same way; for these parts (none below 0, the herd
+    // rounded from a half up) it forms the same text as FODID.
+    for (const QString fodId : {QStringLiteral("FODID(a, b, c, d, e)"), QStringLiteral("VALUEFODID(a, b, c, d, e)")}) {
+        SCOPED_TRACE(fodId.toStdString());
+        const auto value = [&](const QString &sql) { return SqliteDb::selectValue(db, sql).toString().toStdString(); };
+        const auto both = [&](const QString &sql) {
+            const std::string ours = value(QString(sql).replace(QLatin1String("<id>"), fodId));
+            EXPECT_EQ(ours, value(QString(sql).replace(QLatin1String("<id>"), printfForm))) << sql.toStdString();
+            return ours;
+        };
+        EXPECT_EQ(both(QStringLiteral("SELECT COUNT(DISTINCT <id>) FROM parts")), "20000");
+        both(QStringLiteral("SELECT MAX(<id>) || MIN(<id>) FROM parts"));
+        both(QStringLiteral("SELECT MAX(<id>) || MIN(<id>) FROM (SELECT * FROM parts ORDER BY n DESC)"));
+        both(QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT <id> AS id, n FROM parts ORDER BY n LIMIT -1) "
+                            "WHERE n % 997 = 0"));
+        both(QStringLiteral("SELECT group_concat(x.id || y.id, ',') FROM (SELECT <id> AS id, n FROM parts LIMIT -1) x "
+                            "JOIN (SELECT <id> AS id, n FROM parts LIMIT -1) y ON y.n = x.n + 1 WHERE x.n % 1999 = 0"));
+        EXPECT_EQ(SqliteDb::selectValue(db, QStringLiteral("SELECT COUNT(*) FROM parts WHERE %1 IS NOT %2")
+                                                .arg(fodId, printfForm))
+                      .toInt(),
+                  0);
+    }
 }
 
 } // namespace

@@ -1108,3 +1108,39 @@ TEST_F(EventUpdateTest, TheServicePassReadsTheEventsAgainWhenTheyChangedAfterThe
 }
 
 } // namespace
+
+namespace {
+
+// The calf pass takes the calvings as the first calving pass read them only while the
+// staging table is unchanged; otherwise it reads the table again. Either way the first
+// pass takes each cow's newest calving.
+TEST_F(EventUpdateTest, TheCalfPassReadsTheCalvingsAgainWhenTheyChangedAfterTheFirstCalvingPass)
+{
+    for (const bool changed : {false, true}) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indkalv");
+        exec("DELETE FROM dv_indhaend");
+        clearStaging();
+        addCow(1, {{"DAKALV", "2024-01-01"}});
+        addCow(2, {{"DAKALV", "2024-01-01"}});
+        calving(1, "2025-03-01", {{"IDKOERA", 41}});
+        calving(1, "2025-03-01", {{"IDKOERA", 40}});
+        calving(2, "2025-02-01", {{"IDKOERA", 50}});
+        calving(2, "2025-04-01", {{"IDKOERA", 51}});
+        events->UpdateCalvings();
+        if (changed) {
+            SqliteDb::exec(common(), "UPDATE dv_b86003 SET IDKOERA = 45 WHERE IDKOERA = 41");
+            calving(2, "2025-05-01", {{"IDKOERA", 52}});
+        }
+        events->SaveCalvingEvents();
+        EXPECT_EQ(rows("SELECT DAKALV FROM dv_indakt ORDER BY IDFODID"), (QStringList{"2025-03-01", "2025-04-01"}));
+        QStringList expected{cow(2) + "|2025-02-01|1|50", cow(1) + "|2025-03-01|1|40",
+                             cow(1) + "|2025-03-01|2|" + (changed ? "45" : "41"), cow(2) + "|2025-04-01|1|51"};
+        if (changed)
+            expected << cow(2) + "|2025-05-01|1|52";
+        EXPECT_EQ(rows("SELECT IDFODID, DAHAEND, IDKALVNR, IDKOERA FROM dv_indkalv ORDER BY rowid"), expected)
+            << (changed ? "changed" : "unchanged");
+    }
+}
+
+} // namespace
