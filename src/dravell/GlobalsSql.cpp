@@ -600,7 +600,8 @@ bool TStatement::step()
 
 void TStatement::reset()
 {
-    // The bindings stay: every run binds each parameter anew before it steps.
+    // The bindings stay: every run binds its values before it steps, and bind leaves a
+    // parameter that holds its value already.
     sqlite3_reset(m_stmt);
 }
 
