@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -168,18 +169,24 @@ void resultFodId(sqlite3_context *context, const TFodIds::TParts &parts, Format 
 {
     auto *ids = static_cast<TFodIds *>(sqlite3_user_data(context));
     if (!ids->last || parts != ids->lastParts) {
-        auto found = ids->kept.find(parts);
-        if (found == ids->kept.end()) {
-            std::string text = format(parts);
-            if (ids->kept.size() >= TFodIds::MaxKept) {
-                ids->last = nullptr;
-                sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
-                return;
+        try { // no exception may pass through SQLite
+            auto found = ids->kept.find(parts);
+            if (found == ids->kept.end()) {
+                std::string text = format(parts);
+                if (ids->kept.size() >= TFodIds::MaxKept) {
+                    ids->last = nullptr;
+                    sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                    return;
+                }
+                found = ids->kept.emplace(parts, std::move(text)).first;
             }
-            found = ids->kept.emplace(parts, std::move(text)).first;
+            ids->last = &found->second;
+            ids->lastParts = parts;
+        } catch (const std::bad_alloc &) {
+            ids->last = nullptr;
+            sqlite3_result_error_nomem(context);
+            return;
         }
-        ids->last = &found->second;
-        ids->lastParts = parts;
     }
     sqlite3_result_text(context, ids->last->data(), int(ids->last->size()), SQLITE_STATIC);
 }
@@ -395,15 +402,19 @@ void testRecordsStep(sqlite3_context *context, int, sqlite3_value **args)
         sqlite3_result_error_nomem(context);
         return;
     }
-    if (!*state)
-        *state = new TTestRecords;
-    TTestRecords &records = **state;
-    const sqlite3_int64 test = fodIdPart(args[0]);
-    if (records.tests.empty() || records.tests.back() != test) // an animal's records come test by test
-        if (records.met.insert(test).second)
-            records.tests.push_back(test);
-    if (sqlite3_value_type(args[2]) != SQLITE_NULL && test == sqlite3_value_int64(args[2]))
-        records.rows.push_back(sqlite3_value_int64(args[1]));
+    try { // no exception may pass through SQLite
+        if (!*state)
+            *state = new TTestRecords;
+        TTestRecords &records = **state;
+        const sqlite3_int64 test = fodIdPart(args[0]);
+        if (records.tests.empty() || records.tests.back() != test) // an animal's records come test by test
+            if (records.met.insert(test).second)
+                records.tests.push_back(test);
+        if (sqlite3_value_type(args[2]) != SQLITE_NULL && test == sqlite3_value_int64(args[2]))
+            records.rows.push_back(sqlite3_value_int64(args[1]));
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    }
 }
 
 void appendNumbers(std::string &json, const std::vector<sqlite3_int64> &numbers)
@@ -421,17 +432,21 @@ void testRecordsFinal(sqlite3_context *context)
 {
     auto **state = static_cast<TTestRecords **>(sqlite3_aggregate_context(context, 0));
     static const TTestRecords none;
-    const TTestRecords &records = state && *state ? **state : none;
-    std::string json = "[";
-    appendNumbers(json, records.tests);
-    json += ',';
-    appendNumbers(json, records.rows);
-    json += ']';
+    try {
+        const TTestRecords &records = state && *state ? **state : none;
+        std::string json = "[";
+        appendNumbers(json, records.tests);
+        json += ',';
+        appendNumbers(json, records.rows);
+        json += ']';
+        sqlite3_result_text(context, json.data(), int(json.size()), SQLITE_TRANSIENT);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    }
     if (state) {
         delete *state;
         *state = nullptr;
     }
-    sqlite3_result_text(context, json.data(), int(json.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace

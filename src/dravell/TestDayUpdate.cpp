@@ -201,10 +201,16 @@ bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayW
         m_openTestNo = 0;
         return false;
     }
+    // A day of the test before the file's is mostly there (and one of the file's test
+    // when the herd holds that test): it is set by its key (the values, then the key),
+    // which costs less than the append that finds it there and does the same, and
+    // appended when it is not there.
+    bool valuesFirst = testNo == m_setFirstTests[0] || testNo == m_setFirstTests[1];
     // The key and the values are bound from one list, which keeps its room from day to day.
     QVariantList &bound = m_bound;
     bound.clear();
-    bound << animalId << testNo;
+    if (!valuesFirst)
+        bound << animalId << testNo;
     try {
         appendValues(bound);
     } catch (const std::exception &) {
@@ -214,14 +220,31 @@ bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayW
             throw;
         return false;
     }
-    const TTestDayWrite &write = writeFor(bound.size() - 2);
+    const TTestDayWrite &write = writeFor(bound.size() - (valuesFirst ? 0 : 2));
+    // The list as the append binds it: the key, then the values.
+    const auto keyFirst = [&] {
+        if (!std::exchange(valuesFirst, false))
+            return;
+        bound.remove(bound.size() - 2, 2);
+        bound.prepend(testNo);
+        bound.prepend(animalId);
+    };
     try {
-        m_statements->Exec(write.upsert, bound);
+        bool set = false;
+        if (valuesFirst) {
+            bound << animalId << testNo;
+            set = m_statements->Exec(write.update, bound) != 0;
+        }
+        if (!set) {
+            keyFirst();
+            m_statements->Exec(write.upsert, bound);
+        }
     } catch (const DbError &) {
         // Opened on its own, the row is passed over when it cannot be appended, and a
         // write that fails after the opening stops the run.
         if (!OpenTestDay(animalId, testNo))
             return false;
+        keyFirst();
         QVariantList updated = bound.mid(2);
         updated << animalId << testNo;
         if (m_statements->Exec(write.update, updated) == 0)
@@ -237,7 +260,58 @@ namespace {
 
 double UreaOrNone(const QVariant &urea) { return urea.isNull() ? -1 : urea.toDouble(); }
 
+// Whether an UPDATE of a test day's columns by its key does all that the append which
+// finds the day there does: no trigger on the table (the append fires its INSERT
+// triggers also then), and no constraint that the append's new row must meet but the
+// day's own row need not (CHECK, NOT NULL beyond the key, a foreign key, a unique index
+// besides the key).
+bool TestDaysSetAsAppended(const QSqlDatabase &herd)
+{
+    auto triggers = Select(herd, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = "
+                                                "'dv_indpmfod' COLLATE NOCASE UNION ALL SELECT 1 FROM "
+                                                "sqlite_temp_schema WHERE type = 'trigger' AND tbl_name = "
+                                                "'dv_indpmfod' COLLATE NOCASE"));
+    if (triggers.next())
+        return false;
+    auto table = Select(herd, QStringLiteral("SELECT upper(sql) FROM sqlite_schema WHERE type = 'table' AND name = "
+                                             "'dv_indpmfod' COLLATE NOCASE"));
+    if (!table.next())
+        return false;
+    const QString created = table.value(0).toString();
+    if (created.contains(QLatin1String("CHECK")) || created.contains(QLatin1String("REFERENCES")))
+        return false;
+    auto refusing = Select(herd, QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_info('dv_indpmfod') WHERE "
+                                                "\"notnull\" AND upper(name) NOT IN ('IDFODID', 'IDPNR')) + "
+                                                "(SELECT count(*) FROM pragma_index_list('dv_indpmfod') WHERE "
+                                                "\"unique\" AND origin <> 'pk') + "
+                                                "(SELECT count(*) FROM pragma_foreign_key_list('dv_indpmfod'))"));
+    return refusing.next() && refusing.value(0).toLongLong() == 0;
+}
+
 } // namespace
+
+void TTestDayUpdate::BeginSummaryTestDays(int fileTestNo, bool fileTestHeld)
+{
+    EndSummaryTestDays();
+    if (fileTestNo == 0)
+        return;
+    try {
+        if (!TestDaysSetAsAppended(m_herd))
+            return;
+    } catch (const DbError &) {
+        // The walk's own writes meet what the reads met, as they always did.
+        return;
+    }
+    m_setFirstTests[0] = DecYearMonth(fileTestNo, 1);
+    if (fileTestHeld)
+        m_setFirstTests[1] = fileTestNo;
+}
+
+void TTestDayUpdate::EndSummaryTestDays()
+{
+    m_setFirstTests[0] = 0;
+    m_setFirstTests[1] = 0;
+}
 
 void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals,
                                            const QDate &prevTestDate)

@@ -49,6 +49,11 @@ public:
     // The same for the row's animal as the caller named it (the row's animalId).
     void UpdateSummaryTestDays(const TStagingRow &row, const QString &animalId, const TAnimalUpdate &animals,
                                const QDate &prevTestDate);
+    // Around a walk of the summary rows: the walk sets a day of the test before the file's
+    // (which the herd mostly holds), and one of the file's test when the herd holds that
+    // test already, by its key before it appends it, where that does all the append would.
+    void BeginSummaryTestDays(int fileTestNo, bool fileTestHeld);
+    void EndSummaryTestDays();
     // The test-day records (dv_b86002) of the file: every test of every animal, and the
     // current yield of the animals tested at the file's test.
     void UpdateTestDayRecords(const TAnimalUpdate &animals);
@@ -90,6 +95,8 @@ private:
     int m_openTestNo = 0;
     // The key and values of the test day writeTestDay binds.
     QVariantList m_bound;
+    // The tests whose days the summary walk sets before it appends them; 0 for none.
+    int m_setFirstTests[2] = {0, 0};
 };
 
 } // namespace Dravell

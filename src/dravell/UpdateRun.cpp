@@ -39,6 +39,14 @@ const QStringList StagingTables{
     QStringLiteral("dv_b86060"), QStringLiteral("dv_b86295"), QStringLiteral("dv_b86296"),
     QStringLiteral("dv_b86503")};
 
+// The columns of a summary row (dv_b86010) that the passes read, in the table's order:
+// all but the herd key, the service's reserve codes and the dates no pass takes.
+const QString SummaryColumns = QStringLiteral(
+    "IDBONR, KVBROMFS, LAKTNRBROM, DASENKALV, LAKTNR, DASENINS, KDHAETYP, KDSEMBEH, ANINSBET, ANBEH, IDSENPNR, "
+    "KDAVKASTF, VIKGMJF, PCFETTF, PCPROTF, ANCELLF, ANCELLKF, KDJUVKLF, KDAVKASTS, VIKGMJS, PCFETTS, PCPROTS, "
+    "ANCELLS, ANCELLKS, KDJUVKLS, KDRAS1, KDRAS2, DASINDAT, KDDIVMASF, KDDIVMASS, DAPREVKALV, DAPREVSIN, UREAF, "
+    "UREAS, DAINK, IDFOR, IDBES, IDONR, IDFAAR, VILEVVIKT");
+
 bool BesvarFlag(const QSqlDatabase &herd, const char *column)
 {
     auto row = Select(herd, QStringLiteral("SELECT %1 FROM dv_besvar").arg(QLatin1String(column)));
@@ -142,7 +150,12 @@ QList<TStagingRow> TUpdateRun::stagingRowsWithAnimals(const QString &table, cons
                                                      QString (TStagingRow::*animalId)() const, QStringList &ids,
                                                      const QString &columns) const
 {
-    QList<TStagingRow> rows = stagingRows(table, order, columns);
+    return keepAnimalsOf(stagingRows(table, order, columns), animalId, ids);
+}
+
+QList<TStagingRow> TUpdateRun::keepAnimalsOf(QList<TStagingRow> rows, QString (TStagingRow::*animalId)() const,
+                                             QStringList &ids) const
+{
     ids.clear();
     ids.reserve(rows.size());
     for (const TStagingRow &row : rows)
@@ -164,8 +177,19 @@ void TUpdateRun::UpdateSummaryRows()
     m_takenSummaryIds.reset();
     QStringList ids;
     QStringList taken;
-    const QList<TStagingRow> rows =
-        stagingRowsWithAnimals(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), &TStagingRow::animalId, ids);
+    QList<TStagingRow> read;
+    try {
+        read = stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"), SummaryColumns);
+    } catch (const DbError &) {
+        // A table that lacks one of them: the rows whole, as before.
+        read = stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"));
+    }
+    const QList<TStagingRow> rows = keepAnimalsOf(std::move(read), &TStagingRow::animalId, ids);
+    // A file of a test the herd holds already brings the days of that test again.
+    m_testDays->BeginSummaryTestDays(FileTestNo, !NewTestInFile);
+    // What the test days held when the walk began serves this walk alone.
+    const std::unique_ptr<TTestDayUpdate, void (*)(TTestDayUpdate *)> endDays(
+        m_testDays.get(), [](TTestDayUpdate *days) { days->EndSummaryTestDays(); });
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TStagingRow &row = rows.at(i);
         const QString &id = ids.at(i);

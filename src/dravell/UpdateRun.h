@@ -117,6 +117,9 @@ private:
     QList<TStagingRow> stagingRowsWithAnimals(const QString &table, const QString &order,
                                               QString (TStagingRow::*animalId)() const, QStringList &ids,
                                               const QString &columns = QStringLiteral("*")) const;
+    // The rows, with the animals they name read once the same way.
+    QList<TStagingRow> keepAnimalsOf(QList<TStagingRow> rows, QString (TStagingRow::*animalId)() const,
+                                     QStringList &ids) const;
 
     TGlobals &m_globals;
     QSqlDatabase m_herd;

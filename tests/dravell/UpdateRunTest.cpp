@@ -204,6 +204,21 @@ TEST_F(UpdateRunTest, ServicesAreCountedAgainOnlyForTheAnimalsOfTheSummaryRowsTa
     EXPECT_EQ(animal("071234560022202", "DAINSBET, IFNULL(ANINSBET, 'NULL')"), "2025-10-01|7");
 }
 
+TEST_F(UpdateRunTest, ASummaryTableWithoutAColumnThePassesReadIsTakenAsItStands)
+{
+    // A column no row of this file fills, gone from the table: its rows are read whole,
+    // and the column reads as empty.
+    SqliteDb::exec(common(), QStringLiteral("ALTER TABLE dv_b86010 DROP COLUMN DAPREVSIN"));
+    stageTests();
+    stageSummary(12, {{"VIKGMJS", 31.5}});
+    stageRegister(12);
+
+    ASSERT_TRUE(run(update)) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(animal("071234560012202", "KDMAN, DAKALV, ANLAKT, VIKGMJK"), "0|2025-09-01|3|31.5");
+    EXPECT_EQ(rows("SELECT IDPNR, KDAVKAST, VIKGMJK FROM dv_indpmfod WHERE IDFODID = '071234560012202' AND IDPNR = 202503"),
+              QStringList{"202503|1|31.5"});
+}
+
 TEST_F(UpdateRunTest, OldAnimalRemovalTakesDeliveredCowsWithoutARegisterCategory)
 {
     exec("INSERT INTO dv_indakt (IDFODID, IDBONR, KDMAN) VALUES ('071234560030202', 30, NULL)");

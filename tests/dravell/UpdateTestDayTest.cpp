@@ -8,6 +8,8 @@
 #include "TestDayUpdate.h"
 #include "YnkBer.h"
 
+#include <sqlite3.h>
+
 using namespace Dravell;
 
 namespace {
@@ -272,6 +274,119 @@ TEST_F(UpdateTestDayTest, SummaryTestDaysThatRefuseTheOneStatementWriteGoInThrou
                    "FROM dv_indpmfod ORDER BY IDPNR"),
               (QStringList{QStringLiteral("202502|4|1|25|%1|NULL|NULL|20|NULL|NULL").arg(EcmKg(25, 0, 0)),
                            QStringLiteral("202503|0|2|30|%1|4|3|NULL|0|2").arg(EcmKg(30, 4, 3.4))}));
+}
+
+TEST_F(UpdateTestDayTest, SummaryTestDaysOfThePreviousTestAreSetByTheirKeyAsTheAppendSetsThem)
+{
+    // The summary rows of cows 12-18 (IDONR), the file's test 202503.
+    const auto summaryRow = [](int number, const QVariantMap &values) {
+        TStagingRow row;
+        row.values = {{"IDFOR", 7}, {"IDBES", 123456.0}, {"IDONR", number}, {"IDFAAR", 20}, {"IDSENPNR", 202503.0},
+                      {"KDAVKASTF", 1}, {"VIKGMJF", 25.0}, {"PCFETTF", 4.0}, {"PCPROTF", 3.3}, {"ANCELLF", 120.0},
+                      {"KDAVKASTS", 1}, {"VIKGMJS", 30.0}, {"PCFETTS", 4.1}, {"PCPROTS", 3.4}, {"KDJUVKLS", " 3 "},
+                      {"UREAS", 25}, {"KDDIVMASS", QStringLiteral("2")}, {"LAKTNR", 2}, {"LAKTNRBROM", 2},
+                      {"VILEVVIKT", 600}};
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            row.values.insert(it.key(), it.value());
+        return row;
+    };
+    const auto id = [](int number) { return QStringLiteral("0712345600%1").arg(number) + QStringLiteral("202"); };
+    // The walk's statements that set a day by its key.
+    struct TSets {
+        QStringList statements;
+        static int onStatement(unsigned, void *self, void *statement, void *)
+        {
+            const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+            if (text.startsWith(QLatin1String("UPDATE dv_indpmfod")))
+                static_cast<TSets *>(self)->statements << text;
+            return 0;
+        }
+    };
+    // Every test day as stored, with its row id and each value's storage class.
+    const auto testDays = [&] {
+        QStringList columns;
+        for (const QString &name : rows("SELECT name FROM pragma_table_info('dv_indpmfod')"))
+            columns << QStringLiteral("quote(%1)").arg(name);
+        return rows(QStringLiteral("SELECT rowid, %1 FROM dv_indpmfod ORDER BY rowid").arg(columns.join(u',')));
+    };
+    // byKey: 0 appends every day, 1 sets the previous test's days first, 2 those of the
+    // file's test too.
+    const auto walk = [&](int byKey, bool trigger, int *sets) {
+        exec("DELETE FROM dv_indpmfod");
+        exec("DELETE FROM dv_indakt");
+        exec("DROP TABLE IF EXISTS temp.appended");
+        exec("DROP TRIGGER IF EXISTS temp.counted");
+        for (int number = 12; number <= 18; ++number)
+            exec("INSERT INTO dv_indakt (IDFODID, KDAMKO, ANLAKT) VALUES (?, 1, ?)", {id(number), number % 3});
+        // Cows 12, 13 and 16 have both days, 14 the previous one, 17 none; the previous
+        // day of cow 15 and the file's of cow 18 are there under a blob of the identity.
+        for (const int number : {12, 13, 14, 16})
+            exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, VIKGMJK, KDAVKAST) VALUES (?, 202502, 3, 11, 2)",
+                 {id(number)});
+        for (const int number : {12, 13, 16})
+            exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, VIKGMJK, KDDIVMAS) VALUES (?, 202503, 5, 12.5, 7)",
+                 {id(number)});
+        exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (CAST(? AS BLOB), 202502, 9)", {id(15)});
+        exec("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP) VALUES (CAST(? AS BLOB), 202503, 8)", {id(18)});
+        if (trigger) {
+            exec("CREATE TEMP TABLE appended (IDFODID, IDPNR)");
+            exec("CREATE TEMP TRIGGER counted BEFORE INSERT ON main.dv_indpmfod "
+                 "BEGIN INSERT INTO appended VALUES (NEW.IDFODID, NEW.IDPNR); END");
+        }
+        TAnimalUpdate animals(*globals, herd(), common(), Key);
+        animals.FileTestNo = 202503;
+        animals.UpdWeightFromGirth = true;
+        TTestDayUpdate u = update();
+        // Cow 13's days already hold what her row brings; so does cow 12's previous day.
+        u.UpdateSummaryTestDays(summaryRow(13, {}), animals, QDate());
+        u.UpdateSummaryTestDays(summaryRow(12, {{"VIKGMJS", 31.0}}), animals, QDate());
+
+        TSets traced;
+        sqlite3 *handle = SqliteDb::handle(herd());
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &TSets::onStatement, &traced);
+        if (byKey > 0)
+            u.BeginSummaryTestDays(animals.FileTestNo, byKey == 2);
+        // A day gone since the walk began is appended again.
+        exec("DELETE FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = 202502", {id(14)});
+        for (const TStagingRow &row :
+             {summaryRow(12, {{"VIKGMJS", 32.5}, {"ANCELLS", 140.0}}), summaryRow(13, {}),
+              summaryRow(14, {{"KDAVKASTF", 2}, {"VIKGMJF", 25}}), summaryRow(15, {{"UREAS", QVariant()}}),
+              summaryRow(16, {{"IDSENPNR", 202501.0}, {"KDAVKASTS", 3}}), summaryRow(17, {{"VIKGMJS", 20.0}}),
+              summaryRow(17, {{"VIKGMJS", 21.0}, {"KDAVKASTS", 5}}), summaryRow(18, {})})
+            u.UpdateSummaryTestDays(row, animals, QDate());
+        u.EndSummaryTestDays();
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        *sets = int(traced.statements.size());
+        QStringList outcome = testDays();
+        if (trigger)
+            outcome << rows("SELECT quote(IDFODID), IDPNR FROM appended ORDER BY rowid");
+        return outcome;
+    };
+    int sets = 0;
+    const QStringList appended = walk(0, false, &sets);
+    EXPECT_EQ(sets, 0);
+    // Both days of each cow tested at the file's test are set first, and the file's day
+    // of cow 16: all but the appends of cows 14, 15, 17 (her first row) and 18 find
+    // their day.
+    EXPECT_EQ(walk(2, false, &sets), appended);
+    EXPECT_EQ(sets, 15);
+    EXPECT_EQ(walk(1, false, &sets), appended);
+    // The previous test's day of each cow tested at the file's test is set first: cows
+    // 12 and 13, 14 (gone, so appended again), 15 and 18 (none under the text, so
+    // appended), and 17 twice (appended by her first row).
+    EXPECT_EQ(sets, 7);
+    // The blob days stay, beside the new days.
+    EXPECT_EQ(rows("SELECT IDPNR, typeof(IDFODID), IDDJGRP FROM dv_indpmfod WHERE CAST(IDFODID AS TEXT) IN (?, ?) "
+                   "ORDER BY rowid",
+                   {id(15), id(18)}),
+              (QStringList{"202502|blob|9", "202503|blob|8", "202502|text|0", "202503|text|0", "202502|text|0",
+                           "202503|text|0"}));
+
+    // A trigger on the table sees each append, also one that finds its day there: the
+    // walk appends then, as it always did.
+    const QStringList appendedUnderTrigger = walk(0, true, &sets);
+    EXPECT_EQ(walk(2, true, &sets), appendedUnderTrigger);
+    EXPECT_EQ(sets, 0);
 }
 
 TEST_F(UpdateTestDayTest, TestDayRecordsWriteEveryTestAndTheCurrentYield)
