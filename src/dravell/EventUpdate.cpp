@@ -247,6 +247,15 @@ TEventUpdate::TEventUpdate(TGlobals &globals, TAnimalUpdate &animals, QSqlDataba
 {
 }
 
+TEventUpdate::~TEventUpdate()
+{
+    // A savepoint still marking animals kept for a service pass that did not come.
+    try {
+        DropHerdAnimals();
+    } catch (...) {
+    }
+}
+
 void TEventUpdate::NextStep() const
 {
     if (Step)

@@ -25,11 +25,15 @@ class TGlobals;
 class TAnimalUpdate;
 namespace EventUpdateRows {
 class TStagingRead;
+class TTriggers;
 }
 
 class TEventUpdate {
 public:
     TEventUpdate(TGlobals &globals, TAnimalUpdate &animals, QSqlDatabase herd, QSqlDatabase common, int forBesKey);
+    ~TEventUpdate();
+    TEventUpdate(const TEventUpdate &) = delete;
+    TEventUpdate &operator=(const TEventUpdate &) = delete;
 
     std::function<void()> Step;          // one progress step per staging row walked (may be empty)
 
@@ -69,7 +73,7 @@ private:
         // The history's writes, prepared once for the pass.
         std::shared_ptr<THistoryWrites> writes;
     };
-    THistoryPass BeginHistoryPass(int kind, const QDate &earliest) const;
+    THistoryPass BeginHistoryPass(int kind, const QDate &earliest, const EventUpdateRows::TTriggers &triggers) const;
     // Reconciles the service's date of an event kind with the user's dates in the history
     // within 30 days of it (not before the file's earliest date). held tells whether the
     // animal holds the user's date against the service (only asked for KeepWhenHeld).
@@ -85,6 +89,15 @@ private:
     // Empties the service's history of the kind, and the table's rows, from the date on
     // for the animals that have not left the herd.
     void ClearServiceHistory(int kind, const QString &table, const QDate &from);
+    // The animals in the herd that the calving pass read, kept for the service pass after
+    // it while nothing can have changed them: only inside a transaction, marked by a
+    // savepoint of its own, with the connection's count of changes and the schema's version.
+    struct THerdAnimals;
+    void KeepHerdAnimals(std::shared_ptr<const QSet<QString>> ids);
+    // The animals kept, where they are still those of the herd; none otherwise. Either way
+    // nothing is kept after.
+    std::shared_ptr<const QSet<QString>> TakeHerdAnimals();
+    void DropHerdAnimals();
 
     // The calvings as UpdateCalvings read them, for SaveCalvingEvents to take, and the
     // reproduction events as UpdateEvents read them, for SaveServiceEvents.
@@ -92,6 +105,7 @@ private:
     std::shared_ptr<EventUpdateRows::TStagingRead> m_eventRows;
     // The history's statements of the last pass, for the next one on the same connection.
     mutable std::shared_ptr<THistoryWrites> m_historyWrites;
+    std::shared_ptr<THerdAnimals> m_herdAnimals;
 
     TGlobals &m_globals;
     TAnimalUpdate &m_animals;

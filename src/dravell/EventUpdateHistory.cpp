@@ -4,6 +4,7 @@
 
 #include "AnimalUpdate.h"
 #include "EventUpdateRows.h"
+#include "Errors.h"
 #include "ExtUtils.h"
 #include "GlobalsSql.h"
 #include "SqliteDb.h"
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -78,21 +81,33 @@ size_t qHash(const TRowKey &key, size_t seed = 0)
 // pass appended or none, so the pass needs no look-up to find it.
 class TAppendedRows {
 public:
-    TAppendedRows(const QSqlDatabase &herd, const QDate &from, bool usable) : m_from(from)
+    // inHerd: the animals in the herd as a pass before read them, where they are still so;
+    // none to read them here.
+    TAppendedRows(const QSqlDatabase &herd, const TTriggers &triggers, const QDate &from, bool usable,
+                  std::shared_ptr<const QSet<QString>> inHerd = nullptr)
+        : m_from(from)
     {
         // A trigger could add rows the pass does not see.
-        m_usable = usable && from.isValid() && NoTriggers(herd);
+        m_usable = usable && from.isValid() && triggers.None();
         if (!m_usable)
             return;
+        if (inHerd) {
+            m_emptied = std::move(inHerd);
+            return;
+        }
+        auto animals = std::make_shared<QSet<QString>>();
         auto rows = Select(herd, QStringLiteral("SELECT IDFODID FROM dv_indakt WHERE DAUTG IS NULL"));
         while (rows.next())
-            m_emptied.insert(rows.value(0).toString());
+            animals->insert(rows.value(0).toString());
+        m_emptied = std::move(animals);
     }
     // Whether the pass knows the animal's rows of the date.
     bool Knows(const QString &id, const QDate &date) const
     {
-        return m_usable && date >= m_from && m_emptied.contains(id);
+        return m_usable && date >= m_from && m_emptied->contains(id);
     }
+    // The animals in the herd, as read for the pass; none where it does not use them.
+    std::shared_ptr<const QSet<QString>> InHerd() const { return m_usable ? m_emptied : nullptr; }
     // The key of a row: the animal, the date and count further key values (WholeOrEmpty).
     static TRowKey Key(const QString &id, const QDate &date, const QVariant *more, int count)
     {
@@ -115,7 +130,7 @@ public:
 private:
     QDate m_from;
     bool m_usable = false;
-    QSet<QString> m_emptied;
+    std::shared_ptr<const QSet<QString>> m_emptied;
     QHash<TRowKey, qint64> m_rows;
 };
 
@@ -177,6 +192,75 @@ struct TEventUpdate::THistoryWrites {
     QVariantList many;
 };
 
+// The animals in the herd as the calving pass read them, kept for the service pass.
+struct TEventUpdate::THerdAnimals {
+    std::shared_ptr<const QSet<QString>> ids;
+    sqlite3 *handle = nullptr;
+    qint64 changes = 0;
+    qint64 schemaVersion = -1;
+};
+
+namespace {
+
+// A savepoint of its own marks the time the animals were kept: undoing an outer savepoint,
+// or the transaction's end, takes it along, so that its release fails.
+const QString HerdAnimalsSavepoint = QStringLiteral("event_herd_animals");
+
+qint64 SchemaVersion(const QSqlDatabase &herd)
+{
+    auto rows = Select(herd, QStringLiteral("SELECT schema_version FROM pragma_schema_version"));
+    return rows.next() ? rows.value(0).toLongLong() : -1;
+}
+
+} // namespace
+
+void TEventUpdate::KeepHerdAnimals(std::shared_ptr<const QSet<QString>> ids)
+{
+    DropHerdAnimals();
+    sqlite3 *handle = SqliteDb::handle(m_herd);
+    // Only inside a transaction, where no other connection can change the herd and the
+    // savepoint marks what this one undoes.
+    if (!ids || !handle || sqlite3_get_autocommit(handle))
+        return;
+    Exec(m_herd, QStringLiteral("SAVEPOINT ") + HerdAnimalsSavepoint);
+    auto kept = std::make_shared<THerdAnimals>();
+    kept->ids = std::move(ids);
+    kept->handle = handle;
+    kept->schemaVersion = SchemaVersion(m_herd);
+    kept->changes = sqlite3_total_changes64(handle);
+    m_herdAnimals = std::move(kept);
+}
+
+std::shared_ptr<const QSet<QString>> TEventUpdate::TakeHerdAnimals()
+{
+    const std::shared_ptr<THerdAnimals> kept = std::exchange(m_herdAnimals, nullptr);
+    sqlite3 *handle = SqliteDb::handle(m_herd);
+    if (!kept || !handle || handle != kept->handle)
+        return nullptr;
+    // Still the animals read: no row written, no table made again, nothing undone since.
+    const bool unchanged =
+        sqlite3_total_changes64(handle) == kept->changes && SchemaVersion(m_herd) == kept->schemaVersion;
+    bool released = true;
+    try {
+        Exec(m_herd, QStringLiteral("RELEASE ") + HerdAnimalsSavepoint);
+    } catch (const TavoError &) {
+        released = false;
+    }
+    return unchanged && released ? kept->ids : nullptr;
+}
+
+void TEventUpdate::DropHerdAnimals()
+{
+    const std::shared_ptr<THerdAnimals> kept = std::exchange(m_herdAnimals, nullptr);
+    if (!kept || SqliteDb::handle(m_herd) != kept->handle)
+        return;
+    try {
+        Exec(m_herd, QStringLiteral("RELEASE ") + HerdAnimalsSavepoint);
+    } catch (const TavoError &) {
+        // gone with an outer savepoint or the transaction already
+    }
+}
+
 void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDate &from)
 {
     // Animals that have left the herd keep their history: the file may no longer report it.
@@ -200,7 +284,8 @@ void TEventUpdate::ClearServiceHistory(int kind, const QString &table, const QDa
          {from});
 }
 
-TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate &earliest) const
+TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate &earliest,
+                                                          const TTriggers &triggers) const
 {
     THistoryPass pass;
     pass.kind = kind;
@@ -209,7 +294,7 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
     // every row costs a look at the time zone each time.
     pass.now = QDateTime::currentDateTime();
     // Its writes are single statements of their own: only a trigger could keep part of one.
-    pass.singleStatements = SingleStatementUndone(m_herd, QStringLiteral("dv_indhaend"), {});
+    pass.singleStatements = SingleStatementUndone(m_herd, QStringLiteral("dv_indhaend"), {}, &triggers);
     // The set takes each animal once: the select need not sort them apart first. Only the
     // user's dates from the file's earliest on can be near a date of the service that the
     // pass reconciles, so the select walks the date index over the recent history alone.
@@ -220,7 +305,7 @@ TEventUpdate::THistoryPass TEventUpdate::BeginHistoryPass(int kind, const QDate 
         pass.withUserDates.insert(rows.value(0).toString());
     // Rows wait only where nothing but the pass writes the history meanwhile: a trigger on
     // the pass's other tables could.
-    const bool many = pass.singleStatements && NoTriggers(m_herd);
+    const bool many = pass.singleStatements && triggers.None();
     // The statements of the pass before serve again on the same connection: preparing the
     // insert of many rows costs as much as a good many of its rows.
     const std::shared_ptr<THistoryWrites> &kept = m_historyWrites;
@@ -353,7 +438,8 @@ void TEventUpdate::SaveCalvingEvents()
     if (earliest.isValid())
         ClearServiceHistory(CalvingKind, QStringLiteral("dv_indkalv"), earliest);
 
-    const THistoryPass pass = BeginHistoryPass(CalvingKind, earliest);
+    const TTriggers triggers(m_herd); // the pass makes none
+    const THistoryPass pass = BeginHistoryPass(CalvingKind, earliest, triggers);
     const QStringList keys{QStringLiteral("IDFODID"), QStringLiteral("DAHAEND"), QStringLiteral("IDKALVNR")};
     QStringList names{QStringLiteral("IDKKOEN"), QStringLiteral("IDKOERA"),  QStringLiteral("KDFLOSS"),
                       QStringLiteral("KDKANV"),  QStringLiteral("KVKALV"),   QStringLiteral("KDRAS1TJ"),
@@ -361,9 +447,10 @@ void TEventUpdate::SaveCalvingEvents()
                       QStringLiteral("IDSTAMTJ"), QStringLiteral("BETJUR")};
     const QStringList stamp{QStringLiteral("UPPDAV"), QStringLiteral("TSHAEND")};
     // The sire's identity is written only where the file gives one.
-    TRowWriter withSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + QStringList{QStringLiteral("FODIDF")} + stamp);
-    TRowWriter withoutSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + stamp);
-    TAppendedRows appended(m_herd, earliest, withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
+    TRowWriter withSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + QStringList{QStringLiteral("FODIDF")} + stamp,
+                        -1, &triggers);
+    TRowWriter withoutSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + stamp, -1, &triggers);
+    TAppendedRows appended(m_herd, triggers, earliest, withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
     const auto held = [this](const QString &id, const QDate &userDate) {
         const TAnimalRow animal = m_animals.ReadAnimal(id);
         return !animal.isNew && animal.date(QStringLiteral("DAKALV")) == userDate &&
@@ -404,6 +491,8 @@ void TEventUpdate::SaveCalvingEvents()
                          [&](const QDate &userDate) { return held(id, userDate); });
     }
     WriteWaitingHistory(pass, true);
+    // The service pass that follows asks the same of the same animals.
+    KeepHerdAnimals(appended.InHerd());
 }
 
 void TEventUpdate::SaveServiceEvents()
@@ -414,6 +503,9 @@ void TEventUpdate::SaveServiceEvents()
     constexpr int moreKeys = KDTJUR - KDHAETYP + 1;
     // The last pass of the history: its statements are not kept past it.
     const auto releaseHistoryWrites = qScopeGuard([this] { m_historyWrites.reset(); });
+    // The animals in the herd as the calving pass read them, taken before any write of this
+    // pass, while they still tell whether nothing has changed.
+    std::shared_ptr<const QSet<QString>> inHerd = TakeHerdAnimals();
     // The rows as the event pass read them where the table still holds just those.
     const std::shared_ptr<TStagingRead> kept = std::exchange(m_eventRows, nullptr);
     const std::vector<TRow> rows = kept && kept->Current()
@@ -423,7 +515,8 @@ void TEventUpdate::SaveServiceEvents()
     if (earliest.isValid())
         ClearServiceHistory(ServiceKind, QStringLiteral("dv_indinsbetdr"), earliest);
 
-    const THistoryPass pass = BeginHistoryPass(ServiceKind, earliest);
+    const TTriggers triggers(m_herd); // the pass makes none
+    const THistoryPass pass = BeginHistoryPass(ServiceKind, earliest, triggers);
     const QStringList keys{QStringLiteral("IDFODID"), QStringLiteral("DAHAEND"),   QStringLiteral("KDHAETYP"),
                            QStringLiteral("KDSEMUPP"), QStringLiteral("KDDRSTAT"), QStringLiteral("FIDTJCENT"),
                            QStringLiteral("FKDTJUR")};
@@ -432,8 +525,8 @@ void TEventUpdate::SaveServiceEvents()
                             QStringLiteral("BETJUR")};
     const QStringList stamp{QStringLiteral("UPPDAV"), QStringLiteral("TSHAEND")};
     TRowWriter withSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys,
-                        names + QStringList{QStringLiteral("FODIDF")} + stamp);
-    TRowWriter withoutSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys, names + stamp);
+                        names + QStringList{QStringLiteral("FODIDF")} + stamp, -1, &triggers);
+    TRowWriter withoutSire(m_herd, QStringLiteral("dv_indinsbetdr"), keys, names + stamp, -1, &triggers);
     // The pass can tell its rows apart only when every key value is one it can compare.
     const bool comparable = std::all_of(rows.begin(), rows.end(), [&](const TRow &row) {
         for (int c = KDHAETYP; c <= KDTJUR; ++c)
@@ -441,8 +534,8 @@ void TEventUpdate::SaveServiceEvents()
                 return false;
         return true;
     });
-    TAppendedRows appended(m_herd, earliest,
-                           comparable && withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
+    TAppendedRows appended(m_herd, triggers, earliest,
+                           comparable && withSire.TakesKnownRows() && withoutSire.TakesKnownRows(), std::move(inHerd));
     const auto held = [this](const QString &id, const QDate &userDate) {
         const TAnimalRow animal = m_animals.ReadAnimal(id);
         return !animal.isNew && animal.date(QStringLiteral("DAINSBET")) == userDate &&

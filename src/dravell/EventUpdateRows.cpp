@@ -466,16 +466,44 @@ bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work)
     return TryRow(herd, work, error);
 }
 
-bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &setColumns)
+TTriggers::TTriggers(const QSqlDatabase &herd)
 {
-    auto triggers = Select(herd,
-                           QStringLiteral("SELECT (SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'trigger' "
-                                          "AND tbl_name = ? COLLATE NOCASE) + (SELECT COUNT(*) FROM temp.sqlite_master "
-                                          "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE)"),
-                           {table, table});
-    if (!triggers.next() || triggers.value(0).toInt() != 0)
-        return false;
-    triggers.finish();
+    auto rows = Select(herd, QStringLiteral("SELECT tbl_name FROM main.sqlite_master WHERE type = 'trigger' "
+                                            "UNION ALL SELECT tbl_name FROM temp.sqlite_master WHERE type = 'trigger'"));
+    while (rows.next())
+        m_tables << rows.value(0).toString();
+}
+
+bool TTriggers::On(const QString &table) const
+{
+    // NOCASE folds the ASCII letters alone.
+    const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + 32) : c.unicode(); };
+    return std::any_of(m_tables.cbegin(), m_tables.cend(), [&](const QString &name) {
+        if (name.size() != table.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (fold(name[i]) != fold(table[i]))
+                return false;
+        return true;
+    });
+}
+
+bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &setColumns,
+                           const TTriggers *known)
+{
+    if (known) {
+        if (known->On(table))
+            return false;
+    } else {
+        auto triggers = Select(herd,
+                               QStringLiteral("SELECT (SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'trigger' "
+                                              "AND tbl_name = ? COLLATE NOCASE) + (SELECT COUNT(*) FROM temp.sqlite_master "
+                                              "WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE)"),
+                               {table, table});
+        if (!triggers.next() || triggers.value(0).toInt() != 0)
+            return false;
+        triggers.finish();
+    }
     // The connection's own record of the table: no statement needed.
     sqlite3 *handle = SqliteDb::handle(herd);
     if (!handle)
@@ -532,8 +560,8 @@ QString Marks(qsizetype count)
 } // namespace
 
 TRowWriter::TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
-                       const QStringList &columnNames, int searchedKeys)
-    : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, columnNames)),
+                       const QStringList &columnNames, int searchedKeys, const TTriggers *triggers)
+    : m_herd(herd), m_singleStatements(SingleStatementUndone(herd, table, columnNames, triggers)),
       m_keyCount(int(keyNames.size()))
 {
     QStringList where, sets;

@@ -183,11 +183,27 @@ bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work);
 // The same, with the error's text for a message.
 bool TryRow(const QSqlDatabase &herd, const std::function<void()> &work, QString &error);
 
+// The triggers of the herd's database (its own and temporary ones) by their tables, read
+// once for a pass that asks about them often: the pass itself makes none.
+class TTriggers {
+public:
+    explicit TTriggers(const QSqlDatabase &herd);
+    // Whether the database has no trigger at all.
+    bool None() const { return m_tables.empty(); }
+    // Whether a trigger is on the table, its name compared as SQLite's NOCASE compares it.
+    bool On(const QString &table) const;
+
+private:
+    QStringList m_tables;
+};
+
 // Whether a single statement on the table is undone by SQLite itself when it fails: the
 // table has no trigger (a trigger's RAISE(FAIL) keeps what the statement did so far).
 // setColumns: the columns a row's write sets after its keys; one of them NOT NULL could
 // make an append of the keys alone fail where the append of the whole row would not.
-bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &setColumns);
+// triggers: the database's triggers as read for the pass; none to ask the database.
+bool SingleStatementUndone(const QSqlDatabase &herd, const QString &table, const QStringList &setColumns,
+                           const TTriggers *triggers = nullptr);
 
 // Runs one statement of a row that SQLite undoes by itself when it fails, without a
 // savepoint. A database error gives false with its text; one that has cost the caller's
@@ -208,8 +224,9 @@ public:
     // searchedKeys: how many of the first keys the look-up may search an index by (all when
     // -1); the others are compared on the rows found. For a table whose index on a later key
     // holds many rows of one value, such as the diseases of one day of the whole herd.
+    // triggers: as for SingleStatementUndone.
     TRowWriter(const QSqlDatabase &herd, const QString &table, const QStringList &keyNames,
-               const QStringList &columnNames, int searchedKeys = -1);
+               const QStringList &columnNames, int searchedKeys = -1, const TTriggers *triggers = nullptr);
     ~TRowWriter();
     // The values of the next row to write: its keys, then its columns, in the order of the
     // names. Set them in place (the list keeps its size) and call Write or WriteKnown.

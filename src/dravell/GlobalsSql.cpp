@@ -12,7 +12,12 @@
 
 #include <sqlite3.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -93,6 +98,17 @@ struct TSqlTextEqual {
 struct TStatementPool {
     QString connection;
     std::unordered_map<TPoolText, TFreeStatements, TSqlTextHash, TSqlTextEqual> free;
+    // The entries of the texts leased last, each with the text as it was given: a caller
+    // that keeps its text (a pass's statement built once) gives the same string again, and
+    // its entry is found by that without hashing the text. Only texts with string data of
+    // their own are kept here; holding the data keeps it as it is (a change to a string
+    // that shares it makes a copy first).
+    struct TRecent {
+        QString text;
+        TFreeStatements *free = nullptr;
+    };
+    std::array<TRecent, 8> recent;
+    size_t nextRecent = 0;
 };
 
 namespace {
@@ -128,13 +144,38 @@ struct TLease {
     TFreeStatements *free = nullptr;
 };
 
-TLease lease(const QSqlDatabase &db, TStatementPool &pool, const QString &sql)
+// The block of string data a text holds; null for a literal's (or any text over
+// characters it does not own).
+const QArrayData *blockOf(const QString &text)
 {
+    return const_cast<QString &>(text).data_ptr().d_ptr();
+}
+
+// The pool's entry of the text.
+TFreeStatements &entryOf(TStatementPool &pool, const QString &sql)
+{
+    const QArrayData *block = blockOf(sql);
+    if (block) {
+        for (const TStatementPool::TRecent &recent : pool.recent)
+            if (blockOf(recent.text) == block && recent.text.constData() == sql.constData()
+                && recent.text.size() == sql.size())
+                return *recent.free;
+    }
     const TSqlKey key(sql);
     auto entry = pool.free.find(key);
     if (entry == pool.free.end())
         entry = pool.free.emplace(TPoolText{sql, key.hash}, TFreeStatements()).first;
-    TFreeStatements &free = entry->second;
+    if (block) {
+        TStatementPool::TRecent &recent = pool.recent[pool.nextRecent++ % pool.recent.size()];
+        recent.text = sql;
+        recent.free = &entry->second;
+    }
+    return entry->second;
+}
+
+TLease lease(const QSqlDatabase &db, TStatementPool &pool, const QString &sql)
+{
+    TFreeStatements &free = entryOf(pool, sql);
     if (!free.empty()) {
         TLease lent{std::move(free.back()), &free};
         free.pop_back();
@@ -269,10 +310,23 @@ char *putIsoDateTime(char *out, const QDateTime &stamp)
 
 // ---------------------------------------------------------------- TStatement
 
+namespace {
+char *putUtf8(char *out, QStringView text);
+} // namespace
+
 TStatement::TStatement(sqlite3 *db, const QString &sql) : m_db(db)
 {
-    const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &m_stmt,
-                                        nullptr);
+    // The text as SQLite reads it, UTF-8 ending in NUL (which spares SQLite a copy of it);
+    // a text putUtf8 leaves to SQLite is given as UTF-16.
+    std::unique_ptr<char[]> utf8(new char[size_t(sql.size()) * 3 + 1]);
+    char *end = putUtf8(utf8.get(), sql);
+    int rc;
+    if (end) {
+        *end = '\0';
+        rc = sqlite3_prepare_v3(m_db, utf8.get(), int(end - utf8.get()) + 1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
+    } else {
+        rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
+    }
     if (rc != SQLITE_OK) {
         const DbError error = sqliteError(m_db, "Unable to execute statement");
         sqlite3_finalize(m_stmt);
@@ -298,22 +352,35 @@ char *putUtf8(char *out, QStringView text)
     const char16_t *const end = unit + text.size();
     if (unit != end && (*unit == 0xFEFF || *unit == 0xFFFE))
         return nullptr;
-    // Most bound texts are ASCII (identities, codes): four units at a time while all four
-    // are below 0x80.
-    while (end - unit >= 4) {
-        quint64 four;
-        std::memcpy(&four, unit, sizeof four);
-        if (four & 0xFF80FF80FF80FF80ull)
+    while (unit != end) {
+        // Most bound texts are ASCII (identities, codes, names with a letter or two
+        // beyond): eight or four units at a time while all of them are below 0x80.
+#ifdef __SSE2__
+        while (end - unit >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+            const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(eight, eight));
+            out += 8;
+            unit += 8;
+        }
+#endif
+        while (end - unit >= 4) {
+            quint64 four;
+            std::memcpy(&four, unit, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ull)
+                break;
+            out[0] = char(four);
+            out[1] = char(four >> 16);
+            out[2] = char(four >> 32);
+            out[3] = char(four >> 48);
+            out += 4;
+            unit += 4;
+        }
+        if (unit == end)
             break;
-        out[0] = char(four);
-        out[1] = char(four >> 16);
-        out[2] = char(four >> 32);
-        out[3] = char(four >> 48);
-        out += 4;
-        unit += 4;
-    }
-    for (; unit != end; ++unit) {
-        const char16_t c = *unit;
+        const char16_t c = *unit++;
         if (c < 0x80) {
             *out++ = char(c);
         } else if (c < 0x800) {
@@ -359,14 +426,30 @@ int TStatement::bindUtf8(int parameter, const char *bytes, size_t size)
     return sqlite3_bind_text(m_stmt, parameter, kept, int(size), SQLITE_STATIC);
 }
 
-// The binds below leave a parameter that holds the value already as it is. While a bind
-// runs the parameter's value is not known: a failure leaves it to be bound anew.
+// The binds below leave a parameter that holds the value already as it is (tested
+// inline; binding anew is a call of its own). While a bind runs the parameter's value is
+// not known: a failure leaves it to be bound anew.
 
-int TStatement::bindWhole(int parameter, qint64 whole)
+Q_ALWAYS_INLINE int TStatement::bindNull(TParameter &held, int parameter)
 {
-    TParameter &held = m_parameters[size_t(parameter - 1)];
+    if (held.kind == TParameter::Null)
+        return SQLITE_OK;
+    held.kind = TParameter::Unknown;
+    const int rc = sqlite3_bind_null(m_stmt, parameter);
+    if (rc == SQLITE_OK)
+        held.kind = TParameter::Null;
+    return rc;
+}
+
+Q_ALWAYS_INLINE int TStatement::bindWhole(TParameter &held, int parameter, qint64 whole)
+{
     if (held.kind == TParameter::Whole && held.bits == quint64(whole))
         return SQLITE_OK;
+    return bindWholeAnew(held, parameter, whole);
+}
+
+int TStatement::bindWholeAnew(TParameter &held, int parameter, qint64 whole)
+{
     held.kind = TParameter::Unknown;
     const int rc = sqlite3_bind_int64(m_stmt, parameter, whole);
     if (rc == SQLITE_OK) {
@@ -376,12 +459,11 @@ int TStatement::bindWhole(int parameter, qint64 whole)
     return rc;
 }
 
-int TStatement::bindReal(int parameter, double real)
+Q_ALWAYS_INLINE int TStatement::bindReal(TParameter &held, int parameter, double real)
 {
     // By its bits, so that -0.0 and 0.0 stay apart.
     quint64 bits;
     std::memcpy(&bits, &real, sizeof bits);
-    TParameter &held = m_parameters[size_t(parameter - 1)];
     if (held.kind == TParameter::Real && held.bits == bits)
         return SQLITE_OK;
     held.kind = TParameter::Unknown;
@@ -393,13 +475,17 @@ int TStatement::bindReal(int parameter, double real)
     return rc;
 }
 
-int TStatement::bindString(int parameter, const QString &text)
+Q_ALWAYS_INLINE int TStatement::bindString(TParameter &held, int parameter, const QString &text)
 {
-    TParameter &held = m_parameters[size_t(parameter - 1)];
     if (held.kind == TParameter::Text && held.text.size() == text.size()
         && (held.text.constData() == text.constData()
             || std::memcmp(held.text.constData(), text.constData(), size_t(text.size()) * sizeof(QChar)) == 0))
         return SQLITE_OK;
+    return bindStringAnew(held, parameter, text);
+}
+
+int TStatement::bindStringAnew(TParameter &held, int parameter, const QString &text)
+{
     held.kind = TParameter::Unknown;
     const int rc = bindText(parameter, text);
     if (rc == SQLITE_OK) {
@@ -413,9 +499,8 @@ int TStatement::bindString(int parameter, const QString &text)
     return rc;
 }
 
-int TStatement::bindDate(int parameter, const QDate &date, const QVariant &value)
+int TStatement::bindDate(TParameter &held, int parameter, const QDate &date, const QVariant &value)
 {
-    TParameter &held = m_parameters[size_t(parameter - 1)];
     const quint64 day = quint64(date.toJulianDay());
     if (held.kind == TParameter::Date && held.bits == day)
         return SQLITE_OK;
@@ -433,6 +518,30 @@ int TStatement::bindDate(int parameter, const QDate &date, const QVariant &value
     return rc;
 }
 
+// A value of a type bound through a conversion of its own, bound each time; as QtSql binds
+// it, NULL for a null one.
+int TStatement::bindOther(TParameter &held, int parameter, const QVariant &v, int type)
+{
+    if (boundAsNull(v, type))
+        return bindNull(held, parameter);
+    held.kind = TParameter::Unknown;
+    const void *data = v.constData();
+    switch (type) {
+    case QMetaType::QByteArray: {
+        const QByteArray *b = static_cast<const QByteArray *>(data);
+        return sqlite3_bind_blob(m_stmt, parameter, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime: {
+        char text[32];
+        if (const char *end = putIsoDateTime(text, *static_cast<const QDateTime *>(data)))
+            return bindUtf8(parameter, text, size_t(end - text));
+        return bindText(parameter, v.toDateTime().toString(Qt::ISODateWithMs));
+    }
+    case QMetaType::QTime: return bindText(parameter, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    default: return bindText(parameter, v.toString());
+    }
+}
+
 void TStatement::bind(const QVariantList &values)
 {
     const int count = sqlite3_bind_parameter_count(m_stmt);
@@ -440,54 +549,36 @@ void TStatement::bind(const QVariantList &values)
         throw DbError(QStringLiteral("Parameter count mismatch"));
     if (m_parameters.size() < size_t(count))
         m_parameters.resize(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const QVariant &v = values.at(i);
-        const int parameter = i + 1;
-        const void *data = v.constData();
-        int rc = SQLITE_OK;
+    TParameter *held = m_parameters.data();
+    const QVariant *value = values.constData();
+    for (int parameter = 1; parameter <= count; ++parameter, ++held, ++value) {
+        const QVariant &v = *value;
         const int type = TypeIdOf(v);
-        TParameter &held = m_parameters[size_t(i)];
-        if (boundAsNull(v, type)) {
-            if (held.kind == TParameter::Null)
-                continue;
-            held.kind = TParameter::Unknown;
-            rc = sqlite3_bind_null(m_stmt, parameter);
-            if (rc == SQLITE_OK)
-                held.kind = TParameter::Null;
+        const void *data = v.constData();
+        int rc;
+        // Each type as QtSql binds it, read in place; NULL for no value and for a null
+        // text or date. Int, Bool, UInt and LongLong all bind as SQLite's one whole-number
+        // form.
+        if (IsNullValue(v)) {
+            rc = bindNull(*held, parameter);
         } else {
-            // Each type as QtSql binds it, read in place. Int, Bool, UInt and LongLong all
-            // bind as SQLite's one whole-number form.
             switch (type) {
-            case QMetaType::Int: rc = bindWhole(parameter, *static_cast<const int *>(data)); break;
-            case QMetaType::Bool: rc = bindWhole(parameter, *static_cast<const bool *>(data) ? 1 : 0); break;
-            case QMetaType::Double: rc = bindReal(parameter, *static_cast<const double *>(data)); break;
-            case QMetaType::UInt: rc = bindWhole(parameter, qint64(*static_cast<const uint *>(data))); break;
-            case QMetaType::LongLong: rc = bindWhole(parameter, *static_cast<const qlonglong *>(data)); break;
-            case QMetaType::QString: rc = bindString(parameter, *static_cast<const QString *>(data)); break;
-            case QMetaType::QDate: rc = bindDate(parameter, *static_cast<const QDate *>(data), v); break;
-            default:
-                // The rarer types are bound each time.
-                held.kind = TParameter::Unknown;
-                switch (type) {
-                case QMetaType::QByteArray: {
-                    const QByteArray *b = static_cast<const QByteArray *>(data);
-                    rc = sqlite3_bind_blob(m_stmt, parameter, b->constData(), int(b->size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                case QMetaType::QDateTime: {
-                    char text[32];
-                    if (const char *end = putIsoDateTime(text, *static_cast<const QDateTime *>(data)))
-                        rc = bindUtf8(parameter, text, size_t(end - text));
-                    else
-                        rc = bindText(parameter, v.toDateTime().toString(Qt::ISODateWithMs));
-                    break;
-                }
-                case QMetaType::QTime:
-                    rc = bindText(parameter, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-                    break;
-                default: rc = bindText(parameter, v.toString()); break;
-                }
+            case QMetaType::Int: rc = bindWhole(*held, parameter, *static_cast<const int *>(data)); break;
+            case QMetaType::Bool: rc = bindWhole(*held, parameter, *static_cast<const bool *>(data) ? 1 : 0); break;
+            case QMetaType::Double: rc = bindReal(*held, parameter, *static_cast<const double *>(data)); break;
+            case QMetaType::UInt: rc = bindWhole(*held, parameter, qint64(*static_cast<const uint *>(data))); break;
+            case QMetaType::LongLong: rc = bindWhole(*held, parameter, *static_cast<const qlonglong *>(data)); break;
+            case QMetaType::QString: {
+                const QString &text = *static_cast<const QString *>(data);
+                rc = text.isNull() ? bindNull(*held, parameter) : bindString(*held, parameter, text);
                 break;
+            }
+            case QMetaType::QDate: {
+                const QDate &date = *static_cast<const QDate *>(data);
+                rc = date.isNull() ? bindNull(*held, parameter) : bindDate(*held, parameter, date, v);
+                break;
+            }
+            default: rc = bindOther(*held, parameter, v, type); break;
             }
         }
         if (rc != SQLITE_OK)
@@ -509,7 +600,8 @@ bool TStatement::step()
 
 void TStatement::reset()
 {
-    // The bindings stay: every run binds each parameter anew before it steps.
+    // The bindings stay: every run binds its values before it steps, and bind leaves a
+    // parameter that holds its value already.
     sqlite3_reset(m_stmt);
 }
 
@@ -546,17 +638,58 @@ namespace {
 QString textOf(const char *bytes, qsizetype size)
 {
     if (size > 0 && size <= 64) {
+        // Whether any byte has its high bit, eight bytes at a time, before the text is
+        // made; then each byte is widened (sixteen at a time where the processor can).
+        quint64 high = 0;
+        qsizetype i = 0;
+        for (; i + 8 <= size; i += 8) {
+            quint64 eight;
+            std::memcpy(&eight, bytes + i, sizeof eight);
+            high |= eight;
+        }
+        for (; i < size; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        if (high & 0x8080808080808080ull)
+            return QString::fromUtf8(bytes, size);
         QString text(size, Qt::Uninitialized);
         char16_t *out = reinterpret_cast<char16_t *>(text.data());
-        for (qsizetype i = 0; i < size; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (c >= 0x80)
-                return QString::fromUtf8(bytes, size);
-            out[i] = c;
+        i = 0;
+#ifdef __SSE2__
+        for (; i + 16 <= size; i += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(sixteen, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(sixteen, _mm_setzero_si128()));
         }
+        if (i + 8 <= size) {
+            const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+            i += 8;
+        }
+#endif
+        for (; i < size; ++i)
+            out[i] = static_cast<unsigned char>(bytes[i]);
         return text;
     }
     return QString::fromUtf8(bytes, size);
+}
+
+} // namespace
+
+namespace {
+
+// Whether the n bytes at a and b are the same; most texts read are a few to sixteen bytes
+// (codes, dates, identities), compared in two words without a call.
+Q_ALWAYS_INLINE bool sameBytes(const char *a, const char *b, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        quint64 a0, b0, a1, b1;
+        std::memcpy(&a0, a, sizeof a0);
+        std::memcpy(&b0, b, sizeof b0);
+        std::memcpy(&a1, a + n - 8, sizeof a1);
+        std::memcpy(&b1, b + n - 8, sizeof b1);
+        return a0 == b0 && a1 == b1;
+    }
+    return std::memcmp(a, b, n) == 0;
 }
 
 } // namespace
@@ -571,7 +704,7 @@ const QString &TStatement::sharedText(int column, sqlite3_value *value) const
     const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
     const size_t bytes = size_t(sqlite3_value_bytes(value));
     TLastText &last = m_lastTexts[size_t(column)];
-    if (last.read && last.bytes.size() == bytes && std::memcmp(last.bytes.data(), text, bytes) == 0)
+    if (last.read && last.bytes.size() == bytes && sameBytes(last.bytes.data(), text, bytes))
         return last.text;
     last.bytes.assign(text, bytes);
     last.text = textOf(text, qsizetype(bytes));
@@ -603,7 +736,7 @@ QVariant TStatement::value(int column) const
     // column read alone does not share its texts: those are mostly each row's own (an
     // animal's id), where the comparison only adds to the conversion.
     QVariant out;
-    if (column >= 0 && column < columnCount()) {
+    if (column >= 0 && column < sqlite3_column_count(m_stmt)) {
         sqlite3_value *v = sqlite3_column_value(m_stmt, column);
         readInto(out, v, sqlite3_value_type(v));
     }
@@ -882,14 +1015,15 @@ namespace {
 QDate GregorianDate(int year, int month, int day)
 {
     static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1)
+    if (unsigned(month - 1) > 11u || day < 1)
         return {};
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+    // The leap rule is asked only for a 29 February.
+    if (day > MonthDays[month - 1]
+        && !(month == 2 && day == 29 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
         return {};
     // The Julian day number of the proleptic Gregorian date, counted from March.
     const int a = (14 - month) / 12;
-    const qint64 y = year + 4800 - a;
+    const int y = year + 4800 - a;
     const int m = month + 12 * a - 3;
     return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
 }
@@ -905,7 +1039,7 @@ QDate DateOf(const QVariant &value)
         // empty text that NULL is read as).
         const QString &text = *static_cast<const QString *>(value.constData());
         if (text.size() >= 10) {
-            const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+            const auto *units = reinterpret_cast<const char16_t *>(text.constData());
             // Each digit's value; one that is no digit wraps round to a large number.
             const auto digit = [units](int at) { return unsigned(units[at]) - unsigned(u'0'); };
             const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);

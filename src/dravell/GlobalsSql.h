@@ -89,10 +89,14 @@ private:
     void appendTo(Values &values, int count) const;
     int bindText(int parameter, QStringView text);
     int bindUtf8(int parameter, const char *bytes, size_t size);
-    int bindWhole(int parameter, qint64 whole);
-    int bindReal(int parameter, double real);
-    int bindString(int parameter, const QString &text);
-    int bindDate(int parameter, const QDate &date, const QVariant &value);
+    int bindNull(TParameter &held, int parameter);
+    int bindWhole(TParameter &held, int parameter, qint64 whole);
+    int bindWholeAnew(TParameter &held, int parameter, qint64 whole);
+    int bindReal(TParameter &held, int parameter, double real);
+    int bindString(TParameter &held, int parameter, const QString &text);
+    int bindStringAnew(TParameter &held, int parameter, const QString &text);
+    int bindDate(TParameter &held, int parameter, const QDate &date, const QVariant &value);
+    int bindOther(TParameter &held, int parameter, const QVariant &v, int type);
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;

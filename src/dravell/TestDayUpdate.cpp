@@ -201,10 +201,11 @@ bool TTestDayUpdate::writeTestDay(const QString &animalId, int testNo, TTestDayW
         m_openTestNo = 0;
         return false;
     }
-    // A day of the test before the file's is mostly there: it is set by its key (the
-    // values, then the key), which costs less than the append that finds it there and
-    // does the same, and appended when it is not there.
-    bool valuesFirst = testNo == m_setFirstTest;
+    // A day of the test before the file's is mostly there (and one of the file's test
+    // when the herd holds that test): it is set by its key (the values, then the key),
+    // which costs less than the append that finds it there and does the same, and
+    // appended when it is not there.
+    bool valuesFirst = testNo == m_setFirstTests[0] || testNo == m_setFirstTests[1];
     // The key and the values are bound from one list, which keeps its room from day to day.
     QVariantList &bound = m_bound;
     bound.clear();
@@ -289,20 +290,28 @@ bool TestDaysSetAsAppended(const QSqlDatabase &herd)
 
 } // namespace
 
-void TTestDayUpdate::BeginSummaryTestDays(int fileTestNo)
+void TTestDayUpdate::BeginSummaryTestDays(int fileTestNo, bool fileTestHeld)
 {
-    m_setFirstTest = 0;
+    EndSummaryTestDays();
     if (fileTestNo == 0)
         return;
     try {
-        if (TestDaysSetAsAppended(m_herd))
-            m_setFirstTest = DecYearMonth(fileTestNo, 1);
+        if (!TestDaysSetAsAppended(m_herd))
+            return;
     } catch (const DbError &) {
         // The walk's own writes meet what the reads met, as they always did.
+        return;
     }
+    m_setFirstTests[0] = DecYearMonth(fileTestNo, 1);
+    if (fileTestHeld)
+        m_setFirstTests[1] = fileTestNo;
 }
 
-void TTestDayUpdate::EndSummaryTestDays() { m_setFirstTest = 0; }
+void TTestDayUpdate::EndSummaryTestDays()
+{
+    m_setFirstTests[0] = 0;
+    m_setFirstTests[1] = 0;
+}
 
 void TTestDayUpdate::UpdateSummaryTestDays(const TStagingRow &row, const TAnimalUpdate &animals,
                                            const QDate &prevTestDate)

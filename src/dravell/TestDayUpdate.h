@@ -50,9 +50,9 @@ public:
     void UpdateSummaryTestDays(const TStagingRow &row, const QString &animalId, const TAnimalUpdate &animals,
                                const QDate &prevTestDate);
     // Around a walk of the summary rows: the walk sets a day of the test before the file's
-    // (which the herd mostly holds) by its key before it appends it, where that does all
-    // the append would.
-    void BeginSummaryTestDays(int fileTestNo);
+    // (which the herd mostly holds), and one of the file's test when the herd holds that
+    // test already, by its key before it appends it, where that does all the append would.
+    void BeginSummaryTestDays(int fileTestNo, bool fileTestHeld);
     void EndSummaryTestDays();
     // The test-day records (dv_b86002) of the file: every test of every animal, and the
     // current yield of the animals tested at the file's test.
@@ -100,8 +100,8 @@ private:
     int m_openTestNo = 0;
     // The key and values of the test day writeTestDay binds.
     QVariantList m_bound;
-    // The test whose days the summary walk sets before it appends them; 0 for none.
-    int m_setFirstTest = 0;
+    // The tests whose days the summary walk sets before it appends them; 0 for none.
+    int m_setFirstTests[2] = {0, 0};
 };
 
 } // namespace Dravell

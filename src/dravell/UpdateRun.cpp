@@ -185,7 +185,8 @@ void TUpdateRun::UpdateSummaryRows()
         read = stagingRows(QStringLiteral("dv_b86010"), QStringLiteral("IDBONR"));
     }
     const QList<TStagingRow> rows = keepAnimalsOf(std::move(read), &TStagingRow::animalId, ids);
-    m_testDays->BeginSummaryTestDays(FileTestNo);
+    // A file of a test the herd holds already brings the days of that test again.
+    m_testDays->BeginSummaryTestDays(FileTestNo, !NewTestInFile);
     // What the test days held when the walk began serves this walk alone.
     const std::unique_ptr<TTestDayUpdate, void (*)(TTestDayUpdate *)> endDays(
         m_testDays.get(), [](TTestDayUpdate *days) { days->EndSummaryTestDays(); });

@@ -41,39 +41,66 @@ private:
 namespace Detail {
 
 // "Find or append, set, post": select says whether a row is there, exec runs a statement
-// and returns the rows it changed.
+// and returns the rows it changed. A pass writes rows by the thousand: each text is written
+// straight into one string, and the append's only when the row is not there.
 template <typename Select, typename Exec>
 void WriteRow(Select &&select, Exec &&exec, const QString &table, const QStringList &keyColumns,
               const QVariantList &keys, const Columns &columns)
 {
-    QStringList where;
-    for (const QString &k : keyColumns)
-        where << k + QStringLiteral(" = ?");
-    const QString condition = where.join(QStringLiteral(" AND "));
-    QStringList names = keyColumns;
-    QVariantList inserted = keys;
+    const auto appendCondition = [&keyColumns](QString &sql) {
+        for (qsizetype i = 0; i < keyColumns.size(); ++i) {
+            if (i > 0)
+                sql += QLatin1String(" AND ");
+            sql += keyColumns.at(i);
+            sql += QLatin1String(" = ?");
+        }
+    };
     if (columns.empty()) {
-        if (select(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, condition), keys))
+        QString sql = QLatin1String("SELECT 1 FROM ") + table + QLatin1String(" WHERE ");
+        appendCondition(sql);
+        if (select(sql, keys))
             return;
     } else {
-        QStringList sets;
+        QString sql;
+        sql.reserve(qsizetype(32 + table.size() + 16 * (columns.size() + size_t(keyColumns.size()))));
+        sql += QLatin1String("UPDATE ");
+        sql += table;
+        sql += QLatin1String(" SET ");
         QVariantList values;
+        values.reserve(qsizetype(columns.size()) + keys.size());
         for (const auto &[name, value] : columns) {
-            sets << name + QStringLiteral(" = ?");
+            if (!values.isEmpty())
+                sql += QLatin1String(", ");
+            sql += name;
+            sql += QLatin1String(" = ?");
             values << value;
-            names << name;
-            inserted << value;
         }
+        sql += QLatin1String(" WHERE ");
+        appendCondition(sql);
         values << keys;
         // One statement when the row is there (the usual case of a repeated import).
-        if (exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), condition),
-                 values) > 0)
+        if (exec(sql, values) > 0)
             return;
     }
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')), inserted);
+    QString sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + keyColumns.join(u',');
+    QVariantList inserted = keys;
+    inserted.reserve(keys.size() + qsizetype(columns.size()));
+    bool named = !keyColumns.isEmpty();
+    for (const auto &[name, value] : columns) {
+        if (named)
+            sql += u',';
+        sql += name;
+        named = true;
+        inserted << value;
+    }
+    sql += QLatin1String(") VALUES (");
+    for (qsizetype i = 0; i < keyColumns.size() + qsizetype(columns.size()); ++i) {
+        if (i > 0)
+            sql += u',';
+        sql += u'?';
+    }
+    sql += u')';
+    exec(sql, inserted);
 }
 
 } // namespace Detail

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace Dravell;
@@ -1140,6 +1141,98 @@ TEST_F(EventUpdateTest, TheCalfPassReadsTheCalvingsAgainWhenTheyChangedAfterTheF
             expected << cow(2) + "|2025-05-01|1|52";
         EXPECT_EQ(rows("SELECT IDFODID, DAHAEND, IDKALVNR, IDKOERA FROM dv_indkalv ORDER BY rowid"), expected)
             << (changed ? "changed" : "unchanged");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The triggers read once for a pass answer as the database's own look-up does: a trigger
+// of the database or a temporary one, on the table by its name under NOCASE, and any at all.
+TEST_F(EventUpdateTest, TriggersReadOnceForAPassAnswerAsTheDatabaseDoes)
+{
+    exec("CREATE TABLE scratch_a (K INTEGER, B INTEGER)");
+    exec("CREATE TABLE scratch_b (K INTEGER, B INTEGER)");
+    struct Case {
+        const char *name;
+        const char *trigger; // none for no trigger
+    };
+    const Case cases[] = {
+        {"no trigger", nullptr},
+        {"on the table", "CREATE TRIGGER scratch_t AFTER UPDATE ON scratch_a BEGIN SELECT 1; END"},
+        {"on the table by another case", "CREATE TRIGGER scratch_t AFTER UPDATE ON SCRATCH_A BEGIN SELECT 1; END"},
+        {"a temporary one", "CREATE TEMP TRIGGER scratch_t AFTER INSERT ON scratch_a BEGIN SELECT 1; END"},
+        {"on another table", "CREATE TRIGGER scratch_t AFTER UPDATE ON scratch_b BEGIN SELECT 1; END"},
+    };
+    for (const Case &c : cases) {
+        if (c.trigger)
+            exec(c.trigger);
+        const EventUpdateRows::TTriggers triggers(herd());
+        EXPECT_EQ(triggers.None(), EventUpdateRows::NoTriggers(herd())) << c.name;
+        for (const char *table : {"scratch_a", "Scratch_A", "scratch_b", "scratch_c"})
+            EXPECT_EQ(EventUpdateRows::SingleStatementUndone(herd(), table, {"B"}, &triggers),
+                      EventUpdateRows::SingleStatementUndone(herd(), table, {"B"}))
+                << c.name << ' ' << table;
+        EXPECT_EQ(triggers.On("scratch_a"), c.trigger && std::strstr(c.trigger, "scratch_b") == nullptr) << c.name;
+        if (c.trigger)
+            exec(std::strstr(c.trigger, "TEMP") ? "DROP TRIGGER temp.scratch_t" : "DROP TRIGGER scratch_t");
+    }
+    exec("DROP TABLE scratch_a");
+    exec("DROP TABLE scratch_b");
+}
+
+// The service pass knows the rows of an animal in the herd without looking them up, by the
+// animals the calving pass found in the herd, only while they still are: a cow that has
+// left keeps her service rows, which the service pass must find and update, also when she
+// left between the passes or her coming back was undone between them.
+TEST_F(EventUpdateTest, TheServicePassTakesTheCalvingPassesAnimalsInTheHerdOnlyWhileTheyStillAre)
+{
+    struct Case {
+        const char *name;
+        const char *leftBefore;                     // the cow's DAUTG before the passes
+        std::function<void()> beforeCalvings, between;
+    };
+    const Case cases[] = {
+        {"she had left before", "2025-06-01", [] {}, [] {}},
+        {"she is in the herd", nullptr, [] {}, [] {}},
+        {"she leaves between the passes",
+         nullptr,
+         [] {},
+         [this] { exec("UPDATE dv_indakt SET DAUTG = '2025-06-01' WHERE IDFODID = ?", {cow(1)}); }},
+        {"her coming back is undone between the passes",
+         "2025-06-01",
+         [this] {
+             exec("SAVEPOINT back");
+             exec("UPDATE dv_indakt SET DAUTG = NULL WHERE IDFODID = ?", {cow(1)});
+         },
+         [this] {
+             exec("ROLLBACK TO back");
+             exec("RELEASE back");
+         }},
+    };
+    for (const Case &c : cases) {
+        exec("DELETE FROM dv_indakt");
+        exec("DELETE FROM dv_indinsbetdr");
+        exec("DELETE FROM dv_indkalv");
+        exec("DELETE FROM dv_indhaend");
+        clearStaging();
+        addCow(1, c.leftBefore ? QVariantMap{{"DAUTG", c.leftBefore}} : QVariantMap{});
+        addCow(2);
+        exec("INSERT INTO dv_indinsbetdr (IDFODID, DAHAEND, KDHAETYP, KDSEMUPP, KDDRSTAT, FIDTJCENT, FKDTJUR, KDFORST) "
+             "VALUES (?, '2025-03-01', 1, 0, 0, 0, 0, 'X')",
+             {cow(1)});
+        calving(2, "2025-02-01");
+        event(1, "2025-03-01", 1, {{"KDFORST", "F"}});
+        exec("BEGIN");
+        c.beforeCalvings();
+        events->SaveCalvingEvents();
+        c.between();
+        events->SaveServiceEvents();
+        exec("COMMIT");
+        EXPECT_EQ(rows("SELECT IDFODID, DAHAEND, KDHAETYP, KDFORST FROM dv_indinsbetdr"),
+                  QStringList{cow(1) + "|2025-03-01|1|F"})
+            << c.name;
     }
 }
 

@@ -451,4 +451,69 @@ TEST_F(StatementBindTest, AParameterIsBoundAnewAfterItsTextChangedInPlaceOrItsBi
                                    "5|integer|5", "6|integer|5"}));
 }
 
+TEST_F(StatementBindTest, ATextKeptByItsCallerAndChangedInPlaceRunsItsNewStatement)
+{
+    GlobalsSql::TStatementScope scope(db);
+    // A caller's own text, run again as it is, then changed in place (same length, each
+    // character in turn) and run again, among other texts that fill the pool's recent ones.
+    QString text = QStringLiteral("SELECT 'aaaaaaaa'");
+    const auto ran = [this](const QString &sql) {
+        auto rows = GlobalsSql::Select(db, sql);
+        return rows.next() ? rows.value(0).toString() : QString();
+    };
+    for (int at = 8; at < 16; ++at) {
+        ASSERT_EQ(ran(text), text.mid(8, 8));
+        ASSERT_EQ(ran(text), text.mid(8, 8));
+        text[at] = u'b';
+        EXPECT_EQ(ran(text), text.mid(8, 8)) << at;
+        for (int other = 0; other < at; ++other)
+            EXPECT_EQ(ran(QStringLiteral("SELECT %1").arg(other)), QString::number(other));
+    }
+}
+
+TEST_F(StatementBindTest, WholeRowTextsThatDifferInOneByteAreEachTheirOwn)
+{
+    // Texts of 1 to 40 bytes, each followed by the same text with one byte changed at each
+    // place in turn, and by itself again: a whole row shares a column's last text only when
+    // every byte is the same.
+    GlobalsSql::Exec(db, QStringLiteral("CREATE TABLE t (n INTEGER, v)"));
+    QStringList texts;
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCD");
+    for (int size = 1; size <= letters.size(); ++size)
+        for (int at = 0; at < size; ++at) {
+            texts << letters.left(size);
+            texts << QString(letters.left(size)).replace(at, 1, u'\u00e5');
+            texts << QString(letters.left(size)).replace(at, 1, u'z');
+        }
+    for (int n = 0; n < texts.size(); ++n)
+        GlobalsSql::Exec(db, QStringLiteral("INSERT INTO t VALUES (?, ?)"), {n, texts.at(n)});
+    GlobalsSql::TStatementScope scope(db);
+    auto rows = GlobalsSql::Select(db, QStringLiteral("SELECT v FROM t ORDER BY n"));
+    const std::shared_ptr<TColumnIndex> index = rows.columnIndex();
+    QStringList read;
+    while (rows.next())
+        read << rows.namedRow(index).value(index->name(0)).toString();
+    EXPECT_EQ(read, texts);
+}
+
+TEST_F(StatementBindTest, LongerTextsWithAWiderCharacterAnywhereAreStoredAsQtSqlStoresThem)
+{
+    // ASCII texts of 10 to 40 units, and the same with a character of each UTF-8 length
+    // (or a lone surrogate, which SQLite reads its own way) at each place.
+    QVariantList values;
+    const QString ascii = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz-_.,");
+    for (int size = 10; size <= ascii.size(); ++size) {
+        values << ascii.left(size);
+        for (const char16_t wide : {u'\u0080', u'\u00e5', u'\u07ff', u'\u0800', u'\u20ac', u'\xd800'})
+            for (int at = 0; at < size; at += (wide == u'\xd800' ? 7 : 1)) {
+                QString text = ascii.left(size);
+                text[at] = QChar(wide);
+                values << text;
+            }
+    }
+    const auto [qtSql, kept] = StoredBothWays(db, QString(), values, QStringLiteral("hex(value)"));
+    ASSERT_EQ(qtSql.size(), values.size());
+    EXPECT_EQ(kept, qtSql);
+}
+
 } // namespace

@@ -309,7 +309,9 @@ TEST_F(UpdateTestDayTest, SummaryTestDaysOfThePreviousTestAreSetByTheirKeyAsTheA
             columns << QStringLiteral("quote(%1)").arg(name);
         return rows(QStringLiteral("SELECT rowid, %1 FROM dv_indpmfod ORDER BY rowid").arg(columns.join(u',')));
     };
-    const auto walk = [&](bool byKey, bool trigger, int *sets) {
+    // byKey: 0 appends every day, 1 sets the previous test's days first, 2 those of the
+    // file's test too.
+    const auto walk = [&](int byKey, bool trigger, int *sets) {
         exec("DELETE FROM dv_indpmfod");
         exec("DELETE FROM dv_indakt");
         exec("DROP TABLE IF EXISTS temp.appended");
@@ -342,8 +344,8 @@ TEST_F(UpdateTestDayTest, SummaryTestDaysOfThePreviousTestAreSetByTheirKeyAsTheA
         TSets traced;
         sqlite3 *handle = SqliteDb::handle(herd());
         sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &TSets::onStatement, &traced);
-        if (byKey)
-            u.BeginSummaryTestDays(animals.FileTestNo);
+        if (byKey > 0)
+            u.BeginSummaryTestDays(animals.FileTestNo, byKey == 2);
         // A day gone since the walk began is appended again.
         exec("DELETE FROM dv_indpmfod WHERE IDFODID = ? AND IDPNR = 202502", {id(14)});
         for (const TStagingRow &row :
@@ -361,9 +363,14 @@ TEST_F(UpdateTestDayTest, SummaryTestDaysOfThePreviousTestAreSetByTheirKeyAsTheA
         return outcome;
     };
     int sets = 0;
-    const QStringList appended = walk(false, false, &sets);
+    const QStringList appended = walk(0, false, &sets);
     EXPECT_EQ(sets, 0);
-    EXPECT_EQ(walk(true, false, &sets), appended);
+    // Both days of each cow tested at the file's test are set first, and the file's day
+    // of cow 16: all but the appends of cows 14, 15, 17 (her first row) and 18 find
+    // their day.
+    EXPECT_EQ(walk(2, false, &sets), appended);
+    EXPECT_EQ(sets, 15);
+    EXPECT_EQ(walk(1, false, &sets), appended);
     // The previous test's day of each cow tested at the file's test is set first: cows
     // 12 and 13, 14 (gone, so appended again), 15 and 18 (none under the text, so
     // appended), and 17 twice (appended by her first row).
@@ -377,8 +384,8 @@ TEST_F(UpdateTestDayTest, SummaryTestDaysOfThePreviousTestAreSetByTheirKeyAsTheA
 
     // A trigger on the table sees each append, also one that finds its day there: the
     // walk appends then, as it always did.
-    const QStringList appendedUnderTrigger = walk(false, true, &sets);
-    EXPECT_EQ(walk(true, true, &sets), appendedUnderTrigger);
+    const QStringList appendedUnderTrigger = walk(0, true, &sets);
+    EXPECT_EQ(walk(2, true, &sets), appendedUnderTrigger);
     EXPECT_EQ(sets, 0);
 }
 
