@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -506,18 +507,27 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // own, which tells the same error (the check's first refused class, else the write's).
     // The records are told apart from test 0 only where the read above met that test.
     const bool withTestZero = ListsTestZero(fileRecords);
-    bool written = false;
+    std::exception_ptr failed;
     Exec(m_herd, QStringLiteral("SAVEPOINT testdayrecords"));
     try {
         insertFileTests(fileRecords);
         Exec(m_herd, TestDayRecordsUpsert(withTestZero, true), {m_forBesKey});
-        written = true;
     } catch (const std::exception &) {
-        Exec(m_herd, QStringLiteral("ROLLBACK TO testdayrecords"));
+        failed = std::current_exception();
     }
-    Exec(m_herd, QStringLiteral("RELEASE testdayrecords"));
-    if (written)
+    if (!failed) {
+        Exec(m_herd, QStringLiteral("RELEASE testdayrecords"));
         return;
+    }
+    try {
+        Exec(m_herd, QStringLiteral("ROLLBACK TO testdayrecords"));
+        Exec(m_herd, QStringLiteral("RELEASE testdayrecords"));
+    } catch (const DbError &) {
+        // The failure took the transaction with it (a full disk, a lost file): nothing is
+        // left to undo or to write again, and a refused class is still told first.
+        checkUdderClasses();
+        std::rethrow_exception(failed);
+    }
     checkUdderClasses();
     insertFileTests(fileRecords);
     Exec(m_herd, TestDayRecordsUpsert(withTestZero, false), {m_forBesKey});

@@ -496,6 +496,34 @@ TEST_F(UpdateTestDayTest, TheFirstBadUdderClassInTheOrderTheRecordsAreAppliedIsT
     EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indpmfod"), QStringList{"0"});
 }
 
+TEST_F(UpdateTestDayTest, ARefusedUdderClassLeavesTheHerdsTestsAndTestDaysAsTheyWere)
+{
+    // The tests and test days of the records before the refused one are not kept, with the
+    // herd outside a transaction too; classes that only read as numbers once trimmed, and
+    // a number, do not stop the records.
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, KDJUVKL");
+    stage("dv_b86002", cols, {7, 123456, 3, 20, 2, 3, 202504, 1, 30.0, " 12 "});
+    stage("dv_b86002", cols, {7, 123456, 4, 20, 2, 4, 202504, 1, 30.0, 3});
+    stage("dv_b86002", cols, {7, 123456, 5, 20, 2, 5, 202503, 1, 30.0, "-4"});
+    stage("dv_b86002", cols, {7, 123456, 6, 20, 2, 6, 202503, 1, 30.0, "4x"});
+    const QStringList tests = rows("SELECT IDPNR FROM dv_bespm ORDER BY rowid");
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    try {
+        update().UpdateTestDayRecords(animals);
+        ADD_FAILURE() << "no ConvertError";
+    } catch (const ConvertError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("'4x' is not a valid integer value"));
+    }
+    EXPECT_EQ(rows("SELECT IDPNR FROM dv_bespm ORDER BY rowid"), tests);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indpmfod"), QStringList{"0"});
+
+    SqliteDb::exec(common(), QStringLiteral("DELETE FROM dv_b86002 WHERE KDJUVKL = '4x'"));
+    update().UpdateTestDayRecords(animals);
+    EXPECT_EQ(rows("SELECT IDPNR, KDJUVKLASS FROM dv_indpmfod ORDER BY IDFODID"),
+              (QStringList{"202504|12", "202504|3", "202503|-4"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_bespm WHERE IDPNR IN (202503, 202504)"), QStringList{"2"});
+}
+
 } // namespace
 
 namespace {
