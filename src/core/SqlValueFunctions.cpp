@@ -331,6 +331,14 @@ sqlite3_int64 leadingWholeNumber(const unsigned char *text)
     return negative ? -value : value;
 }
 
+void resultUdderClass(sqlite3_context *context, sqlite3_value *udder, int type)
+{
+    if (type == SQLITE_FLOAT) // the class is read as text, which a real is first written as
+        sqlite3_result_int64(context, leadingWholeNumber(sqlite3_value_text(udder)));
+    else
+        sqlite3_result_int64(context, sqlite3_value_int64(udder));
+}
+
 // TESTDAYUDDER(code, class): the udder class as the whole number its text casts to, when
 // the record has a yield and the class is not blank; NULL else.
 void testDayUdderFunction(sqlite3_context *context, int, sqlite3_value **args)
@@ -339,10 +347,55 @@ void testDayUdderFunction(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_value *udder = args[1];
     const int type = sqlite3_value_type(udder);
     if (type == SQLITE_NULL || blankValue(udder, type)) return;
-    if (type == SQLITE_FLOAT) // the class is read as text, which a real is first written as
-        sqlite3_result_int64(context, leadingWholeNumber(sqlite3_value_text(udder)));
-    else
-        sqlite3_result_int64(context, sqlite3_value_int64(udder));
+    resultUdderClass(context, udder, type);
+}
+
+// A text of one digit, up to a NUL as length() counts: the class nearly every record has.
+bool oneDigitText(sqlite3_value *value, int type)
+{
+    if (type != SQLITE_TEXT) return false;
+    const unsigned char *text = sqlite3_value_text(value);
+    const int size = sqlite3_value_bytes(value);
+    return size >= 1 && text[0] >= '0' && text[0] <= '9' && (size == 1 || text[1] == 0);
+}
+
+// Whether a class that is not blank reads as a whole number the way the udder check reads
+// it: its text, without TRIM's blanks at either end, as the code's text (QString), trimmed,
+// takes toInt. A single digit does at once.
+bool udderClassReads(sqlite3_value *udder, int type)
+{
+    if (oneDigitText(udder, type)) return true;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(udder));
+    int begin = 0, end = sqlite3_value_bytes(udder);
+    if (!text) return false; // out of memory: the check tells what it finds
+    while (begin < end && blankBytes(text + begin, 1)) ++begin;
+    while (end > begin && blankBytes(text + end - 1, 1)) --end;
+    bool ok = false;
+    QString::fromUtf8(text + begin, end - begin).trimmed().toInt(&ok);
+    return ok;
+}
+
+// TESTDAYUDDERCLASS(code, class): TESTDAYUDDER's value, for a statement that must stop
+// where the udder check would: a class it refuses (not blank, of a record with a yield,
+// that reads as no whole number) ends the statement with an error.
+void testDayUdderClassFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (!hasYield(args[0])) return;
+    sqlite3_value *udder = args[1];
+    const int type = sqlite3_value_type(udder);
+    if (type == SQLITE_NULL || blankValue(udder, type)) return;
+    bool reads = false;
+    try { // no exception may pass through SQLite
+        reads = udderClassReads(udder, type);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!reads) {
+        sqlite3_result_error(context, "udder class is no whole number", -1);
+        return;
+    }
+    resultUdderClass(context, udder, type);
 }
 
 // TESTDAYUREA(code, urea, milk): the urea as a real when the record has a yield, milk
@@ -367,17 +420,9 @@ void testDayMarkFunction(sqlite3_context *context, int, sqlite3_value **args)
 // nearly every record has such a class.
 void notOneDigitFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
-    switch (sqlite3_value_type(args[0])) {
-    case SQLITE_NULL: return;
-    case SQLITE_TEXT: {
-        const unsigned char *text = sqlite3_value_text(args[0]);
-        const int size = sqlite3_value_bytes(args[0]);
-        const bool digit = size >= 1 && text[0] >= '0' && text[0] <= '9' && (size == 1 || text[1] == 0);
-        sqlite3_result_int(context, digit ? 0 : 1);
-        return;
-    }
-    default: sqlite3_result_int(context, 1); // a number sorts before '0', a blob after ':'
-    }
+    // a number sorts before '0', a blob after ':'
+    const int type = sqlite3_value_type(args[0]);
+    if (type != SQLITE_NULL) sqlite3_result_int(context, oneDigitText(args[0], type) ? 0 : 1);
 }
 
 // TESTRECORDS(x, row, test), an aggregate over a result file's records: the distinct whole
@@ -490,7 +535,8 @@ void registerValueFunctions(sqlite3 *h)
         void (*function)(sqlite3_context *, int, sqlite3_value **);
     } testDayFunctions[] = {{"TESTDAYCODE", 1, testDayCodeFunction},   {"TESTDAYYIELD", 2, testDayYieldFunction},
                             {"TESTDAYCOUNT", 2, testDayCountFunction}, {"TESTDAYECM", 4, testDayEcmFunction},
-                            {"TESTDAYUDDER", 2, testDayUdderFunction}, {"TESTDAYUREA", 3, testDayUreaFunction},
+                            {"TESTDAYUDDER", 2, testDayUdderFunction}, {"TESTDAYUDDERCLASS", 2, testDayUdderClassFunction},
+                            {"TESTDAYUREA", 3, testDayUreaFunction},
                             {"TESTDAYMARK", 1, testDayMarkFunction},   {"NOTONEDIGIT", 1, notOneDigitFunction}};
     for (const auto &f : testDayFunctions)
         sqlite3_create_function_v2(h, f.name, f.arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function,

@@ -16,7 +16,8 @@ namespace SqliteDb {
 // VALUEROUND (one call for an expression of SQLite's functions or of these): set-based
 // statements compute with them what the code computes row by row, with the same results.
 // TESTDAYCODE, TESTDAYYIELD, TESTDAYCOUNT, TESTDAYECM, TESTDAYUDDER, TESTDAYUREA and
-// TESTDAYMARK each form one value of a test day from a result file's record,
+// TESTDAYMARK each form one value of a test day from a result file's record (TESTDAYUDDERCLASS
+// is TESTDAYUDDER that ends its statement with an error at a class that is no whole number),
 // NOTONEDIGIT tells a class that is no single digit, and the aggregate TESTRECORDS lists the
 // distinct tests of a file's records and the records of one test.
 void registerValueFunctions(sqlite3 *handle);

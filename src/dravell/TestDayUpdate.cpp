@@ -397,18 +397,42 @@ const QLatin1String TestDayNumber("ROUNDEDINT(IDPNR)");
 // every record of the herd). The staging table is read over its own index, which gives
 // that order without a sort. Each value is one call of a test-day function on the
 // record's columns (the code, blank test, yield test and limits are worked out inside
-// it): a CASE for each would cost the statement several steps per value and record. One
-// bound value: the herd key.
-QString TestDayRecordsSql(bool withTestZero)
+// it): a CASE for each would cost the statement several steps per value and record. With
+// checksUdder, a record whose udder class the udder check refuses ends the statement with
+// an error (TESTDAYUDDERCLASS). One bound value: the herd key.
+QString TestDayRecordsSql(bool withTestZero, bool checksUdder)
 {
     return QStringLiteral(
                "SELECT %1, %2, 0, TESTDAYCODE(KDAVKAST), KDDIVMAS, TESTDAYYIELD(KDAVKAST, VIKGMJ),"
                " TESTDAYECM(KDAVKAST, VIKGMJ, PCFETT, PCPROT), TESTDAYYIELD(KDAVKAST, PCFETT),"
                " TESTDAYYIELD(KDAVKAST, PCPROT), TESTDAYCOUNT(KDAVKAST, ANCELL), TESTDAYCOUNT(KDAVKAST, ANCELLK),"
-               " TESTDAYUDDER(KDAVKAST, KDJUVKL), TESTDAYUREA(KDAVKAST, UREA, VIKGMJ), TESTDAYMARK(KDANBES)"
+               " %5(KDAVKAST, KDJUVKL), TESTDAYUREA(KDAVKAST, UREA, VIKGMJ), TESTDAYMARK(KDANBES)"
                " FROM %3.dv_b86002 WHERE IDBFORBES = ?%4 ORDER BY IDBONR, IDPNR DESC, rowid")
         .arg(StagingIds::StagingFodIdSql(QStringLiteral("dv_b86002")), TestDayNumber, TDbGlobals::CommonSchema,
-             withTestZero ? QStringLiteral(" AND %1 <> 0").arg(TestDayNumber) : QString());
+             withTestZero ? QStringLiteral(" AND %1 <> 0").arg(TestDayNumber) : QString(),
+             checksUdder ? QStringLiteral("TESTDAYUDDERCLASS") : QStringLiteral("TESTDAYUDDER"));
+}
+
+// The statement that writes every record of the file in order: a test day the herd lacks
+// is appended (animal group 0), one it has takes the values, and of two records of the
+// same test the later one's stay. A test day that holds the values already is left as it
+// is: a monthly file repeats the year's tests, and rewriting them would only dirty pages.
+QString TestDayRecordsUpsert(bool withTestZero, bool checksUdder)
+{
+    return QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, "
+                          "PCFETT, PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
+                          "%1 ON CONFLICT (IDFODID, IDPNR) DO UPDATE SET KDAVKAST = excluded.KDAVKAST, "
+                          "KDDIVMAS = excluded.KDDIVMAS, VIKGMJK = excluded.VIKGMJK, VIKGECM = excluded.VIKGECM, "
+                          "PCFETT = excluded.PCFETT, PCPROT = excluded.PCPROT, ANCELL = excluded.ANCELL, "
+                          "ANCELLKORR = excluded.ANCELLKORR, KDJUVKLASS = excluded.KDJUVKLASS, UREA = excluded.UREA, "
+                          "KDANBES = excluded.KDANBES "
+                          "WHERE KDAVKAST IS NOT excluded.KDAVKAST OR KDDIVMAS IS NOT excluded.KDDIVMAS "
+                          "OR VIKGMJK IS NOT excluded.VIKGMJK OR VIKGECM IS NOT excluded.VIKGECM "
+                          "OR PCFETT IS NOT excluded.PCFETT OR PCPROT IS NOT excluded.PCPROT "
+                          "OR ANCELL IS NOT excluded.ANCELL OR ANCELLKORR IS NOT excluded.ANCELLKORR "
+                          "OR KDJUVKLASS IS NOT excluded.KDJUVKLASS OR UREA IS NOT excluded.UREA "
+                          "OR KDANBES IS NOT excluded.KDANBES")
+        .arg(TestDayRecordsSql(withTestZero, checksUdder));
 }
 
 // True when the tests TESTRECORDS lists (its first list, "[[t1,t2,...],[...]]") hold test 0.
@@ -475,6 +499,32 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
         if (Step)
             Step();
 
+    // The records are written with the udder check inside them: a class the check refuses
+    // ends the statement, and so the check needs no pass of its own over every record. The
+    // herd's tests and the records are written under a savepoint; when either write fails,
+    // both are undone and the check and the writes run one after the other, as on their
+    // own, which tells the same error (the check's first refused class, else the write's).
+    // The records are told apart from test 0 only where the read above met that test.
+    const bool withTestZero = ListsTestZero(fileRecords);
+    bool written = false;
+    Exec(m_herd, QStringLiteral("SAVEPOINT testdayrecords"));
+    try {
+        insertFileTests(fileRecords);
+        Exec(m_herd, TestDayRecordsUpsert(withTestZero, true), {m_forBesKey});
+        written = true;
+    } catch (const std::exception &) {
+        Exec(m_herd, QStringLiteral("ROLLBACK TO testdayrecords"));
+    }
+    Exec(m_herd, QStringLiteral("RELEASE testdayrecords"));
+    if (written)
+        return;
+    checkUdderClasses();
+    insertFileTests(fileRecords);
+    Exec(m_herd, TestDayRecordsUpsert(withTestZero, false), {m_forBesKey});
+}
+
+void TTestDayUpdate::checkUdderClasses()
+{
     // An udder class that is no number stops the run, as it stops the record that has it.
     // The staging table is read straight through (+IDBFORBES keeps its index out): looking
     // up every record through the index costs more than the scan, and only the few records
@@ -482,52 +532,31 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // The digit test comes first, as it alone turns nearly every record away: a text whose
     // length (up to a NUL) is one and that starts with 0 to 9 is a digit; NULL fails it.
     // One call tells it (NOTONEDIGIT), at a fraction of what its three comparisons cost.
-    {
-        auto udder = Select(m_common,
-                            QStringLiteral("SELECT udder FROM (SELECT %1 AS code, %2 AS udder FROM dv_b86002 "
-                                           "WHERE NOTONEDIGIT(KDJUVKL) "
-                                           "AND +IDBFORBES = ? AND %3 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid) "
-                                           "WHERE udder IS NOT NULL AND code IS NOT NULL AND code NOT IN (5, 8)")
-                                .arg(TestDayCode(), TestDayUdderText(), TestDayNumber),
-                            {m_forBesKey});
-        while (udder.next()) {
-            bool ok = false;
-            const QString trimmed = udder.value(0).toString().trimmed();
-            trimmed.toInt(&ok);
-            if (!ok)
-                throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
-        }
+    auto udder = Select(m_common,
+                        QStringLiteral("SELECT udder FROM (SELECT %1 AS code, %2 AS udder FROM dv_b86002 "
+                                       "WHERE NOTONEDIGIT(KDJUVKL) "
+                                       "AND +IDBFORBES = ? AND %3 <> 0 ORDER BY IDBONR, IDPNR DESC, rowid) "
+                                       "WHERE udder IS NOT NULL AND code IS NOT NULL AND code NOT IN (5, 8)")
+                            .arg(TestDayCode(), TestDayUdderText(), TestDayNumber),
+                        {m_forBesKey});
+    while (udder.next()) {
+        bool ok = false;
+        const QString trimmed = udder.value(0).toString().trimmed();
+        trimmed.toInt(&ok);
+        if (!ok)
+            throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
     }
+}
 
+void TTestDayUpdate::insertFileTests(const QString &fileRecords)
+{
     // Every test of the file is a test of the herd: each test the herd lacks is appended
-    // once, in the order the file first brings it (the read above listed each once), and
+    // once, in the order the file first brings it (TESTRECORDS listed each once), and
     // the herd is asked by the test's own number.
     Exec(m_herd,
          QStringLiteral("INSERT INTO dv_bespm (IDPNR) SELECT value FROM json_each(?, '$[0]') WHERE NOT EXISTS "
                         "(SELECT 1 FROM dv_bespm b WHERE b.IDPNR = value)"),
          {fileRecords});
-
-    // One statement for every record in order: a test day the herd lacks is appended
-    // (animal group 0), one it has takes the values, and of two records of the same test
-    // the later one's stay. A test day that holds the values already is left as it is:
-    // a monthly file repeats the year's tests, and rewriting them would only dirty pages.
-    // The records are told apart from test 0 only where the read above met that test.
-    Exec(m_herd,
-         QStringLiteral("INSERT INTO dv_indpmfod (IDFODID, IDPNR, IDDJGRP, KDAVKAST, KDDIVMAS, VIKGMJK, VIKGECM, PCFETT, "
-                        "PCPROT, ANCELL, ANCELLKORR, KDJUVKLASS, UREA, KDANBES) "
-                        "%1 ON CONFLICT (IDFODID, IDPNR) DO UPDATE SET KDAVKAST = excluded.KDAVKAST, "
-                        "KDDIVMAS = excluded.KDDIVMAS, VIKGMJK = excluded.VIKGMJK, VIKGECM = excluded.VIKGECM, "
-                        "PCFETT = excluded.PCFETT, PCPROT = excluded.PCPROT, ANCELL = excluded.ANCELL, "
-                        "ANCELLKORR = excluded.ANCELLKORR, KDJUVKLASS = excluded.KDJUVKLASS, UREA = excluded.UREA, "
-                        "KDANBES = excluded.KDANBES "
-                        "WHERE KDAVKAST IS NOT excluded.KDAVKAST OR KDDIVMAS IS NOT excluded.KDDIVMAS "
-                        "OR VIKGMJK IS NOT excluded.VIKGMJK OR VIKGECM IS NOT excluded.VIKGECM "
-                        "OR PCFETT IS NOT excluded.PCFETT OR PCPROT IS NOT excluded.PCPROT "
-                        "OR ANCELL IS NOT excluded.ANCELL OR ANCELLKORR IS NOT excluded.ANCELLKORR "
-                        "OR KDJUVKLASS IS NOT excluded.KDJUVKLASS OR UREA IS NOT excluded.UREA "
-                        "OR KDANBES IS NOT excluded.KDANBES")
-             .arg(TestDayRecordsSql(ListsTestZero(fileRecords))),
-         {m_forBesKey});
 }
 
 namespace {

@@ -85,6 +85,11 @@ private:
     using TTestDayWriteFor = const TTestDayWrite &(*)(qsizetype values);
     template <typename Values>
     bool writeTestDay(const QString &animalId, int testNo, TTestDayWriteFor writeFor, Values &&appendValues);
+    // Throws the ConvertError of the first record, in the order the records are applied,
+    // whose udder class is no whole number.
+    void checkUdderClasses();
+    // Appends the tests of the file's records (TESTRECORDS' list) the herd lacks.
+    void insertFileTests(const QString &fileRecords);
 
     QSqlDatabase m_herd;
     QSqlDatabase m_common;

@@ -383,3 +383,65 @@ TEST_F(SqlValueFunctions, ATestDayValueIsWhatItsExpressionGives)
                      [](sqlite3_stmt *) {}),
               QVariant(QStringLiteral("NULL/25.5/NULL/3/NULL/integer4")));
 }
+
+// The udder class of a record that a statement takes with TESTDAYUDDERCLASS ends the
+// statement exactly where the udder check refuses it (a record with a yield, a class that
+// is not blank and that the code's trimmed text of it does not read as an int), and is
+// TESTDAYUDDER's value everywhere else.
+TEST_F(SqlValueFunctions, TheCheckedUdderClassStopsAStatementWhereTheUdderCheckRefusesIt)
+{
+    using namespace TestDayForms;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::vector<TBound> codes{Null(), Integer(1), Integer(5), Integer(8), Real(4.9), Real(8.5),
+                                    Text(" 8"),  Text(""),   Text("a"),  Blob("5"),  Blob(" ")};
+    const std::vector<TBound> classes{
+        Null(), Integer(3), Integer(-2), Integer(2147483647), Integer(2147483648LL), Integer(-2147483648LL),
+        Integer(-2147483649LL), Real(3.0), Real(2.5), Real(-0.0), Real(1e20), Real(inf), Text(""), Text(" \t"),
+        Text("0"), Text("9"), Text("10"), Text(" 5 "), Text("\v5\f"), Text("-3"), Text("+4"), Text("05"), Text("a"),
+        Text("9a"), Text(":"), Text("8.5"), Text("1 2"), Text("0x10"), Text("2147483647"), Text("2147483648"),
+        Text("-2147483649"), Text("99999999999999999999"), Text(std::string("9\0", 2)),
+        Text(std::string("5\0" "x", 3)), Text(std::string("\0" "5", 2)), Text("\xc2\xa0" "5"),
+        Text("5\xe2\x80\x83"), Text("\xc2\xa0"), Text("\xef\xbc\x95"), Text("\xc3"), Text("\xc3 "), Blob(""),
+        Blob(" 12 "), Blob("x"), Blob(std::string("\0", 1))};
+    sqlite3_stmt *check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle,
+                                 "SELECT NOTONEDIGIT(?2) AND ?1 IS NOT NULL AND TESTDAYCODE(?1) NOT IN (5, 8), "
+                                 "NULLIF(TRIM(CAST(?2 AS TEXT), ' ' || char(9, 10, 11, 12, 13)), '')",
+                                 -1, &check, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *checked = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT TESTDAYUDDERCLASS(?1, ?2), TESTDAYUDDER(?1, ?2)", -1, &checked,
+                                 nullptr),
+              SQLITE_OK);
+    int refused = 0;
+    for (const TBound &c : codes)
+        for (const TBound &u : classes) {
+            SCOPED_TRACE(c.name + ", " + u.name);
+            c.bind(check, 1);
+            u.bind(check, 2);
+            ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+            bool refuses = false;
+            if (sqlite3_column_int(check, 0) == 1 && sqlite3_column_type(check, 1) != SQLITE_NULL) {
+                bool reads = false;
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 1)),
+                                  sqlite3_column_bytes(check, 1))
+                    .trimmed()
+                    .toInt(&reads);
+                refuses = !reads;
+            }
+            sqlite3_reset(check);
+            refused += refuses;
+            c.bind(checked, 1);
+            u.bind(checked, 2);
+            if (refuses) {
+                EXPECT_EQ(sqlite3_step(checked), SQLITE_ERROR);
+            } else {
+                ASSERT_EQ(sqlite3_step(checked), SQLITE_ROW) << sqlite3_errmsg(handle);
+                EXPECT_EQ(FormOf(checked, 0), FormOf(checked, 1));
+            }
+            sqlite3_reset(checked);
+        }
+    sqlite3_finalize(check);
+    sqlite3_finalize(checked);
+    EXPECT_GT(refused, 50); // the table holds both kinds
+}
