@@ -3,6 +3,7 @@
 #include "EventUpdate.h"
 
 #include "AnimalUpdate.h"
+#include "AnimalValues.h"
 #include "EventUpdateRows.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
@@ -55,10 +56,10 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
     for (const TRow *row : rows) {
         const QDate date = DateOf(row->at(E_DAHAE));
         if (!servicesEnded) {
-            const bool withBull = row->at(E_KDRAS2TJ).toInt() > 0;
+            const bool withBull = IntOf(row->at(E_KDRAS2TJ)) > 0;
             const auto takeStatus = [&] {
-                if (!scan.service.isValid() && scan.status == 0 && row->at(E_KDDRSTAT).toInt() > 0) {
-                    scan.status = row->at(E_KDDRSTAT).toInt();
+                if (!scan.service.isValid() && scan.status == 0 && IntOf(row->at(E_KDDRSTAT)) > 0) {
+                    scan.status = IntOf(row->at(E_KDDRSTAT));
                     scan.statusDate = date;
                 }
             };
@@ -69,7 +70,7 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
                         scan.serviceType = type;
                 }
             };
-            switch (row->at(E_KDHAETYP).toInt()) {
+            switch (IntOf(row->at(E_KDHAETYP))) {
             case 0:
                 takeStatus();
                 if (withBull) {
@@ -99,9 +100,9 @@ TEventScan ScanEvents(const std::vector<const TRow *> &rows)
             default:
                 break;
             }
-            servicesEnded = row->at(E_KDNYUPPG).toInt() > 0;
+            servicesEnded = IntOf(row->at(E_KDNYUPPG)) > 0;
         }
-        if (row->at(E_KDSEMUPP).toInt() == 99)
+        if (IntOf(row->at(E_KDSEMUPP)) == 99)
             scan.culling = date;
     }
     if (scan.matings > 0)
@@ -355,7 +356,7 @@ void TEventUpdate::UpdateEvents()
     TAnimalsByRunningNo animalsByNo(m_herd);
     std::size_t i = 0;
     while (i < rows.size()) {
-        if (rows[i]->at(E_IDKOEN).toInt() != 2) {
+        if (IntOf(rows[i]->at(E_IDKOEN)) != 2) {
             NextStep();
             ++i;
             continue;
@@ -365,7 +366,7 @@ void TEventUpdate::UpdateEvents()
         std::vector<const TRow *> cowRows;
         for (; i < rows.size() && rows[i]->at(E_IDBONR) == runningNo; ++i) {
             NextStep();
-            if (rows[i]->at(E_IDKOEN).toInt() == 2)
+            if (IntOf(rows[i]->at(E_IDKOEN)) == 2)
                 cowRows.push_back(rows[i]);
         }
         const TEventScan scan = ScanEvents(cowRows);

@@ -3,6 +3,7 @@
 #include "EventUpdate.h"
 
 #include "AnimalUpdate.h"
+#include "AnimalValues.h"
 #include "EventUpdateRows.h"
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -72,8 +73,13 @@ struct TRowKey {
 
 size_t qHash(const TRowKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.id, key.day, key.more[0], key.more[1], key.more[2], key.more[3], key.more[4], key.empty,
-                      key.count);
+    // The identity's characters mixed in straight: the general hash of a text costs more
+    // than the look-up it serves, and a pass's keys differ mostly by animal and day.
+    size_t h = seed ^ size_t(key.count) ^ (size_t(key.empty) << 8);
+    for (const QChar c : key.id)
+        h = h * 31 + c.unicode();
+    h = qHashMulti(h, key.day, key.more[0], key.more[1], key.more[2], key.more[3], key.more[4]);
+    return h;
 }
 
 // The rows a pass appends to a table whose rows it has just emptied from a date on for the
@@ -124,6 +130,8 @@ public:
         return key;
     }
     // The rowid of the row the pass appended with the key, 0 for none.
+    // Room for the rows a pass may append, made once.
+    void Reserve(std::size_t rows) { m_rows.reserve(qsizetype(rows)); }
     qint64 Find(const TRowKey &key) const { return m_rows.value(key, 0); }
     void Appended(const TRowKey &key, qint64 rowId) { m_rows.insert(key, rowId); }
 
@@ -451,6 +459,7 @@ void TEventUpdate::SaveCalvingEvents()
                         -1, &triggers);
     TRowWriter withoutSire(m_herd, QStringLiteral("dv_indkalv"), keys, names + stamp, -1, &triggers);
     TAppendedRows appended(m_herd, triggers, earliest, withSire.TakesKnownRows() && withoutSire.TakesKnownRows());
+    appended.Reserve(rows.size());
     const auto held = [this](const QString &id, const QDate &userDate) {
         const TAnimalRow animal = m_animals.ReadAnimal(id);
         return !animal.isNew && animal.date(QStringLiteral("DAKALV")) == userDate &&
@@ -536,6 +545,7 @@ void TEventUpdate::SaveServiceEvents()
     });
     TAppendedRows appended(m_herd, triggers, earliest,
                            comparable && withSire.TakesKnownRows() && withoutSire.TakesKnownRows(), std::move(inHerd));
+    appended.Reserve(rows.size());
     const auto held = [this](const QString &id, const QDate &userDate) {
         const TAnimalRow animal = m_animals.ReadAnimal(id);
         return !animal.isNew && animal.date(QStringLiteral("DAINSBET")) == userDate &&
@@ -552,11 +562,11 @@ void TEventUpdate::SaveServiceEvents()
         // The cow: by her running number and birth year when the row lacks her identity.
         QString id;
         if (row.at(IDBES).isNull() || row.at(IDONR).isNull()) {
-            const int birthYear = row.at(IDFAAR).toInt();
+            const int birthYear = IntOf(row.at(IDFAAR));
             id = animalsByNo.First(row.at(IDBONR),
                                    [birthYear](const QString &candidate) { return FodIdBirthYear(candidate) == birthYear; });
         } else {
-            id = FormatFodIdLong(qRound(row.at(IDBES).toDouble()), row.at(IDONR).toInt(), row.at(IDFAAR).toInt(), 2);
+            id = FormatFodIdLong(qRound(NumberOf(row.at(IDBES))), IntOf(row.at(IDONR)), IntOf(row.at(IDFAAR)), 2);
         }
         if (id.isEmpty())
             continue; // an event of no known animal is not kept
@@ -580,7 +590,7 @@ void TEventUpdate::SaveServiceEvents()
 
         // A plain service may replace the user's date near it; a culling mark or a
         // pregnancy status is a fact of its own beside the user's service date.
-        const bool plainService = row.at(KDSEMUPP).toInt() == 0 && row.at(KDDRSTAT).toInt() == 0;
+        const bool plainService = IntOf(row.at(KDSEMUPP)) == 0 && IntOf(row.at(KDDRSTAT)) == 0;
         ReconcileHistory(pass, id, date, plainService ? TNearUserRow::KeepWhenHeld : TNearUserRow::AddBeside,
                          [&](const QDate &userDate) { return held(id, userDate); });
     }

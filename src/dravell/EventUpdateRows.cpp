@@ -1,6 +1,8 @@
 // Row helpers of the calving, service and disease update.
 #include "EventUpdateRows.h"
 
+#include "AnimalValues.h"
+
 #include "Errors.h"
 #include "GlobalsSql.h"
 #include "SqliteDb.h"
@@ -196,22 +198,36 @@ int CompareSortValues(const TSortValue &a, const TSortValue &b)
     return bytes != 0 ? Sign(bytes < 0, bytes > 0) : Sign(x.size() < y.size(), x.size() > y.size());
 }
 
+// A text as a key of RankTexts' table, hashed by its characters mixed in straight: the
+// general hash of a text costs more than the look-up it serves.
+struct TRankedText {
+    QStringView text;
+    bool operator==(const TRankedText &other) const { return text == other.text; }
+};
+size_t qHash(const TRankedText &key, size_t seed = 0)
+{
+    size_t h = seed;
+    for (const QChar c : key.text)
+        h = h * 31 + c.unicode();
+    return h;
+}
+
 void RankTexts(std::vector<TSortValue> &values, std::size_t first, std::size_t stride)
 {
-    QHash<QStringView, qint64> ranks;
+    QHash<TRankedText, qint64> ranks;
     for (std::size_t i = first; i < values.size(); i += stride)
         if (values[i].rank == TSortValue::Text)
-            ranks.insert(*static_cast<const QString *>(values[i].value->constData()), 0);
+            ranks.insert({*static_cast<const QString *>(values[i].value->constData())}, 0);
     std::vector<QStringView> distinct;
     distinct.reserve(std::size_t(ranks.size()));
     for (auto it = ranks.cbegin(); it != ranks.cend(); ++it)
-        distinct.push_back(it.key());
+        distinct.push_back(it.key().text);
     std::sort(distinct.begin(), distinct.end(), [](QStringView a, QStringView b) { return CompareTexts(a, b) < 0; });
     for (std::size_t r = 0; r < distinct.size(); ++r)
-        ranks[distinct[r]] = qint64(r);
+        ranks[{distinct[r]}] = qint64(r);
     for (std::size_t i = first; i < values.size(); i += stride)
         if (values[i].rank == TSortValue::Text)
-            values[i].whole = ranks.value(*static_cast<const QString *>(values[i].value->constData()));
+            values[i].whole = ranks.value({*static_cast<const QString *>(values[i].value->constData())});
 }
 
 } // namespace
@@ -353,7 +369,7 @@ std::vector<TRow> SortedStagingRows(const QSqlDatabase &common, const QString &t
 QString StagingAnimalId(const TRow &row, int association, int sex, int herd, int number, int birthYear)
 {
     // A part that is empty counts as 0; a herd stored as a float is rounded.
-    const auto part = [&row](int position) { return qRound(row.at(position).toDouble()); };
+    const auto part = [&row](int position) { return qRound(NumberOf(row.at(position))); };
     return FormatFodId(part(association), part(herd), part(number), part(birthYear), part(sex));
 }
 
@@ -768,7 +784,7 @@ QVariant TSireIds::Of(const QVariant &herdNumber, const QVariant &number)
 {
     if (herdNumber.isNull())
         return {};
-    const std::pair<double, int> key(herdNumber.toDouble(), number.toInt());
+    const std::pair<double, int> key(NumberOf(herdNumber), IntOf(number));
     const auto known = m_ids.constFind(key);
     if (known != m_ids.cend())
         return *known;
