@@ -455,15 +455,22 @@ void TTestDayUpdate::UpdateTestDayRecords(const TAnimalUpdate &animals)
     // One read of the herd's records lists the file's tests and the records of the file's
     // test (rowids), so that neither the walk below nor the herd's tests need a pass over
     // every record of their own. It goes over the staging index (INDEXED BY: the order
-    // of the lists is the index's, the order the records are applied in).
+    // of the lists is the index's, the order the records are applied in). A database that
+    // lost the index gets the same order from a sort.
     QString fileRecords;
-    {
-        auto scan = Select(m_common,
-                           QStringLiteral("SELECT TESTRECORDS(IDPNR, rowid, ?) FROM dv_b86002 "
-                                          "INDEXED BY dv_b86002_PRIMARY WHERE IDBFORBES = ?"),
-                           {animals.FileTestNo, m_forBesKey});
+    const auto readRecords = [&](const QString &sql) {
+        auto scan = Select(m_common, sql, {animals.FileTestNo, m_forBesKey});
         if (scan.next())
             fileRecords = scan.value(0).toString();
+    };
+    try {
+        readRecords(QStringLiteral("SELECT TESTRECORDS(IDPNR, rowid, ?) FROM dv_b86002 "
+                                   "INDEXED BY dv_b86002_PRIMARY WHERE IDBFORBES = ?"));
+    } catch (const DbError &error) {
+        if (!error.message().contains(QLatin1String("no such index")))
+            throw;
+        readRecords(QStringLiteral("SELECT TESTRECORDS(IDPNR, id, ?) FROM (SELECT IDPNR, rowid AS id FROM dv_b86002 "
+                                   "WHERE IDBFORBES = ? ORDER BY IDBONR, IDPNR DESC, rowid)"));
     }
 
     // The current yield of the animals tested at the file's test: the one part of the

@@ -456,6 +456,26 @@ TEST_F(UpdateTestDayTest, TestDayRecordsAppendOnlyTheTestsTheHerdLacks)
               (QStringList{"202412|2024-12-10", "202502|2025-02-11", "202503|NULL", "202501|NULL"}));
 }
 
+TEST_F(UpdateTestDayTest, AStagingTableThatLostItsIndexGivesTheTestsAndRecordsInTheSameOrder)
+{
+    // Stored out of the order the records are applied in (animal, then test descending).
+    SqliteDb::exec(common(), QStringLiteral("DROP INDEX dv_b86002_PRIMARY"));
+    exec("INSERT INTO dv_indakt (IDFODID) VALUES (?)", {Cow});
+    const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ");
+    stage("dv_b86002", cols, {7, 123456, 13, 20, 2, 13, 202504, 1, 20.0});
+    stage("dv_b86002", cols, {7, 123456, 13, 20, 2, 13, 202502, 1, 21.0});
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202501, 1, 27.0});
+    stage("dv_b86002", cols, {7, 123456, 12, 20, 2, 12, 202503, 1, 30.0});
+    TAnimalUpdate animals(*globals, herd(), common(), Key);
+    animals.FileTestNo = 202503;
+    TTestDayUpdate u = update();
+    u.UpdateTestDayRecords(animals);
+    EXPECT_EQ(rows("SELECT IDPNR FROM dv_bespm ORDER BY rowid"), (QStringList{"202503", "202501", "202504", "202502"}));
+    EXPECT_EQ(rows("SELECT IDPNR, VIKGMJK FROM dv_indpmfod WHERE IDFODID = ? ORDER BY rowid", {Cow}),
+              (QStringList{"202503|30", "202501|27"}));
+    EXPECT_EQ(rows("SELECT VIKGMJK FROM dv_indakt WHERE IDFODID = ?", {Cow}), QStringList{"30"});
+}
+
 TEST_F(UpdateTestDayTest, AnUdderClassThatIsNoNumberStopsTheTestDayRecordsUnlessTheRecordHasNoYield)
 {
     const QString cols = QStringLiteral("IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDBONR, IDPNR, KDAVKAST, VIKGMJ, KDJUVKL");
