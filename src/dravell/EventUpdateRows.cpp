@@ -59,6 +59,20 @@ QVariant TRow::value(const char *column) const
 
 QDate TRow::date(const char *column) const { return DateOf(value(column)); }
 
+namespace {
+
+// The row the select stands on: its first count columns, named by positions.
+TRow RowOf(const TStatement &select, const std::shared_ptr<const TRowColumns> &positions, int count)
+{
+    TRow row;
+    row.columns = positions;
+    row.values.reserve(std::size_t(count));
+    select.appendValues(row.values, count);
+    return row;
+}
+
+} // namespace
+
 std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, int forBesKey, const QString &orderBy,
                               const std::vector<const char *> &columns)
 {
@@ -76,14 +90,8 @@ std::vector<TRow> StagingRows(const QSqlDatabase &common, const QString &table, 
                                   .arg(names.join(QStringLiteral(", ")), table, orderBy));
     select.bind({forBesKey});
     const auto positions = std::make_shared<const TRowColumns>(names);
-    const int count = int(names.size());
-    while (select.step()) {
-        TRow row;
-        row.columns = positions;
-        row.values.reserve(std::size_t(count));
-        select.appendValues(row.values, count);
-        rows.push_back(std::move(row));
-    }
+    while (select.step())
+        rows.push_back(RowOf(select, positions, int(names.size())));
     return rows;
 }
 
@@ -279,10 +287,7 @@ bool TStagingRead::Read(const QSqlDatabase &common, const QString &table, int fo
     const auto positions = std::make_shared<const TRowColumns>(names);
     const int count = int(names.size());
     while (select.step()) {
-        TRow row;
-        row.columns = positions;
-        row.values.reserve(std::size_t(count));
-        select.appendValues(row.values, count);
+        TRow row = RowOf(select, positions, count);
         m_rowIds.push_back(select.value(count).toLongLong());
         for (int position : keys)
             m_nulls.push_back(select.isNull(position));

@@ -99,7 +99,7 @@ TEST(SqliteDb, FodIdStaysItsOwnWhereAStatementKeepsIt)
     const QString printfForm = QStringLiteral("printf('%02d%06d%04d%02d%d', ") + parts.join(u',') + u')';
     // VALUEFODID keeps its identities the same way; for these parts (none below 0, the herd
     // rounded from a half up) it forms the same text as FODID.
-    for (const QString fodId : {QStringLiteral("FODID(a, b, c, d, e)"), QStringLiteral("VALUEFODID(a, b, c, d, e)")}) {
+    for (const QString &fodId : {QStringLiteral("FODID(a, b, c, d, e)"), QStringLiteral("VALUEFODID(a, b, c, d, e)")}) {
         SCOPED_TRACE(fodId.toStdString());
         const auto value = [&](const QString &sql) { return SqliteDb::selectValue(db, sql).toString().toStdString(); };
         const auto both = [&](const QString &sql) {
