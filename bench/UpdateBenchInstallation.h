@@ -14,7 +14,7 @@
 #include "TavoMsgh.h"
 #include "UpdateRun.h"
 
-#include "../tests/dravell/UpdateRunFile.h"
+#include "../tests/dravell/import/UpdateRunFile.h"
 #include "SourceTree.h"
 
 #include <QDir>

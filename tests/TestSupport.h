@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include <ostream>
+
+// A list of texts in an assertion's message, joined by "|".
+inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '[' << list.join(u'|').toStdString() << ']'; }
+
 namespace TestSupport {
 
 // Path of a file under tests/fixtures.

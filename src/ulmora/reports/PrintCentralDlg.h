@@ -2,6 +2,7 @@
 // "Utskriftscentral": the two reports about the herd's imported events (the transfer
 // statistics and the imported events per type and status), each with its own choices kept
 // in um_rappins (report group 0), printed to the suite's preview.
+#include "DataSetTable.h"
 #include "PrintCentralReports.h"
 #include "ReportSystem.h"
 

@@ -31,8 +31,6 @@
 
 using namespace Dravell;
 
-inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '[' << list.join(u'|').toStdString() << ']'; }
-
 namespace {
 
 // Answers every modal window that opens while it lives; the handler returns true when

@@ -30,8 +30,6 @@
 
 using namespace Ulmora;
 
-inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '[' << list.join(u'|').toStdString() << ']'; }
-
 namespace {
 
 // Answers every modal window that opens while it lives; the handler returns true when it

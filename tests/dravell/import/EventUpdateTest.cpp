@@ -17,8 +17,6 @@
 using namespace Dravell;
 
 // Readable failures (the same printer as the other suites of this program).
-inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '[' << list.join(u'|').toStdString() << ']'; }
-
 namespace {
 
 class EventUpdateTest : public DravellHerdFixture {
