@@ -157,32 +157,54 @@ TBirthMother FindBirthMother(TRegistreringDlg &dlg, const QString &birthDate)
     return m;
 }
 
-void CheckFoed(TRegistreringDlg &dlg)
-{
-    TRegState &state = dlg.State();
-    TBirthState &birth = dlg.Birth;
-    TFlintaObject &r = dlg.Data().Animal2;
-    const TOtherSettings &settings = dlg.Settings();
-    const QSqlDatabase db = dlg.MainForm().Db().HerdConnection();
-    TGlobals &globals = dlg.MainForm().Globals();
-    struct FilterReset {
-        TDataModule1 &data;
-        ~FilterReset()
-        {
-            for (TableDataSet *t : {&data.uteHarst, &data.uteJournal, &data.uteKalvning}) {
-                SetFilterText(*t, QString());
-                SetFilterActive(*t, true);
-            }
-        }
-    } reset{dlg.Data()};
+namespace {
 
-    // Preparation.
+// What the steps of one birth check share: the window, the record it fills and what the
+// preparation found out once.
+struct BirthCheckRun {
+    explicit BirthCheckRun(TRegistreringDlg &window)
+        : dlg(window), state(window.State()), birth(window.Birth), r(window.Data().Animal2),
+          db(window.MainForm().Db().HerdConnection())
+    {
+    }
+    TRegistreringDlg &dlg;
+    TRegState &state;
+    TBirthState &birth;
+    TFlintaObject &r;
+    QSqlDatabase db;
+    QString birthText;
+    QString sexText;
+    bool courseChosen = false;
+    bool useChosen = false;
+    bool birthOk = false;
+};
+
+// An aborted calf has no sex, calf use, ear number or check digit.
+void clearWhatAnAbortionLacks(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    dlg.fod_kdkoen->setCurrentIndex(-1);
+    dlg.fod_anvandning->setCurrentIndex(-1);
+    c.birth.KalvAnvCode = 0;
+    c.birth.LivingMark.clear();
+    dlg.fod_idonr->clear();
+    dlg.fod_kdkont->clear();
+    c.r.IdOnr.clear();
+    c.r.CheckDigitText.clear();
+}
+
+// The fields into the registration record; an abortion empties what no aborted calf has.
+void readBirthFields(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    TFlintaObject &r = c.r;
+    TBirthState &birth = c.birth;
     r.Clear();
     birth.MultipleBirth = false;
     birth.WeighDate.clear();
-    state.KatJCode = QStringLiteral("FÖD");
+    c.state.KatJCode = QStringLiteral("FÖD");
     birthNormalizeDate(dlg.fod_foddate);
-    const QString birthText = TrimSpaces(dlg.fod_foddate->text());
+    c.birthText = TrimSpaces(dlg.fod_foddate->text());
     r.IdFor = QStringLiteral("SE");
     r.IdBes = TrimSpaces(dlg.fod_bes->text());
     r.IdOnr = TrimSpaces(dlg.fod_idonr->text());
@@ -198,231 +220,299 @@ void CheckFoed(TRegistreringDlg &dlg)
     r.FatherIdFaar = birthYearOfField(dlg.fader_faar);
     r.MotherIdFaar = birthYearOfField(dlg.moder_faar);
     r.BioMotherIdFaar = birthYearOfField(dlg.biomor_faar);
-    const bool courseChosen = dlg.fod_kforloppmor->currentIndex() >= 0 && !dlg.fod_kforloppmor->currentText().isEmpty();
-    const bool useChosen = dlg.fod_anvandning->currentIndex() >= 0 && !dlg.fod_anvandning->currentText().isEmpty();
-    birth.Abortion = courseChosen && birth.FlossKind == QLatin1String("K");
-    if (birth.Abortion) {
-        dlg.fod_kdkoen->setCurrentIndex(-1);
-        dlg.fod_anvandning->setCurrentIndex(-1);
-        birth.KalvAnvCode = 0;
-        birth.LivingMark.clear();
-        dlg.fod_idonr->clear();
-        dlg.fod_kdkont->clear();
-        r.IdOnr.clear();
-        r.CheckDigitText.clear();
-    }
-    const QString sexText = dlg.fod_kdkoen->currentText();
-    r.Sex = birth.Abortion ? 0 : sexText == QLatin1String("Tjur") ? 1 : sexText == QLatin1String("Kviga") ? 2 : -1;
-    if (useChosen && birth.LivingMark == QLatin1String("L")) state.NoIdentity = false;
-    else if (birth.Abortion) state.NoIdentity = true;
-    else state.NoIdentity = TrimSpaces(dlg.fod_idonr->text()).isEmpty();
-    const bool neither = !birth.Abortion && !state.NoIdentity;
+    c.courseChosen = dlg.fod_kforloppmor->currentIndex() >= 0 && !dlg.fod_kforloppmor->currentText().isEmpty();
+    c.useChosen = dlg.fod_anvandning->currentIndex() >= 0 && !dlg.fod_anvandning->currentText().isEmpty();
+    birth.Abortion = c.courseChosen && birth.FlossKind == QLatin1String("K");
+    if (birth.Abortion) clearWhatAnAbortionLacks(c);
+    c.sexText = dlg.fod_kdkoen->currentText();
+    r.Sex = birth.Abortion ? 0 : c.sexText == QLatin1String("Tjur") ? 1 : c.sexText == QLatin1String("Kviga") ? 2 : -1;
+    if (c.useChosen && birth.LivingMark == QLatin1String("L")) c.state.NoIdentity = false;
+    else if (birth.Abortion) c.state.NoIdentity = true;
+    else c.state.NoIdentity = TrimSpaces(dlg.fod_idonr->text()).isEmpty();
+}
 
-    // 1, 2: the birth date.
-    bool birthOk = false;
-    if (birthText.isEmpty()) {
+void checkBirthDate(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    if (c.birthText.isEmpty()) {
         birthFail(dlg, dlg.CaptionOf(dlg.fod_foddate), nullptr, dlg.fod_foddate, QStringLiteral("Födelsedatum måste anges"),
                   false);
-    } else if (!IsDateText(birthText) || birthText < QLatin1String("1995-01-01")
-               || TextToDate(birthText) > QDate::currentDate()) {
+    } else if (!IsDateText(c.birthText) || c.birthText < QLatin1String("1995-01-01")
+               || TextToDate(c.birthText) > QDate::currentDate()) {
         birthFail(dlg, dlg.CaptionOf(dlg.fod_foddate), nullptr, dlg.fod_foddate, QStringLiteral("Felaktigt födelsedatum"),
                   true);
     } else {
-        birthOk = true;
+        c.birthOk = true;
     }
-    // 3: sex.
-    if (!birth.Abortion && sexText.isEmpty())
-        birthFail(dlg, dlg.CaptionOf(dlg.fod_kdkoen), nullptr, dlg.fod_kdkoen, QStringLiteral("Kön måste anges"), false);
-    if (neither) {
-        // 4, 5, 6: ear number and check digit.
-        if (!birthNumberIn(dlg.fod_idonr->text(), 1, 9999))
-            birthFail(dlg, dlg.CaptionOf(dlg.fod_idonr), nullptr, dlg.fod_idonr,
-                      QStringLiteral("Individnummer måste anges (1-9999)"), true);
-        const QString digit = TrimSpaces(dlg.fod_kdkont->text());
-        if (digit.isEmpty()) {
-            birthFail(dlg, dlg.CaptionOf(dlg.fod_kdkont), nullptr, dlg.fod_kdkont,
-                      QStringLiteral("Kontrollsiffra måste anges"), false);
-        } else {
-            QString expected;
-            try {
-                expected = SeIdentityCheckDigit(TrimSpaces(dlg.fod_bes->text()), TrimSpaces(dlg.fod_idonr->text()));
-            } catch (const TavoError &) {
-            }
-            if (expected != digit)
-                birthFail(dlg, dlg.CaptionOf(dlg.fod_kdkont), nullptr, dlg.fod_kdkont,
-                          QStringLiteral("Var god kontrollera djurets identitet \rFel kontrollsiffra "), true);
-        }
-        // 7, 8, 9: breeds.
-        switch (r.CheckRas()) {
-        case 1:
-            birthFail(dlg, dlg.CaptionOf(dlg.fod_rasd1), nullptr, dlg.fod_rasd1,
-                      QStringLiteral("Ras måste anges för djuret eller för fader och moder"), false);
-            break;
-        case 2:
-            birthFail(dlg, dlg.CaptionOf(dlg.fader_rasd1), dlg.CaptionOf(dlg.fod_rasd1), dlg.fader_rasd1,
-                      QStringLiteral("Ange ras för fader eller för djuret"), false);
-            break;
-        case 3:
-            birthFail(dlg, dlg.CaptionOf(dlg.moder_rasd1), dlg.CaptionOf(dlg.fod_rasd1), dlg.moder_rasd1,
-                      QStringLiteral("Ange ras för moder eller för djuret"), false);
-            break;
-        default: break;
-        }
-        // 10: barn number.
-        if (dlg.fod_bnrgen->isChecked() && !birthNumberIn(dlg.fod_idbonr->text(), 1, 9999))
-            birthFail(dlg, dlg.CaptionOf(dlg.fod_idbonr), nullptr, dlg.fod_idbonr,
-                      QStringLiteral("Löpnummer måste anges (1-9999)"), true);
-    }
-    r.IdBonr = dlg.fod_bnrgen->isChecked() ? TrimSpaces(dlg.fod_idbonr->text()) : QString();
-    if (state.AllOK) {
-        r.BirthDate = birthText;
-        r.IdFaar = birthText.left(4);
-    }
+}
 
-    // 11: a calving of the mother on the same day.
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT dakalvn FROM yr_kalvning WHERE idform = ? AND idbesm = ? AND idonrm = ? "
-                                 "AND idfaarm = ? AND dakalvn = ? LIMIT 1"));
-        q.addBindValue(TrimSpaces(dlg.moder_for->currentText()));
-        q.addBindValue(TrimSpaces(dlg.moder_bes->text()));
-        q.addBindValue(TrimSpaces(dlg.moder_idonr->text()));
-        q.addBindValue(birthNumber(dlg.moder_faar->text()));
-        q.addBindValue(birthText);
-        if (!q.exec()) throw DbError(q.lastError().text());
-        if (q.next()) {
-            const QString date = q.value(0).toString().left(10);
-            if (ShowMessageBox(QStringLiteral("Flerfödsel?"), mtConfirmation, mbYes | mbNo) == mrYes) {
-                birth.MultipleBirth = true;
-            } else {
-                birthFail(dlg, nullptr, nullptr, nullptr,
-                          QStringLiteral("Kan ej registrera kalvning, senaste kalvning på modern var ") + date, false, true);
-                dlg.MainForm().ClearStatus();
-            }
-        }
-    }
+void checkCalfSex(BirthCheckRun &c)
+{
+    if (!c.birth.Abortion && c.sexText.isEmpty())
+        birthFail(c.dlg, c.dlg.CaptionOf(c.dlg.fod_kdkoen), nullptr, c.dlg.fod_kdkoen, QStringLiteral("Kön måste anges"),
+                  false);
+}
 
-    // 12 to 15: the calf's identity is new.
-    if (state.NoIdentity) {
-        r.IdFor = QStringLiteral("0");
-        r.IdBes = QStringLiteral("0");
-        r.IdBonr.clear();
-        r.IdOnr = birthNoIdentityNumber(db);
+void checkCalfEarNumberAndDigit(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    if (!birthNumberIn(dlg.fod_idonr->text(), 1, 9999))
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_idonr), nullptr, dlg.fod_idonr,
+                  QStringLiteral("Individnummer måste anges (1-9999)"), true);
+    const QString digit = TrimSpaces(dlg.fod_kdkont->text());
+    if (digit.isEmpty()) {
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_kdkont), nullptr, dlg.fod_kdkont, QStringLiteral("Kontrollsiffra måste anges"),
+                  false);
+        return;
+    }
+    QString expected;
+    try {
+        expected = SeIdentityCheckDigit(TrimSpaces(dlg.fod_bes->text()), TrimSpaces(dlg.fod_idonr->text()));
+    } catch (const TavoError &) {
+    }
+    if (expected != digit)
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_kdkont), nullptr, dlg.fod_kdkont,
+                  QStringLiteral("Var god kontrollera djurets identitet \rFel kontrollsiffra "), true);
+}
+
+void checkCalfBreedsGiven(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    switch (c.r.CheckRas()) {
+    case 1:
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_rasd1), nullptr, dlg.fod_rasd1,
+                  QStringLiteral("Ras måste anges för djuret eller för fader och moder"), false);
+        break;
+    case 2:
+        birthFail(dlg, dlg.CaptionOf(dlg.fader_rasd1), dlg.CaptionOf(dlg.fod_rasd1), dlg.fader_rasd1,
+                  QStringLiteral("Ange ras för fader eller för djuret"), false);
+        break;
+    case 3:
+        birthFail(dlg, dlg.CaptionOf(dlg.moder_rasd1), dlg.CaptionOf(dlg.fod_rasd1), dlg.moder_rasd1,
+                  QStringLiteral("Ange ras för moder eller för djuret"), false);
+        break;
+    default: break;
+    }
+}
+
+void checkCalfBarnNumberGiven(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    if (dlg.fod_bnrgen->isChecked() && !birthNumberIn(dlg.fod_idbonr->text(), 1, 9999))
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_idbonr), nullptr, dlg.fod_idbonr, QStringLiteral("Löpnummer måste anges (1-9999)"),
+                  true);
+}
+
+// The fields of a calf that gets an identity: ear number, check digit, breeds, barn number.
+void checkCalfIdentityFields(BirthCheckRun &c)
+{
+    if (c.birth.Abortion || c.state.NoIdentity) return;
+    checkCalfEarNumberAndDigit(c);
+    checkCalfBreedsGiven(c);
+    checkCalfBarnNumberGiven(c);
+}
+
+void takeBarnNumberAndBirthDate(BirthCheckRun &c)
+{
+    c.r.IdBonr = c.dlg.fod_bnrgen->isChecked() ? TrimSpaces(c.dlg.fod_idbonr->text()) : QString();
+    if (c.state.AllOK) {
+        c.r.BirthDate = c.birthText;
+        c.r.IdFaar = c.birthText.left(4);
+    }
+}
+
+// A calving of the mother on the same day is a twin only when the user says so.
+void askMultipleBirthOnSameDay(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    QSqlQuery q(c.db);
+    q.prepare(QStringLiteral("SELECT dakalvn FROM yr_kalvning WHERE idform = ? AND idbesm = ? AND idonrm = ? "
+                             "AND idfaarm = ? AND dakalvn = ? LIMIT 1"));
+    q.addBindValue(TrimSpaces(dlg.moder_for->currentText()));
+    q.addBindValue(TrimSpaces(dlg.moder_bes->text()));
+    q.addBindValue(TrimSpaces(dlg.moder_idonr->text()));
+    q.addBindValue(birthNumber(dlg.moder_faar->text()));
+    q.addBindValue(c.birthText);
+    if (!q.exec()) throw DbError(q.lastError().text());
+    if (!q.next()) return;
+    const QString date = q.value(0).toString().left(10);
+    if (ShowMessageBox(QStringLiteral("Flerfödsel?"), mtConfirmation, mbYes | mbNo) == mrYes) {
+        c.birth.MultipleBirth = true;
     } else {
-        if (state.AllOK) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT idsida, kdkatj FROM yr_journal WHERE idfor = 'SE' AND idbes = ? AND idonr = ? "
-                                     "AND IFNULL(idnrvisa, 1) <> 0 ORDER BY idnrhand DESC LIMIT 1"));
-            q.addBindValue(birthNumber(r.IdBes));
-            q.addBindValue(birthNumber(r.IdOnr));
-            if (!q.exec()) throw DbError(q.lastError().text());
-            if (q.next()
-                && (q.value(0).toString() == QLatin1String("+") || q.value(1).toString().trimmed() == QLatin1String("T-U")))
-                birthFail(dlg, dlg.CaptionOf(dlg.fod_idonr), nullptr, dlg.fod_idonr,
-                          QStringLiteral("Identitet finns redan registrerad"), true);
-        }
-        const bool earGiven = !TrimSpaces(dlg.fod_idonr->text()).isEmpty();
-        if (earGiven && state.AllOK) {
-            const QVariant exact = SqliteDb::selectValue(
-                db,
-                QStringLiteral("SELECT 1 FROM yr_harst WHERE idfor = ? AND idbes = ? AND idonr = ? AND kdkoen = ? AND idfaar = ?"),
-                {r.IdFor, birthNumber(r.IdBes), birthNumber(r.IdOnr), r.Sex, birthNumber(r.IdFaar)});
-            if (exact.isValid())
-                birthFail(dlg, dlg.CaptionOf(dlg.fod_idonr), nullptr, dlg.fod_idonr,
-                          QStringLiteral("Identitet finns redan registrerad"), true);
-        }
-        if (earGiven && state.AllOK) {
-            const QVariant active = SqliteDb::selectValue(
-                db, QStringLiteral("SELECT 1 FROM yr_harst WHERE idfor = ? AND idbes = ? AND idonr = ? AND IFNULL(kdaktiv, '') <> 'U'"),
-                {r.IdFor, birthNumber(r.IdBes), birthNumber(r.IdOnr)});
-            if (active.isValid())
-                birthFail(dlg, dlg.CaptionOf(dlg.fod_idonr), nullptr, nullptr,
-                          QStringLiteral("Identitet finns redan registrerad"), false);
-            // 15: the barn number is free among the animals of the sex.
-            const QString barn = TrimSpaces(dlg.fod_idbonr->text());
-            if (!barn.isEmpty() && barn != QLatin1String("0")
-                && SqliteDb::selectValue(db,
-                                         QStringLiteral("SELECT 1 FROM yr_harst WHERE idbonr = ? AND kdkoen = ? "
-                                                        "AND IFNULL(kdaktiv, '') <> 'U'"),
-                                         {birthNumber(barn), r.Sex})
-                       .isValid())
-                birthFail(dlg, dlg.CaptionOf(dlg.fod_idbonr), nullptr, dlg.fod_idbonr,
-                          QStringLiteral("Löpnumret finns redan registrerat"), true);
-        }
-        r.EmbryoTransfer = dlg.fod_et_kalvnbox->isChecked();
-        if (state.AllOK) {
-            birthDeriveBreeds(r);
-            birthSetComboText(dlg.fod_rasd1, r.Breed1);
-            birthSetComboText(dlg.fod_rasd2, r.Breed2);
-            birthSetComboText(dlg.fader_rasd1, r.FatherBreed1);
-            birthSetComboText(dlg.fader_rasd2, r.FatherBreed2);
-            birthSetComboText(dlg.moder_rasd1, r.MotherBreed1);
-            birthSetComboText(dlg.moder_rasd2, r.MotherBreed2);
-            birthSetComboText(dlg.biomor_rasd1, r.BioMotherBreed1);
-            birthSetComboText(dlg.biomor_rasd2, r.BioMotherBreed2);
-        }
-        // A dead or malformed calf need not keep the ear number typed for it; blanked, it
-        // is registered as a calf without identity.
-        if (!TrimSpaces(dlg.fod_idonr->text()).isEmpty() && useChosen && birth.LivingMark != QLatin1String("L")
-            && ShowMessageBox(QStringLiteral("Du har angett individnummer för ett djur som är missbildat eller dött! "
-                                             "Ska individnumret blankas?"),
-                              mtConfirmation, mbYes | mbNo)
-                == mrYes) {
-            for (QLineEdit *e : {dlg.fod_idonr, dlg.fod_kdkont, dlg.fod_idbonr, dlg.fod_vikt}) e->clear();
-            dlg.fod_viktdate->clear();
-            r.CheckDigitText.clear();
-            state.NoIdentity = true;
-            r.IdFor = QStringLiteral("0");
-            r.IdBes = QStringLiteral("0");
-            r.IdBonr.clear();
-            r.IdOnr = birthNoIdentityNumber(db);
-        }
+        birthFail(dlg, nullptr, nullptr, nullptr,
+                  QStringLiteral("Kan ej registrera kalvning, senaste kalvning på modern var ") + date, false, true);
+        dlg.MainForm().ClearStatus();
     }
+}
 
-    // 16, 17: calving course and calf use.
-    if (!courseChosen)
+// A calf without identity takes the herd's next number of such births.
+void giveCalfNoIdentity(BirthCheckRun &c)
+{
+    c.r.IdFor = QStringLiteral("0");
+    c.r.IdBes = QStringLiteral("0");
+    c.r.IdBonr.clear();
+    c.r.IdOnr = birthNoIdentityNumber(c.db);
+}
+
+// The journal's last visible registration of the identity is a birth, a purchase or a
+// return from a temporary stay: it is in the herd already.
+void checkIdentityNotInJournal(BirthCheckRun &c)
+{
+    if (!c.state.AllOK) return;
+    QSqlQuery q(c.db);
+    q.prepare(QStringLiteral("SELECT idsida, kdkatj FROM yr_journal WHERE idfor = 'SE' AND idbes = ? AND idonr = ? "
+                             "AND IFNULL(idnrvisa, 1) <> 0 ORDER BY idnrhand DESC LIMIT 1"));
+    q.addBindValue(birthNumber(c.r.IdBes));
+    q.addBindValue(birthNumber(c.r.IdOnr));
+    if (!q.exec()) throw DbError(q.lastError().text());
+    if (q.next() && (q.value(0).toString() == QLatin1String("+") || q.value(1).toString().trimmed() == QLatin1String("T-U")))
+        birthFail(c.dlg, c.dlg.CaptionOf(c.dlg.fod_idonr), nullptr, c.dlg.fod_idonr,
+                  QStringLiteral("Identitet finns redan registrerad"), true);
+}
+
+// The register holds the identity already, or an active animal of the sex has the barn number.
+void checkIdentityNotInRegister(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    TFlintaObject &r = c.r;
+    const bool earGiven = !TrimSpaces(dlg.fod_idonr->text()).isEmpty();
+    if (!earGiven) return;
+    if (c.state.AllOK) {
+        const QVariant exact = SqliteDb::selectValue(
+            c.db, QStringLiteral("SELECT 1 FROM yr_harst WHERE idfor = ? AND idbes = ? AND idonr = ? AND kdkoen = ? AND idfaar = ?"),
+            {r.IdFor, birthNumber(r.IdBes), birthNumber(r.IdOnr), r.Sex, birthNumber(r.IdFaar)});
+        if (exact.isValid())
+            birthFail(dlg, dlg.CaptionOf(dlg.fod_idonr), nullptr, dlg.fod_idonr,
+                      QStringLiteral("Identitet finns redan registrerad"), true);
+    }
+    if (!c.state.AllOK) return;
+    const QVariant active = SqliteDb::selectValue(
+        c.db, QStringLiteral("SELECT 1 FROM yr_harst WHERE idfor = ? AND idbes = ? AND idonr = ? AND IFNULL(kdaktiv, '') <> 'U'"),
+        {r.IdFor, birthNumber(r.IdBes), birthNumber(r.IdOnr)});
+    if (active.isValid())
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_idonr), nullptr, nullptr, QStringLiteral("Identitet finns redan registrerad"),
+                  false);
+    const QString barn = TrimSpaces(dlg.fod_idbonr->text());
+    if (!barn.isEmpty() && barn != QLatin1String("0")
+        && SqliteDb::selectValue(c.db,
+                                 QStringLiteral("SELECT 1 FROM yr_harst WHERE idbonr = ? AND kdkoen = ? "
+                                                "AND IFNULL(kdaktiv, '') <> 'U'"),
+                                 {birthNumber(barn), r.Sex})
+               .isValid())
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_idbonr), nullptr, dlg.fod_idbonr, QStringLiteral("Löpnumret finns redan registrerat"),
+                  true);
+}
+
+// The calf's breeds derived where none was given, and every breed box shown as the record holds it.
+void writeDerivedBreedsToFields(BirthCheckRun &c)
+{
+    if (!c.state.AllOK) return;
+    TRegistreringDlg &dlg = c.dlg;
+    TFlintaObject &r = c.r;
+    birthDeriveBreeds(r);
+    birthSetComboText(dlg.fod_rasd1, r.Breed1);
+    birthSetComboText(dlg.fod_rasd2, r.Breed2);
+    birthSetComboText(dlg.fader_rasd1, r.FatherBreed1);
+    birthSetComboText(dlg.fader_rasd2, r.FatherBreed2);
+    birthSetComboText(dlg.moder_rasd1, r.MotherBreed1);
+    birthSetComboText(dlg.moder_rasd2, r.MotherBreed2);
+    birthSetComboText(dlg.biomor_rasd1, r.BioMotherBreed1);
+    birthSetComboText(dlg.biomor_rasd2, r.BioMotherBreed2);
+}
+
+// A dead or malformed calf need not keep the ear number typed for it; blanked, it is
+// registered as a calf without identity.
+void offerBlankingDeadCalfsEarNumber(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    if (TrimSpaces(dlg.fod_idonr->text()).isEmpty() || !c.useChosen || c.birth.LivingMark == QLatin1String("L")) return;
+    if (ShowMessageBox(QStringLiteral("Du har angett individnummer för ett djur som är missbildat eller dött! "
+                                      "Ska individnumret blankas?"),
+                       mtConfirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    for (QLineEdit *e : {dlg.fod_idonr, dlg.fod_kdkont, dlg.fod_idbonr, dlg.fod_vikt}) e->clear();
+    dlg.fod_viktdate->clear();
+    c.r.CheckDigitText.clear();
+    c.state.NoIdentity = true;
+    giveCalfNoIdentity(c);
+}
+
+// The calf's identity is new to the herd, or the calf has none.
+void checkCalfIdentityIsNew(BirthCheckRun &c)
+{
+    if (c.state.NoIdentity) {
+        giveCalfNoIdentity(c);
+        return;
+    }
+    checkIdentityNotInJournal(c);
+    checkIdentityNotInRegister(c);
+    c.r.EmbryoTransfer = c.dlg.fod_et_kalvnbox->isChecked();
+    writeDerivedBreedsToFields(c);
+    offerBlankingDeadCalfsEarNumber(c);
+}
+
+void checkCourseAndUseChosen(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    if (!c.courseChosen)
         birthFail(dlg, dlg.CaptionOf(dlg.fod_kforloppmor), nullptr, dlg.fod_kforloppmor,
                   QStringLiteral("Förlossningskod måste anges"), false, true);
-    if (!birth.Abortion && !useChosen)
+    if (!c.birth.Abortion && !c.useChosen)
         birthFail(dlg, dlg.CaptionOf(dlg.fod_anvandning), nullptr, dlg.fod_anvandning,
                   QStringLiteral("Användningskod måste anges"), false, true);
+}
 
-    // 18 to 21: the mother.
+// The mother found in the herd: her identity into the record, her name to a heifer calf
+// without one, and her last calving and age at this birth tested.
+void takeFoundMother(BirthCheckRun &c, const TBirthMother &mother)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    TFlintaObject &r = c.r;
+    r.MotherIdFor = mother.IdFor;
+    r.MotherIdBes = mother.IdBes;
+    r.MotherIdOnr = mother.IdOnr;
+    r.MotherIdFaar = mother.IdFaar;
+    if (r.Sex == 2 && dlg.fod_namn->text().isEmpty()) dlg.fod_namn->setText(mother.Name);
+    const QDate born = TextToDate(c.birthText);
+    if (!mother.LastCalving.isEmpty() && mother.LastCalving != c.birthText && IsDateText(mother.LastCalving)
+        && born < TextToDate(mother.LastCalving).addDays(270) && c.courseChosen
+        && c.birth.FlossKind != QLatin1String("K") && c.birth.FlossKind != QLatin1String("T"))
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_foddate), nullptr, dlg.fod_foddate,
+                  QStringLiteral("Felaktigt kalvningsdatum.\r + Senaste kalvning var ") + mother.LastCalving, true);
+    // The mother's age at the birth being registered, so that a backdated birth by a
+    // heifer too young then is refused.
+    if (!mother.BirthDate.isEmpty() && IsDateText(mother.BirthDate)
+        && c.dlg.Settings().Inkalvn > TextToDate(mother.BirthDate).daysTo(born))
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_foddate), nullptr, dlg.moder_idonr,
+                  QStringLiteral("Kvigan är för ung!\r\rOm löpnumret är korrekt ändra inkalvningsålder (dagar)\r"
+                                 "under Inställningar/Program."),
+                  true);
+}
+
+void checkMother(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
     if (TrimSpaces(dlg.moder_idonr->text()).isEmpty())
         birthFail(dlg, dlg.CaptionOf(dlg.moder_idonr), nullptr, dlg.moder_idonr_v,
                   QStringLiteral("Moderns identitet saknas, individnummer måste anges"), false);
-    if (state.AllOK) {
-        const TBirthMother mother = FindBirthMother(dlg, birthText);
-        if (!mother.Found) {
-            birthFail(dlg, dlg.CaptionOf(dlg.moder_for), nullptr, dlg.moder_idonr,
-                      QStringLiteral("Moder saknas i besättningen"), true);
-        } else {
-            r.MotherIdFor = mother.IdFor;
-            r.MotherIdBes = mother.IdBes;
-            r.MotherIdOnr = mother.IdOnr;
-            r.MotherIdFaar = mother.IdFaar;
-            if (r.Sex == 2 && dlg.fod_namn->text().isEmpty()) dlg.fod_namn->setText(mother.Name);
-            const QDate born = TextToDate(birthText);
-            if (!mother.LastCalving.isEmpty() && mother.LastCalving != birthText && IsDateText(mother.LastCalving)
-                && born < TextToDate(mother.LastCalving).addDays(270) && courseChosen
-                && birth.FlossKind != QLatin1String("K") && birth.FlossKind != QLatin1String("T"))
-                birthFail(dlg, dlg.CaptionOf(dlg.fod_foddate), nullptr, dlg.fod_foddate,
-                          QStringLiteral("Felaktigt kalvningsdatum.\r + Senaste kalvning var ") + mother.LastCalving, true);
-            // The mother's age at the birth being registered, so that a backdated birth
-            // by a heifer too young then is refused.
-            if (!mother.BirthDate.isEmpty() && IsDateText(mother.BirthDate)
-                && settings.Inkalvn > TextToDate(mother.BirthDate).daysTo(born))
-                birthFail(dlg, dlg.CaptionOf(dlg.fod_foddate), nullptr, dlg.moder_idonr,
-                          QStringLiteral("Kvigan är för ung!\r\rOm löpnumret är korrekt ändra inkalvningsålder (dagar)\r"
-                                         "under Inställningar/Program."),
-                          true);
-        }
+    if (c.state.AllOK) {
+        const TBirthMother mother = FindBirthMother(dlg, c.birthText);
+        if (!mother.Found)
+            birthFail(dlg, dlg.CaptionOf(dlg.moder_for), nullptr, dlg.moder_idonr, QStringLiteral("Moder saknas i besättningen"),
+                      true);
+        else
+            takeFoundMother(c, mother);
     }
-    // 22.
-    if (r.MotherIdFaar == QLatin1String("Fel"))
+    if (c.r.MotherIdFaar == QLatin1String("Fel"))
         birthFail(dlg, dlg.CaptionOf(dlg.moder_faar), nullptr, dlg.moder_faar, QString::fromUtf8(kWrongYear), true);
+}
 
-    // 23 to 27: the biological mother of an ET calf.
+// The biological mother of an ET calf: association, herd, ear number and a birth year
+// (two digits written out as four) no later than this year.
+void checkBiologicalMother(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
     if (dlg.fod_et_kalvnbox->isChecked()) {
         if (TrimSpaces(dlg.biomor_for->currentText()).isEmpty())
             birthFail(dlg, dlg.CaptionOf(dlg.biomor_for), nullptr, dlg.biomor_for,
@@ -445,77 +535,129 @@ void CheckFoed(TRegistreringDlg &dlg)
             birthFail(dlg, dlg.CaptionOf(dlg.biomor_faar), nullptr, dlg.biomor_faar,
                       QStringLiteral("Den biologiska moderns födelseår måste anges"), false);
     }
-    if (r.BioMotherIdFaar == QLatin1String("Fel"))
+    if (c.r.BioMotherIdFaar == QLatin1String("Fel"))
         birthFail(dlg, dlg.CaptionOf(dlg.biomor_faar), nullptr, dlg.biomor_faar, QString::fromUtf8(kWrongYear), true);
+}
 
-    // 28: the birth weight of a meat-recording herd.
-    if (state.AllOK && dlg.rbnKott->isChecked() && TrimSpaces(dlg.fod_vikt->text()).isEmpty()) {
-        int herd = 0;
-        TryParseInt(globals.Herd, herd);
-        const bool meatRecording =
-            SqliteDb::selectValue(dlg.MainForm().Db().CommonConnection(),
-                                  QStringLiteral("SELECT kottkon FROM yr_medreg WHERE idbesnr = ?"), {herd})
-                .toBool();
-        if (meatRecording
-            && ShowMessageBox(QStringLiteral("Ska födelsevikt anges?"), mtConfirmation, mbYes | mbNo) == mrYes)
-            birthFail(dlg, dlg.CaptionOf(dlg.fod_vikt), nullptr, dlg.fod_vikt, QString(), false, true);
-    }
+// A meat-recording herd is asked for the birth weight of a beef calf left without one.
+void askBirthWeightOfMeatHerd(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
+    if (!c.state.AllOK || !dlg.rbnKott->isChecked() || !TrimSpaces(dlg.fod_vikt->text()).isEmpty()) return;
+    int herd = 0;
+    TryParseInt(dlg.MainForm().Globals().Herd, herd);
+    const bool meatRecording = SqliteDb::selectValue(dlg.MainForm().Db().CommonConnection(),
+                                                     QStringLiteral("SELECT kottkon FROM yr_medreg WHERE idbesnr = ?"), {herd})
+                                   .toBool();
+    if (meatRecording && ShowMessageBox(QStringLiteral("Ska födelsevikt anges?"), mtConfirmation, mbYes | mbNo) == mrYes)
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_vikt), nullptr, dlg.fod_vikt, QString(), false, true);
+}
 
-    // 29: the weighing date lies within four days of the birth, never after today.
+// The weighing date lies within four days of the birth, never after today.
+void checkWeighDate(BirthCheckRun &c)
+{
+    TRegistreringDlg &dlg = c.dlg;
     birthNormalizeDate(dlg.fod_viktdate);
     const QString weighText = TrimSpaces(dlg.fod_viktdate->text());
-    birth.WeighDate = weighText.isEmpty() ? birthText : weighText;
-    if (birthOk && !weighText.isEmpty()) {
-        const QDate today = QDate::currentDate();
-        QDate limit = TextToDate(birthText).addDays(4);
-        if (today < limit) limit = today;
-        const QString limitText = limit.toString(QStringLiteral("yyyy-MM-dd"));
-        if (!IsDateText(weighText) || weighText < birthText || weighText > limitText
-            || weighText > today.toString(QStringLiteral("yyyy-MM-dd")))
-            birthFail(dlg, dlg.CaptionOf(dlg.fod_viktdate), nullptr, dlg.fod_viktdate,
-                      QStringLiteral("Tillåtet vägningsdatum: ") + birthText + QStringLiteral(" - ") + limitText, true);
+    c.birth.WeighDate = weighText.isEmpty() ? c.birthText : weighText;
+    if (!c.birthOk || weighText.isEmpty()) return;
+    const QDate today = QDate::currentDate();
+    QDate limit = TextToDate(c.birthText).addDays(4);
+    if (today < limit) limit = today;
+    const QString limitText = limit.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!IsDateText(weighText) || weighText < c.birthText || weighText > limitText
+        || weighText > today.toString(QStringLiteral("yyyy-MM-dd")))
+        birthFail(dlg, dlg.CaptionOf(dlg.fod_viktdate), nullptr, dlg.fod_viktdate,
+                  QStringLiteral("Tillåtet vägningsdatum: ") + c.birthText + QStringLiteral(" - ") + limitText, true);
+}
+
+void checkFatherYear(BirthCheckRun &c)
+{
+    if (c.state.AllOK && c.r.FatherIdFaar == QLatin1String("Fel"))
+        birthFail(c.dlg, c.dlg.CaptionOf(c.dlg.fader_faar), nullptr, c.dlg.fader_faar, QString::fromUtf8(kWrongYear), true);
+}
+
+// The father fields of the picker in force are blank.
+bool fatherMissing(TRegistreringDlg &dlg, int tag)
+{
+    const auto blank = [](const QString &t) { return TrimSpaces(t).isEmpty(); };
+    if (tag == 1) return blank(dlg.fader_idonr->text());
+    if (tag == 2)
+        return blank(dlg.fader_idfor->currentText()) || blank(dlg.fader_idbes->text()) || blank(dlg.fader_idonr->text())
+            || blank(dlg.fader_faar->text());
+    if (tag == 3)
+        return blank(dlg.fader_idonr->text()) && blank(dlg.cb_tjc->currentText()) && blank(dlg.cb_stbnr->currentText());
+    return false;
+}
+
+// A missing father stops the press with a note on why he matters; the note shows
+// whatever "Visafel" says, until the user turns it off.
+void noteMissingFather(BirthCheckRun &c)
+{
+    if (!c.state.AllOK) return;
+    TRegistreringDlg &dlg = c.dlg;
+    TGlobals &globals = dlg.MainForm().Globals();
+    const int tag = FatherTag(dlg);
+    const QString section = QStringLiteral("Registrera"), key = QStringLiteral("VisaFaderSaknasDlg");
+    if (!fatherMissing(dlg, tag) || !globals.ReadIniBool(section, key, true)) return;
+    TMainForm &main = dlg.MainForm();
+    QWidget *focus = nullptr;
+    if (tag == 1) {
+        main.MarkError(dlg.CaptionOf(dlg.fader_idonr), dlg.CaptionOf(dlg.cb_tjc), QString());
+        focus = dlg.fader_idonr_v;
+    } else if (tag == 2) {
+        main.MarkError(dlg.CaptionOf(dlg.fader_idfor), dlg.CaptionOf(dlg.fader_idbes), QString());
+        main.MarkError(dlg.CaptionOf(dlg.fader_idonr), dlg.CaptionOf(dlg.fader_faar), QString());
+        focus = dlg.fader_idfor;
+    } else {
+        main.MarkError(dlg.CaptionOf(dlg.fader_idonr), dlg.CaptionOf(dlg.cb_tjc), QString());
+        main.MarkError(dlg.CaptionOf(dlg.cb_stbnr), nullptr, QString());
+        focus = dlg.cb_tjc;
     }
+    birthFail(dlg, nullptr, nullptr, focus, QString(), false);
+    TMsgDontShowAgainDlg note(&dlg);
+    note.SetMessage(QStringLiteral("För att se djurets fader i Dravellen på PC måste fader registreras. Fader kan "
+                                   "även kompletteras efter registrering i Flinta (Register-Registrera-Övriga "
+                                   "uppgifter)."));
+    note.exec();
+    globals.WriteIniBool(section, key, note.ShowAgain());
+}
 
-    // 30.
-    if (state.AllOK && r.FatherIdFaar == QLatin1String("Fel"))
-        birthFail(dlg, dlg.CaptionOf(dlg.fader_faar), nullptr, dlg.fader_faar, QString::fromUtf8(kWrongYear), true);
-
-    // 31: the father is missing. The note shows whatever "Visafel" says.
-    if (state.AllOK) {
-        const auto blank = [](const QString &t) { return TrimSpaces(t).isEmpty(); };
-        const int tag = FatherTag(dlg);
-        const bool missing = tag == 1 ? blank(dlg.fader_idonr->text())
-            : tag == 2 ? blank(dlg.fader_idfor->currentText()) || blank(dlg.fader_idbes->text())
-                    || blank(dlg.fader_idonr->text()) || blank(dlg.fader_faar->text())
-            : tag == 3 ? blank(dlg.fader_idonr->text()) && blank(dlg.cb_tjc->currentText()) && blank(dlg.cb_stbnr->currentText())
-                       : false;
-        const QString section = QStringLiteral("Registrera"), key = QStringLiteral("VisaFaderSaknasDlg");
-        if (missing && globals.ReadIniBool(section, key, true)) {
-            TMainForm &main = dlg.MainForm();
-            QWidget *focus = nullptr;
-            if (tag == 1) {
-                main.MarkError(dlg.CaptionOf(dlg.fader_idonr), dlg.CaptionOf(dlg.cb_tjc), QString());
-                focus = dlg.fader_idonr_v;
-            } else if (tag == 2) {
-                main.MarkError(dlg.CaptionOf(dlg.fader_idfor), dlg.CaptionOf(dlg.fader_idbes), QString());
-                main.MarkError(dlg.CaptionOf(dlg.fader_idonr), dlg.CaptionOf(dlg.fader_faar), QString());
-                focus = dlg.fader_idfor;
-            } else {
-                main.MarkError(dlg.CaptionOf(dlg.fader_idonr), dlg.CaptionOf(dlg.cb_tjc), QString());
-                main.MarkError(dlg.CaptionOf(dlg.cb_stbnr), nullptr, QString());
-                focus = dlg.cb_tjc;
-            }
-            birthFail(dlg, nullptr, nullptr, focus, QString(), false);
-            TMsgDontShowAgainDlg note(&dlg);
-            note.SetMessage(QStringLiteral("För att se djurets fader i Dravellen på PC måste fader registreras. Fader kan "
-                                           "även kompletteras efter registrering i Flinta (Register-Registrera-Övriga "
-                                           "uppgifter)."));
-            note.exec();
-            globals.WriteIniBool(section, key, note.ShowAgain());
+// The checks leave the data module's tables without the filters they set.
+struct BirthFilterReset {
+    TDataModule1 &data;
+    ~BirthFilterReset()
+    {
+        for (TableDataSet *t : {&data.uteHarst, &data.uteJournal, &data.uteKalvning}) {
+            SetFilterText(*t, QString());
+            SetFilterActive(*t, true);
         }
     }
+};
 
-    if (state.AllOK && state.WriteJournal) WriteFoed(dlg);
+} // namespace
+
+// The tests run in their order and each marks its failure, so that the user sees every
+// wrong field at once; the birth is written only when all passed.
+void CheckFoed(TRegistreringDlg &dlg)
+{
+    BirthFilterReset reset{dlg.Data()};
+    BirthCheckRun c(dlg);
+    readBirthFields(c);
+    checkBirthDate(c);
+    checkCalfSex(c);
+    checkCalfIdentityFields(c);
+    takeBarnNumberAndBirthDate(c);
+    askMultipleBirthOnSameDay(c);
+    checkCalfIdentityIsNew(c);
+    checkCourseAndUseChosen(c);
+    checkMother(c);
+    checkBiologicalMother(c);
+    askBirthWeightOfMeatHerd(c);
+    checkWeighDate(c);
+    checkFatherYear(c);
+    noteMissingFather(c);
+    if (c.state.AllOK && c.state.WriteJournal) WriteFoed(dlg);
 }
 
 } // namespace Ferbo
