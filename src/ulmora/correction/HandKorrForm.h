@@ -37,6 +37,13 @@ namespace Ulmora {
 class TGlobals;
 class TMainForm;
 class TManSys;
+class TDDHandelsItems;
+class TDDInkop;
+class TDDKalvningar;
+class TDDTillfInne;
+class TDDSeminering;
+class TDDDrUndSokn;
+class TDDBeteckning;
 
 // The kind the main window knows the correction window by (TMainChildForm::Kind).
 constexpr int CorrectionWindowKind = 41;
@@ -277,6 +284,20 @@ private:
 
     // Record cycle helpers (HandKorrRecord.cpp).
     void showKindRecord(int kind);
+    // One display step per kind of event: the record's items into the panel, the labels
+    // of its wrong items red.
+    void showPurchaseRecord(TDDInkop &record);
+    void showBirthRecord(TDDKalvningar &record);
+    void showDepartureOrReturnRecord(int kind, TDDHandelsItems &record);
+    void showTempInRecord(TDDTillfInne &record);
+    void showInseminationRecord(TDDSeminering &record);
+    void showPregnancyCheckRecord(TDDDrUndSokn &record);
+    void showCoveringRecord(TDDBeteckning &record);
+    void showCoveringSireId(const QString &bullId);
+    void showDryOffDiseaseOrMilkRecord(int kind, TDDHandelsItems &record);
+    void showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit);
+    void markParentLabels(const TDDHandelsItems &record);
+    static bool itemWrong(const TDDHandelsItems &record, int item);
     void fillKindRecord(int kind);
     void showAnimalId(const QString &identity);
     QString animalIdFromFields() const;

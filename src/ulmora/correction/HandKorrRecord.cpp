@@ -175,230 +175,253 @@ void THandKorrForm::showKindRecord(int kind)
 {
     const int type = HandKindInfo(kind).loadType;
     TDDHandelsItems &record = *m_work->Record(type);
-    auto state = [&record](int item) { return record.GetItemState(item) != 0; };
-    const bool editable = Editable();
-    // A bought or temporarily arriving animal: its date (editable only while missing), sex,
-    // identity and check digit.
-    auto showArrivingAnimal = [&](auto &r) {
-        tbsDjurClick();
-        showDate(wdtHaendDatum, r.GetEventDate());
-        wdtHaendDatum->setEnabled(editable && r.GetEventDate() < 0);
-        wcbKoen->ShowCode(r.GetSexCode() > 0 ? r.GetSexCode() : -1);
-        MarkLabel(wcbKoen, state(20));
-        showAnimalId(r.GetAnimalId());
-        edtK->setText(numberText(r.GetCheckDigit()));
-        MarkLabel(edtK, state(113));
-    };
-    // The sire's and the dam's identity items of a purchase or a birth.
-    auto markParents = [&] {
-        markLabels({cboSeForF, edtBesF, cboOnrF}, state(31));
-        MarkLabel(cboStbNrF, state(46));
-        MarkLabel(cboKodNrF, state(45));
-        MarkLabel(cboLopNrF, state(102));
-        markLabels({cboSeForM, edtBesM, cboOnrM}, state(32));
-        MarkLabel(cboLopNrM, state(104));
-    };
-
     switch (kind) {
-    case hkPurchase: {
-        auto &r = static_cast<TDDInkop &>(record);
-        showArrivingAnimal(r);
-        wcbFadRas->ShowCode(r.GetBreed());
-        wcbModRas->ShowCode(r.GetDamSideBreed());
-        MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
-        setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
-        MarkLabel(cboLopNr, state(24));
-        showDate(wdtFodDatum, r.GetBirthDate());
-        MarkLabel(wdtFodDatum, wdtFodDatum->text().isEmpty());
-        edtNamn->setText(r.GetAnimalName());
-        edtKalvNr->setText(numberText(r.GetLactationNumber()));
-        MarkLabel(edtKalvNr, state(15));
-        setBoxText(cboLevMottNr, numberText(r.GetSellerHerdNumber()));
-        MarkLabel(cboLevMottNr, state(51));
-        wcbKoenChange();
-        ShowParents(kind);
-        markParents();
-        MarkLabel(wcbFaderRasDel1, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
-        break;
-    }
-    case hkBirth: {
-        auto &r = static_cast<TDDKalvningar &>(record);
-        tbsDjurClick();
-        showDate(wdtHaendDatum, r.GetEventDate());
-        MarkLabel(wdtHaendDatum, state(10));
-        wcbKoen->ShowCode(r.GetCalfSex() > 0 ? r.GetCalfSex() : -1);
-        MarkLabel(wcbKoen, state(38));
-        const int ear = r.GetCalfEarNumber();
-        setBoxText(cboOnr, ear > 0 ? QString::number(ear) : QString());
-        MarkLabel(cboOnr, state(40));
-        if (ear > 0) {
-            try {
-                edtK->setText(QString::number(SeIdCheckDigit(PadLeftZeros(QString::number(m_globals.Herd), 6)
-                                                             + PadLeftZeros(QString::number(ear), 4))));
-            } catch (const std::exception &) {
-                edtK->clear();
-            }
-        }
-        MarkLabel(edtK, ear > 0 && !IsBlank(edtBes->text()) && edtK->text().isEmpty());
-        setBoxText(cboLopNr, numberText(r.GetCalfRunningNumber()));
-        MarkLabel(cboLopNr, state(115));
-        edtNamn->setText(r.GetCalfName());
-        wcbFadRas->ShowCode(r.GetBreed());
-        wcbModRas->ShowCode(r.GetDamSideBreed());
-        MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
-        wcbAnv->ShowCode(r.GetCalfUse());
-        MarkLabel(wcbAnv, state(69));
-        wcbForlKod->ShowCode(r.GetCalvingEase());
-        MarkLabel(wcbForlKod, state(39));
-        ShowParents(kind);
-        markParents();
-        MarkLabel(wcbFaderRasDel1, state(42));
-        MarkLabel(wcbFaderRasDel1, state(43));
-        MarkLabel(wcbModerRasDel1, state(106));
-        MarkLabel(wcbModerRasDel1, state(107));
-        markLabels({cboSeForBM, edtBesBM, cboOnrBM}, state(108));
-        MarkLabel(cboLopNrBM, state(109));
-        MarkLabel(wcbBModerRasDel1, state(111));
-        MarkLabel(wcbBModerRasDel1, state(112));
-        break;
-    }
+    case hkPurchase: showPurchaseRecord(static_cast<TDDInkop &>(record)); break;
+    case hkBirth: showBirthRecord(static_cast<TDDKalvningar &>(record)); break;
     case hkDeparture:
     case hkTempOut:
     case hkBackFromTempOut:
-    case hkBackFromTempIn: {
-        const double date = record.GetEventDateOf(type);
-        {
-            // Hondjur first; the look-up sets the animal's sex, and every change of the
-            // tab lays the panel out again.
-            tbsDjur->setCurrentIndex(1);
-            tbsDjurClick();
+    case hkBackFromTempIn: showDepartureOrReturnRecord(kind, record); break;
+    case hkTempIn: showTempInRecord(static_cast<TDDTillfInne &>(record)); break;
+    case hkInsemination: showInseminationRecord(static_cast<TDDSeminering &>(record)); break;
+    case hkPregnancyTest: showPregnancyCheckRecord(static_cast<TDDDrUndSokn &>(record)); break;
+    case hkCovering: showCoveringRecord(static_cast<TDDBeteckning &>(record)); break;
+    default: showDryOffDiseaseOrMilkRecord(kind, record); break;
+    }
+}
+
+bool THandKorrForm::itemWrong(const TDDHandelsItems &record, int item)
+{
+    return record.GetItemState(item) != 0;
+}
+
+// A bought or temporarily arriving animal: its date (editable only while missing), sex,
+// identity and check digit.
+void THandKorrForm::showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit)
+{
+    tbsDjurClick();
+    showDate(wdtHaendDatum, eventDate);
+    wdtHaendDatum->setEnabled(Editable() && eventDate < 0);
+    wcbKoen->ShowCode(record.GetSexCode() > 0 ? record.GetSexCode() : -1);
+    MarkLabel(wcbKoen, itemWrong(record, 20));
+    showAnimalId(record.GetAnimalId());
+    edtK->setText(numberText(checkDigit));
+    MarkLabel(edtK, itemWrong(record, 113));
+}
+
+// The sire's and the dam's identity items of a purchase or a birth.
+void THandKorrForm::markParentLabels(const TDDHandelsItems &record)
+{
+    markLabels({cboSeForF, edtBesF, cboOnrF}, itemWrong(record, 31));
+    MarkLabel(cboStbNrF, itemWrong(record, 46));
+    MarkLabel(cboKodNrF, itemWrong(record, 45));
+    MarkLabel(cboLopNrF, itemWrong(record, 102));
+    markLabels({cboSeForM, edtBesM, cboOnrM}, itemWrong(record, 32));
+    MarkLabel(cboLopNrM, itemWrong(record, 104));
+}
+
+void THandKorrForm::showPurchaseRecord(TDDInkop &r)
+{
+    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit());
+    wcbFadRas->ShowCode(r.GetBreed());
+    wcbModRas->ShowCode(r.GetDamSideBreed());
+    MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
+    setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
+    MarkLabel(cboLopNr, itemWrong(r, 24));
+    showDate(wdtFodDatum, r.GetBirthDate());
+    MarkLabel(wdtFodDatum, wdtFodDatum->text().isEmpty());
+    edtNamn->setText(r.GetAnimalName());
+    edtKalvNr->setText(numberText(r.GetLactationNumber()));
+    MarkLabel(edtKalvNr, itemWrong(r, 15));
+    setBoxText(cboLevMottNr, numberText(r.GetSellerHerdNumber()));
+    MarkLabel(cboLevMottNr, itemWrong(r, 51));
+    wcbKoenChange();
+    ShowParents(hkPurchase);
+    markParentLabels(r);
+    MarkLabel(wcbFaderRasDel1, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
+}
+
+void THandKorrForm::showBirthRecord(TDDKalvningar &r)
+{
+    tbsDjurClick();
+    showDate(wdtHaendDatum, r.GetEventDate());
+    MarkLabel(wdtHaendDatum, itemWrong(r, 10));
+    wcbKoen->ShowCode(r.GetCalfSex() > 0 ? r.GetCalfSex() : -1);
+    MarkLabel(wcbKoen, itemWrong(r, 38));
+    const int ear = r.GetCalfEarNumber();
+    setBoxText(cboOnr, ear > 0 ? QString::number(ear) : QString());
+    MarkLabel(cboOnr, itemWrong(r, 40));
+    if (ear > 0) {
+        try {
+            edtK->setText(QString::number(SeIdCheckDigit(PadLeftZeros(QString::number(m_globals.Herd), 6)
+                                                         + PadLeftZeros(QString::number(ear), 4))));
+        } catch (const std::exception &) {
+            edtK->clear();
         }
-        if (kind == hkDeparture)
-            showAnimalId(record.GetAnimalId());
-        const bool found =
-            FillAnimalFromId(record.GetAnimalId(), kind, date < 0 ? QDate::currentDate() : Adis::NumberToDate(date));
-        MarkLabel(cboOnr, !found);
-        showDate(wdtHaendDatum, date);
-        if (kind == hkDeparture) {
-            auto &r = static_cast<TDDUtgang &>(record);
-            wcbUtgOrsak->ShowCode(r.GetDepartureCause());
-            wcbBiorsak1->ShowCode(r.GetDepartureSubCause1());
-            wcbBiorsak2->ShowCode(r.GetDepartureSubCause2());
-            setBoxText(cboLevMottNr, numberText(r.GetBuyerHerdNumber()));
-            MarkLabel(wcbUtgOrsak, state(55));
-            MarkLabel(wcbBiorsak1, state(56));
-            MarkLabel(wcbBiorsak2, state(57));
-            MarkLabel(cboLevMottNr, state(52));
-            if (editable)
-                DepartureCauseRule();
-        } else {
-            int herd = -1;
-            int item = 54;
-            if (kind == hkTempOut)
-                herd = static_cast<TDDTillfUte &>(record).GetToHerdNumber();
-            else if (kind == hkBackFromTempOut) {
-                herd = static_cast<TDDReturTUte &>(record).GetFromHerdNumber();
-                item = 53;
-            } else
-                herd = static_cast<TDDReturTInne &>(record).GetToHerdNumber();
-            setBoxText(cboLevMottNr, numberText(herd));
-            MarkLabel(edtK, edtK->text().isEmpty());
-            MarkLabel(cboLevMottNr, state(item));
-        }
-        break;
     }
-    case hkTempIn: {
-        auto &r = static_cast<TDDTillfInne &>(record);
-        showArrivingAnimal(r);
-        setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
-        MarkLabel(cboLopNr, state(24));
-        setBoxText(cboLevMottNr, numberText(r.GetFromHerdNumber()));
-        MarkLabel(cboLevMottNr, state(53));
-        break;
+    MarkLabel(edtK, ear > 0 && !IsBlank(edtBes->text()) && edtK->text().isEmpty());
+    setBoxText(cboLopNr, numberText(r.GetCalfRunningNumber()));
+    MarkLabel(cboLopNr, itemWrong(r, 115));
+    edtNamn->setText(r.GetCalfName());
+    wcbFadRas->ShowCode(r.GetBreed());
+    wcbModRas->ShowCode(r.GetDamSideBreed());
+    MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
+    wcbAnv->ShowCode(r.GetCalfUse());
+    MarkLabel(wcbAnv, itemWrong(r, 69));
+    wcbForlKod->ShowCode(r.GetCalvingEase());
+    MarkLabel(wcbForlKod, itemWrong(r, 39));
+    ShowParents(hkBirth);
+    markParentLabels(r);
+    MarkLabel(wcbFaderRasDel1, itemWrong(r, 42));
+    MarkLabel(wcbFaderRasDel1, itemWrong(r, 43));
+    MarkLabel(wcbModerRasDel1, itemWrong(r, 106));
+    MarkLabel(wcbModerRasDel1, itemWrong(r, 107));
+    markLabels({cboSeForBM, edtBesBM, cboOnrBM}, itemWrong(r, 108));
+    MarkLabel(cboLopNrBM, itemWrong(r, 109));
+    MarkLabel(wcbBModerRasDel1, itemWrong(r, 111));
+    MarkLabel(wcbBModerRasDel1, itemWrong(r, 112));
+}
+
+void THandKorrForm::showDepartureOrReturnRecord(int kind, TDDHandelsItems &record)
+{
+    const int type = HandKindInfo(kind).loadType;
+    const double date = record.GetEventDateOf(type);
+    {
+        // Hondjur first; the look-up sets the animal's sex, and every change of the
+        // tab lays the panel out again.
+        tbsDjur->setCurrentIndex(1);
+        tbsDjurClick();
     }
-    case hkInsemination: {
-        auto &r = static_cast<TDDSeminering &>(record);
-        MarkLabel(cboLopNrInsDrund, !ShowFemaleId(r.GetAnimalId(), lblFodIdInsDrund, cboLopNrInsDrund));
-        showDate(wdtHaendDatumInsDrund, r.GetEventDate());
-        const QString semenId = r.GetBullSemenId();
-        if (IsBlank(semenId)) {
-            MarkLabel(cboKodNrIns, r.GetRemarkCode() == -1 && r.GetPregnancyStatus() == -1);
-        } else if (!LookupBullByCode(semenId, r.GetBullNumber())) {
-            setBoxText(cboKodNrIns, semenId);
-        }
-        edtDFOpNrIns->setText(numberText(r.GetBullNumber()));
-        wcbBrunstIns->ShowCode(r.GetHeatStrength());
-        wcbUpplIns->ShowCode(r.GetRemarkCode());
-        wcbDrStatDrund->ShowCode(r.GetPregnancyStatus());
-        showTechnician(r.GetTechnicianNumber());
-        MarkLabel(wcbBrunstIns, state(68));
-        MarkLabel(edtDFOpNrIns, state(65));
-        MarkLabel(cboTjmInsDrund, cboTjmInsDrund->currentText().isEmpty());
-        break;
+    if (kind == hkDeparture)
+        showAnimalId(record.GetAnimalId());
+    const bool found =
+        FillAnimalFromId(record.GetAnimalId(), kind, date < 0 ? QDate::currentDate() : Adis::NumberToDate(date));
+    MarkLabel(cboOnr, !found);
+    showDate(wdtHaendDatum, date);
+    if (kind == hkDeparture) {
+        auto &r = static_cast<TDDUtgang &>(record);
+        wcbUtgOrsak->ShowCode(r.GetDepartureCause());
+        wcbBiorsak1->ShowCode(r.GetDepartureSubCause1());
+        wcbBiorsak2->ShowCode(r.GetDepartureSubCause2());
+        setBoxText(cboLevMottNr, numberText(r.GetBuyerHerdNumber()));
+        MarkLabel(wcbUtgOrsak, itemWrong(r, 55));
+        MarkLabel(wcbBiorsak1, itemWrong(r, 56));
+        MarkLabel(wcbBiorsak2, itemWrong(r, 57));
+        MarkLabel(cboLevMottNr, itemWrong(r, 52));
+        if (Editable())
+            DepartureCauseRule();
+        return;
     }
-    case hkPregnancyTest: {
-        auto &r = static_cast<TDDDrUndSokn &>(record);
-        MarkLabel(cboLopNrInsDrund, !ShowFemaleId(r.GetAnimalId(), lblFodIdInsDrund, cboLopNrInsDrund));
-        showDate(wdtHaendDatumInsDrund, r.GetEventDate());
-        wcbDrStatDrund->ShowCode(r.GetPregnancyStatus());
-        wcbUpplIns->ShowCode(r.GetRemarkCode());
-        showTechnician(r.GetTechnicianNumber());
-        MarkLabel(wcbDrStatDrund, state(67));
-        break;
+    int herd = -1;
+    int item = 54;
+    if (kind == hkTempOut)
+        herd = static_cast<TDDTillfUte &>(record).GetToHerdNumber();
+    else if (kind == hkBackFromTempOut) {
+        herd = static_cast<TDDReturTUte &>(record).GetFromHerdNumber();
+        item = 53;
+    } else
+        herd = static_cast<TDDReturTInne &>(record).GetToHerdNumber();
+    setBoxText(cboLevMottNr, numberText(herd));
+    MarkLabel(edtK, edtK->text().isEmpty());
+    MarkLabel(cboLevMottNr, itemWrong(record, item));
+}
+
+void THandKorrForm::showTempInRecord(TDDTillfInne &r)
+{
+    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit());
+    setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
+    MarkLabel(cboLopNr, itemWrong(r, 24));
+    setBoxText(cboLevMottNr, numberText(r.GetFromHerdNumber()));
+    MarkLabel(cboLevMottNr, itemWrong(r, 53));
+}
+
+void THandKorrForm::showInseminationRecord(TDDSeminering &r)
+{
+    MarkLabel(cboLopNrInsDrund, !ShowFemaleId(r.GetAnimalId(), lblFodIdInsDrund, cboLopNrInsDrund));
+    showDate(wdtHaendDatumInsDrund, r.GetEventDate());
+    const QString semenId = r.GetBullSemenId();
+    if (IsBlank(semenId)) {
+        MarkLabel(cboKodNrIns, r.GetRemarkCode() == -1 && r.GetPregnancyStatus() == -1);
+    } else if (!LookupBullByCode(semenId, r.GetBullNumber())) {
+        setBoxText(cboKodNrIns, semenId);
     }
-    case hkCovering: {
-        auto &r = static_cast<TDDBeteckning &>(record);
-        MarkLabel(cboLopNrBet, !ShowFemaleId(r.GetAnimalId(), lblFodIdBet, cboLopNrBet));
-        if (r.GetCoveringDateKind() >= 0)
-            wcbDatumKodBet->ShowCode(r.GetCoveringDateKind());
-        showDate(wdtHaendDatum1Bet, r.GetEventDate());
-        // The sire: a breed stands in for an identity.
-        if (r.GetSireBreed() < 0) {
-            const QString bullId = r.GetCoveringBullId();
-            if (!LookupBetFather(bullId.trimmed(), QStringLiteral("ID"), true)) {
-                QString identity = bullId;
-                QString country;
-                int herd = 0, ear = 0;
-                if (TDDHandelsItems::IsValidAnimalId(identity) && TDDItems::SplitIdNumbers(identity, country, herd, ear)
-                    && !LookupBetFather(QString::number(ear), QStringLiteral("IDONR"), false) && !country.isEmpty()) {
-                    SetBetOwnAnimal(false, false);
-                    setBoxText(cboSeForBet, country);
-                    edtBesBet->setText(QString::number(herd));
-                    setBoxText(cboOnrBet, QString::number(ear));
-                    setBoxText(cboNamnBet, QString());
-                }
-            }
-        } else {
-            wcbFadRasBet->ShowCode(r.GetSireBreed());
-        }
-        showDate(wdtHaendDatum2Bet, r.GetCoveringEndDate());
-        wdtHaendDatum2Bet->setEnabled(r.GetCoveringDateKind() == 3);
-        setBoxText(cboNamnBet, r.GetSireName());
-        const bool sireWrong = state(27) && state(42);
-        markLabels({cboSeForBet, edtBesBet, cboOnrBet, wcbFadRasBet}, sireWrong);
-        break;
+    edtDFOpNrIns->setText(numberText(r.GetBullNumber()));
+    wcbBrunstIns->ShowCode(r.GetHeatStrength());
+    wcbUpplIns->ShowCode(r.GetRemarkCode());
+    wcbDrStatDrund->ShowCode(r.GetPregnancyStatus());
+    showTechnician(r.GetTechnicianNumber());
+    MarkLabel(wcbBrunstIns, itemWrong(r, 68));
+    MarkLabel(edtDFOpNrIns, itemWrong(r, 65));
+    MarkLabel(cboTjmInsDrund, cboTjmInsDrund->currentText().isEmpty());
+}
+
+void THandKorrForm::showPregnancyCheckRecord(TDDDrUndSokn &r)
+{
+    MarkLabel(cboLopNrInsDrund, !ShowFemaleId(r.GetAnimalId(), lblFodIdInsDrund, cboLopNrInsDrund));
+    showDate(wdtHaendDatumInsDrund, r.GetEventDate());
+    wcbDrStatDrund->ShowCode(r.GetPregnancyStatus());
+    wcbUpplIns->ShowCode(r.GetRemarkCode());
+    showTechnician(r.GetTechnicianNumber());
+    MarkLabel(wcbDrStatDrund, itemWrong(r, 67));
+}
+
+void THandKorrForm::showCoveringRecord(TDDBeteckning &r)
+{
+    MarkLabel(cboLopNrBet, !ShowFemaleId(r.GetAnimalId(), lblFodIdBet, cboLopNrBet));
+    if (r.GetCoveringDateKind() >= 0)
+        wcbDatumKodBet->ShowCode(r.GetCoveringDateKind());
+    showDate(wdtHaendDatum1Bet, r.GetEventDate());
+    // The sire: a breed stands in for an identity.
+    if (r.GetSireBreed() < 0)
+        showCoveringSireId(r.GetCoveringBullId());
+    else
+        wcbFadRasBet->ShowCode(r.GetSireBreed());
+    showDate(wdtHaendDatum2Bet, r.GetCoveringEndDate());
+    wdtHaendDatum2Bet->setEnabled(r.GetCoveringDateKind() == 3);
+    setBoxText(cboNamnBet, r.GetSireName());
+    const bool sireWrong = itemWrong(r, 27) && itemWrong(r, 42);
+    markLabels({cboSeForBet, edtBesBet, cboOnrBet, wcbFadRasBet}, sireWrong);
+}
+
+// A covering sire found in the bull register by identity or ear number, or else shown as
+// a foreign animal by its identity's parts.
+void THandKorrForm::showCoveringSireId(const QString &bullId)
+{
+    if (LookupBetFather(bullId.trimmed(), QStringLiteral("ID"), true))
+        return;
+    QString identity = bullId;
+    QString country;
+    int herd = 0, ear = 0;
+    if (TDDHandelsItems::IsValidAnimalId(identity) && TDDItems::SplitIdNumbers(identity, country, herd, ear)
+        && !LookupBetFather(QString::number(ear), QStringLiteral("IDONR"), false) && !country.isEmpty()) {
+        SetBetOwnAnimal(false, false);
+        setBoxText(cboSeForBet, country);
+        edtBesBet->setText(QString::number(herd));
+        setBoxText(cboOnrBet, QString::number(ear));
+        setBoxText(cboNamnBet, QString());
     }
-    default: {
-        QLabel *label = lblFodIdSinSjMlk;
-        MarkLabel(cboLopNrSinSjMlk, !ShowFemaleId(record.GetAnimalId(), label, cboLopNrSinSjMlk));
-        showDate(wdtHaendDatumSinSjMlk, record.GetEventDateOf(type));
-        if (kind == hkDisease)
-            wcbSjukdom->ShowCode(static_cast<TDDSjukdom &>(record).GetDiagnosisCode());
-        else if (kind == hkBodyCondition) {
-            const double score = static_cast<TDDHull &>(record).GetBodyConditionScore();
-            edtHullKod->setText(score > 0 ? decimalText(score, 2) : QString());
-        } else if (kind == hkMilkAverage) {
-            auto &r = static_cast<TDDMjk7Dygn &>(record);
-            edtStarttid->setText(timeText(r.GetMilkingTime()));
-            edtMjolkmangd->setText(r.GetMilkYield7Day() >= 0 ? decimalText(r.GetMilkYield7Day(), 1) : QString());
-        } else if (kind == hkIndividualMilking) {
-            auto &r = static_cast<TDDMjkInd &>(record);
-            edtStarttid->setText(timeText(r.GetMilkingTime()));
-            edtMjolktid->setText(timeText(r.GetMilkingDuration()));
-            edtMjolkmangd->setText(r.GetMilkYield() >= 0 ? decimalText(r.GetMilkYield(), 1) : QString());
-        }
-        break;
-    }
+}
+
+void THandKorrForm::showDryOffDiseaseOrMilkRecord(int kind, TDDHandelsItems &record)
+{
+    const int type = HandKindInfo(kind).loadType;
+    QLabel *label = lblFodIdSinSjMlk;
+    MarkLabel(cboLopNrSinSjMlk, !ShowFemaleId(record.GetAnimalId(), label, cboLopNrSinSjMlk));
+    showDate(wdtHaendDatumSinSjMlk, record.GetEventDateOf(type));
+    if (kind == hkDisease)
+        wcbSjukdom->ShowCode(static_cast<TDDSjukdom &>(record).GetDiagnosisCode());
+    else if (kind == hkBodyCondition) {
+        const double score = static_cast<TDDHull &>(record).GetBodyConditionScore();
+        edtHullKod->setText(score > 0 ? decimalText(score, 2) : QString());
+    } else if (kind == hkMilkAverage) {
+        auto &r = static_cast<TDDMjk7Dygn &>(record);
+        edtStarttid->setText(timeText(r.GetMilkingTime()));
+        edtMjolkmangd->setText(r.GetMilkYield7Day() >= 0 ? decimalText(r.GetMilkYield7Day(), 1) : QString());
+    } else if (kind == hkIndividualMilking) {
+        auto &r = static_cast<TDDMjkInd &>(record);
+        edtStarttid->setText(timeText(r.GetMilkingTime()));
+        edtMjolktid->setText(timeText(r.GetMilkingDuration()));
+        edtMjolkmangd->setText(r.GetMilkYield() >= 0 ? decimalText(r.GetMilkYield(), 1) : QString());
     }
 }
 

@@ -252,6 +252,246 @@ int TPostToYr::runLoop(const QString &tableName, const std::function<bool(int ev
     return walked;
 }
 
+void TPostToYr::stepProgress()
+{
+    if (Progress.Step)
+        Progress.Step();
+}
+
+void TPostToYr::callPoster(int posterStep, int eventType, const std::function<bool()> &poster, bool milkability)
+{
+    m_step = posterStep;
+    if (m_manSys->LoadRecord(eventType) != eventType)
+        return;
+    m_anyPoster = true;
+    m_validatedNow = true;
+    m_unwrittenRow = nullptr;
+    m_lastResult = poster();
+    m_validatedNow = false;
+    if (m_unwrittenRow) {
+        writeBack(*m_unwrittenRow);
+        m_unwrittenRow = nullptr;
+    }
+    if (!m_lastResult)
+        throw PosterFailed{eventType, milkability};
+}
+
+void TPostToYr::setProgressRange(const QSqlDatabase &db)
+{
+    int maximum = 0;
+    try {
+        for (const char *table : {"um_impkalvn", "um_impink", "um_imputg", "um_impinsbet", "um_impsinsj"})
+            maximum += countComplete(db, QString::fromLatin1(table));
+        if (SevenDayChosen || IndividualChosen) {
+            maximum += countComplete(db, QStringLiteral("um_impmlk"), SevenDayChosen ? ekMilkAverage
+                                                                                     : ekIndividualMilking);
+            if (m_dmu.MilkabilityEnabled())
+                maximum += countComplete(db, QStringLiteral("um_impmlk"), ekIndividualMilking);
+        }
+    } catch (...) {
+        m_dmu.SetImportFilter(QString());
+        throw;
+    }
+    m_dmu.SetImportFilter(QString());
+    if (Progress.SetMaximum)
+        Progress.SetMaximum(maximum);
+}
+
+void TPostToYr::postCalvingStage()
+{
+    m_step = 10;
+    runLoop(QStringLiteral("uteImpKalvn"), [&](int) {
+        stepProgress();
+        callPoster(11, ekCalving, [this] { return PostBirths(); });
+        return true;
+    });
+}
+
+void TPostToYr::postArrivalStage()
+{
+    m_step = 20;
+    runLoop(QStringLiteral("uteImpInk"), [&](int type) {
+        stepProgress();
+        if (type == ekPurchase)
+            callPoster(21, type, [this] { return PostPurchases(); });
+        else if (type == ekTempIn)
+            callPoster(22, type, [this] { return PostTempIn(); });
+        return true;
+    });
+}
+
+void TPostToYr::postDepartureStage()
+{
+    m_step = 30;
+    runLoop(QStringLiteral("uteImpUtg"), [&](int type) {
+        stepProgress();
+        switch (type) {
+        case ekDeparture: callPoster(31, type, [this] { return PostDepartures(); }); break;
+        case ekTempOut: callPoster(32, type, [this] { return PostTempOut(); }); break;
+        case ekBackFromTempOut: callPoster(33, type, [this] { return PostBackFromTempOut(); }); break;
+        case ekBackFromTempIn: callPoster(34, type, [this] { return PostBackFromTempIn(); }); break;
+        default: break;
+        }
+        return true;
+    });
+}
+
+void TPostToYr::postServiceStage()
+{
+    m_step = 40;
+    runLoop(QStringLiteral("uteImpInsBet"), [&](int type) {
+        stepProgress();
+        switch (type) {
+        case ekInsemination: callPoster(41, type, [this] { return PostInseminations(); }); break;
+        case ekCovering: callPoster(42, type, [this] { return PostCoverings(); }); break;
+        case ekPregnancyTest: callPoster(43, type, [this] { return PostPregnancyChecks(); }); break;
+        default: break;
+        }
+        return true;
+    });
+}
+
+void TPostToYr::postDryOffAndDiseaseStage()
+{
+    m_step = 50;
+    runLoop(QStringLiteral("uteImpSinSj"), [&](int type) {
+        stepProgress();
+        if (type == ekDryingOff)
+            callPoster(51, type, [this] { return PostDryOffs(); });
+        else if (type == ekDisease)
+            callPoster(52, type, [this] { return PostDiseases(); });
+        return true;
+    });
+}
+
+// Not part of the progress maximum.
+void TPostToYr::postBodyConditionStage()
+{
+    m_step = 60;
+    runLoop(QStringLiteral("uteImpHull"), [&](int) {
+        stepProgress();
+        callPoster(61, ekBodyCondition, [this] { return PostBodyCondition(); });
+        return true;
+    });
+}
+
+QDate TPostToYr::currentMilkingDate() const
+{
+    return m_dmu.uteImpMlk->value(QStringLiteral("DAMJLKN")).toDate();
+}
+
+// Milkability is figured from yesterday's and today's milkings alone; the old figures go.
+void TPostToYr::postMilkabilityStage(const QSqlDatabase &db, const QDate &today)
+{
+    const QDate yesterday = today.addDays(-1);
+    m_step = 70;
+    try {
+        SqliteDb::exec(db, QStringLiteral("DELETE FROM yr_mjbarhet"));
+    } catch (const DbError &) {
+        // The old figures stay; the new ones replace them row by row.
+    }
+    m_step = 71;
+    if (!m_dmu.MilkabilityEnabled())
+        return;
+    runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
+        if (type != ekIndividualMilking)
+            return true;
+        stepProgress();
+        const QDate date = currentMilkingDate();
+        if (date == yesterday || date == today)
+            callPoster(72, type, [this] { return PostMilkability(); }, true);
+        return true;
+    });
+}
+
+// The longest run of one animal's milkings yesterday: three a day or two.
+int TPostToYr::longestMilkingRunYesterday(const QDate &today)
+{
+    const QDate yesterday = today.addDays(-1);
+    int longestRun = 0;
+    m_step = 80;
+    QString previous;
+    int current = 0;
+    runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
+        if (type != ekIndividualMilking || currentMilkingDate() != yesterday)
+            return true;
+        if (m_manSys->LoadRecord(type) != type)
+            return true;
+        const QString identity = m_manSys->Record(type)->GetAnimalId();
+        current = identity == previous ? current + 1 : 1;
+        previous = identity;
+        longestRun = std::max(longestRun, current);
+        return true;
+    });
+    if (longestRun > 2)
+        m_dmu.SetTestMilking3Times(true);
+    return longestRun;
+}
+
+void TPostToYr::postChosenMilkStage(const QDate &today, int longestRun)
+{
+    const QDate yesterday = today.addDays(-1);
+    m_step = 81;
+    QString previousId;
+    double previousDate = 0;
+    int position = 0;
+    runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
+        if (type == ekMilkAverage && SevenDayChosen) {
+            stepProgress();
+            callPoster(82, type, [this] { return PostMilk7Day(); });
+        } else if (type == ekIndividualMilking && IndividualChosen) {
+            stepProgress();
+            const QDate date = currentMilkingDate();
+            if (date != yesterday && date != today)
+                return true;
+            callPoster(83, type, [&] {
+                auto &milking = static_cast<TDDMjkInd &>(*m_manSys->Record(ekIndividualMilking));
+                const QString identity = milking.GetAnimalId();
+                const double eventDate = milking.GetEventDate();
+                bool newDay = false;
+                if (identity != previousId) {
+                    position = 1;
+                } else if (eventDate > previousDate) {
+                    newDay = true;
+                    position = 1;
+                } else {
+                    ++position;
+                }
+                previousId = identity;
+                previousDate = eventDate;
+                return PostMilkings(position, longestRun, AfterEvening, newDay);
+            });
+        }
+        return true;
+    });
+    if (!m_lastResult)
+        return;
+    m_step = 90;
+    m_dmu.SetTestMilkingStatus(0);
+    // The milk kind not chosen is discarded.
+    if (SevenDayChosen) {
+        m_step = 91;
+        m_dmu.DeleteIndividualMilkings();
+    } else {
+        m_step = 92;
+        m_dmu.DeleteMilkAverages();
+    }
+}
+
+void TPostToYr::endRun()
+{
+    m_validatedNow = false;
+    m_unwrittenRow = nullptr;
+    m_changeDay.clear();
+    m_dmu.SetPostingRun(false);
+    // The data sets show the rows as the database now holds them.
+    m_statements.clear();
+    try {
+        m_dmu.RefreshAllTables();
+    } catch (const std::exception &) {
+    }
+}
+
 bool TPostToYr::PostEvents(QString &errorText)
 {
     errorText.clear();
@@ -260,207 +500,29 @@ bool TPostToYr::PostEvents(QString &errorText)
     m_step = 0;
     const QSqlDatabase db = herdDb();
     TSqlTransaction transaction;
-    auto step = [this] {
-        if (Progress.Step)
-            Progress.Step();
-    };
-    // Loads the row of the type and calls its poster; a false answer stops the run.
-    auto call = [this](int posterStep, int eventType, const std::function<bool()> &poster, bool milkability = false) {
-        m_step = posterStep;
-        if (m_manSys->LoadRecord(eventType) != eventType)
-            return;
-        m_anyPoster = true;
-        m_validatedNow = true;
-        m_unwrittenRow = nullptr;
-        m_lastResult = poster();
-        m_validatedNow = false;
-        if (m_unwrittenRow) {
-            writeBack(*m_unwrittenRow);
-            m_unwrittenRow = nullptr;
-        }
-        if (!m_lastResult)
-            throw PosterFailed{eventType, milkability};
-    };
     try {
-        // 1. One write transaction for the whole run.
+        // One write transaction for the whole run.
         BeginSqlTransaction(db, transaction);
         const TCodeListScope codeLists;
         m_dmu.SetPostingRun(true);
         m_changeDay = PostValues::todayText();
+        setProgressRange(db);
 
-        // 2. The progress range.
-        int maximum = 0;
-        try {
-            for (const char *table : {"um_impkalvn", "um_impink", "um_imputg", "um_impinsbet", "um_impsinsj"})
-                maximum += countComplete(db, QString::fromLatin1(table));
-            if (SevenDayChosen || IndividualChosen) {
-                maximum += countComplete(db, QStringLiteral("um_impmlk"), SevenDayChosen ? ekMilkAverage
-                                                                                         : ekIndividualMilking);
-                if (m_dmu.MilkabilityEnabled())
-                    maximum += countComplete(db, QStringLiteral("um_impmlk"), ekIndividualMilking);
-            }
-        } catch (...) {
-            m_dmu.SetImportFilter(QString());
-            throw;
-        }
-        m_dmu.SetImportFilter(QString());
-        if (Progress.SetMaximum)
-            Progress.SetMaximum(maximum);
-
-        // 3. Calvings with their calves.
-        m_step = 10;
-        runLoop(QStringLiteral("uteImpKalvn"), [&](int) {
-            step();
-            call(11, ekCalving, [this] { return PostBirths(); });
-            return true;
-        });
-        // 4. Purchases and animals temporarily in, before departures of the same animals.
-        m_step = 20;
-        runLoop(QStringLiteral("uteImpInk"), [&](int type) {
-            step();
-            if (type == ekPurchase)
-                call(21, type, [this] { return PostPurchases(); });
-            else if (type == ekTempIn)
-                call(22, type, [this] { return PostTempIn(); });
-            return true;
-        });
-        // 5. Departures and returns.
-        m_step = 30;
-        runLoop(QStringLiteral("uteImpUtg"), [&](int type) {
-            step();
-            switch (type) {
-            case ekDeparture: call(31, type, [this] { return PostDepartures(); }); break;
-            case ekTempOut: call(32, type, [this] { return PostTempOut(); }); break;
-            case ekBackFromTempOut: call(33, type, [this] { return PostBackFromTempOut(); }); break;
-            case ekBackFromTempIn: call(34, type, [this] { return PostBackFromTempIn(); }); break;
-            default: break;
-            }
-            return true;
-        });
-        // 6. Services.
-        m_step = 40;
-        runLoop(QStringLiteral("uteImpInsBet"), [&](int type) {
-            step();
-            switch (type) {
-            case ekInsemination: call(41, type, [this] { return PostInseminations(); }); break;
-            case ekCovering: call(42, type, [this] { return PostCoverings(); }); break;
-            case ekPregnancyTest: call(43, type, [this] { return PostPregnancyChecks(); }); break;
-            default: break;
-            }
-            return true;
-        });
-        // 7. Drying off and diseases.
-        m_step = 50;
-        runLoop(QStringLiteral("uteImpSinSj"), [&](int type) {
-            step();
-            if (type == ekDryingOff)
-                call(51, type, [this] { return PostDryOffs(); });
-            else if (type == ekDisease)
-                call(52, type, [this] { return PostDiseases(); });
-            return true;
-        });
-        // 8. Body condition (not part of the progress maximum).
-        m_step = 60;
-        runLoop(QStringLiteral("uteImpHull"), [&](int) {
-            step();
-            call(61, ekBodyCondition, [this] { return PostBodyCondition(); });
-            return true;
-        });
+        postCalvingStage();
+        // Purchases and animals temporarily in, before departures of the same animals.
+        postArrivalStage();
+        postDepartureStage();
+        postServiceStage();
+        postDryOffAndDiseaseStage();
+        postBodyConditionStage();
 
         const QDate today = Today();
-        const QDate yesterday = today.addDays(-1);
-        auto milkingDate = [this] { return m_dmu.uteImpMlk->value(QStringLiteral("DAMJLKN")).toDate(); };
         const bool milkChosen = SevenDayChosen || IndividualChosen;
-        // 9. Milkability of yesterday's and today's milkings.
-        if (milkChosen) {
-            m_step = 70;
-            try {
-                SqliteDb::exec(db, QStringLiteral("DELETE FROM yr_mjbarhet"));
-            } catch (const DbError &) {
-                // The old figures stay; the new ones replace them row by row.
-            }
-            m_step = 71;
-            if (m_dmu.MilkabilityEnabled()) {
-                runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
-                    if (type != ekIndividualMilking)
-                        return true;
-                    step();
-                    const QDate date = milkingDate();
-                    if (date == yesterday || date == today)
-                        call(72, type, [this] { return PostMilkability(); }, true);
-                    return true;
-                });
-            }
-        }
-        // 10. The longest run of one animal's milkings yesterday: three a day or two.
-        int longestRun = 0;
-        if (IndividualChosen) {
-            m_step = 80;
-            QString previous;
-            int current = 0;
-            runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
-                if (type != ekIndividualMilking || milkingDate() != yesterday)
-                    return true;
-                if (m_manSys->LoadRecord(type) != type)
-                    return true;
-                const QString identity = m_manSys->Record(type)->GetAnimalId();
-                current = identity == previous ? current + 1 : 1;
-                previous = identity;
-                longestRun = std::max(longestRun, current);
-                return true;
-            });
-            if (longestRun > 2)
-                m_dmu.SetTestMilking3Times(true);
-        }
-        // 11. The milk of the chosen kind.
-        if (milkChosen) {
-            m_step = 81;
-            QString previousId;
-            double previousDate = 0;
-            int position = 0;
-            runLoop(QStringLiteral("uteImpMlk"), [&](int type) {
-                if (type == ekMilkAverage && SevenDayChosen) {
-                    step();
-                    call(82, type, [this] { return PostMilk7Day(); });
-                } else if (type == ekIndividualMilking && IndividualChosen) {
-                    step();
-                    const QDate date = milkingDate();
-                    if (date != yesterday && date != today)
-                        return true;
-                    call(83, type, [&] {
-                        auto &milking = static_cast<TDDMjkInd &>(*m_manSys->Record(ekIndividualMilking));
-                        const QString identity = milking.GetAnimalId();
-                        const double eventDate = milking.GetEventDate();
-                        bool newDay = false;
-                        if (identity != previousId) {
-                            position = 1;
-                        } else if (eventDate > previousDate) {
-                            newDay = true;
-                            position = 1;
-                        } else {
-                            ++position;
-                        }
-                        previousId = identity;
-                        previousDate = eventDate;
-                        return PostMilkings(position, longestRun, AfterEvening, newDay);
-                    });
-                }
-                return true;
-            });
-            if (m_lastResult) {
-                m_step = 90;
-                m_dmu.SetTestMilkingStatus(0);
-                // The milk kind not chosen is discarded.
-                if (SevenDayChosen) {
-                    m_step = 91;
-                    m_dmu.DeleteIndividualMilkings();
-                } else {
-                    m_step = 92;
-                    m_dmu.DeleteMilkAverages();
-                }
-            }
-        }
-        // 12. Commit.
+        if (milkChosen)
+            postMilkabilityStage(db, today);
+        const int longestRun = IndividualChosen ? longestMilkingRunYesterday(today) : 0;
+        if (milkChosen)
+            postChosenMilkStage(today, longestRun);
         CommitSqlTransaction(transaction);
     } catch (const PosterFailed &failed) {
         errorText = QStringLiteral("Fel vid uppdatering av ") + PostingErrorWord(failed.eventType, failed.milkability);
@@ -476,16 +538,7 @@ bool TPostToYr::PostEvents(QString &errorText)
         }
         m_lastResult = false;
     }
-    m_validatedNow = false;
-    m_unwrittenRow = nullptr;
-    m_changeDay.clear();
-    m_dmu.SetPostingRun(false);
-    // The data sets show the rows as the database now holds them.
-    m_statements.clear();
-    try {
-        m_dmu.RefreshAllTables();
-    } catch (const std::exception &) {
-    }
+    endRun();
     return m_anyPoster && m_lastResult;
 }
 

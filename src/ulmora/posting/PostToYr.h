@@ -161,6 +161,24 @@ private:
     qint64 testMilkingRow(TDDHandelsItems &record, bool remarkWhenMissing);
     int runLoop(const QString &table, const std::function<bool(int eventType)> &post);
 
+    // The run's stages, in their fixed order.
+    void setProgressRange(const QSqlDatabase &db);
+    void postCalvingStage();
+    void postArrivalStage();
+    void postDepartureStage();
+    void postServiceStage();
+    void postDryOffAndDiseaseStage();
+    void postBodyConditionStage();
+    void postMilkabilityStage(const QSqlDatabase &db, const QDate &today);
+    int longestMilkingRunYesterday(const QDate &today);
+    void postChosenMilkStage(const QDate &today, int longestRun);
+    // What every run leaves behind, posted or not.
+    void endRun();
+    // Loads the row of the type and calls its poster; a false answer stops the run.
+    void callPoster(int posterStep, int eventType, const std::function<bool()> &poster, bool milkability = false);
+    void stepProgress();
+    QDate currentMilkingDate() const;
+
     // Statements prepared once per run, bound by position.
     TRunStatement &statement(const QString &sql);
     // Binds the values; a statement that returns no rows is run at once, a query is
