@@ -95,6 +95,10 @@ public:
                    int sex, int birthYear, int earNumber, int herd, const QDate &eventDate);
 
     // The identity kind (KDTYPIDF) and identifier (BETJURID) of a covering bull.
+    // The identifier (BETJURID) of an inseminating bull from its semen identity "A-B" and
+    // its bull number; empty when the semen identity has no dash pair.
+    static QString InseminationBullId(const QString &semenId, int bullNumber);
+
     static void BullIdFields(const QString &bullIdentity, int sireBreed, QString &kind, QString &identifier);
 
     // ---- Posters: true lets the run go on ------------------------------------------------

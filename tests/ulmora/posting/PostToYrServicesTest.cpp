@@ -135,6 +135,32 @@ TEST_F(PostingServices, InseminationWithMixedSemenUsesADoseOfTheBull)
     EXPECT_EQ(rows(QStringLiteral("SELECT KDTYP, IDJOURNAL FROM yr_sandcdb")), QStringList{QStringLiteral("SE|NULL")});
 }
 
+TEST_F(PostingServices, PregnancyChecksAndInseminationsStayApartAndABullCodeOfAnotherFormIsKept)
+{
+    TDDSeminering s;
+    base(s, 30, 30);
+    s.SetEventDate(daysAgo(3));
+    s.SetTechnicianNumber(QStringLiteral("123"));
+    s.SetBullSemenId(QStringLiteral("59531-3"));
+    s.SetBullNumber(1234);
+    s.SetHeatStrength(2);
+    store(s);
+    TDDDrUndSokn d;
+    base(d, 31, 31);
+    d.SetEventDate(daysAgo(2));
+    d.SetTechnicianNumber(QStringLiteral("123"));
+    d.SetPregnancyStatus(2);
+    store(d);
+    EXPECT_TRUE(post());
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDINSBET, KDTYPIDF, BETJURID, KDREDRHU FROM yr_betinsdr ORDER BY IDONR")),
+              (QStringList{QStringLiteral("30|6|T|59531-3|NULL"), QStringLiteral("31|5|NULL|NULL|2")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDTYP FROM yr_sandcdb ORDER BY IDONR")),
+              (QStringList{QStringLiteral("30|SE"), QStringLiteral("31|DR")}));
+    EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("59531-3"), QStringLiteral("T")).tseminid, QStringLiteral("59531-3"));
+    EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("120345006666"), QStringLiteral("T")).tseminid,
+              QStringLiteral("12-0345"));
+}
+
 TEST_F(PostingServices, ASecondBodyConditionScoreOfTheDayReplacesTheFirst)
 {
     for (double score : {2.5, 3.5}) {
