@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "DataSetQuery.h"
 
@@ -266,6 +267,28 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
     Host::SetFileDialogHandler(again);
     EXPECT_FALSE(chosen->ExportFailed());
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-14"));
+}
+
+TEST_F(ExportHand, AConverterThatEndsWithAFailureKeepsThePeriodsAndShowsItsLog)
+{
+    profile(1, {"KDSEM"});
+    exec(QStringLiteral("UPDATE um_besvar SET DAEXPSEMF = '2024-03-01'"));
+    exec(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET) "
+                        "VALUES ('SE', 123456, 11, 2020, 11, '2024-03-05', 6)"));
+    const QString script = TestSupport::writeFile(dir.filePath(QStringLiteral("konv.sh")),
+                                                  "#!/bin/sh\nprintf 'Start\\r\\nServern svarar inte\\r\\n' > iso.log\n"
+                                                  "exit 3\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    exec(QStringLiteral("INSERT INTO Common.um_mansysin (ID, PGMSOKV, PARAMS, BEEXPFIL, BEIMPFIL) "
+                        "VALUES (3, ?, '%OUTFILE%', 'isoout.dat', 'isoin.dat')"),
+         {script});
+    auto dlg = dialog(1);
+    dlg->show();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Programmet avslutades med felkod 3:"))) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Servern svarar inte"))) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-01"));
 }
 
 // ---- Import ------------------------------------------------------------------------------------------
