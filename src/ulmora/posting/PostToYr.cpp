@@ -39,6 +39,7 @@ int countComplete(const QSqlDatabase &db, const QString &table, int eventType = 
 struct PosterFailed {
     int eventType;
     bool milkability;
+    QString reason;
 };
 
 } // namespace
@@ -222,18 +223,17 @@ bool TPostToYr::QueueSend(int eventType, const QString &country, bool lookForUns
             return true;
     }
     const int number = m_dmu.NextUppdLop();
-    if (number <= 0)
-        return false;
-    try {
-        run(QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDJOURNAL, KDAENDR, "
-                           "IDSANDNR, DAHAND, KDTYP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, "
-                           "(SELECT IDSANDNR FROM yr_besjourn ORDER BY rowid LIMIT 1), ?, ?)"),
-            {number, country, herd, earNumber, birthYear, sex, journalNo > 0 ? QVariant(journalNo) : QVariant(), date,
-             queueKind});
-        return true;
-    } catch (const DbError &) {
+    if (number <= 0) {
+        m_failureReason = QStringLiteral("Nästa löpnummer för sändning kunde inte tas fram ur besättningens journal.");
         return false;
     }
+    // A row that cannot be written stops the run with the step and the database's reason.
+    run(QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDJOURNAL, KDAENDR, "
+                       "IDSANDNR, DAHAND, KDTYP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, "
+                       "(SELECT IDSANDNR FROM yr_besjourn ORDER BY rowid LIMIT 1), ?, ?)"),
+        {number, country, herd, earNumber, birthYear, sex, journalNo > 0 ? QVariant(journalNo) : QVariant(), date,
+         queueKind});
+    return true;
 }
 
 // ---- The run -----------------------------------------------------------------------------------
@@ -264,6 +264,7 @@ void TPostToYr::callPoster(int posterStep, int eventType, const std::function<bo
     if (m_manSys->LoadRecord(eventType) != eventType)
         return;
     m_anyPoster = true;
+    m_failureReason.clear();
     m_validatedNow = true;
     m_unwrittenRow = nullptr;
     m_lastResult = poster();
@@ -272,8 +273,13 @@ void TPostToYr::callPoster(int posterStep, int eventType, const std::function<bo
         writeBack(*m_unwrittenRow);
         m_unwrittenRow = nullptr;
     }
-    if (!m_lastResult)
-        throw PosterFailed{eventType, milkability};
+    if (!m_lastResult) {
+        QString reason = m_failureReason;
+        if (reason.isEmpty())
+            if (const TDDHandelsItems *record = m_manSys->Record(eventType))
+                reason = record->FelText.trimmed();
+        throw PosterFailed{eventType, milkability, reason};
+    }
 }
 
 void TPostToYr::setProgressRange(const QSqlDatabase &db)
@@ -498,6 +504,7 @@ bool TPostToYr::PostEvents(QString &errorText)
     m_lastResult = false;
     m_anyPoster = false;
     m_step = 0;
+    m_failureReason.clear();
     const QSqlDatabase db = herdDb();
     TSqlTransaction transaction;
     try {
@@ -525,12 +532,18 @@ bool TPostToYr::PostEvents(QString &errorText)
             postChosenMilkStage(today, longestRun);
         CommitSqlTransaction(transaction);
     } catch (const PosterFailed &failed) {
+        // The step's name alone does not help the farmer: the reason goes on a line of its own.
         errorText = QStringLiteral("Fel vid uppdatering av ") + PostingErrorWord(failed.eventType, failed.milkability);
+        if (!failed.reason.isEmpty())
+            errorText += QLatin1Char('\n') + failed.reason;
         if (SqlTransactionActive(transaction))
             RollbackSqlTransaction(transaction);
         m_lastResult = false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         errorText = PostingStepMessage(m_step);
+        const QString reason = QString::fromUtf8(e.what()).trimmed();
+        if (!reason.isEmpty())
+            errorText += QLatin1Char('\n') + reason;
         try {
             if (SqlTransactionActive(transaction))
                 RollbackSqlTransaction(transaction);

@@ -90,7 +90,8 @@ public:
     // The send-queue rule: a row for the animal and the event, numbered from the herd's
     // UPPDLOP. With lookForUnsent a waiting unsent row of the same animal, date and kind
     // is enough. An empty kind is the event type's default; a journal number of 0 or less
-    // and an invalid date are left out. False when no row could be numbered or written.
+    // and an invalid date are left out. False when no row could be numbered; a row that
+    // cannot be written raises DbError.
     bool QueueSend(int eventType, const QString &country, bool lookForUnsent, const QString &kind, int journalNo,
                    int sex, int birthYear, int earNumber, int herd, const QDate &eventDate);
 
@@ -200,6 +201,8 @@ private:
     int m_step = 0;
     bool m_lastResult = false;
     bool m_anyPoster = false;
+    // Why the last poster failed, where its row's text cannot say it all.
+    QString m_failureReason;
     // The day the run's DAUPPDAT columns get, read once for the run.
     QString m_changeDay;
     QString changeDay() const;

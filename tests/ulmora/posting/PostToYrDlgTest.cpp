@@ -135,7 +135,8 @@ TEST_F(PostingRoad, TheDialogSaysWhenNothingWaitsAndWhenTheRunFails)
     dlg.show();
     QTRY_VERIFY(dlg.PostingDone);
     EXPECT_EQ(dlg.LabelInfo->text(), QStringLiteral("Uppdatering misslyckades!"));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Fel vid uppdatering av sinläggning")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Fel vid uppdatering av sinläggning\nNästa löpnummer för "
+                                                        "sändning kunde inte tas fram ur besättningens journal.")});
     // A second activation does not post again.
     dlg.hide();
     dlg.show();
