@@ -16,6 +16,8 @@
 #include "SqliteDb.h"
 #include "UlmGlobals.h"
 
+#include <QHash>
+
 namespace Ulmora {
 
 namespace {
@@ -342,10 +344,41 @@ void TPostToYr::postDepartureStage()
     });
 }
 
+// A cow that leaves in this run is no longer active once her departure is posted: her
+// services dated up to the departure are posted before it, so that her history stays whole.
+void TPostToYr::postServicesOfDepartingAnimals()
+{
+    QHash<QString, QDate> departures;
+    TRunStatement &query = run(QStringLiteral("SELECT IDFODID, MAX(DAHAND) FROM um_imputg WHERE KDFELSTAT = 3 "
+                                              "AND KDHANDTYP = ? AND IDFODID IS NOT NULL GROUP BY IDFODID"),
+                               {ekDeparture});
+    while (query.next())
+        departures.insert(query.value(0).toString().trimmed(),
+                          QDate::fromString(query.value(1).toString().left(10), Qt::ISODate));
+    query.finish();
+    if (departures.isEmpty())
+        return;
+    DataSet &services = *m_dmu.ByName(QStringLiteral("uteImpInsBet"));
+    postServiceRows([&] {
+        const auto departure = departures.constFind(services.value(QStringLiteral("IDFODID")).toString().trimmed());
+        if (departure == departures.constEnd())
+            return false;
+        const QDate date = QDate::fromString(services.value(QStringLiteral("DAHAND")).toString().left(10), Qt::ISODate);
+        return !date.isValid() || !departure->isValid() || date <= *departure;
+    });
+}
+
 void TPostToYr::postServiceStage()
+{
+    postServiceRows([] { return true; });
+}
+
+void TPostToYr::postServiceRows(const std::function<bool()> &wanted)
 {
     m_step = 40;
     runLoop(QStringLiteral("uteImpInsBet"), [&](int type) {
+        if (!wanted())
+            return true;
         stepProgress();
         switch (type) {
         case ekInsemination: callPoster(41, type, [this] { return PostInseminations(); }); break;
@@ -518,6 +551,7 @@ bool TPostToYr::PostEvents(QString &errorText)
         postCalvingStage();
         // Purchases and animals temporarily in, before departures of the same animals.
         postArrivalStage();
+        postServicesOfDepartingAnimals();
         postDepartureStage();
         postServiceStage();
         postDryOffAndDiseaseStage();

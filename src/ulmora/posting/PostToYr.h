@@ -171,7 +171,10 @@ private:
     void postCalvingStage();
     void postArrivalStage();
     void postDepartureStage();
+    void postServicesOfDepartingAnimals();
     void postServiceStage();
+    // The service rows for which wanted() answers true (the services table's current row).
+    void postServiceRows(const std::function<bool()> &wanted);
     void postDryOffAndDiseaseStage();
     void postBodyConditionStage();
     void postMilkabilityStage(const QSqlDatabase &db, const QDate &today);
