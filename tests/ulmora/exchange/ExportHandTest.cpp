@@ -410,6 +410,30 @@ TEST_F(ExportHandImport, AnOldPartnerProgramImportsNothing)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impkalvn")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
     EXPECT_TRUE(value(QStringLiteral("SELECT DAIMPKALVF FROM um_besvar")).isNull());
+    // The error list is written and the result area says why nothing was read.
+    EXPECT_TRUE(QFile::exists(dlg->Driver()->ExportFilePath()));
+    EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("Inga poster inlästa\n") + boxes.texts().value(0));
+}
+
+TEST_F(ExportHandImport, AFileThatHoldsNoEventsSaysWhy)
+{
+    const struct {
+        QByteArray content;
+        const char *reason;
+    } cases[] = {
+        {"", "Svarsfilen är tom."},
+        {"0123456789;Dravell;b86ca2\r\n9999;1;2;3\r\n", "Filen är ingen svarsfil med händelser i ADIS-format."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString path = TestSupport::writeFile(dir.filePath(QStringLiteral("svar.dat")), c.content);
+        exec(QStringLiteral("DELETE FROM Common.um_mansysin"));
+        converter(path);
+        auto dlg = dialog(0);
+        dlg->show();
+        QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+        EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("Inga poster inlästa\n") + QString::fromUtf8(c.reason));
+    }
 }
 
 TEST_F(ExportHandImport, TheSummaryCountsRejectedLinesAndIdentities)
