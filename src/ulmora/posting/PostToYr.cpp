@@ -284,6 +284,29 @@ void TPostToYr::callPoster(int posterStep, int eventType, const std::function<bo
     }
 }
 
+// An erroneous row may have become right since it was last checked: the move out its
+// return waits for was posted, the animal it names arrived. Each is checked again against
+// the journal and register as they now stand, so that the run posts what is now complete.
+void TPostToYr::recheckErroneousRows()
+{
+    m_step = 5;
+    const struct {
+        const char *table;
+        int fixedType; // the type of a table whose rows are all of one kind; 0 reads KDHANDTYP
+    } tables[] = {{"uteImpKalvn", ekCalving}, {"uteImpInk", 0},    {"uteImpUtg", 0},
+                  {"uteImpInsBet", 0},        {"uteImpSinSj", 0}, {"uteImpHull", ekBodyCondition}};
+    for (const auto &t : tables) {
+        DataSet &table = *m_dmu.ByName(QString::fromLatin1(t.table));
+        for (table.first(); !table.eof(); table.next()) {
+            if (table.value(QStringLiteral("KDFELSTAT")).toInt() != isErroneous)
+                continue;
+            const int type = t.fixedType ? t.fixedType : table.value(QStringLiteral("KDHANDTYP")).toInt();
+            if (m_manSys->LoadRecord(type) == type)
+                m_manSys->Record(type)->UpdateImportRow(isComplete);
+        }
+    }
+}
+
 void TPostToYr::setProgressRange(const QSqlDatabase &db)
 {
     int maximum = 0;
@@ -546,6 +569,7 @@ bool TPostToYr::PostEvents(QString &errorText)
         const TCodeListScope codeLists;
         m_dmu.SetPostingRun(true);
         m_changeDay = PostValues::todayText();
+        recheckErroneousRows();
         setProgressRange(db);
 
         postCalvingStage();

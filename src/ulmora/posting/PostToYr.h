@@ -167,6 +167,7 @@ private:
     int runLoop(const QString &table, const std::function<bool(int eventType)> &post);
 
     // The run's stages, in their fixed order.
+    void recheckErroneousRows();
     void setProgressRange(const QSqlDatabase &db);
     void postCalvingStage();
     void postArrivalStage();
