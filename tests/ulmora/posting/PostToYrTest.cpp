@@ -49,7 +49,7 @@ TEST_F(PostingRun, NothingCompleteMeansNothingToPost)
     fillPurchase(purchase, 41, 78);
     purchase.SetLactationNumber(2);
     store(purchase);
-    exec(QStringLiteral("UPDATE um_impink SET KDFELSTAT = 2"));
+    exec(QStringLiteral("UPDATE um_impink SET KDFELSTAT = 2, DAHAND = NULL")); // still wrong when checked again
     QString error;
     EXPECT_FALSE(post(error));
     EXPECT_EQ(error, QString());
