@@ -295,10 +295,15 @@ private:
     void showCoveringRecord(TDDBeteckning &record);
     void showCoveringSireId(const QString &bullId);
     void showDryOffDiseaseOrMilkRecord(int kind, TDDHandelsItems &record);
-    void showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit);
+    void showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit, int dateItem);
     void markParentLabels(const TDDHandelsItems &record);
     static bool itemWrong(const TDDHandelsItems &record, int item);
     void fillKindRecord(int kind);
+    // The texts of the edit fields as a row was shown, and whether any of the controls
+    // now holds another text.
+    void rememberShownTexts();
+    bool touched(std::initializer_list<const QWidget *> controls) const;
+    static QString controlText(const QWidget *control);
     void showAnimalId(const QString &identity);
     QString animalIdFromFields() const;
     void showTechnician(const QString &technician);
@@ -325,6 +330,7 @@ private:
     std::unique_ptr<TManSys> m_work;
     std::unique_ptr<TManSys> m_reference;
     QHash<QWidget *, QLabel *> m_labels;
+    QHash<const QWidget *, QString> m_shownTexts;
     QHash<QWidget *, QList<QWidget *>> m_rowFields; // every field a row layout may place, per panel
     QHash<QTableView *, DataSetModel *> m_modelOf;
     QWidget *m_enteredField = nullptr;

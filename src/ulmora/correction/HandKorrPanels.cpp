@@ -282,7 +282,7 @@ void THandKorrForm::createDjurPanel()
                   {&cboOnr, "cboOnr", "Öronnr", 49, fkDigits, 4},
                   {&edtK, "edtK", "K", 18, fkDigits, 1},
                   {&edtFodAr, "edtFodAr", "Födelseår", 36, fkDigits, 4},
-                  {&cboLopNr, "cboLopNr", "Löpnr", 49, fkDigits, 4},
+                  {&cboLopNr, "cboLopNr", "Löpnr", 49, fkDigits, 6},
                   {&edtNamn, "edtNamn", "Namn", 70, fkAny, 8},
                   {&wcbFadRas, "wcbFadRas", "Ras", 40, fkDigits},
                   {&lblRasX, "lblRasX", "x", 8, fkUnwatched, 0, flGlued},
@@ -433,7 +433,7 @@ void THandKorrForm::createInsDrundPanel()
                   {&wcbBrunstIns, "wcbBrunstIns", "Brunst", 40, fkDigits},
                   {&wcbUpplIns, "wcbUpplIns", "Upplys.", 40, fkDigits},
                   {&wcbDrStatDrund, "wcbDrStatDrund", "Dräktig", 40, fkDigits},
-                  {&cboTjmInsDrund, "cboTjmInsDrund", "Tjm", 60, fkDigits, 4}});
+                  {&cboTjmInsDrund, "cboTjmInsDrund", "Tjm", 60, fkDigits, 5}});
     for (TCodeBox *box : {wcbBrunstIns, wcbUpplIns, wcbDrStatDrund})
         connect(box, &TCodeBox::CodeChanged, this, [this, box] { wcbChange(box); });
     connect(cboKodNrIns, qOverload<int>(&QComboBox::activated), this, [this] { cboKodNrInsChange(); });

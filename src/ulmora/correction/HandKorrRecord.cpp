@@ -168,6 +168,7 @@ void THandKorrForm::ShowRecord()
         if (kind <= hkBackFromTempIn)
             tbsDjurClick();
     }
+    rememberShownTexts();
     FieldEdited = false;
 }
 
@@ -195,13 +196,14 @@ bool THandKorrForm::itemWrong(const TDDHandelsItems &record, int item)
     return record.GetItemState(item) != 0;
 }
 
-// A bought or temporarily arriving animal: its date (editable only while missing), sex,
+// A bought or temporarily arriving animal: its date (editable only while missing or
+// refused, so that a date typed wrong in the management system can be put right), sex,
 // identity and check digit.
-void THandKorrForm::showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit)
+void THandKorrForm::showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit, int dateItem)
 {
     tbsDjurClick();
     showDate(wdtHaendDatum, eventDate);
-    wdtHaendDatum->setEnabled(Editable() && eventDate < 0);
+    wdtHaendDatum->setEnabled(Editable() && (eventDate < 0 || itemWrong(record, dateItem)));
     wcbKoen->ShowCode(record.GetSexCode() > 0 ? record.GetSexCode() : -1);
     MarkLabel(wcbKoen, itemWrong(record, 20));
     showAnimalId(record.GetAnimalId());
@@ -222,7 +224,7 @@ void THandKorrForm::markParentLabels(const TDDHandelsItems &record)
 
 void THandKorrForm::showPurchaseRecord(TDDInkop &r)
 {
-    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit());
+    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit(), 14);
     wcbFadRas->ShowCode(r.GetBreed());
     wcbModRas->ShowCode(r.GetDamSideBreed());
     MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
@@ -328,7 +330,7 @@ void THandKorrForm::showDepartureOrReturnRecord(int kind, TDDHandelsItems &recor
 
 void THandKorrForm::showTempInRecord(TDDTillfInne &r)
 {
-    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit());
+    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit(), 120);
     setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
     MarkLabel(cboLopNr, itemWrong(r, 24));
     setBoxText(cboLevMottNr, numberText(r.GetFromHerdNumber()));
@@ -434,6 +436,35 @@ void THandKorrForm::FillRecord()
         fillKindRecord(kind);
 }
 
+QString THandKorrForm::controlText(const QWidget *control)
+{
+    if (const auto *box = qobject_cast<const QComboBox *>(control))
+        return box->currentText();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    return QString();
+}
+
+void THandKorrForm::rememberShownTexts()
+{
+    m_shownTexts.clear();
+    for (QWidget *control : pnlEdit->findChildren<QWidget *>())
+        if (qobject_cast<QComboBox *>(control) || qobject_cast<QLineEdit *>(control))
+            m_shownTexts.insert(control, controlText(control));
+}
+
+bool THandKorrForm::touched(std::initializer_list<const QWidget *> controls) const
+{
+    for (const QWidget *control : controls) {
+        const auto shown = m_shownTexts.constFind(control);
+        if (shown == m_shownTexts.constEnd() || *shown != controlText(control))
+            return true;
+    }
+    return false;
+}
+
+// Only the items whose fields the user changed take the fields' values: every other item
+// keeps the value the row holds, so that showing a row never reshapes what it stores.
 void THandKorrForm::fillKindRecord(int kind)
 {
     const int type = HandKindInfo(kind).loadType;
@@ -448,151 +479,223 @@ void THandKorrForm::fillKindRecord(int kind)
     auto allEmpty = [](QComboBox *seFor, QLineEdit *bes, QComboBox *onr) {
         return IsBlank(seFor->currentText()) && IsBlank(bes->text()) && IsBlank(onr->currentText());
     };
+    const bool animalIdTouched = touched({edtSeFor, edtBes, cboOnr});
     switch (kind) {
     case hkPurchase: {
         auto &r = static_cast<TDDInkop &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        r.SetSexCode(wcbKoen->ChosenCode());
-        r.SetAnimalId(animalIdFromFields());
-        r.SetCheckDigit(numberOf(edtK->text()));
-        r.SetBreed(wcbFadRas->ChosenCode());
-        r.SetDamSideBreed(wcbModRas->ChosenCode());
-        r.SetRunningNumber(numberOf(cboLopNr->currentText()));
-        r.SetBirthDate(dateNumberOf(wdtFodDatum));
-        r.SetAnimalName(edtNamn->text().trimmed());
-        r.SetLactationNumber(numberOf(edtKalvNr->text()));
-        r.SetSellerHerdNumber(numberOf(cboLevMottNr->currentText()));
-        r.SetSireId(idOf(cboSeForF, edtBesF, cboOnrF));
-        r.SetSireBreed(wcbFaderRasDel1->ChosenCode());
-        r.SetDamSireSideBreed(wcbFaderRasDel2->ChosenCode());
-        r.SetDamId(idOf(cboSeForM, edtBesM, cboOnrM));
-        r.SetDamBreed(wcbModerRasDel1->ChosenCode());
-        r.SetDamDamSideBreed(wcbModerRasDel2->ChosenCode());
+        if (touched({wdtHaendDatum}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        if (touched({wcbKoen}))
+            r.SetSexCode(wcbKoen->ChosenCode());
+        if (animalIdTouched)
+            r.SetAnimalId(animalIdFromFields());
+        if (touched({edtK}))
+            r.SetCheckDigit(numberOf(edtK->text()));
+        if (touched({wcbFadRas}))
+            r.SetBreed(wcbFadRas->ChosenCode());
+        if (touched({wcbModRas}))
+            r.SetDamSideBreed(wcbModRas->ChosenCode());
+        if (touched({cboLopNr}))
+            r.SetRunningNumber(numberOf(cboLopNr->currentText()));
+        if (touched({wdtFodDatum}))
+            r.SetBirthDate(dateNumberOf(wdtFodDatum));
+        if (touched({edtNamn}))
+            r.SetAnimalName(edtNamn->text().trimmed());
+        if (touched({edtKalvNr}))
+            r.SetLactationNumber(numberOf(edtKalvNr->text()));
+        if (touched({cboLevMottNr}))
+            r.SetSellerHerdNumber(numberOf(cboLevMottNr->currentText()));
+        if (touched({cboSeForF, edtBesF, cboOnrF}))
+            r.SetSireId(idOf(cboSeForF, edtBesF, cboOnrF));
+        if (touched({wcbFaderRasDel1}))
+            r.SetSireBreed(wcbFaderRasDel1->ChosenCode());
+        if (touched({wcbFaderRasDel2}))
+            r.SetDamSireSideBreed(wcbFaderRasDel2->ChosenCode());
+        if (touched({cboSeForM, edtBesM, cboOnrM}))
+            r.SetDamId(idOf(cboSeForM, edtBesM, cboOnrM));
+        if (touched({wcbModerRasDel1}))
+            r.SetDamBreed(wcbModerRasDel1->ChosenCode());
+        if (touched({wcbModerRasDel2}))
+            r.SetDamDamSideBreed(wcbModerRasDel2->ChosenCode());
         break;
     }
     case hkBirth: {
         auto &r = static_cast<TDDKalvningar &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        r.SetCalfSex(wcbKoen->ChosenCode());
-        r.SetCalfEarNumber(numberOf(cboOnr->currentText()));
-        r.SetCalfRunningNumber(numberOf(cboLopNr->currentText()));
-        r.SetCalfName(edtNamn->text().trimmed());
-        r.SetBreed(wcbFadRas->ChosenCode());
-        r.SetDamSideBreed(wcbModRas->ChosenCode());
-        r.SetCalfUse(wcbAnv->ChosenCode());
-        r.SetCalvingEase(wcbForlKod->ChosenCode());
+        if (touched({wdtHaendDatum}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        if (touched({wcbKoen}))
+            r.SetCalfSex(wcbKoen->ChosenCode());
+        if (touched({cboOnr}))
+            r.SetCalfEarNumber(numberOf(cboOnr->currentText()));
+        if (touched({cboLopNr}))
+            r.SetCalfRunningNumber(numberOf(cboLopNr->currentText()));
+        if (touched({edtNamn}))
+            r.SetCalfName(edtNamn->text().trimmed());
+        if (touched({wcbFadRas}))
+            r.SetBreed(wcbFadRas->ChosenCode());
+        if (touched({wcbModRas}))
+            r.SetDamSideBreed(wcbModRas->ChosenCode());
+        if (touched({wcbAnv}))
+            r.SetCalfUse(wcbAnv->ChosenCode());
+        if (touched({wcbForlKod}))
+            r.SetCalvingEase(wcbForlKod->ChosenCode());
         if (!allEmpty(cboSeForF, edtBesF, cboOnrF)) {
-            r.SetSireId(idOf(cboSeForF, edtBesF, cboOnrF));
-            r.SetSireRunningNumber(numberOf(cboLopNrF->currentText()));
-            r.SetSireBreed(wcbFaderRasDel1->ChosenCode());
-            r.SetDamBreed(wcbFaderRasDel2->ChosenCode());
+            if (touched({cboSeForF, edtBesF, cboOnrF}))
+                r.SetSireId(idOf(cboSeForF, edtBesF, cboOnrF));
+            if (touched({cboLopNrF}))
+                r.SetSireRunningNumber(numberOf(cboLopNrF->currentText()));
+            if (touched({wcbFaderRasDel1}))
+                r.SetSireBreed(wcbFaderRasDel1->ChosenCode());
+            if (touched({wcbFaderRasDel2}))
+                r.SetDamBreed(wcbFaderRasDel2->ChosenCode());
         }
         if (!allEmpty(cboSeForM, edtBesM, cboOnrM)) {
-            r.SetAnimalId(idOf(cboSeForM, edtBesM, cboOnrM));
-            r.SetRunningNumber(numberOf(cboLopNrM->currentText()));
-            r.SetDamBreedValue(wcbModerRasDel1->ChosenCode());
-            r.SetDamDamSideBreed(wcbModerRasDel2->ChosenCode());
+            if (touched({cboSeForM, edtBesM, cboOnrM}))
+                r.SetAnimalId(idOf(cboSeForM, edtBesM, cboOnrM));
+            if (touched({cboLopNrM}))
+                r.SetRunningNumber(numberOf(cboLopNrM->currentText()));
+            if (touched({wcbModerRasDel1}))
+                r.SetDamBreedValue(wcbModerRasDel1->ChosenCode());
+            if (touched({wcbModerRasDel2}))
+                r.SetDamDamSideBreed(wcbModerRasDel2->ChosenCode());
         }
         if (!allEmpty(cboSeForBM, edtBesBM, cboOnrBM)) {
-            r.SetBirthDamId(idOf(cboSeForBM, edtBesBM, cboOnrBM));
-            r.SetBirthDamRunningNumber(numberOf(cboLopNrBM->currentText()));
-            r.SetBirthDamSireSideBreed(wcbBModerRasDel1->ChosenCode());
-            r.SetBirthDamDamSideBreed(wcbBModerRasDel2->ChosenCode());
+            if (touched({cboSeForBM, edtBesBM, cboOnrBM}))
+                r.SetBirthDamId(idOf(cboSeForBM, edtBesBM, cboOnrBM));
+            if (touched({cboLopNrBM}))
+                r.SetBirthDamRunningNumber(numberOf(cboLopNrBM->currentText()));
+            if (touched({wcbBModerRasDel1}))
+                r.SetBirthDamSireSideBreed(wcbBModerRasDel1->ChosenCode());
+            if (touched({wcbBModerRasDel2}))
+                r.SetBirthDamDamSideBreed(wcbBModerRasDel2->ChosenCode());
         }
         break;
     }
     case hkDeparture: {
         auto &r = static_cast<TDDUtgang &>(*record);
-        if (wdtHaendDatum->isEnabled())
+        if (touched({wdtHaendDatum}))
             r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        r.SetDepartureCause(wcbUtgOrsak->ChosenCode());
-        r.SetDepartureSubCause1(wcbBiorsak1->ChosenCode());
-        r.SetDepartureSubCause2(wcbBiorsak2->ChosenCode());
-        r.SetBuyerHerdNumber(numberOf(cboLevMottNr->currentText()));
+        if (touched({wcbUtgOrsak}))
+            r.SetDepartureCause(wcbUtgOrsak->ChosenCode());
+        if (touched({wcbBiorsak1}))
+            r.SetDepartureSubCause1(wcbBiorsak1->ChosenCode());
+        if (touched({wcbBiorsak2}))
+            r.SetDepartureSubCause2(wcbBiorsak2->ChosenCode());
+        if (touched({cboLevMottNr}))
+            r.SetBuyerHerdNumber(numberOf(cboLevMottNr->currentText()));
         break;
     }
     case hkTempOut: {
         auto &r = static_cast<TDDTillfUte &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
+        if (touched({wdtHaendDatum}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        if (touched({cboLevMottNr}))
+            r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
         break;
     }
     case hkBackFromTempOut: {
         auto &r = static_cast<TDDReturTUte &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        r.SetFromHerdNumber(numberOf(cboLevMottNr->currentText()));
+        if (touched({wdtHaendDatum}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        if (touched({cboLevMottNr}))
+            r.SetFromHerdNumber(numberOf(cboLevMottNr->currentText()));
         break;
     }
     case hkBackFromTempIn: {
         auto &r = static_cast<TDDReturTInne &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
+        if (touched({wdtHaendDatum}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        if (touched({cboLevMottNr}))
+            r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
         break;
     }
     case hkTempIn: {
         auto &r = static_cast<TDDTillfInne &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        r.SetSexCode(wcbKoen->ChosenCode());
-        r.SetAnimalId(animalIdFromFields());
-        r.SetCheckDigit(numberOf(edtK->text()));
-        r.SetRunningNumber(numberOf(cboLopNr->currentText()));
-        r.SetFromHerdNumber(numberOf(cboLevMottNr->currentText()));
+        if (touched({wdtHaendDatum}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        if (touched({wcbKoen}))
+            r.SetSexCode(wcbKoen->ChosenCode());
+        if (animalIdTouched)
+            r.SetAnimalId(animalIdFromFields());
+        if (touched({edtK}))
+            r.SetCheckDigit(numberOf(edtK->text()));
+        if (touched({cboLopNr}))
+            r.SetRunningNumber(numberOf(cboLopNr->currentText()));
+        if (touched({cboLevMottNr}))
+            r.SetFromHerdNumber(numberOf(cboLevMottNr->currentText()));
         break;
     }
     case hkInsemination: {
         auto &r = static_cast<TDDSeminering &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatumInsDrund));
-        r.SetBullSemenId(TGlobals::NormalizeDashedNumber(cboKodNrIns->currentText().trimmed()));
-        r.SetBullNumber(numberOf(edtDFOpNrIns->text()));
-        r.SetHeatStrength(enabledCode(wcbBrunstIns));
-        r.SetRemarkCode(enabledCode(wcbUpplIns));
-        if (!IsBlank(cboTjmInsDrund->currentText()))
+        if (touched({wdtHaendDatumInsDrund}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatumInsDrund));
+        // The bull code as typed or chosen: the register's codes and the partner's differ
+        // in their zeros, and either must go back out as it was given.
+        if (touched({cboKodNrIns}))
+            r.SetBullSemenId(cboKodNrIns->currentText().trimmed());
+        if (touched({edtDFOpNrIns}))
+            r.SetBullNumber(numberOf(edtDFOpNrIns->text()));
+        if (touched({wcbBrunstIns}))
+            r.SetHeatStrength(enabledCode(wcbBrunstIns));
+        if (touched({wcbUpplIns}))
+            r.SetRemarkCode(enabledCode(wcbUpplIns));
+        if (touched({cboTjmInsDrund}) && !IsBlank(cboTjmInsDrund->currentText()))
             r.SetTechnicianNumber(cboTjmInsDrund->currentText().trimmed());
-        r.SetPregnancyStatus(wcbDrStatDrund->ChosenCode());
+        if (touched({wcbDrStatDrund}))
+            r.SetPregnancyStatus(wcbDrStatDrund->ChosenCode());
         break;
     }
     case hkCovering: {
         auto &r = static_cast<TDDBeteckning &>(*record);
-        r.SetCoveringDateKind(enabledCode(wcbDatumKodBet));
-        r.SetEventDate(dateNumberOf(wdtHaendDatum1Bet));
-        r.SetCoveringEndDate(dateNumberOf(wdtHaendDatum2Bet));
+        if (touched({wcbDatumKodBet}))
+            r.SetCoveringDateKind(enabledCode(wcbDatumKodBet));
+        if (touched({wdtHaendDatum1Bet}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum1Bet));
+        if (touched({wdtHaendDatum2Bet}))
+            r.SetCoveringEndDate(dateNumberOf(wdtHaendDatum2Bet));
         if (BullFound)
             r.SetBullHerdbookNumber(-1);
-        QString identity = TDDItems::BuildIdText(cboSeForBet->currentText().trimmed(), edtBesBet->text().trimmed(),
-                                                 cboOnrBet->currentText().trimmed());
-        if (TDDHandelsItems::IsValidAnimalId(identity))
-            r.SetCoveringBullId(identity);
-        else if (BullFound)
-            r.SetCoveringBullId(QString());
-        r.SetSireName(IsBlank(cboNamnBet->currentText()) ? QString() : cboNamnBet->currentText().trimmed());
-        r.SetSireBreed(wcbFadRasBet->ChosenCode());
+        if (BullFound || touched({cboSeForBet, edtBesBet, cboOnrBet})) {
+            QString identity = TDDItems::BuildIdText(cboSeForBet->currentText().trimmed(),
+                                                     edtBesBet->text().trimmed(), cboOnrBet->currentText().trimmed());
+            if (TDDHandelsItems::IsValidAnimalId(identity))
+                r.SetCoveringBullId(identity);
+            else if (BullFound)
+                r.SetCoveringBullId(QString());
+        }
+        if (touched({cboNamnBet}))
+            r.SetSireName(IsBlank(cboNamnBet->currentText()) ? QString() : cboNamnBet->currentText().trimmed());
+        if (touched({wcbFadRasBet}))
+            r.SetSireBreed(wcbFadRasBet->ChosenCode());
         break;
     }
     case hkPregnancyTest: {
         auto &r = static_cast<TDDDrUndSokn &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatumInsDrund));
-        if (wcbDrStatDrund->isEnabled())
+        if (touched({wdtHaendDatumInsDrund}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatumInsDrund));
+        if (wcbDrStatDrund->isEnabled() && touched({wcbDrStatDrund}))
             r.SetPregnancyStatus(wcbDrStatDrund->ChosenCode());
-        if (wcbUpplIns->isEnabled())
+        if (wcbUpplIns->isEnabled() && touched({wcbUpplIns}))
             r.SetRemarkCode(wcbUpplIns->ChosenCode());
-        if (!IsBlank(cboTjmInsDrund->currentText()))
+        if (touched({cboTjmInsDrund}) && !IsBlank(cboTjmInsDrund->currentText()))
             r.SetTechnicianNumber(cboTjmInsDrund->currentText().trimmed());
         break;
     }
     case hkDryingOff:
-        static_cast<TDDSinlaggning &>(*record).SetEventDate(dateNumberOf(wdtHaendDatumSinSjMlk));
+        if (touched({wdtHaendDatumSinSjMlk}))
+            static_cast<TDDSinlaggning &>(*record).SetEventDate(dateNumberOf(wdtHaendDatumSinSjMlk));
         break;
     case hkDisease: {
         auto &r = static_cast<TDDSjukdom &>(*record);
-        r.SetEventDate(dateNumberOf(wdtHaendDatumSinSjMlk));
-        r.SetDiagnosisCode(enabledCode(wcbSjukdom));
+        if (touched({wdtHaendDatumSinSjMlk}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatumSinSjMlk));
+        if (touched({wcbSjukdom}))
+            r.SetDiagnosisCode(enabledCode(wcbSjukdom));
         break;
     }
     default: break; // body condition and milk rows are never written here
     }
 }
-
-// ---- Comparing, asking, saving ----------------------------------------------------------------------------
 
 bool THandKorrForm::HasChanges()
 {

@@ -119,7 +119,17 @@ bool TDMXMLInst::LoadXmlFile(const QString &path)
                 row.clear();
                 rowDepth = depth;
             } else if (rowDepth >= 0 && depth == rowDepth + 1) {
-                row.insert(name.toUpper(), xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                // A field holds text only: an element inside it is a fault of the file (and
+                // reading nested elements as text would follow them as deep as they go).
+                const qint64 line = xml.lineNumber();
+                const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+                if (xml.hasError())
+                    throw TavoError(QStringLiteral("Hämtfilen %1 är ingen läsbar lista över managementsystem: "
+                                                   "fältet %2 på rad %3 innehåller andra element. Ingenting har "
+                                                   "sparats.")
+                                        .arg(path, name)
+                                        .arg(line));
+                row.insert(name.toUpper(), text);
                 --depth; // readElementText consumed the end element
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -132,10 +142,12 @@ bool TDMXMLInst::LoadXmlFile(const QString &path)
         }
     }
     if (xml.hasError())
-        throw TavoError(QStringLiteral("Hämtfilen %1 är ingen läsbar lista över managementsystem (rad %2): %3")
+        // The parser's own text is English: the farmer gets the place of the fault.
+        throw TavoError(QStringLiteral("Hämtfilen %1 är ingen läsbar lista över managementsystem: felaktig XML på "
+                                       "rad %2, kolumn %3. Ingenting har sparats.")
                             .arg(path)
                             .arg(xml.lineNumber())
-                            .arg(xml.errorString()));
+                            .arg(xml.columnNumber()));
     return true;
 }
 

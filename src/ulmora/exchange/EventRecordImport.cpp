@@ -137,7 +137,8 @@ bool TDDHandelsItems::isDuplicate(DataSet &table)
         add("KDHANDTYP = ?", m_eventType);
         add("IDFODID = ?", id);
         add("DAMJLKN = ?", isoDay(ItemValue(22)));
-        add("TIMJLKN = ?", ItemText(29));
+        // A milking of unknown time is stored without one: NULL must match NULL.
+        add("TIMJLKN IS ?", IsBlank(ItemText(29)) ? QVariant() : QVariant(ItemText(29)));
         if (running >= 0)
             add("IDLOPNR = ?", running);
         break;

@@ -315,12 +315,15 @@ int TDDUtgang::Validate()
     SetItemState(55, 0);
     if (!run.check(55, ckAboveZero, rsMissing, QStringLiteral("Utgångsorsak saknas")))
         run.check(55, ckDepartureCause, rsCodeMismatch, QStringLiteral("Felaktig utgångsorsak"));
-    const int cause = GetDepartureCause();
+    // The sub-causes and the buyer herd are the partner's data: only a cause whose row is
+    // known and says it needs none of them may empty them.
+    const int causeFlags = TDDCodeLists::DepartureCauseFlags(Database(), GetDepartureCause());
+    const bool causeKnown = causeFlags >= 0;
     if (sex == 1) {
         SetDepartureSubCause1(-1);
         SetDepartureSubCause2(-1);
-    } else if (sex == 2) {
-        if (!TDDCodeLists::CauseNeedsSubCause(Database(), cause)) {
+    } else if (sex == 2 && causeKnown) {
+        if (!(causeFlags & cfNeedsSubCause)) {
             SetDepartureSubCause1(-1);
             SetDepartureSubCause2(-1);
         } else if (GetDepartureSubCause1() < 0) {
@@ -328,9 +331,9 @@ int TDDUtgang::Validate()
             run.say(QStringLiteral("Biorsak ska anges"));
         }
     }
-    if (TDDCodeLists::CauseNeedsRecipient(Database(), cause))
+    if (causeKnown && (causeFlags & cfNeedsRecipient))
         run.recipient(52);
-    else
+    else if (causeKnown)
         SetBuyerHerd(QString());
     return run.finish();
 }

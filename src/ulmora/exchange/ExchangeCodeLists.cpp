@@ -222,6 +222,11 @@ bool TDDCodeLists::CauseNeedsSubCause(const QSqlDatabase &db, int cause)
     return flags >= 0 && (flags & cfNeedsSubCause);
 }
 
+int TDDCodeLists::DepartureCauseFlags(const QSqlDatabase &db, int cause)
+{
+    return activeEntryFlags([&](TCodeList &l) { GetDepartureCauseList(db, l, 0); }, cause);
+}
+
 bool TDDCodeLists::CauseNeedsRecipient(const QSqlDatabase &db, int cause)
 {
     const int flags = activeEntryFlags([&](TCodeList &l) { GetDepartureCauseList(db, l, 0); }, cause);

@@ -77,6 +77,8 @@ public:
     static bool IsPregnancyStatus(int code);
     static bool CauseNeedsSubCause(const QSqlDatabase &db, int cause);
     static bool CauseNeedsRecipient(const QSqlDatabase &db, int cause);
+    // The flags (cf...) of a departure cause's row; -1 when the code lists have no such cause.
+    static int DepartureCauseFlags(const QSqlDatabase &db, int cause);
     static bool CalfUseFlag(const QSqlDatabase &db, int calfUse);
 
     // The event kinds a user picks from, in the order the journal shows them.

@@ -89,7 +89,7 @@ const std::array<TEntityRow, 21> &entityTable()
         {55023, 5, "Åter från tillfälligt ute", "RET", "IN", "um_imputg", 58},
         {55031, 6, "Seminering", "", "SE", "um_impinsbet", 11},
         {55032, 7, "Betäckning", "", "", "um_impinsbet", 11},
-        {55033, 8, "Dräktighetsundersökning", "", "SE", "um_impinsbet", 23},
+        {55033, 8, "Dräktighetsundersökning", "", "DR", "um_impinsbet", 23},
         {55034, 9, "Sinläggning", "", "SI", "um_impsinsj", 18},
         {55035, 10, "Sjukdom", "", "SJ", "um_impsinsj", 60},
         {55036, 11, "Födelse", "", "KA", "um_impkalvn", 10},
@@ -290,7 +290,7 @@ QString TDDEventItems::InsBetKindCodes(int eventType)
     switch (eventType) {
     case 6: return QStringLiteral("1,4,6");
     case 7: return QStringLiteral("2,3");
-    case 8: return QStringLiteral("6");
+    case 8: return QStringLiteral("5");
     default: return QString();
     }
 }

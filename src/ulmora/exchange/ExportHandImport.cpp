@@ -88,17 +88,25 @@ bool TExportHandDlg::ImportFile(const QString &path)
 
     bool imported = false;
     bool failed = false;
-    if (driver.FileAccepted) {
-        // The header first: a partner program that is too old ends the import here.
-        if (driver.FirstHeaderValueLine > 0 && driver.FirstHeaderValueLine < lines.size()) {
-            driver.Header().FelText.clear();
-            driver.ImportValueLine(lines[driver.FirstHeaderValueLine]);
-            if (!driver.Header().FelText.isEmpty()) {
-                Host::ShowMessageBox(driver.Header().FelText, QString(), Host::MbOk | Host::MbIconError);
-                pbrProgress->hide();
-                return false;
-            }
+    // Why nothing was read, for the result area.
+    QString notReadReason;
+    if (!driver.FileAccepted)
+        notReadReason = lines.isEmpty() ? QStringLiteral("Svarsfilen är tom.")
+                                        : QStringLiteral("Filen är ingen svarsfil med händelser i ADIS-format.");
+    else if (driver.ValueLineCount == 0)
+        notReadReason = QStringLiteral("Svarsfilen innehåller inga händelser.");
+    if (driver.FileAccepted && driver.FirstHeaderValueLine > 0 && driver.FirstHeaderValueLine < lines.size()) {
+        // The header first: a partner program that is too old ends the import here, and the
+        // error list and the result area still say so.
+        driver.Header().FelText.clear();
+        driver.ImportValueLine(lines[driver.FirstHeaderValueLine]);
+        if (!driver.Header().FelText.isEmpty()) {
+            Host::ShowMessageBox(driver.Header().FelText, QString(), Host::MbOk | Host::MbIconError);
+            notReadReason = driver.Header().FelText;
+            failed = true;
         }
+    }
+    if (driver.FileAccepted && !failed) {
         const QString minimum = driver.PartnerVersionLimit;
         const bool twinHandling = !minimum.trimmed().isEmpty()
                                   && paddedVersion(driver.Header().GetProgramVersion()) >= paddedVersion(minimum);
@@ -155,8 +163,11 @@ bool TExportHandDlg::ImportFile(const QString &path)
     QStringList summary;
     if (imported)
         driver.AddImportSummary(summary);
-    if (summary.isEmpty())
+    if (summary.isEmpty()) {
         summary << QStringLiteral("Inga poster inlästa");
+        if (!notReadReason.isEmpty())
+            summary << notReadReason;
+    }
     const int badLines = int(driver.ErrorList.size()) / 2;
     if (badLines == 1)
         summary << QStringLiteral("1 felaktig rad");

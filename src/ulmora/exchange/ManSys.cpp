@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -105,6 +108,25 @@ void stopExchange(WaitCursor &cursor, const QString &text)
 {
     cursor.reset();
     ShowMessageBox(text + QStringLiteral("\nÖverföringen avbruten!"), mtError, mbOK);
+}
+
+// The end of a converter's log as the message can show it: Windows-1252 text, its last
+// lines only, so that a long log does not make the box taller than the screen.
+QString converterLogText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    constexpr qint64 kTail = 2000;
+    if (file.size() > kTail)
+        file.seek(file.size() - kTail);
+    QStringDecoder decode("windows-1252");
+    QStringList lines = QString(decode(file.readAll())).split(QRegularExpression(QStringLiteral("\r?\n")));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.size() > 12)
+        lines = lines.mid(lines.size() - 12);
+    return lines.join(u'\n').trimmed();
 }
 
 } // namespace
@@ -268,6 +290,10 @@ bool TManSys::RunConverter(bool expectAnswer)
         stopExchange(cursor, QStringLiteral("Den gamla svarsfilen kan inte tas bort:\n") + answer);
         return false;
     }
+    // The converter's log tells why it failed; a log left from an earlier run does not.
+    const QFileInfo logBefore(QDir(WorkFolder()).absoluteFilePath(LogFile));
+    const QDateTime logTimeBefore = logBefore.exists() ? logBefore.lastModified() : QDateTime();
+    const qint64 logSizeBefore = logBefore.exists() ? logBefore.size() : -1;
     QProcess process;
     process.setProgram(program);
     process.setArguments(ConverterArguments);
@@ -295,11 +321,21 @@ bool TManSys::RunConverter(bool expectAnswer)
         stopExchange(cursor, QStringLiteral("Programmet avbröts oväntat:\n") + program);
         return false;
     }
-    if (expectAnswer && !QFileInfo(answer).isFile()) {
-        QString text = QStringLiteral("Programmet lämnade ingen svarsfil:\n") + answer;
-        if (process.exitCode() != 0)
-            text += QStringLiteral("\nProgrammet avslutades med kod %1.").arg(process.exitCode());
+    if (process.exitCode() != 0) {
+        // A converter that reports a failure has not handed the file over, whatever it left.
+        QString text = QStringLiteral("Programmet avslutades med felkod %1:\n").arg(process.exitCode()) + program;
+        const QFileInfo log(QDir(WorkFolder()).absoluteFilePath(LogFile));
+        if (!LogFile.isEmpty() && log.isFile()
+            && (logSizeBefore < 0 || log.lastModified() != logTimeBefore || log.size() != logSizeBefore)) {
+            const QString logText = converterLogText(log.absoluteFilePath());
+            if (!logText.isEmpty())
+                text += QStringLiteral("\n\nProgrammets logg:\n") + logText;
+        }
         stopExchange(cursor, text);
+        return false;
+    }
+    if (expectAnswer && !QFileInfo(answer).isFile()) {
+        stopExchange(cursor, QStringLiteral("Programmet lämnade ingen svarsfil:\n") + answer);
         return false;
     }
     return true;

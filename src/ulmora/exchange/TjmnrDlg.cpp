@@ -91,18 +91,16 @@ void TdlgTjmnr::bbnDeleteClick()
 {
     if (lbxProfiles->currentRow() <= 0)
         return;
-    bool ok = false;
-    int number = lbxProfiles->currentItem()->text().trimmed().toInt(&ok);
-    if (!ok)
-        number = 0;
-    if (Host::ShowMessageBox(QStringLiteral("Vill du radera tjänstemannanr: ") + QString::number(number), QString(),
+    const QString number = lbxProfiles->currentItem()->text().trimmed();
+    if (Host::ShowMessageBox(QStringLiteral("Vill du radera tjänstemannanr: ") + number, QString(),
                              Host::MbYesNo | Host::MbIconInformation)
         != Host::IdYes)
         return;
     try {
-        // Compared as a number: "0123" and "123" are the same technician.
-        SqliteDb::exec(m_globals.Db().HerdConnection(),
-                       QStringLiteral("DELETE FROM um_tjmnr WHERE CAST(IDTJMNR AS INTEGER) = ?"), {number});
+        // The number as written: the events name their technician by this text, so "456"
+        // and "00456" are two numbers, and deleting one keeps the other.
+        SqliteDb::exec(m_globals.Db().HerdConnection(), QStringLiteral("DELETE FROM um_tjmnr WHERE TRIM(IDTJMNR) = ?"),
+                       {number});
     } catch (const TavoError &e) {
         Host::ShowMessageBox(e.message(), QString(), Host::MbOk | Host::MbIconError);
     }

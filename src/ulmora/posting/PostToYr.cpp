@@ -16,6 +16,8 @@
 #include "SqliteDb.h"
 #include "UlmGlobals.h"
 
+#include <QHash>
+
 namespace Ulmora {
 
 namespace {
@@ -39,6 +41,7 @@ int countComplete(const QSqlDatabase &db, const QString &table, int eventType = 
 struct PosterFailed {
     int eventType;
     bool milkability;
+    QString reason;
 };
 
 } // namespace
@@ -222,18 +225,17 @@ bool TPostToYr::QueueSend(int eventType, const QString &country, bool lookForUns
             return true;
     }
     const int number = m_dmu.NextUppdLop();
-    if (number <= 0)
-        return false;
-    try {
-        run(QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDJOURNAL, KDAENDR, "
-                           "IDSANDNR, DAHAND, KDTYP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, "
-                           "(SELECT IDSANDNR FROM yr_besjourn ORDER BY rowid LIMIT 1), ?, ?)"),
-            {number, country, herd, earNumber, birthYear, sex, journalNo > 0 ? QVariant(journalNo) : QVariant(), date,
-             queueKind});
-        return true;
-    } catch (const DbError &) {
+    if (number <= 0) {
+        m_failureReason = QStringLiteral("Nästa löpnummer för sändning kunde inte tas fram ur besättningens journal.");
         return false;
     }
+    // A row that cannot be written stops the run with the step and the database's reason.
+    run(QStringLiteral("INSERT INTO yr_sandcdb (IDLOPNR, IDFOR, IDBES, IDONR, IDFAAR, KDKOEN, IDJOURNAL, KDAENDR, "
+                       "IDSANDNR, DAHAND, KDTYP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, "
+                       "(SELECT IDSANDNR FROM yr_besjourn ORDER BY rowid LIMIT 1), ?, ?)"),
+        {number, country, herd, earNumber, birthYear, sex, journalNo > 0 ? QVariant(journalNo) : QVariant(), date,
+         queueKind});
+    return true;
 }
 
 // ---- The run -----------------------------------------------------------------------------------
@@ -264,6 +266,7 @@ void TPostToYr::callPoster(int posterStep, int eventType, const std::function<bo
     if (m_manSys->LoadRecord(eventType) != eventType)
         return;
     m_anyPoster = true;
+    m_failureReason.clear();
     m_validatedNow = true;
     m_unwrittenRow = nullptr;
     m_lastResult = poster();
@@ -272,8 +275,36 @@ void TPostToYr::callPoster(int posterStep, int eventType, const std::function<bo
         writeBack(*m_unwrittenRow);
         m_unwrittenRow = nullptr;
     }
-    if (!m_lastResult)
-        throw PosterFailed{eventType, milkability};
+    if (!m_lastResult) {
+        QString reason = m_failureReason;
+        if (reason.isEmpty())
+            if (const TDDHandelsItems *record = m_manSys->Record(eventType))
+                reason = record->FelText.trimmed();
+        throw PosterFailed{eventType, milkability, reason};
+    }
+}
+
+// An erroneous row may have become right since it was last checked: the move out its
+// return waits for was posted, the animal it names arrived. Each is checked again against
+// the journal and register as they now stand, so that the run posts what is now complete.
+void TPostToYr::recheckErroneousRows()
+{
+    m_step = 5;
+    const struct {
+        const char *table;
+        int fixedType; // the type of a table whose rows are all of one kind; 0 reads KDHANDTYP
+    } tables[] = {{"uteImpKalvn", ekCalving}, {"uteImpInk", 0},    {"uteImpUtg", 0},
+                  {"uteImpInsBet", 0},        {"uteImpSinSj", 0}, {"uteImpHull", ekBodyCondition}};
+    for (const auto &t : tables) {
+        DataSet &table = *m_dmu.ByName(QString::fromLatin1(t.table));
+        for (table.first(); !table.eof(); table.next()) {
+            if (table.value(QStringLiteral("KDFELSTAT")).toInt() != isErroneous)
+                continue;
+            const int type = t.fixedType ? t.fixedType : table.value(QStringLiteral("KDHANDTYP")).toInt();
+            if (m_manSys->LoadRecord(type) == type)
+                m_manSys->Record(type)->UpdateImportRow(isComplete);
+        }
+    }
 }
 
 void TPostToYr::setProgressRange(const QSqlDatabase &db)
@@ -336,10 +367,41 @@ void TPostToYr::postDepartureStage()
     });
 }
 
+// A cow that leaves in this run is no longer active once her departure is posted: her
+// services dated up to the departure are posted before it, so that her history stays whole.
+void TPostToYr::postServicesOfDepartingAnimals()
+{
+    QHash<QString, QDate> departures;
+    TRunStatement &query = run(QStringLiteral("SELECT IDFODID, MAX(DAHAND) FROM um_imputg WHERE KDFELSTAT = 3 "
+                                              "AND KDHANDTYP = ? AND IDFODID IS NOT NULL GROUP BY IDFODID"),
+                               {ekDeparture});
+    while (query.next())
+        departures.insert(query.value(0).toString().trimmed(),
+                          QDate::fromString(query.value(1).toString().left(10), Qt::ISODate));
+    query.finish();
+    if (departures.isEmpty())
+        return;
+    DataSet &services = *m_dmu.ByName(QStringLiteral("uteImpInsBet"));
+    postServiceRows([&] {
+        const auto departure = departures.constFind(services.value(QStringLiteral("IDFODID")).toString().trimmed());
+        if (departure == departures.constEnd())
+            return false;
+        const QDate date = QDate::fromString(services.value(QStringLiteral("DAHAND")).toString().left(10), Qt::ISODate);
+        return !date.isValid() || !departure->isValid() || date <= *departure;
+    });
+}
+
 void TPostToYr::postServiceStage()
+{
+    postServiceRows([] { return true; });
+}
+
+void TPostToYr::postServiceRows(const std::function<bool()> &wanted)
 {
     m_step = 40;
     runLoop(QStringLiteral("uteImpInsBet"), [&](int type) {
+        if (!wanted())
+            return true;
         stepProgress();
         switch (type) {
         case ekInsemination: callPoster(41, type, [this] { return PostInseminations(); }); break;
@@ -498,6 +560,7 @@ bool TPostToYr::PostEvents(QString &errorText)
     m_lastResult = false;
     m_anyPoster = false;
     m_step = 0;
+    m_failureReason.clear();
     const QSqlDatabase db = herdDb();
     TSqlTransaction transaction;
     try {
@@ -506,11 +569,13 @@ bool TPostToYr::PostEvents(QString &errorText)
         const TCodeListScope codeLists;
         m_dmu.SetPostingRun(true);
         m_changeDay = PostValues::todayText();
+        recheckErroneousRows();
         setProgressRange(db);
 
         postCalvingStage();
         // Purchases and animals temporarily in, before departures of the same animals.
         postArrivalStage();
+        postServicesOfDepartingAnimals();
         postDepartureStage();
         postServiceStage();
         postDryOffAndDiseaseStage();
@@ -525,12 +590,18 @@ bool TPostToYr::PostEvents(QString &errorText)
             postChosenMilkStage(today, longestRun);
         CommitSqlTransaction(transaction);
     } catch (const PosterFailed &failed) {
+        // The step's name alone does not help the farmer: the reason goes on a line of its own.
         errorText = QStringLiteral("Fel vid uppdatering av ") + PostingErrorWord(failed.eventType, failed.milkability);
+        if (!failed.reason.isEmpty())
+            errorText += QLatin1Char('\n') + failed.reason;
         if (SqlTransactionActive(transaction))
             RollbackSqlTransaction(transaction);
         m_lastResult = false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         errorText = PostingStepMessage(m_step);
+        const QString reason = QString::fromUtf8(e.what()).trimmed();
+        if (!reason.isEmpty())
+            errorText += QLatin1Char('\n') + reason;
         try {
             if (SqlTransactionActive(transaction))
                 RollbackSqlTransaction(transaction);

@@ -90,11 +90,16 @@ public:
     // The send-queue rule: a row for the animal and the event, numbered from the herd's
     // UPPDLOP. With lookForUnsent a waiting unsent row of the same animal, date and kind
     // is enough. An empty kind is the event type's default; a journal number of 0 or less
-    // and an invalid date are left out. False when no row could be numbered or written.
+    // and an invalid date are left out. False when no row could be numbered; a row that
+    // cannot be written raises DbError.
     bool QueueSend(int eventType, const QString &country, bool lookForUnsent, const QString &kind, int journalNo,
                    int sex, int birthYear, int earNumber, int herd, const QDate &eventDate);
 
     // The identity kind (KDTYPIDF) and identifier (BETJURID) of a covering bull.
+    // The identifier (BETJURID) of an inseminating bull from its semen identity "A-B" and
+    // its bull number; empty when the semen identity has no dash pair.
+    static QString InseminationBullId(const QString &semenId, int bullNumber);
+
     static void BullIdFields(const QString &bullIdentity, int sireBreed, QString &kind, QString &identifier);
 
     // ---- Posters: true lets the run go on ------------------------------------------------
@@ -162,11 +167,15 @@ private:
     int runLoop(const QString &table, const std::function<bool(int eventType)> &post);
 
     // The run's stages, in their fixed order.
+    void recheckErroneousRows();
     void setProgressRange(const QSqlDatabase &db);
     void postCalvingStage();
     void postArrivalStage();
     void postDepartureStage();
+    void postServicesOfDepartingAnimals();
     void postServiceStage();
+    // The service rows for which wanted() answers true (the services table's current row).
+    void postServiceRows(const std::function<bool()> &wanted);
     void postDryOffAndDiseaseStage();
     void postBodyConditionStage();
     void postMilkabilityStage(const QSqlDatabase &db, const QDate &today);
@@ -196,6 +205,8 @@ private:
     int m_step = 0;
     bool m_lastResult = false;
     bool m_anyPoster = false;
+    // Why the last poster failed, where its row's text cannot say it all.
+    QString m_failureReason;
     // The day the run's DAUPPDAT columns get, read once for the run.
     QString m_changeDay;
     QString changeDay() const;

@@ -99,6 +99,7 @@ bool TPostToYr::lacksTestMilkingList(TDDHandelsItems &record, bool writeBack)
     if (text.isEmpty())
         return false;
     record.FelText = text;
+    m_failureReason = text + QStringLiteral(".\nListan skapas i Flinta med \"Ny provning\".");
     if (writeBack)
         record.UpdateImportRow(isComplete);
     return true;

@@ -46,7 +46,7 @@ bool TPostToYr::queueService(TDDHandelsItems &record, int eventType, const TServ
 bool TPostToYr::insDrOnDay(const TServiceAnimal &a, const QDate &date)
 {
     return firstValue(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
-                                     "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET = 6 LIMIT 1"),
+                                     "AND IDFAAR = ? AND DAINSBET = ? AND KDINSBET IN (5, 6) LIMIT 1"),
                       {a.country, a.herd, a.ear, a.birthYear, postDate(date)})
         .isValid();
 }
@@ -93,12 +93,9 @@ bool TPostToYr::postInsemination(TDDSeminering &r, const TServiceAnimal &a, cons
 
     const int bullNumber = r.GetBullNumber();
     const QString mixed = bullNumber == 6666 ? QStringLiteral("1") : QStringLiteral("0");
-    // The semen identity "A-B" with the bull number gives the bull's 12-character identifier.
     int stationCode = 0, codeNumber = 0;
     const bool semenId = TDDHandelsItems::SplitDashPair(r.GetBullSemenId(), stationCode, codeNumber);
-    const QVariant bullId =
-        semenId ? QVariant(zeroPadded(stationCode, 2) + zeroPadded(codeNumber, 4) + zeroPadded(bullNumber, 6))
-                : QVariant();
+    const QVariant bullId = semenId ? QVariant(InseminationBullId(r.GetBullSemenId(), bullNumber)) : QVariant();
     if (!queueService(r, ekInsemination, a, date))
         return false;
     QVariant bullName;
@@ -135,11 +132,24 @@ bool TPostToYr::PostPregnancyChecks()
             return false;
         run(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET, DAUPPDAT, "
                            "KDSTATSP, KDREDRHU, KDUPPLYS, KDPRIORF, IDTJM, KDNY) "
-                           "VALUES (?, ?, ?, ?, ?, ?, 6, ?, 0, ?, ?, 0, ?, 0)"),
+                           "VALUES (?, ?, ?, ?, ?, ?, 5, ?, 0, ?, ?, 0, ?, 0)"),
             {a.country, a.herd, a.ear, a.birthYear, known(a.barnNumber), postDate(date), changeDay(),
              known(r.GetPregnancyStatus()), positive(r.GetRemarkCode()), textOrNull(r.GetTechnicianNumber())});
         return finishRow(r, true);
     });
+}
+
+QString TPostToYr::InseminationBullId(const QString &semenId, int bullNumber)
+{
+    int stationCode = 0, codeNumber = 0;
+    if (!TDDHandelsItems::SplitDashPair(semenId, stationCode, codeNumber))
+        return QString();
+    // A station of two digits and a code number of four fit the register's 12-character
+    // identifier; any other semen identity is kept as the partner wrote it, so that it
+    // goes back out unchanged.
+    if (stationCode >= 0 && stationCode < 100 && codeNumber >= 0 && codeNumber < 10000)
+        return zeroPadded(stationCode, 2) + zeroPadded(codeNumber, 4) + zeroPadded(bullNumber, 6);
+    return semenId.trimmed();
 }
 
 // ---- Coverings ----------------------------------------------------------------------------------

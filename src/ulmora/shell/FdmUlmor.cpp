@@ -391,6 +391,11 @@ TDMU::TBullIdTexts TDMU::DecodeBetJurId(const QString &id, const QString &kdTypI
         t.tkdras = readInt(c(1, 2));
         t.tstambnr = readInt(c(5, 4));
     } else if (kdTypIdf == QLatin1String("T")) {
+        // A semen identity of another form than nn-nnnn is stored as it was read.
+        if (id.contains(QLatin1Char('-'))) {
+            t.tseminid = id;
+            return t;
+        }
         t.tseminid = c(1, 2) + QLatin1Char('-') + c(3, 4);
         t.tfodid = c(1, 2) + QLatin1Char('-') + c(3, 6) + QLatin1Char('-') + c(9, 4);
     }

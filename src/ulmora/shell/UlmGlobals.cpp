@@ -88,8 +88,14 @@ bool TGlobals::ReadSettings()
         // Keys of earlier versions that nothing reads any more.
         for (const char *key : {"ZelURL", "ZelDataPath", "ZelKommData"})
             ini.DeleteKey(SectionPaths, QString::fromLatin1(key));
-        ImportOverlap = ini.ReadInteger(SectionDays, QStringLiteral("ImportOver"), 1);
-        ExportOverlap = ini.ReadInteger(SectionDays, QStringLiteral("ExportOver"), 1);
+        // The overlap dialog takes 0 to 99 days; any other value written into the file by
+        // hand would move the next period into the future or empty its dates.
+        auto overlapDays = [&ini](const char *key) {
+            const int days = ini.ReadInteger(SectionDays, QString::fromLatin1(key), 1);
+            return days >= 0 && days <= 99 ? days : 1;
+        };
+        ImportOverlap = overlapDays("ImportOver");
+        ExportOverlap = overlapDays("ExportOver");
     } catch (const std::exception &) {
         ok = false;
     }

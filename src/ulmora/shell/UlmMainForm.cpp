@@ -8,6 +8,7 @@
 #include "LumoHtmlHelp.h"
 #include "MainNavigable.h"
 #include "NewCtrls.h"
+#include "ImpHandForm.h"
 #include "ProgramMessageBox.h"
 #include "TavoMsgh.h"
 #include "UlmGlobals.h"
@@ -516,6 +517,13 @@ void TMainForm::NavigatorAction(int button)
     if (data && data->isEmpty() && button != nbInsert)
         return;
     if (button == nbDelete && !FetchedDataDeletable())
+        return;
+    // The import rows of the correction window are asked for by the data module; a row of
+    // the fetched data is asked for here, so that Ctrl+Del never deletes without a question.
+    const TImpHandForm *fetched = FetchedDataForm();
+    if (button == nbDelete && fetched && ActiveChild() == fetched
+        && Host::ShowMessageBox(QStringLiteral("Radera post?"), QString(), Host::MbOkCancel | Host::MbIconQuestion)
+               != Host::IdOk)
         return;
     try {
         Navigator()->BtnClick(button);

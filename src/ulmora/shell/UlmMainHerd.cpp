@@ -6,6 +6,7 @@
 #include "Besbort.h"
 #include "Bespick.h"
 #include "Besupp.h"
+#include "DamagedDatabase.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
 #include "FdmUlmor.h"
@@ -53,11 +54,18 @@ public:
 bool TMainForm::SelectHerd(int herd, bool showMessages)
 {
     EnsureDirectory(HerdFolder(m_globals.DataPath(), herd));
-    m_globals.SelectHerd(herd, showMessages);
+    bool opened = m_globals.SelectHerd(herd, showMessages);
+    if (!opened && !showMessages && m_globals.Herd == herd) {
+        // Even the quiet first activation names a damaged herd database and offers its
+        // backup: a herd that silently stays closed looks like a herd without data.
+        const QString name = m_globals.HerdDbName();
+        const QString damage = DatabaseDamage(m_globals.Db().DatabaseFolder(), name);
+        if (!damage.isEmpty() && OfferRestoreOfDamaged(m_globals.Db(), name, DamageMessage(name, damage)))
+            opened = m_globals.SelectHerd(herd, showMessages);
+    }
     m_globals.WriteSettings();
-    // Success is the herd being the barn journal's; whether its database opened shows in
-    // the menus.
-    const bool success = m_globals.CurrentHerdRegistered();
+    // Success is the herd being the barn journal's and its database open.
+    const bool success = opened && m_globals.CurrentHerdRegistered();
     if (success)
         MarkHerdForBackup(m_globals.Db(), m_globals.Herd);
     ShowHerdInStatusBar();

@@ -184,18 +184,23 @@ TEST_F(EventImport, ARowThatCannotBeWrittenIsNotCountedAndTheCallerLearnsIt)
     EXPECT_EQ(count("um_impsinsj"), 0);
 }
 
-TEST_F(EventImport, AMilkingTimeWithAQuoteIsStoredAndFoundAgain)
+TEST_F(EventImport, AMilkingTimeWithAQuoteOrNoTimeIsStoredAndFoundAgain)
 {
-    for (int run = 0; run < 2; ++run) {
-        TDDMjkInd milking;
-        base(milking, 10, 10);
-        milking.SetItemValue(22, daysAgo(1));
-        milking.SetItemText(29, QStringLiteral("06'3\"0"));
-        EXPECT_TRUE(milking.StoreImport(3));
-        EXPECT_EQ(milking.StoredCount, run == 0 ? 1 : 0);
-        EXPECT_EQ(milking.DuplicateCount, run == 0 ? 0 : 1);
+    // The overlap days bring the same milkings again: each is stored once.
+    for (const QString &time : {QStringLiteral("06'3\"0"), QString()}) {
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(time.toStdString());
+            TDDMjkInd milking;
+            base(milking, 10, 10);
+            milking.SetItemValue(22, daysAgo(1));
+            milking.SetItemText(29, time);
+            EXPECT_TRUE(milking.StoreImport(3));
+            EXPECT_EQ(milking.StoredCount, run == 0 ? 1 : 0);
+            EXPECT_EQ(milking.DuplicateCount, run == 0 ? 0 : 1);
+        }
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT TIMJLKN FROM um_impmlk")), QStringList{QStringLiteral("06'3\"0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT TIMJLKN FROM um_impmlk ORDER BY IDNUMMER")),
+              (QStringList{QStringLiteral("06'3\"0"), QStringLiteral("NULL")}));
 }
 
 TEST_F(EventImport, ARowReadsBackIntoItsRecord)

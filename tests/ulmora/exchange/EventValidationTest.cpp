@@ -83,8 +83,9 @@ TEST_F(EventValidation, DepartureRecipientAndSubCauses)
         // a female with a cause needing a sub-cause must name it
         {20, 5, 0, -1, rsCodeMismatch, "Biorsak ska anges", 0, -1, ""},
         {20, 5, 0, 4, 0, "", 0, 4, ""},
-        // an unknown cause
+        // an unknown cause keeps the partner's recipient and sub-cause as read
         {20, 9, 0, -1, rsCodeMismatch, "Felaktig utgångsorsak", 0, -1, ""},
+        {20, 9, 777777, 4, rsCodeMismatch, "Felaktig utgångsorsak", 0, 4, "SE777777"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -104,6 +105,17 @@ TEST_F(EventValidation, DepartureRecipientAndSubCauses)
             EXPECT_EQ(d.GetBuyerHerd(), QString::fromLatin1(c.expectedBuyer));
         }
     }
+    // The empty code tables of a new installation know no cause: nothing read is dropped.
+    exec(QStringLiteral("DELETE FROM Common.yr_utgorsak"));
+    TDDUtgang d;
+    base(d, 20);
+    d.SetEventDate(daysAgo(1));
+    d.SetDepartureCause(2);
+    d.SetDepartureSubCause1(4);
+    d.SetBuyerHerdNumber(777777);
+    EXPECT_EQ(d.Validate(), rsCodeMismatch);
+    EXPECT_EQ(d.GetBuyerHerd(), QStringLiteral("SE777777"));
+    EXPECT_EQ(d.GetDepartureSubCause1(), 4);
 }
 
 TEST_F(EventValidation, InseminationRemarkSkipsBullChecksAndDuplicatesAreFound)

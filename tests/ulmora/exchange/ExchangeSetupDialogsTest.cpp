@@ -44,14 +44,18 @@ TEST_F(ExchangeSetup, TechnicianNumbersKeepTheOwnNumberFirst)
     EXPECT_EQ(globals->TechnicianNumbers, (QStringList{"9999", "0123", "456"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_tjmnr")).toInt(), 2);
 
-    // The delete compares the number as a number: 0123 goes as 123.
-    dlg.lbxProfiles->setCurrentRow(1);
+    // The delete takes the number as written: "00456" stays when "456" goes.
+    exec(QStringLiteral("INSERT INTO um_tjmnr (IDTJMNR) VALUES ('00456')"));
+    dlg.RefreshList();
+    ASSERT_EQ(dlg.lbxProfiles->item(3)->text(), QStringLiteral("456"));
+    QTest::mouseClick(dlg.lbxProfiles->viewport(), Qt::LeftButton, {},
+                      dlg.lbxProfiles->visualItemRect(dlg.lbxProfiles->item(3)).center());
     ASSERT_TRUE(dlg.bbnDelete->isEnabled());
     boxes.clear();
     boxes.answer(Host::IdYes);
     QTest::mouseClick(dlg.bbnDelete, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Vill du radera tjänstemannanr: 123"});
-    EXPECT_EQ(globals->TechnicianNumbers, (QStringList{"9999", "456"}));
+    EXPECT_EQ(boxes.texts(), QStringList{"Vill du radera tjänstemannanr: 456"});
+    EXPECT_EQ(globals->TechnicianNumbers, (QStringList{"9999", "00456", "0123"}));
 }
 
 TEST_F(ExchangeSetup, OverlapDaysTakeTypedValuesBeyondTheSteps)

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "DataSetQuery.h"
 
@@ -268,6 +269,28 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-14"));
 }
 
+TEST_F(ExportHand, AConverterThatEndsWithAFailureKeepsThePeriodsAndShowsItsLog)
+{
+    profile(1, {"KDSEM"});
+    exec(QStringLiteral("UPDATE um_besvar SET DAEXPSEMF = '2024-03-01'"));
+    exec(QStringLiteral("INSERT INTO yr_betinsdr (IDFOR, IDBES, IDONR, IDFAAR, IDBONR, DAINSBET, KDINSBET) "
+                        "VALUES ('SE', 123456, 11, 2020, 11, '2024-03-05', 6)"));
+    const QString script = TestSupport::writeFile(dir.filePath(QStringLiteral("konv.sh")),
+                                                  "#!/bin/sh\nprintf 'Start\\r\\nServern svarar inte\\r\\n' > iso.log\n"
+                                                  "exit 3\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    exec(QStringLiteral("INSERT INTO Common.um_mansysin (ID, PGMSOKV, PARAMS, BEEXPFIL, BEIMPFIL) "
+                        "VALUES (3, ?, '%OUTFILE%', 'isoout.dat', 'isoin.dat')"),
+         {script});
+    auto dlg = dialog(1);
+    dlg->show();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Programmet avslutades med felkod 3:"))) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Servern svarar inte"))) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-01"));
+}
+
 // ---- Import ------------------------------------------------------------------------------------------
 
 class ExportHandImport : public ExportHand {
@@ -387,6 +410,30 @@ TEST_F(ExportHandImport, AnOldPartnerProgramImportsNothing)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impkalvn")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
     EXPECT_TRUE(value(QStringLiteral("SELECT DAIMPKALVF FROM um_besvar")).isNull());
+    // The error list is written and the result area says why nothing was read.
+    EXPECT_TRUE(QFile::exists(dlg->Driver()->ExportFilePath()));
+    EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("Inga poster inlästa\n") + boxes.texts().value(0));
+}
+
+TEST_F(ExportHandImport, AFileThatHoldsNoEventsSaysWhy)
+{
+    const struct {
+        QByteArray content;
+        const char *reason;
+    } cases[] = {
+        {"", "Svarsfilen är tom."},
+        {"0123456789;Dravell;b86ca2\r\n9999;1;2;3\r\n", "Filen är ingen svarsfil med händelser i ADIS-format."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QString path = TestSupport::writeFile(dir.filePath(QStringLiteral("svar.dat")), c.content);
+        exec(QStringLiteral("DELETE FROM Common.um_mansysin"));
+        converter(path);
+        auto dlg = dialog(0);
+        dlg->show();
+        QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+        EXPECT_EQ(dlg->Memo1->toPlainText(), QStringLiteral("Inga poster inlästa\n") + QString::fromUtf8(c.reason));
+    }
 }
 
 TEST_F(ExportHandImport, TheSummaryCountsRejectedLinesAndIdentities)

@@ -89,6 +89,31 @@ TEST_F(ManSysList, TheCallerReportsHowItWentAndAMissingFileIsNamed)
     EXPECT_EQ(common(QStringLiteral("SELECT BENAMN FROM um_mansys WHERE ID = 9")).toString(), QStringLiteral("Nio"));
 }
 
+TEST_F(ManSysList, AFieldWithElementsOrBrokenXmlIsNamedWithItsLineAndNothingIsStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mansysin.xml"));
+    const QByteArray deep = QByteArray("<x>").repeated(60000) + QByteArray("</x>").repeated(60000);
+    const struct {
+        QByteArray content;
+        const char *says;
+    } cases[] = {
+        {"<l>\n<ManSys><ID>9</ID>\n<BENAMN>" + deep + "</BENAMN></ManSys></l>",
+         "fältet BENAMN på rad 3 innehåller andra element"},
+        {"<l>\n<ManSys><ID>9</ID><BENAMN>Nio</BENAMN>\n<</ManSys></l>", "felaktig XML på rad 3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        TestSupport::writeFile(path, c.content);
+        boxes.clear();
+        EXPECT_FALSE(ImportManSysList(suite.db->CommonConnection(), path));
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8(c.says))) << boxes.texts()[0].toStdString();
+        EXPECT_TRUE(boxes.texts()[0].endsWith(QStringLiteral("Ingenting har sparats.")));
+        EXPECT_EQ(common(QStringLiteral("SELECT COUNT(*) FROM um_mansys WHERE ID = 9")).toInt(), 0);
+    }
+}
+
 TEST_F(ManSysList, SwitchTexts)
 {
     for (const char *on : {"True", "true", "Y", "yes", "1"})

@@ -181,7 +181,7 @@ TEST_F(ManSys, AConverterThatFailsEndsTheExchangeAndAStaleAnswerIsNeverRead)
     };
     const Case cases[] = {
         {"kill -SEGV $$", "Programmet avbröts oväntat"},
-        {"exit 3", "Programmet avslutades med kod 3."},
+        {"exit 3", "Programmet avslutades med felkod 3:"},
         {"exit 0", "Programmet lämnade ingen svarsfil"},
     };
     for (const Case &c : cases) {

@@ -128,7 +128,13 @@ TEST_F(FetchedDataWindow, TransferredRowsCannotBeDeletedOthersCan)
 
     w.SetStatusFilter(2);
     EXPECT_TRUE(deleteTool->isEnabled());
+    // Each delete asks first; Cancel keeps the row.
+    answers.answer(Host::IdCancel);
     deleteTool->trigger();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_pmbes")).toInt(), 2);
+    answers.answer(Host::IdOk);
+    deleteTool->trigger();
+    EXPECT_EQ(answers.texts(), (QStringList{"Radera post?", "Radera post?"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_pmbes")).toInt(), 1);
     EXPECT_EQ(shownRows(w, fkHerdTests), 0);
     // Going back to transferred rows disables the tool again.

@@ -135,7 +135,8 @@ TEST_F(PostingRoad, TheDialogSaysWhenNothingWaitsAndWhenTheRunFails)
     dlg.show();
     QTRY_VERIFY(dlg.PostingDone);
     EXPECT_EQ(dlg.LabelInfo->text(), QStringLiteral("Uppdatering misslyckades!"));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Fel vid uppdatering av sinläggning")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Fel vid uppdatering av sinläggning\nNästa löpnummer för "
+                                                        "sändning kunde inte tas fram ur besättningens journal.")});
     // A second activation does not post again.
     dlg.hide();
     dlg.show();
@@ -247,7 +248,8 @@ TEST_F(PostingRoad, EveryKindOfEventIsPostedThroughTheDialog)
                                       QStringLiteral("UTG")}));
     QStringList kinds = rows(QStringLiteral("SELECT KDTYP FROM yr_sandcdb"));
     kinds.sort();
-    EXPECT_EQ(kinds.join(u' '), QStringLiteral("EB HU IN IN IN KA SE SE SI SJ UT UT UT"));
+    // The pregnancy check is queued as what it is, not as a second insemination.
+    EXPECT_EQ(kinds.join(u' '), QStringLiteral("DR EB HU IN IN IN KA SE SI SJ UT UT UT"));
     EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDAKTIV FROM yr_harst WHERE IDONR IN (61, 62, 63, 70, 80) ORDER BY IDONR")),
               (QStringList{QStringLiteral("61|U"), QStringLiteral("62|T"), QStringLiteral("63|A"), QStringLiteral("70|A"),
                            QStringLiteral("80|A")}));

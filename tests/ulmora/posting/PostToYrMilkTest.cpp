@@ -125,7 +125,9 @@ TEST_F(PostingMilk, WithoutATestMilkingListTheRunStops)
     average(30, 25.5);
     QString error;
     EXPECT_FALSE(post(error, true, false, false));
-    EXPECT_EQ(error, QStringLiteral("Fel vid uppdatering av 7-dygnsmedeltal"));
+    // What is missing, and where the farmer makes it.
+    EXPECT_EQ(error, QStringLiteral("Fel vid uppdatering av 7-dygnsmedeltal\nProvmjölkningslista är inte skapad.\n"
+                                    "Listan skapas i Flinta med \"Ny provning\"."));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_mjolk")).toInt(), 0);
     EXPECT_EQ(statuses("um_impmlk"), QStringList{QStringLiteral("3|")});
 }

@@ -148,4 +148,27 @@ TEST_F(PostingMoves, MovementsFollowTheAnimalsJournalState)
               QStringList{QStringLiteral("UTG|90")});
 }
 
+TEST_F(PostingMoves, AReturnRefusedBeforeItsMoveOutWasPostedIsPostedByTheNextRun)
+{
+    animal(92, "A", 2, "INK", 92);
+    TDDReturTUte back;
+    fillReturnFromTempOut(back, 92, 92, daysAgo(1));
+    back.SetDatabase(herd());
+    ASSERT_NE(back.Validate(), 0) << "not yet temporarily out";
+    if (!back.ImportDataSet()->isActive())
+        back.ImportDataSet()->open();
+    ASSERT_TRUE(back.WriteImportRow(*back.ImportDataSet(), isComplete, true));
+    TDDTillfUte out;
+    base(out, 92, 92);
+    out.SetEventDate(daysAgo(5));
+    out.SetToHerdNumber(444444);
+    store(out);
+    EXPECT_TRUE(post());
+    EXPECT_EQ(value(QStringLiteral("SELECT KDAKTIV FROM yr_harst WHERE IDONR = 92")).toString(), QStringLiteral("T"));
+    // The next posting checks the waiting return again: the animal is out now.
+    EXPECT_TRUE(post());
+    EXPECT_EQ(value(QStringLiteral("SELECT KDAKTIV FROM yr_harst WHERE IDONR = 92")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(statuses("um_imputg"), (QStringList{QStringLiteral("0|"), QStringLiteral("0|")}));
+}
+
 } // namespace

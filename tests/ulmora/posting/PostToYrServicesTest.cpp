@@ -135,6 +135,60 @@ TEST_F(PostingServices, InseminationWithMixedSemenUsesADoseOfTheBull)
     EXPECT_EQ(rows(QStringLiteral("SELECT KDTYP, IDJOURNAL FROM yr_sandcdb")), QStringList{QStringLiteral("SE|NULL")});
 }
 
+TEST_F(PostingServices, PregnancyChecksAndInseminationsStayApartAndABullCodeOfAnotherFormIsKept)
+{
+    TDDSeminering s;
+    base(s, 30, 30);
+    s.SetEventDate(daysAgo(3));
+    s.SetTechnicianNumber(QStringLiteral("123"));
+    s.SetBullSemenId(QStringLiteral("59531-3"));
+    s.SetBullNumber(1234);
+    s.SetHeatStrength(2);
+    store(s);
+    TDDDrUndSokn d;
+    base(d, 31, 31);
+    d.SetEventDate(daysAgo(2));
+    d.SetTechnicianNumber(QStringLiteral("123"));
+    d.SetPregnancyStatus(2);
+    store(d);
+    EXPECT_TRUE(post());
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDINSBET, KDTYPIDF, BETJURID, KDREDRHU FROM yr_betinsdr ORDER BY IDONR")),
+              (QStringList{QStringLiteral("30|6|T|59531-3|NULL"), QStringLiteral("31|5|NULL|NULL|2")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDTYP FROM yr_sandcdb ORDER BY IDONR")),
+              (QStringList{QStringLiteral("30|SE"), QStringLiteral("31|DR")}));
+    EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("59531-3"), QStringLiteral("T")).tseminid, QStringLiteral("59531-3"));
+    EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("120345006666"), QStringLiteral("T")).tseminid,
+              QStringLiteral("12-0345"));
+}
+
+TEST_F(PostingServices, ServicesOfACowThatLeavesInTheSameRunAreKeptUpToHerDeparture)
+{
+    animal(40, "A", 2, "INK", 40);
+    TDDSeminering before;
+    fillInsemination(before, 40, 40, daysAgo(6));
+    store(before);
+    TDDDrUndSokn check;
+    base(check, 40, 40);
+    check.SetEventDate(daysAgo(4));
+    check.SetTechnicianNumber(QStringLiteral("123"));
+    check.SetPregnancyStatus(1);
+    store(check);
+    TDDSeminering after;
+    fillInsemination(after, 40, 40, daysAgo(1));
+    store(after);
+    TDDUtgang departure;
+    fillDeparture(departure, 40, 40, daysAgo(3));
+    store(departure);
+    EXPECT_TRUE(post());
+    EXPECT_EQ(rows(QStringLiteral("SELECT DAINSBET, KDINSBET FROM yr_betinsdr ORDER BY DAINSBET")),
+              (QStringList{QDate::currentDate().addDays(-6).toString(Qt::ISODate) + QStringLiteral("|6"),
+                           QDate::currentDate().addDays(-4).toString(Qt::ISODate) + QStringLiteral("|5")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT KDAKTIV FROM yr_harst WHERE IDONR = 40")).toString(), QStringLiteral("U"));
+    // The insemination after she left is refused, as before.
+    EXPECT_EQ(rows(QStringLiteral("SELECT DAHAND, KDFELSTAT FROM um_impinsbet WHERE KDFELSTAT <> 0")),
+              QStringList{QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral("|2")});
+}
+
 TEST_F(PostingServices, ASecondBodyConditionScoreOfTheDayReplacesTheFirst)
 {
     for (double score : {2.5, 3.5}) {

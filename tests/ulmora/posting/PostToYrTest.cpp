@@ -49,7 +49,7 @@ TEST_F(PostingRun, NothingCompleteMeansNothingToPost)
     fillPurchase(purchase, 41, 78);
     purchase.SetLactationNumber(2);
     store(purchase);
-    exec(QStringLiteral("UPDATE um_impink SET KDFELSTAT = 2"));
+    exec(QStringLiteral("UPDATE um_impink SET KDFELSTAT = 2, DAHAND = NULL")); // still wrong when checked again
     QString error;
     EXPECT_FALSE(post(error));
     EXPECT_EQ(error, QString());
@@ -84,7 +84,7 @@ TEST_F(PostingRun, AFailingQueueWriteUndoesTheWholeRun)
                         "WHEN (SELECT COUNT(*) FROM main.yr_sandcdb) >= 2 BEGIN SELECT RAISE(ABORT, 'full'); END"));
     QString error;
     EXPECT_FALSE(post(error));
-    EXPECT_EQ(error, QStringLiteral("Fel vid uppdatering av sinläggning"));
+    EXPECT_EQ(error, PostingStepMessage(51) + QStringLiteral("\nfull"));
     EXPECT_EQ(statuses("um_impsinsj"), QStringList(3, QStringLiteral("3|")));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb")).toInt(), 0);
@@ -103,7 +103,7 @@ TEST_F(PostingRun, AnErrorInsideAPosterNamesItsStep)
                         "BEGIN SELECT RAISE(ABORT, 'broken'); END"));
     QString error;
     EXPECT_FALSE(post(error));
-    EXPECT_EQ(error, PostingStepMessage(52));
+    EXPECT_EQ(error, PostingStepMessage(52) + QStringLiteral("\nbroken"));
     EXPECT_TRUE(error.contains(QStringLiteral("Programläge \"PostToYr-052\". Kontakta Kundsupport")));
     EXPECT_EQ(statuses("um_impsinsj"), QStringList{QStringLiteral("3|")});
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb")).toInt(), 0);
@@ -126,7 +126,8 @@ TEST_F(PostingRun, QueueSendWithoutARunningNumberWritesNothing)
     exec(QStringLiteral("UPDATE yr_besjourn SET UPPDLOP = -5"));
     QString error;
     EXPECT_FALSE(post(error));
-    EXPECT_EQ(error, QStringLiteral("Fel vid uppdatering av sinläggning"));
+    EXPECT_EQ(error, QStringLiteral("Fel vid uppdatering av sinläggning\nNästa löpnummer för sändning kunde inte tas "
+                                    "fram ur besättningens journal."));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")).toInt(), 0);
     EXPECT_EQ(statuses("um_impsinsj"), QStringList{QStringLiteral("3|")});
 }

@@ -72,6 +72,25 @@ TEST(Settings, ReadAndWriteUlmoraIni)
     EXPECT_TRUE(TestSupport::readFile(ulmoraIni).contains("[Aktuell]\r\nBes\xE4ttning=4711"));
 }
 
+TEST(Settings, OverlapDaysOutsideWhatTheDialogTakesFallBackToOne)
+{
+    HerdTest::Installation suite;
+    const QString ulmoraIni = suite.dataFile(QStringLiteral("ulmora.ini"));
+    const struct {
+        const char *written;
+        int read;
+    } cases[] = {{"0", 0}, {"99", 99}, {"-1", 1}, {"100", 1}, {"-2147483648", 1}, {"2147483647", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        TestSupport::writeFile(ulmoraIni, QByteArray("[Dagar]\r\nImportOver=") + c.written + "\r\nExportOver=" + c.written
+                                              + "\r\n");
+        TTavoGlobals tavo(apUlmorat, suite.handler.get());
+        TGlobals g(*suite.db, tavo);
+        EXPECT_EQ(g.ImportOverlap, c.read);
+        EXPECT_EQ(g.ExportOverlap, c.read);
+    }
+}
+
 TEST(Settings, DefaultsWithoutFilesAndNoFormerAddresses)
 {
     HerdTest::Installation suite;

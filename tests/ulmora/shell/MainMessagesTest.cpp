@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFile>
 #include <QTimer>
 
 using namespace Ulmora;
@@ -160,6 +161,32 @@ TEST_F(Messages, FirstActivationBesideAnotherProgramOpensTheSharedHerd)
     EXPECT_FALSE(dialog);
     EXPECT_EQ(globals->Herd, 123456);
     EXPECT_FALSE(form.FirstActivation);
+}
+
+TEST_F(Messages, FirstActivationWithADamagedHerdDatabaseNamesItAndOffersTheBackup)
+{
+    otherModule(apFerbo);
+    suite.db->CloseHerdDb();
+    {
+        QFile file(SqliteDb::filePath(suite.databaseFolder(), QStringLiteral("SE123456")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    TMainForm form(*globals);
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        // The herd choice that follows takes the only herd again.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *pick = qobject_cast<TBesPickDlg *>(w); pick && pick->isVisible())
+                QTest::mouseClick(pick->Buttons.OKBtn, Qt::LeftButton);
+    });
+    user.start(20);
+    form.show();
+    form.FormActivate();
+    user.stop();
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("besättning SE-123456"))) << boxes.texts().first().toStdString();
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("säkerhetskopia"))) << boxes.texts().first().toStdString();
+    EXPECT_FALSE(globals->Db().HerdDbConnected());
 }
 
 TEST_F(Messages, FirstActivationAloneWithTwoHerdsOffersTheChoice)
