@@ -60,7 +60,6 @@ public:
         : TReportFormFrame(QStringLiteral("BenchRappForm"), source, nullptr)
     {
         Timer1->setInterval(0);
-        ReopensInseminations = false;
     }
     int Rows = 0;
 

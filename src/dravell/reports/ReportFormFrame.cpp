@@ -29,16 +29,21 @@ const char *const LegendTexts[4] = {"  A = Amko  * = Utslagsmarkerad", "  Kursiv
 
 } // namespace
 
-TReportFormFrame::TReportFormFrame(const QString &objectName, TPrintCentralSource &source, QWidget *owner)
-    : TReportStatusWindow(objectName, QStringLiteral("Label1"), owner), m_source(source)
+TReportFormFrame::TReportFormFrame(const QString &objectName, TPrintCentralSource &source, QWidget *owner,
+                                   const TReportFormTraits &traits)
+    : TReportStatusWindow(objectName, QStringLiteral("Label1"), owner), m_traits(traits), m_source(source)
 {
     StatusLabel->setAlignment(Qt::AlignCenter);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    AbortedText = traits.AbortedText;
+    // Expected calvings are reckoned from the inseminations as they stand now.
+    if (m_traits.ReopensInseminations && IndDataDM)
+        IndDataDM->ReopenDrGivIns();
 }
 
 TReportFormFrame::~TReportFormFrame()
 {
-    if (ReopensInseminations && IndDataDM)
+    if (m_traits.ReopensInseminations && IndDataDM)
         IndDataDM->CloseDrGivIns();
 }
 
@@ -124,7 +129,7 @@ void TReportFormFrame::setUpRun(ReportCanvas &canvas)
         PrintHeading(canvas);
     };
     canvas.onPrint = [this, &canvas] { PrintBody(canvas); };
-    if (LegendFooter)
+    if (m_traits.LegendFooter)
         canvas.onPrintFooter = [this, &canvas] { PrintLegendFooter(canvas); };
     else
         canvas.onAfterPrint = [this, &canvas] { AfterPrint(canvas); };
@@ -136,8 +141,6 @@ void TReportFormFrame::setUpRun(ReportCanvas &canvas)
 void TReportFormFrame::runReport(ReportCanvas &canvas)
 {
     try {
-        if (ReopensInseminations && IndDataDM)
-            IndDataDM->ReopenDrGivIns();
         setUpRun(canvas);
         if (!m_aborted && !canvas.execute())
             m_aborted = true;
@@ -163,7 +166,7 @@ void TReportFormFrame::PrintCommonHeader(ReportCanvas &canvas)
     canvas.newLine();
     canvas.printLeft(herdDisplayId(), canvas.marginLeft());
     canvas.printRight(QStringLiteral("Sida ") + QString::number(canvas.currentPage()), right);
-    if (NewLineAfterPageNumber)
+    if (m_traits.NewLineAfterPageNumber)
         canvas.newLine();
     canvas.setYPos(canvas.marginTop() + TitleOffset);
     SetReportFont(canvas, LargeFont);

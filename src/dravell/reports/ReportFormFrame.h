@@ -26,6 +26,19 @@ class ReportCanvas;
 
 namespace Dravell {
 
+// Where the report forms differ within the frame.
+struct TReportFormTraits {
+    // The status at the end of a stopped report.
+    QString AbortedText = QStringLiteral("\rRapporten avbryten!");
+    // A new line after the header's page-number line.
+    bool NewLineAfterPageNumber = true;
+    // The legend footer on every page; else the form's after-print step.
+    bool LegendFooter = true;
+    // The animal data module's query of pregnancy-giving inseminations, made current when
+    // the form is made and closed when it goes.
+    bool ReopensInseminations = true;
+};
+
 class TReportFormFrame : public TReportStatusWindow {
     Q_OBJECT
 public:
@@ -66,12 +79,11 @@ public:
                                    bool strikeOut);
 
 protected:
-    TReportFormFrame(const QString &objectName, TPrintCentralSource &source, QWidget *owner);
+    // Throws when the insemination query cannot be made current.
+    TReportFormFrame(const QString &objectName, TPrintCentralSource &source, QWidget *owner,
+                     const TReportFormTraits &traits = {});
 
-    // --- where the forms differ ---
-    bool NewLineAfterPageNumber = true;
-    bool LegendFooter = true;         // else an after-print step is wired
-    bool ReopensInseminations = true; // the insemination query of the animal data module
+    const TReportFormTraits m_traits;
 
     // The report's own parts: the title and set-up of the run (report title text, tab
     // stops), the heading below the common header, the rows, and the after-print step.

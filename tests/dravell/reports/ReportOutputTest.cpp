@@ -6,6 +6,8 @@
 
 #include "PCntrDlg.h"
 
+#include "DataSetQuery.h"
+#include "IndData.h"
 #include "Preview.h"
 #include "ReportDocument.h"
 #include "ReportDumpTestSupport.h"
@@ -282,4 +284,28 @@ TEST_F(ReportOutputTest, AnOccupancyPlanReportNeedsAPlan)
     print(dlg);
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Beläggningsplan saknas, rapporten avbryts !")}));
     EXPECT_EQ(form.made, 0);
+}
+
+TEST_F(ReportOutputTest, AFormRunsFromPlainParametersAndHoldsTheInseminationsWhileItLives)
+{
+    TIndDataDM indData;
+    IndDataDM = &indData;
+    TPrintCentralParams params;
+    params.FontSizeChoice = 12;
+    params.Ranges[2] = {0, {0, 5}, {0, 9}, QStringLiteral("Foderstatsnr: 5 - 9"), true};
+    {
+        TTestReportForm form(params, nullptr, {QStringLiteral("12\t31,5\t3")});
+        EXPECT_TRUE(indData.uqyDrGivIns().isActive());
+        EXPECT_EQ(form.exec(), int(QDialog::Accepted));
+        EXPECT_EQ(form.F, 11);
+        EXPECT_EQ(form.LargeFont.Size, 19);
+        EXPECT_TRUE(form.AnySelection);
+        EXPECT_EQ(form.Criteria, QStringLiteral(" Urval: Foderstatsnr: 5 - 9"));
+        EXPECT_TRUE(form.StatusLabel->text().endsWith(QStringLiteral("Rapporten klar!")));
+    }
+    EXPECT_FALSE(indData.uqyDrGivIns().isActive());
+    IndDataDM = nullptr;
+    const ReportDocument doc = ReportDocument::readFile(reportFile());
+    EXPECT_EQ(textOp(doc, QStringLiteral("31,5"))->font.size, 11);
+    EXPECT_EQ(textOp(doc, QStringLiteral("Testrapport"))->y1, 10 + 11 * 15.0 / 9);
 }

@@ -73,8 +73,6 @@ public:
         : TReportFormFrame(QStringLiteral("TestRappForm"), source, owner), Rows(std::move(rows))
     {
         Timer1->setInterval(0);
-        ReopensInseminations = false;
-        AbortedText = QStringLiteral("\rRapporten avbryten!");
     }
 
     QStringList Rows;
