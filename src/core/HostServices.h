@@ -116,6 +116,7 @@ struct FileDialogRequest {
     QStringList filters;   // "Text (*.txt)"
     int filterIndex = 0;   // preselected filter, 0-based
     QString fileName;      // proposed name
+    QString defaultSuffix; // added to a typed name without one ("pdf")
 };
 struct FileDialogAnswer {
     QString fileName;      // empty = cancelled

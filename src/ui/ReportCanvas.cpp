@@ -205,7 +205,9 @@ QString ReportCanvas::statusText() const
 void ReportCanvas::updateStatus()
 {
     const QString text = statusText();
-    if (m_statusLabel) {
+    // A report refreshes its status before every row; the label is painted again only
+    // when its text changes (a new page), not for each of the rows.
+    if (m_statusLabel && m_statusLabel->text() != text) {
         m_statusLabel->setText(text);
         m_statusLabel->repaint();
     }

@@ -92,6 +92,98 @@ private:
     std::size_t m_nextKnown = 0;
 };
 
+// Reads what StepWriter (and QDataStream, for the header) wrote, from the bytes of the
+// whole file: a field is a few bytes copied, where a stream over the file reads each one
+// through the device. Running past the end sets failed and gives zeros.
+class StepReader {
+public:
+    StepReader(const QByteArray &bytes, qsizetype from, int version)
+        : m_at(bytes.constData() + from), m_end(bytes.constData() + bytes.size()), m_version(version)
+    {
+    }
+    bool failed() const { return m_failed; }
+
+    quint8 u8()
+    {
+        if (!need(1)) return 0;
+        return quint8(*m_at++);
+    }
+    quint32 u32()
+    {
+        if (!need(4)) return 0;
+        const quint32 v = qFromBigEndian<quint32>(m_at);
+        m_at += 4;
+        return v;
+    }
+    double f64()
+    {
+        if (!need(8)) return 0;
+        const quint64 bits = qFromBigEndian<quint64>(m_at);
+        m_at += 8;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    QString text()
+    {
+        const quint32 bytes = u32();
+        if (bytes == 0xffffffffu || m_failed) return QString();
+        if ((bytes & 1) || !need(bytes)) return QString();
+        QString t(qsizetype(bytes / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(m_at, t.size(), t.data());
+        m_at += bytes;
+        return t;
+    }
+    // A colour as QDataStream lays it out: the spec and five 16-bit values. A report holds a
+    // few colours, so the bytes of the last ones are kept with their colour.
+    QColor color()
+    {
+        constexpr qsizetype Size = 11;
+        if (!need(Size)) return QColor();
+        for (const KnownColor &k : m_known)
+            if (k.used && std::memcmp(k.bytes, m_at, Size) == 0) {
+                m_at += Size;
+                return k.color;
+            }
+        QColor c;
+        QDataStream s(QByteArray::fromRawData(m_at, Size));
+        s.setVersion(m_version);
+        s >> c;
+        if (s.status() != QDataStream::Ok) {
+            m_failed = true;
+            return QColor();
+        }
+        KnownColor &k = m_known[m_nextKnown];
+        m_nextKnown = (m_nextKnown + 1) % std::size(m_known);
+        k.used = true;
+        k.color = c;
+        std::memcpy(k.bytes, m_at, Size);
+        m_at += Size;
+        return c;
+    }
+
+private:
+    bool need(qsizetype n)
+    {
+        if (m_failed || m_end - m_at < n) {
+            m_failed = true;
+            return false;
+        }
+        return true;
+    }
+    struct KnownColor {
+        bool used = false;
+        QColor color;
+        char bytes[11] = {};
+    };
+    const char *m_at;
+    const char *m_end;
+    int m_version;
+    bool m_failed = false;
+    KnownColor m_known[8];
+    std::size_t m_nextKnown = 0;
+};
+
 QString mm(double v) { return QString::number(v, 'f', 2); }
 
 QString styleText(quint8 style)
@@ -261,33 +353,46 @@ void ReportDocument::write(QIODevice &device) const
 ReportDocument ReportDocument::read(QIODevice &device)
 {
     const TavoError damaged(QStringLiteral("Utskriftsfilen är skadad eller har fel format."));
-    if (device.read(sizeof Magic) != QByteArray(Magic, sizeof Magic)) throw damaged;
-    QDataStream s(&device);
-    s.setVersion(QDataStream::Qt_6_4);
+    const QByteArray bytes = device.readAll();
+    if (!bytes.startsWith(QByteArray::fromRawData(Magic, sizeof Magic))) throw damaged;
+    StepReader r(bytes, sizeof Magic, QDataStream::Qt_6_4);
     ReportDocument doc;
-    quint32 version = 0, pageCount = 0;
-    s >> version >> doc.title >> pageCount;
-    if (s.status() != QDataStream::Ok || version != FormatVersion || pageCount > MaxPages) throw damaged;
+    const quint32 version = r.u32();
+    doc.title = r.text();
+    const quint32 pageCount = r.u32();
+    if (r.failed() || version != FormatVersion || pageCount > MaxPages) throw damaged;
+    doc.pages.reserve(pageCount);
     for (quint32 i = 0; i < pageCount; ++i) {
         ReportPage page;
-        double w = 0, h = 0;
-        quint32 opCount = 0;
-        s >> w >> h >> opCount;
-        if (s.status() != QDataStream::Ok || opCount > MaxOpsPerPage) throw damaged;
+        const double w = r.f64();
+        const double h = r.f64();
+        const quint32 opCount = r.u32();
+        if (r.failed() || opCount > MaxOpsPerPage) throw damaged;
         page.size = QSizeF(w, h);
         page.ops.reserve(opCount);
         for (quint32 k = 0; k < opCount; ++k) {
             ReportOp op;
-            quint8 kind = 0, align = 0;
-            s >> kind >> op.x1 >> op.y1 >> op.x2 >> op.y2 >> op.text >> op.font.name >> op.font.size
-                >> op.font.style >> op.font.color >> align >> op.penWidth >> op.penColor >> op.pen >> op.brush;
-            if (s.status() != QDataStream::Ok || kind > ReportOp::Ellipse || align > quint8(ReportAlign::Right))
-                throw damaged;
+            const quint8 kind = r.u8();
+            op.x1 = r.f64();
+            op.y1 = r.f64();
+            op.x2 = r.f64();
+            op.y2 = r.f64();
+            op.text = r.text();
+            op.font.name = r.text();
+            op.font.size = r.f64();
+            op.font.style = r.u8();
+            op.font.color = r.color();
+            const quint8 align = r.u8();
+            op.penWidth = r.f64();
+            op.penColor = r.color();
+            op.pen = r.u8() != 0;
+            op.brush = r.color();
+            if (r.failed() || kind > ReportOp::Ellipse || align > quint8(ReportAlign::Right)) throw damaged;
             op.kind = ReportOp::Kind(kind);
             op.align = ReportAlign(align);
-            page.ops << op;
+            page.ops.push_back(std::move(op));
         }
-        doc.pages << page;
+        doc.pages.push_back(std::move(page));
     }
     return doc;
 }

@@ -83,6 +83,7 @@ FileDialogAnswer showFileDialog(const FileDialogRequest &r, QWidget *parent)
     dialog.setNameFilters(r.filters);
     if (r.filterIndex >= 0 && r.filterIndex < r.filters.size()) dialog.selectNameFilter(r.filters.at(r.filterIndex));
     if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+    if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
     FileDialogAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.fileName = dialog.selectedFiles().first();

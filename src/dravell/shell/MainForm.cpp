@@ -63,7 +63,7 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
         QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
         QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),         QStringLiteral("FuncIndFstItem"),
-        QStringLiteral("RegIndDjurUppItem"),
+        QStringLiteral("RegIndDjurUppItem"), QStringLiteral("FilePrintItem"), QStringLiteral("PrintBtn"),
     };
     return names;
 }
@@ -176,7 +176,8 @@ void TMainForm::buildMenus()
     addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2520,
             &TMainForm::FileRestoreCommonItemClick);
     addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(), 0);
-    addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U), 11);
+    addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U), 11,
+            &TMainForm::FilePrintItemClick);
     addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4), 211,
             &TMainForm::FileExitItemClick);
     addItem(file, QStringLiteral("FileExitAllItem"), QStringLiteral("Avs&luta  alla"),
@@ -276,7 +277,7 @@ QAction *TMainForm::addButton(const QString &name, const QString &hint, void (TM
 void TMainForm::buildToolBar()
 {
     addButton(QStringLiteral("CloseBtn"), QStringLiteral("Stäng"), &TMainForm::FileCloseItemClick);
-    addButton(QStringLiteral("PrintBtn"), QStringLiteral("Skriv ut"));
+    addButton(QStringLiteral("PrintBtn"), QStringLiteral("Skriv ut"), &TMainForm::FilePrintItemClick);
     addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick);
     ToolBar()->addSeparator();
     addButton(QStringLiteral("FindBtn"), QStringLiteral("Sök"), &TMainForm::EditFindItemClick);

@@ -140,6 +140,8 @@ public:
     void InstKommItemClick();
     void ModuleItemClick(int module);
     void FileMemoItemClick();
+    // The print central, with the group and report of the active window chosen.
+    void FilePrintItemClick();
     void FileImportItemClick();
     void FuncDravUppdItemClick();
     void RegKoKalItemClick();

@@ -7,15 +7,12 @@
 #include "Globals.h"
 #include "HostServices.h"
 #include "LumoHtmlHelp.h"
-#include "Preview.h"
-#include "ReportDocument.h"
-#include "ReportOutput.h"
+#include "ReportOutputStep.h"
 #include "SqliteDb.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +21,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QTimer>
 #include <QSqlQuery>
@@ -227,55 +223,19 @@ void TPrintReportDlg::bbnOkClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
 
-    if (pdf && m_completed) {
-        if (QFile::exists(reportFile)) {
-            try {
-                const ReportDocument document = ReportDocument::readFile(reportFile);
-                if (settings.Preview) {
-                    QString pdfName = reportFile;
-                    pdfName.replace(QRegularExpression(QStringLiteral("\\.RPT$"), QRegularExpression::CaseInsensitiveOption),
-                                    QStringLiteral(".PDF"));
-                    ReportOutput::writePdf(document, pdfName);
-                    QFile::remove(reportFile);
-                    const QUrl url = QUrl::fromLocalFile(pdfName);
-                    if (OpenDocument)
-                        OpenDocument(url);
-                    else
-                        QDesktopServices::openUrl(url);
-                } else {
-                    Host::FileDialogRequest request;
-                    request.save = true;
-                    request.filters = {QStringLiteral("Adobe Acrobat (PDF) (*.pdf)")};
-                    QApplication::restoreOverrideCursor();
-                    const Host::FileDialogAnswer answer = Host::ShowFileDialog(request, this);
-                    QApplication::setOverrideCursor(Qt::WaitCursor);
-                    if (!answer.fileName.isEmpty()) {
-                        ReportOutput::writePdf(document, answer.fileName);
-                        QApplication::restoreOverrideCursor();
-                        ShowMessageBox(QStringLiteral("Acrobat reader fil skapad med namnet: ") + answer.fileName,
-                                       mtInformation, mbOK);
-                        QApplication::setOverrideCursor(Qt::WaitCursor);
-                    }
-                }
-            } catch (const std::exception &error) {
-                QApplication::restoreOverrideCursor();
-                ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            }
-        } else {
-            QApplication::restoreOverrideCursor();
-            ShowMessageBox(QStringLiteral("Rapportfil saknas!"), mtInformation, mbOK);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    } else if (settings.Preview && m_completed && QFile::exists(reportFile)) {
-        QApplication::restoreOverrideCursor();
-        TPreviewForm preview(this, reportFile);
-        preview.exec();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    // The report file lives only for the preview or the PDF of this print.
-    if (settings.Preview || pdf)
+    if (m_completed) {
+        // Flinta's report file lives only for the preview or the PDF of this print.
+        TReportOutputOptions output;
+        output.ReportFile = reportFile;
+        output.Preview = settings.Preview;
+        output.CreatePdf = pdf;
+        output.DeleteReportFileAfterPdf = true;
+        output.SaveFilters = {QStringLiteral("Adobe Acrobat (PDF) (*.pdf)")};
+        output.Opener = OpenDocument;
+        RunReportOutput(output, this);
+    } else if (settings.Preview || pdf) {
         QFile::remove(reportFile);
+    }
     QApplication::restoreOverrideCursor();
 }
 

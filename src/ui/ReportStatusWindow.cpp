@@ -1,4 +1,4 @@
-#include "ReportStatusForm.h"
+#include "ReportStatusWindow.h"
 
 #include "GaugeDlg.h"
 #include "ReportCanvas.h"
@@ -9,21 +9,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace Flinta {
-
-TReportStatusForm::TReportStatusForm(const QString &objectName, QWidget *parent) : QDialog(parent)
+TReportStatusWindow::TReportStatusWindow(const QString &objectName, const QString &labelName, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("Utskriftstatus"));
-    lblStatus = new QLabel(QStringLiteral("Skrivarstatus"), this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setMinimumWidth(260);
+    StatusLabel = new QLabel(QStringLiteral("Skrivarstatus"), this);
+    StatusLabel->setObjectName(labelName);
+    StatusLabel->setMinimumWidth(260);
     BitBtn1 = new QPushButton(QStringLiteral("Avbryt"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblStatus);
+    layout->addWidget(StatusLabel);
     layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    connect(BitBtn1, &QPushButton::clicked, this, &TReportStatusForm::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TReportStatusWindow::BitBtn1Click);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
@@ -33,33 +32,39 @@ TReportStatusForm::TReportStatusForm(const QString &objectName, QWidget *parent)
         if (!m_finished)
             m_closeWanted = true;
         else
-            done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
+            closeWhenFinished();
     });
 }
 
-TReportStatusForm::~TReportStatusForm() = default;
+TReportStatusWindow::~TReportStatusWindow() = default;
 
-void TReportStatusForm::showEvent(QShowEvent *event)
+void TReportStatusWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     CenterOnMainWindow(this);
     if (!m_started) {
         m_started = true;
-        QTimer::singleShot(0, this, &TReportStatusForm::run);
+        QTimer::singleShot(0, this, &TReportStatusWindow::run);
     }
 }
 
-void TReportStatusForm::BitBtn1Click()
+void TReportStatusWindow::BitBtn1Click()
 {
     m_aborted = true;
     if (m_canvas && m_canvas->running())
         m_canvas->abort();
-    lblStatus->setText(QStringLiteral("Rapportutskrift avbruten!"));
-    lblStatus->repaint();
+    StatusLabel->setText(AbortingText);
+    StatusLabel->repaint();
     Timer1->start();
 }
 
-void TReportStatusForm::run()
+void TReportStatusWindow::showEndText(ReportCanvas &canvas)
+{
+    canvas.setStatusFormat(m_aborted ? AbortedText : DoneText);
+    canvas.updateStatus();
+}
+
+void TReportStatusWindow::run()
 {
     ReportCanvas canvas;
     m_canvas = &canvas;
@@ -67,9 +72,12 @@ void TReportStatusForm::run()
     m_canvas = nullptr;
     m_finished = true;
     if (m_closeWanted)
-        done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
+        closeWhenFinished();
     else
         Timer1->start();
 }
 
-} // namespace Flinta
+void TReportStatusWindow::closeWhenFinished()
+{
+    done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
+}
