@@ -7,6 +7,7 @@
 #include "ExtUtils.h"
 #include "GaugeDlg.h"
 #include "Globals.h"
+#include "GlobalsSql.h"
 
 #include <QHash>
 
@@ -14,6 +15,8 @@
 #include <cmath>
 
 namespace Dravell {
+
+using GlobalsSql::Bound;
 
 namespace {
 
@@ -23,17 +26,6 @@ int testPeriod(const TBlkFpmCalc::TTestRow &row) { return row.IDPNR % 100; }
 // A lactation begins at this test (1) or at the next one (2).
 bool lactationStart(const TBlkFpmCalc::TTestRow &row) { return row.KDAVKAST == 1 || row.KDAVKAST == 2; }
 
-std::optional<double> curveReal(const SqliteStatement &s, int column)
-{
-    const QVariant v = s.value(column, FieldType::Float);
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-}
-
-std::optional<int> curveWhole(const SqliteStatement &s, int column)
-{
-    const QVariant v = s.value(column, FieldType::Integer);
-    return v.isNull() ? std::nullopt : std::optional<int>(int(v.toLongLong()));
-}
 
 // A quotient written to the curves: 0 where it cannot be formed.
 double curveQuotient(double numerator, double denominator)
@@ -135,7 +127,7 @@ void TBlkFpmCalc::Calculate()
             a.IDFODID = rows.value(0, FieldType::Text).toString();
             a.IDBONR = rows.value(1, FieldType::SmallInt);
             a.DAKALV = rows.value(2, FieldType::Date).toDate();
-            a.ANLAKT = curveWhole(rows, 3).value_or(0);
+            a.ANLAKT = rows.optionalInt(3).value_or(0);
             a.DASIN = rows.value(4, FieldType::Date).toDate();
             a.DAUTG = rows.value(5, FieldType::Date).toDate();
             a.KDAMKO = rows.value(6, FieldType::Boolean).toBool();
@@ -159,12 +151,12 @@ void TBlkFpmCalc::Calculate()
             }
             TTestRow t;
             t.IDPNR = int(rows.int64(1));
-            t.KDAVKAST = curveWhole(rows, 2).value_or(0);
-            t.VIKGMJK = curveReal(rows, 3);
-            t.PCFETT = curveReal(rows, 4);
-            t.PCPROT = curveReal(rows, 5);
-            t.UREA = curveWhole(rows, 6);
-            t.PCNEFF = curveReal(rows, 7).value_or(0);
+            t.KDAVKAST = rows.optionalInt(2).value_or(0);
+            t.VIKGMJK = rows.optionalReal(3);
+            t.PCFETT = rows.optionalReal(4);
+            t.PCPROT = rows.optionalReal(5);
+            t.UREA = rows.optionalInt(6);
+            t.PCNEFF = rows.optionalReal(7).value_or(0);
             t.KDAMKO = rows.value(8, FieldType::Boolean).toBool();
             list->push_back(t);
         }
@@ -233,7 +225,7 @@ void TBlkFpmCalc::walkAnimal(const TAnimal &animal, const std::vector<TTestRow> 
 
     planRow.reset();
     planRow.bindAll({animal.IDFODID, animal.IDBONR, animal.KDAMKO, m_animal.Milk, m_animal.Count, m_animal.EndMonth,
-                     animal.DAUTG.isValid() ? QVariant(animal.DAUTG) : QVariant()});
+                     Bound(animal.DAUTG)});
     planRow.execute();
 
     if (animal.ANLAKT < 2)
@@ -286,18 +278,23 @@ void TBlkFpmCalc::visitTests(const TAnimal &animal, const std::vector<TTestRow> 
             continue;
         }
         const double milk = *row.VIKGMJK;
-        if (current) {
-            if (!m_animal.MonthFound) {
-                m_animal.EndMonth = m;
-                m_animal.MonthFound = true;
-            }
-            m_animal.Milk += milk;
-            ++m_animal.Count;
-        }
+        if (current)
+            countForAnimal(m, milk);
         const bool skip = row.IDPNR == m_globals.LatestTestNo ? animal.KDAMKO : row.KDAMKO;
         AddTestValues(group, m, skip, row.UREA.has_value(), milk, row.PCFETT.value_or(0), row.PCPROT.value_or(0),
                       row.UREA.value_or(0), row.PCNEFF);
     }
+}
+
+void TBlkFpmCalc::countForAnimal(int month, double milk)
+{
+    // The newest month with milk is the animal's last month.
+    if (!m_animal.MonthFound) {
+        m_animal.EndMonth = month;
+        m_animal.MonthFound = true;
+    }
+    m_animal.Milk += milk;
+    ++m_animal.Count;
 }
 
 void TBlkFpmCalc::InterpolateSkippedTest(const TAnimal &animal, const std::vector<TTestRow> &rows, int position,
@@ -344,14 +341,8 @@ void TBlkFpmCalc::InterpolateSkippedTest(const TAnimal &animal, const std::vecto
         ++m_dryTests[group];
         return;
     }
-    if (current) {
-        if (!m_animal.MonthFound) {
-            m_animal.EndMonth = month;
-            m_animal.MonthFound = true;
-        }
-        m_animal.Milk += milkValue;
-        ++m_animal.Count;
-    }
+    if (current)
+        countForAnimal(month, milkValue);
     const double ureaValue = urea.average();
     AddTestValues(group, month, following ? following->KDAMKO : false, ureaValue > 0, milkValue, fat.average(),
                   protein.average(), ureaValue, 0);
@@ -414,7 +405,7 @@ void TBlkFpmCalc::WriteTables()
             int total = 0;
             for (const TMonthSums &s : sums)
                 total += s.Count;
-            QVariantList values{kind, group, m_globals.LatestTestDate.isValid() ? QVariant(m_globals.LatestTestDate) : QVariant(),
+            QVariantList values{kind, group, Bound(m_globals.LatestTestDate),
                                 100, 100.0, 100.0, m_dryTests[group]};
             // A month without tests, or without tests with urea or PCNEFF, gets 0: no
             // value of an earlier run stays beside this run's curve.
@@ -454,7 +445,7 @@ void TBlkFpmCalc::WritePrX()
         while (rows.step()) {
             std::array<double, Months> &curve = curves[int(rows.int64(0))];
             for (int n = 0; n < Months; ++n)
-                curve[n] = curveReal(rows, n + 1).value_or(0);
+                curve[n] = rows.optionalReal(n + 1).value_or(0);
         }
     }
     struct TPlanRow {
@@ -474,9 +465,9 @@ void TBlkFpmCalc::WritePrX()
                                                     "ORDER BY p.IDFODID"));
         while (rows.step())
             plan.push_back({rows.value(0, FieldType::Text).toString(), rows.value(1, FieldType::SmallInt),
-                            curveReal(rows, 2).value_or(0), curveWhole(rows, 3).value_or(0),
-                            curveWhole(rows, 4).value_or(0), rows.value(5, FieldType::Boolean).toBool(),
-                            curveWhole(rows, 6).value_or(0)});
+                            rows.optionalReal(2).value_or(0), rows.optionalInt(3).value_or(0),
+                            rows.optionalInt(4).value_or(0), rows.value(5, FieldType::Boolean).toBool(),
+                            rows.optionalInt(6).value_or(0)});
     }
     steps.Begin(QString(), QStringLiteral("Skriver individuella uppgifter..."), QString(), int(plan.size()));
     SqliteStatement writeIndex(herd(), QStringLiteral("UPDATE dv_indprog SET PRINDEX = ? WHERE IDFODID = ?"));

@@ -116,6 +116,8 @@ private:
     void visitTests(const TAnimal &animal, const std::vector<TTestRow> &rows, int last, int count, int month,
                     int group, bool current, int latestTestNo);
     bool skippedTestCalving(const TAnimal &animal, const TTestRow &row) const;
+    // A test of the current lactation into the animal's own sums.
+    void countForAnimal(int month, double milk);
 
     TGlobals &m_globals;
     TGaugeProgressDlg *m_progress;

@@ -188,28 +188,14 @@ TBelpWeekState TBelpBlipps::after(int event) const
 
 TBelpWeekState TBelpBlipps::between(int event, int next) const
 {
-    const bool h = heifer();
-    switch (event) {
-    case beEntry:
-        switch (next) {
-        case beIns1:
-        case beExit: return h ? UncountedHeifer : Milking;
-        case beSin1: return h ? PregnantHeifer : Milking;
-        case beKalv1: return h ? PregnantHeifer : Dry;
-        case beIns2:
-        case beSin2: return Milking;
-        case beKalv2: return Dry;
-        }
+    // After her entry an animal is in the state it has before its next event (a heifer
+    // leaving without a service counts nowhere); after any other event in the state that
+    // follows that event, but for a heifer's drying off, which she does not have.
+    if (event == beEntry)
+        return next == beExit && heifer() ? UncountedHeifer : before(next);
+    if (event == beSin1 && heifer())
         return Nowhere;
-    case beIns1: return h ? PregnantHeifer : Milking;
-    case beSin1: return h ? Nowhere : Dry;
-    case beKalv1:
-    case beIns2:
-    case beKalv2: return Milking;
-    case beSin2: return Dry;
-    case beExit: return Nowhere;
-    }
-    return Nowhere;
+    return after(event);
 }
 
 // ---- Counting ----------------------------------------------------------------------------

@@ -6,12 +6,15 @@
 #include "DataSetSql.h"
 #include "GaugeDlg.h"
 #include "Globals.h"
+#include "GlobalsSql.h"
 
 #include <QHash>
 
 #include <vector>
 
 namespace Dravell {
+
+using GlobalsSql::Bound;
 
 namespace {
 
@@ -21,13 +24,6 @@ struct TBelpPresentRow {
     std::optional<int> LAKTNR0, LAKTNR1, LAKTNR2;
 };
 
-std::optional<int> projectNumber(const SqliteStatement &s, int column)
-{
-    const QVariant v = s.value(column, FieldType::Integer);
-    return v.isNull() ? std::nullopt : std::optional<int>(int(v.toLongLong()));
-}
-
-QVariant projectDate(const QDate &date) { return date.isValid() ? QVariant(date) : QVariant(); }
 QVariant projectNumberValue(const std::optional<int> &n) { return n ? QVariant(*n) : QVariant(); }
 
 QHash<QString, TBelpPresentRow> readPresentRows(const QSqlDatabase &herd)
@@ -37,9 +33,9 @@ QHash<QString, TBelpPresentRow> readPresentRows(const QSqlDatabase &herd)
     while (rows.step()) {
         TBelpPresentRow &row = present[rows.value(0, FieldType::Text).toString()];
         row.DAUTG = rows.value(1, FieldType::Date).toDate();
-        row.LAKTNR0 = projectNumber(rows, 2);
-        row.LAKTNR1 = projectNumber(rows, 3);
-        row.LAKTNR2 = projectNumber(rows, 4);
+        row.LAKTNR0 = rows.optionalInt(2);
+        row.LAKTNR1 = rows.optionalInt(3);
+        row.LAKTNR2 = rows.optionalInt(4);
     }
     return present;
 }
@@ -57,16 +53,16 @@ std::vector<TBelpAnimal> readDairyAnimals(const QSqlDatabase &herd)
         a.DAINK = rows.value(2, FieldType::Date).toDate();
         a.DAUTG = rows.value(3, FieldType::Date).toDate();
         a.DAKALV = rows.value(4, FieldType::Date).toDate();
-        a.ANLAKT = projectNumber(rows, 5).value_or(0);
+        a.ANLAKT = rows.optionalInt(5).value_or(0);
         a.DAINSBET = rows.value(6, FieldType::Date).toDate();
-        a.ANINSBET = projectNumber(rows, 7).value_or(0);
+        a.ANINSBET = rows.optionalInt(7).value_or(0);
         a.DASIN = rows.value(8, FieldType::Date).toDate();
-        a.KDDRSTAT = projectNumber(rows, 9).value_or(0);
+        a.KDDRSTAT = rows.optionalInt(9).value_or(0);
         a.KDUTSLAG = rows.value(10, FieldType::Boolean).toBool();
         a.KDAMKO = rows.value(11, FieldType::Boolean).toBool();
-        a.KDRAS1 = projectNumber(rows, 12).value_or(0);
-        a.KDRAS2 = projectNumber(rows, 13).value_or(0);
-        a.KDANV = projectNumber(rows, 14).value_or(0);
+        a.KDRAS1 = rows.optionalInt(12).value_or(0);
+        a.KDRAS2 = rows.optionalInt(13).value_or(0);
+        a.KDANV = rows.optionalInt(14).value_or(0);
         a.DAFOED = rows.value(15, FieldType::Date).toDate();
         animals.push_back(std::move(a));
     }
@@ -102,13 +98,13 @@ void writeProjectedRow(SqliteStatement &upsert, const TBelpProgRow &row)
     const auto &r = row.Real;
     const QVariantList values{
         row.IDFODID, row.IDBONR, false,
-        projectDate(d[beEntry]), d[beEntry].isValid() ? QVariant(true) : QVariant(),
-        projectDate(row.DAKALV0), row.KDKALV0, projectNumberValue(row.LAKTNR0),
-        projectDate(d[beIns1]), r[beIns1], projectDate(d[beSin1]), r[beSin1], projectDate(d[beKalv1]), r[beKalv1],
+        Bound(d[beEntry]), d[beEntry].isValid() ? QVariant(true) : QVariant(),
+        Bound(row.DAKALV0), row.KDKALV0, projectNumberValue(row.LAKTNR0),
+        Bound(d[beIns1]), r[beIns1], Bound(d[beSin1]), r[beSin1], Bound(d[beKalv1]), r[beKalv1],
         projectNumberValue(row.LAKTNR1),
-        projectDate(d[beIns2]), r[beIns2], projectDate(d[beSin2]), r[beSin2], projectDate(d[beKalv2]), r[beKalv2],
+        Bound(d[beIns2]), r[beIns2], Bound(d[beSin2]), r[beSin2], Bound(d[beKalv2]), r[beKalv2],
         projectNumberValue(row.LAKTNR2),
-        projectDate(d[beExit]), r[beExit], row.KDUTSLAG, row.KDAMKO};
+        Bound(d[beExit]), r[beExit], row.KDUTSLAG, row.KDAMKO};
     upsert.reset();
     upsert.bindAll(values);
     upsert.execute();

@@ -81,6 +81,20 @@ private:
         writeIfAfter(beKalv2, beSin2);
     }
     bool chainWritten() const { return !a.KDUTSLAG || work.real[beExit]; }
+    // The events of a cow: the whole chain, unless she is culling-marked and not yet
+    // gone. Then, pregnant, she leaves months after `pregnantFrom` and keeps her chain (or
+    // its first cycle only); not pregnant, she leaves months after `openFrom`, without events.
+    void writeEvents(const QDate &pregnantFrom, bool firstCycleWhenCulled, const QDate &openFrom)
+    {
+        if (chainWritten()) {
+            writeChain(false);
+        } else if (IsDrStatus(a.KDDRSTAT)) {
+            cullingExit(pregnantFrom);
+            writeChain(firstCycleWhenCulled);
+        } else {
+            cullingExit(openFrom);
+        }
+    }
 
     void caseA();
     void caseB();
@@ -167,14 +181,7 @@ void TBelpProjector::caseA()
         out.LAKTNR2 = a.ANLAKT + 1;
     }
 
-    if (chainWritten()) {
-        writeChain(false);
-    } else if (IsDrStatus(a.KDDRSTAT)) {
-        cullingExit(work.date[beKalv2]);
-        writeChain(false);
-    } else {
-        cullingExit(calving);
-    }
+    writeEvents(work.date[beKalv2], false, calving);
 }
 
 void TBelpProjector::caseB()
@@ -214,14 +221,7 @@ void TBelpProjector::caseB()
         work.previousReal = true;
     }
 
-    if (chainWritten()) {
-        writeChain(false);
-    } else if (IsDrStatus(a.KDDRSTAT)) {
-        cullingExit(work.date[beKalv1]);
-        writeChain(true);
-    } else {
-        cullingExit(work.previousCalving);
-    }
+    writeEvents(work.date[beKalv1], true, work.previousCalving);
 }
 
 void TBelpProjector::caseC()

@@ -19,13 +19,6 @@ const QString BelpRowSelect = QStringLiteral(
 QDate belpDate(const SqliteStatement &s, int column) { return s.value(column, FieldType::Date).toDate(); }
 bool belpFlag(const SqliteStatement &s, int column) { return s.value(column, FieldType::Boolean).toBool(); }
 
-std::optional<int> belpNumber(const SqliteStatement &s, int column)
-{
-    const QVariant v = s.value(column, FieldType::Integer);
-    if (v.isNull())
-        return std::nullopt;
-    return int(v.toLongLong());
-}
 
 void rowFromStatement(const SqliteStatement &s, TBelpAnimalRow &row)
 {
@@ -39,13 +32,13 @@ void rowFromStatement(const SqliteStatement &s, TBelpAnimalRow &row)
     }
     p.DAKALV0 = belpDate(s, 18);
     p.KDKALV0 = belpFlag(s, 19);
-    p.LAKTNR0 = belpNumber(s, 20);
-    p.LAKTNR1 = belpNumber(s, 21);
-    p.LAKTNR2 = belpNumber(s, 22);
+    p.LAKTNR0 = s.optionalInt(20);
+    p.LAKTNR1 = s.optionalInt(21);
+    p.LAKTNR2 = s.optionalInt(22);
     p.KDUTSLAG = belpFlag(s, 23);
     p.KDAMKO = belpFlag(s, 24);
     row.Herd.InIndakt = belpFlag(s, 25);
-    row.Herd.KDDRSTAT = belpNumber(s, 26).value_or(0);
+    row.Herd.KDDRSTAT = s.optionalInt(26).value_or(0);
     row.Herd.DAUTG = belpDate(s, 27);
 }
 
