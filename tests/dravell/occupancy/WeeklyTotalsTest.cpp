@@ -153,7 +153,12 @@ TEST_F(WeeklyTotalsTest, HeiferCalvingsByTheLactationNumberAfterTheCalving)
     progRow(QStringLiteral("FIRST"), {{"LAKTNR0", QVariant()}, {"DAKALV1", "2024-03-12"}, {"LAKTNR1", 1}});
     progRow(QStringLiteral("SECOND"), {{"LAKTNR0", 1}, {"LAKTNR1", 1}, {"DAKALV2", "2024-03-19"}, {"LAKTNR2", 2}});
     progRow(QStringLiteral("THIRD"), {{"LAKTNR0", 2}, {"LAKTNR1", 2}, {"DAKALV2", "2024-03-26"}, {"LAKTNR2", 3}});
+    // Every lactation number below 1 is a heifer's, for her services as for her state.
+    progRow(QStringLiteral("NEGATIVE"), {{"LAKTNR0", -1}, {"DAINSBET1", "2024-04-02"}, {"DAKALV1", "2025-01-10"}});
     totals();
+    EXPECT_EQ(series("ANINSKV"), "0,0,0,0,1,0,0,0,0,0");
+    // The first calver is a pregnant heifer before her calving, the other from her service.
+    EXPECT_EQ(series("ANDRKV"), "1,0,0,0,1,1,1,1,1,1");
     EXPECT_EQ(series("ANKALV"), "0,1,1,1,0,0,0,0,0,0");
     EXPECT_EQ(series("ANKALVKV"), "0,1,1,0,0,0,0,0,0,0");
     EXPECT_EQ(series("ANKALVKO"), "0,0,0,1,0,0,0,0,0,0");
