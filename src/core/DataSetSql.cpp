@@ -111,6 +111,18 @@ QString SqliteStatement::declaredType(int column) const
 
 qint64 SqliteStatement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
+std::optional<int> SqliteStatement::optionalInt(int column) const
+{
+    const QVariant v = value(column, FieldType::Integer);
+    return v.isNull() ? std::nullopt : std::optional<int>(int(v.toLongLong()));
+}
+
+std::optional<double> SqliteStatement::optionalReal(int column) const
+{
+    const QVariant v = value(column, FieldType::Float);
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+
 namespace {
 
 // A column of the current row as one value: each sqlite3_column_* call takes the

@@ -9,6 +9,7 @@
 
 #include <QSqlDatabase>
 
+#include <optional>
 #include <unordered_map>
 
 struct sqlite3_stmt;
@@ -43,6 +44,10 @@ public:
     // The value of a column converted to the field type's cache form.
     QVariant value(int column, FieldType type) const;
     qint64 int64(int column) const;
+    // A number column as value() converts it to a whole number (a code, a count, a
+    // number of days) or a real; none for NULL.
+    std::optional<int> optionalInt(int column) const;
+    std::optional<double> optionalReal(int column) const;
     // The rowid of the connection's last insert.
     qint64 lastInsertRowid() const;
     // A text column's value; texts of up to 7 bytes are shared through the cache, so a

@@ -81,3 +81,45 @@ void TGaugeProgressDlg::StepIt()
 {
     ProgressBar->setValue(qMin(ProgressBar->maximum(), ProgressBar->value() + 1));
 }
+
+void TGaugeSteps::Begin(const QString &caption, const QString &info, const QString &gauge, int maximum)
+{
+    m_position = 0;
+    if (!m_dialog)
+        return;
+    if (!caption.isEmpty())
+        m_dialog->setWindowTitle(caption);
+    m_dialog->LabelInfo->setText(info);
+    m_dialog->LabelGauge->setText(gauge);
+    m_dialog->ResetPosition();
+    m_dialog->SetMax(maximum > 0 ? maximum : 1);
+    m_dialog->show();
+    paint();
+}
+
+void TGaugeSteps::SetGauge(const QString &text)
+{
+    if (!m_dialog)
+        return;
+    m_dialog->LabelGauge->setText(text);
+    paint();
+}
+
+void TGaugeSteps::Step(const std::function<QString()> &gauge)
+{
+    ++m_position;
+    if (!m_dialog || (m_sincePainted.isValid() && m_sincePainted.elapsed() < 40))
+        return;
+    if (gauge)
+        m_dialog->LabelGauge->setText(gauge());
+    m_dialog->SetPositionPaced(m_position, true);
+    paint();
+}
+
+void TGaugeSteps::paint()
+{
+    m_dialog->repaint();
+    // Paint events only: the user's input waits until the work is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePainted.start();
+}

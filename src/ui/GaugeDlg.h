@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -35,6 +37,31 @@ protected:
 private:
     void placeParts();
 
+    QElapsedTimer m_sincePainted;
+};
+
+// Steps a progress window, when there is one, through a loop over many rows: the bar and
+// the line above it are painted, and pending paint events run, a few times a second rather
+// than at every row. Without a window every call does nothing, so a calculation runs the
+// same where no window stands over it (a test, a benchmark).
+class TGaugeSteps {
+public:
+    explicit TGaugeSteps(TGaugeProgressDlg *dialog) : m_dialog(dialog) {}
+
+    // Caption (kept when empty), information line, the line above the bar and the bar's
+    // maximum; the window is shown and painted.
+    void Begin(const QString &caption, const QString &info, const QString &gauge, int maximum);
+    // The line above the bar, painted at once.
+    void SetGauge(const QString &text);
+    // One row done. `gauge` gives the row's line above the bar; it is asked only when the
+    // window is painted.
+    void Step(const std::function<QString()> &gauge = {});
+
+private:
+    void paint();
+
+    TGaugeProgressDlg *m_dialog;
+    int m_position = 0;
     QElapsedTimer m_sincePainted;
 };
 

@@ -221,14 +221,16 @@ void TGlobals::PurgeOccupancyPlan(const QDate &planStart)
 {
     if (!planStart.isValid())
         return;
+    // An animal that left on the plan start is no part of the plan, as the projection
+    // has it: it leaves with those that left before.
     RunInSqlTransaction(herdDb(), [&] {
         Exec(herdDb(),
              QStringLiteral("DELETE FROM dv_indprog WHERE IDFODID IN (SELECT IDFODID FROM dv_indakt "
-                            "WHERE KDHKAT IS NULL OR KDHKAT IN (6, 7) OR DAUTG < ?)"),
+                            "WHERE KDHKAT IS NULL OR KDHKAT IN (6, 7) OR DAUTG <= ?)"),
              {planStart});
         Exec(herdDb(),
              QStringLiteral("DELETE FROM dv_indprog WHERE IDFODID NOT IN (SELECT IDFODID FROM dv_indakt) "
-                            "AND DAUTG IS NOT NULL AND DAUTG < ?"),
+                            "AND DAUTG IS NOT NULL AND DAUTG <= ?"),
              {planStart});
     });
 }

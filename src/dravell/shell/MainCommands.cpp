@@ -1,7 +1,8 @@
 // The main window's commands that open the program's own windows and dialogs: the herd
-// notes, the fetch of a result file, the update from the result file, the cow calendar
-// and the two settings dialogs.
+// notes, the fetch of a result file, the update from the result file (and after it the
+// lactation curves), the cow calendar and the two settings dialogs.
 #include "MainForm.h"
+#include "BlkFpm.h"
 #include "IndDjUpp.h"
 #include "IndFst.h"
 
@@ -60,8 +61,8 @@ void TMainForm::FuncDravUppdItemClick()
         QApplication::processEvents();
         UpdateMenuItems();
     };
-    // The recomputation of the lactation curves belongs to the curve windows, which
-    // this version of the program does not have: the command ends after the update.
+    steps.computeCurves = [this] { return ExecBlkFpmDlg(this, m_globals); };
+    steps.afterCurves = [this] { RefreshNavigatorData(); };
     FuncDravUppdCommand(this, m_globals, steps);
 }
 

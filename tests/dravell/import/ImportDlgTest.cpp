@@ -2,6 +2,7 @@
 // and the three ways of fetching, each handing the file to the reader and then to the
 // update command; and the number-of-tests dialog.
 #include "DravellTestSupport.h"
+#include "ModalAnswerer.h"
 #include "ResultFileTestSupport.h"
 #include "ServiceFetchTestSupport.h"
 #include "UpdateRunFile.h"
@@ -32,28 +33,6 @@
 using namespace Dravell;
 
 namespace {
-
-// Answers every modal window that opens while it lives; the handler returns true when
-// it dealt with the window.
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(std::function<bool(QWidget *)> handler) : m_handler(std::move(handler))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                if (w != m_last || w->isVisible()) {
-                    if (m_handler(w))
-                        m_last = w;
-                }
-        });
-        m_timer.start(20);
-    }
-
-private:
-    std::function<bool(QWidget *)> m_handler;
-    QTimer m_timer;
-    QWidget *m_last = nullptr;
-};
 
 class ImportDlgTest : public DravellHerdFixture {
 protected:
