@@ -78,10 +78,10 @@ TBetInsDlg::TBetInsDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     DateEdit1 = NamedWidget(new TDateEdit(m_fieldPanel), "DateEdit1");
     ComboBoxIdbonr = NamedComboBox(m_fieldPanel, "ComboBoxIdbonr", true);
     ComboBoxIdbonr->lineEdit()->setMaxLength(4);
-    ComboBoxIdbonr->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxIdbonr));
+    AcceptOnlyDigits(ComboBoxIdbonr);
     ComboBoxTjm = NamedComboBox(m_fieldPanel, "ComboBoxTjm", true);
     ComboBoxTjm->lineEdit()->setMaxLength(4);
-    ComboBoxTjm->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxTjm));
+    AcceptOnlyDigits(ComboBoxTjm);
     LabelFoedId = NamedWidget(new QLabel(m_fieldPanel), "LabelFoedId");
 
     rgpSort = NamedWidget(new QGroupBox(QStringLiteral("Sortering"), this), "rgpSort");

@@ -118,7 +118,10 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     cboFor = NamedComboBox(fields, "cboFor", true);
     cboFor->addItems(BullAssociationItems());
     cboFor->lineEdit()->setMaxLength(2);
-    cboFor->lineEdit()->installEventFilter(new TBullAssociationKeyFilter(cboFor));
+    // The keys reach the combo box, which hands them to its line edit past its filters.
+    auto *associationKeys = new TBullAssociationKeyFilter(cboFor);
+    cboFor->installEventFilter(associationKeys);
+    cboFor->lineEdit()->installEventFilter(associationKeys);
     clearCombo(cboFor);
     edtBes = NamedLineEdit(fields, "edtBes", 6, true);
     edtOnr = NamedLineEdit(fields, "edtOnr", 4, true);

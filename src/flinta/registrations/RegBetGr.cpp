@@ -54,7 +54,7 @@ TRegBetGrDlg::TRegBetGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, 
     EditBes = NamedLineEdit(m_fieldPanel, "EditBes", 6, true);
     ComboBoxIdonr = NamedComboBox(m_fieldPanel, "ComboBoxIdonr", true);
     ComboBoxIdonr->lineEdit()->setMaxLength(4);
-    ComboBoxIdonr->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxIdonr));
+    AcceptOnlyDigits(ComboBoxIdonr);
     ComboBoxNamn = NamedComboBox(m_fieldPanel, "ComboBoxNamn", true);
     ComboBoxNamn->lineEdit()->setMaxLength(12);
     ComboBoxStbnr = NamedComboBox(m_fieldPanel, "ComboBoxStbnr", true);
@@ -510,7 +510,9 @@ bool TRegBetGrDlg::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (watched == ComboBoxFor->lineEdit()) {
+        // Keys come to the combo box that has the focus, or to its line edit.
+        QComboBox *target = ComboOfKeyTarget(watched, {ComboBoxFor, ComboBoxGrupp, DBComboBoxKod, ComboBoxRas});
+        if (target == ComboBoxFor) {
             // In own-animal mode the association comes from the bull and takes no keys.
             if (m_ownAnimal)
                 return !betKeyIsControl(typed) || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace ||
@@ -520,11 +522,9 @@ bool TRegBetGrDlg::eventFilter(QObject *watched, QEvent *event)
                 QApplication::beep();
                 return true;
             }
-        } else if (watched == ComboBoxGrupp->lineEdit() || watched == DBComboBoxKod->lineEdit() ||
-                   watched == ComboBoxRas->lineEdit()) {
-            const bool blankAllowed = watched == ComboBoxGrupp->lineEdit();
-            if (!betKeyIsControl(typed) && !typed.at(0).isDigit() && !(blankAllowed && typed == QLatin1String(" ")) &&
-                watched != ComboBoxRas->lineEdit()) {
+        } else if (target == ComboBoxGrupp || target == DBComboBoxKod) {
+            const bool blankAllowed = target == ComboBoxGrupp;
+            if (!betKeyIsControl(typed) && !typed.at(0).isDigit() && !(blankAllowed && typed == QLatin1String(" "))) {
                 QApplication::beep();
                 return true;
             }

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,6 +53,24 @@ bool TDigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void AcceptOnlyDigits(QComboBox *combo)
+{
+    auto *filter = new TDigitKeyFilter(combo);
+    combo->installEventFilter(filter);
+    if (QLineEdit *edit = combo->lineEdit()) {
+        edit->installEventFilter(filter);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    }
+}
+
+QComboBox *ComboOfKeyTarget(QObject *watched, std::initializer_list<QComboBox *> combos)
+{
+    for (QComboBox *combo : combos)
+        if (combo && (watched == combo || (combo->lineEdit() && watched == combo->lineEdit())))
+            return combo;
+    return nullptr;
 }
 
 QVariant TRegGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -166,7 +185,7 @@ TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     cboLopNr->setInsertPolicy(QComboBox::NoInsert);
     cboLopNr->lineEdit()->setMaxLength(4);
     cboLopNr->setToolTip(QStringLiteral("Bruksöronnummer"));
-    cboLopNr->lineEdit()->installEventFilter(new TDigitKeyFilter(cboLopNr));
+    AcceptOnlyDigits(cboLopNr);
     lblLopNr->setBuddy(cboLopNr);
     lblDatum = new QLabel(QStringLiteral("Datum"), pnlTop);
     lblDatum->setObjectName(QStringLiteral("lblDatum"));
@@ -509,7 +528,7 @@ void NamedIdentityFields(QWidget *parent, QComboBox *&earNo, QComboBox *&barnNo,
     barnNo = NamedComboBox(parent, "cboIdBOnr", true);
     for (QComboBox *combo : {earNo, barnNo}) {
         combo->lineEdit()->setMaxLength(4);
-        combo->lineEdit()->installEventFilter(new TDigitKeyFilter(combo));
+        AcceptOnlyDigits(combo);
     }
     idFor = NamedLineEdit(parent, "edtIdFor", 2, false);
     idBes = NamedLineEdit(parent, "edtIdBes", 6, false);

@@ -52,6 +52,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// Digits and control keys only in a typed combo box. The window hands a key to the combo
+// box that has the focus, which passes it on to its line edit past the line edit's own
+// filters: the filter watches the combo box as well, and a validator keeps pasted
+// letters out.
+void AcceptOnlyDigits(QComboBox *combo);
+// The combo box whose own key events these are: the combo box itself or its line edit.
+QComboBox *ComboOfKeyTarget(QObject *watched, std::initializer_list<QComboBox *> combos);
+
 // Named fields of the registration windows, so that tests and the tab order find them by
 // name: an edit of a given length, digits only when asked; a combo box that takes typing
 // without adding what is typed to its list when editable.

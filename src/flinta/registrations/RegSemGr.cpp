@@ -58,7 +58,7 @@ TRegSemGrDlg::TRegSemGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, 
     ComboBoxKodnr = NamedComboBox(m_fieldPanel, "ComboBoxKodnr", true);
     // A chosen list entry "station-code" fits; typing takes four digits.
     ComboBoxKodnr->lineEdit()->setMaxLength(7);
-    ComboBoxKodnr->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxKodnr));
+    AcceptOnlyDigits(ComboBoxKodnr);
     EditOpnr = NamedLineEdit(m_fieldPanel, "EditOpnr", 6, true);
     ComboBoxNamn = NamedComboBox(m_fieldPanel, "ComboBoxNamn", true);
     ComboBoxNamn->lineEdit()->setMaxLength(8);
