@@ -389,6 +389,7 @@ QWidget *TRegAvTjGrDlg::controlOf(TBullField field) const
     case TBullField::Bes: return edtBes;
     case TBullField::Onr: return edtOnr;
     case TBullField::Ras1: return cboRas1;
+    case TBullField::Ras2: return cboRas2;
     case TBullField::Tjc: return edtTjc;
     case TBullField::KodNr: return edtKodNr;
     case TBullField::None: break;
@@ -452,7 +453,11 @@ bool TRegAvTjGrDlg::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (watched == cboRas1 || watched == cboRas2) {
             auto *combo = static_cast<QComboBox *>(watched);
-            selectComboText(combo, NormalizeBullBreedText(combo->currentText()));
+            try {
+                selectComboText(combo, NormalizeBullBreedText(combo->currentText()));
+            } catch (const std::exception &) {
+                // The breed list is gone while the windows are taken down: the text stays.
+            }
         }
     }
     return TMainChildForm::eventFilter(watched, event);

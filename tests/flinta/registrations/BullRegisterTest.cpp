@@ -83,7 +83,10 @@ TEST_F(BullRegister, ChecksInOrder)
         {"", "", "", "", "", "", "", "Adam", "Något id-begrepp måste anges", TBullField::For},
         {"SE", "1234", "56", "", "", "", "", "", "", TBullField::None},
         {" ", " ", " ", "", "4711", "", "", "", "Ras måste anges", TBullField::Ras1},
-        {"", "", "", "01 SRB", "4711", "", "", "", "", TBullField::None},
+        {"", "", "", "1 SRB", "4711", "", "", "", "", TBullField::None},
+        {"", "", "", "01 SRB", "4711", "", "", "", "Ras måste anges", TBullField::Ras1}, // no item of the list
+        {"", "", "", "?", "4711", "", "", "", "Ras måste anges", TBullField::Ras1}, // a code the list lacks
+        {"SE", "1234", "56", "NRF", "", "", "", "", "Ras måste anges", TBullField::Ras1},
     };
     for (const auto &c : cases) {
         TBullEntry entry;
@@ -234,6 +237,14 @@ protected:
     }
 };
 
+// The window fixture with what a shared test step needs in reach.
+class BullRegisterWindowTest : public BullRegisterWindow {
+public:
+    using BullRegisterWindow::rows;
+    using BullRegisterWindow::type;
+    QStringList texts() const { return boxes.texts(); }
+};
+
 TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)
 {
     TMainForm &form = start();
@@ -309,6 +320,46 @@ TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Ska aktuell rad tas bort?"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM yr_tjur")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(dialog->List().recordCount(), 0);
+}
+
+// A breed typed into Ras 1 that the list lacks shows as "?" and is refused; breed 2 typed
+// into Ras 2 beside a station identity is refused as well, unless the list knows it.
+void refuseUnknownBreed(BullRegisterWindowTest &t, TMainForm &form, bool breeds)
+{
+    form.Ovriga.Visafel = true;
+    form.OpenRegAvTjGr();
+    QApplication::processEvents();
+    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    ASSERT_NE(dialog, nullptr);
+    BullRegisterWindowTest::type(dialog->edtStam, QStringLiteral("4711"));
+    BullRegisterWindowTest::type(dialog->cboRas1, breeds ? QStringLiteral("55") : QStringLiteral("1"));
+    dialog->edtNamn->setFocus(); // leaving the breed
+    EXPECT_EQ(dialog->cboRas1->currentText(), QStringLiteral("?"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(t.texts(), QStringList{QStringLiteral("Ras måste anges")});
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_TRUE(dialog->cboRas1->hasFocus());
+
+    dialog->cboRas1->setEditText(QString());
+    dialog->edtStam->clear();
+    BullRegisterWindowTest::type(dialog->edtTjc, QStringLiteral("5"));
+    BullRegisterWindowTest::type(dialog->edtKodNr, QStringLiteral("100"));
+    BullRegisterWindowTest::type(dialog->cboRas2, QStringLiteral("2"));
+    dialog->edtNamn->setFocus();
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(t.texts().value(1), breeds ? QString() : QStringLiteral("Ras måste anges"));
+    EXPECT_EQ(t.rows(QStringLiteral("SELECT IDTJC, IDKODNR, KDRASD2 FROM yr_tjur")),
+              breeds ? QStringList{QStringLiteral("5|100|2")} : QStringList());
+}
+
+TEST_F(BullRegisterWindowTest, WithTheEmptyBreedListOfANewInstallationNoBreedIsTaken)
+{
+    refuseUnknownBreed(*this, startWithHerd(), false);
+}
+
+TEST_F(BullRegisterWindowTest, ABreedCodeTheListLacksIsRefused)
+{
+    refuseUnknownBreed(*this, start(), true);
 }
 
 } // namespace
