@@ -277,10 +277,14 @@ bool TMainFrame::CheckBrowseMode()
     if (!data)
         return true;
     try {
-        if (m_navigable && data == m_navigable.get() && m_navigable->Data())
-            m_navigable->Data()->checkBrowseMode();
-        else if (data->Editing())
+        // A closed data set holds no edit to save (a window may open its table only once
+        // an animal is chosen).
+        if (m_navigable && data == m_navigable.get() && m_navigable->Data()) {
+            if (m_navigable->Data()->isActive())
+                m_navigable->Data()->checkBrowseMode();
+        } else if (data->Editing()) {
             data->Post();
+        }
         return !data->Editing();
     } catch (...) {
         LogCurrentFailure(QStringLiteral("Spara raden"));
