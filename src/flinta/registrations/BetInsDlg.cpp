@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -353,7 +354,8 @@ void TBetInsDlg::DeleteTjm(const QString &number)
 
 bool TBetInsDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Coming back from a field's own drop-down list is no entering of the field.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == ComboBoxIdbonr)
             ComboBoxIdbonrEnter();
         else if (watched == ComboBoxTjm)

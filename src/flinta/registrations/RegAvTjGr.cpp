@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -438,7 +439,9 @@ void TRegAvTjGrDlg::bbnDeleteClick()
 
 bool TRegAvTjGrDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Coming back from a breed's own drop-down list is no entering: refilled then, the
+    // list would lose the choice just made in it.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == cboRas1 || watched == cboRas2) {
             fillBreedCombo(static_cast<QComboBox *>(watched));
         } else if (watched == cboFarg) {

@@ -11,9 +11,11 @@
 #include "RegAvTjGrData.h"
 #include "RegDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -342,6 +345,12 @@ void TRegBetGrDlg::RefreshGroups()
     ComboBoxGrupp->setEnabled(!numbers.isEmpty());
     ComboBoxGrupp->setCurrentIndex(-1);
     ComboBoxGrupp->setEditText(numbers.contains(text.trimmed()) ? text : QString());
+    // The list shows number and name side by side: as wide as they need, not as the field.
+    QAbstractItemView *list = ComboBoxGrupp->view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
+    if (ComboBoxGrupp->count() > ComboBoxGrupp->maxVisibleItems())
+        width += ComboBoxGrupp->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setMinimumWidth(width);
     m_filling = false;
 }
 
@@ -529,7 +538,9 @@ bool TRegBetGrDlg::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-    } else if (type == QEvent::FocusIn) {
+    } else if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // Entering a field. Coming back from its own drop-down list is no entering: the
+        // list refilled then would lose the choice just made in it.
         if (watched == ComboBoxIdonr)
             ComboBoxIdonrEnter();
         else if (watched == ComboBoxNamn)

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,7 +380,9 @@ void TRegSemGrDlg::twoCharCheck(QComboBox *combo)
 
 bool TRegSemGrDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Coming back from a field's own drop-down list is no entering: refilled then, the
+    // list would lose the choice just made in it.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == ComboBoxKodnr)
             FillKodnrList();
         else if (watched == ComboBoxNamn)

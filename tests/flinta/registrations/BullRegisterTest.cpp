@@ -11,6 +11,7 @@
 #include "RegAvTjGrData.h"
 #include "SqliteDb.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -355,6 +356,24 @@ void refuseUnknownBreed(BullRegisterWindowTest &t, TMainForm &form, bool breeds)
 TEST_F(BullRegisterWindowTest, WithTheEmptyBreedListOfANewInstallationNoBreedIsTaken)
 {
     refuseUnknownBreed(*this, startWithHerd(), false);
+}
+
+TEST_F(BullRegisterWindowTest, ABreedChosenFromItsListStays)
+{
+    TMainForm &form = start();
+    form.OpenRegAvTjGr();
+    QApplication::processEvents();
+    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    ASSERT_NE(dialog, nullptr);
+    dialog->cboRas2->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(dialog->cboRas2, Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->cboRas2->view()->isVisible());
+    QTest::keyClick(dialog->cboRas2->view(), Qt::Key_Down); // past the empty first item
+    QTest::keyClick(dialog->cboRas2->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->cboRas2->currentText(), RasTextWithCode(1));
 }
 
 TEST_F(BullRegisterWindowTest, ABreedCodeTheListLacksIsRefused)
