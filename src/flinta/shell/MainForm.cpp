@@ -103,6 +103,7 @@ TFindSetup FindSetupFor(int childKind, bool sortedByEarNumber)
         setup.StartKey = 1;
         break;
     case ckFSjukJourRegGr:
+    case ckRegVMHDlg:
         setup.Captions = {ear, barn};
         setup.FieldNames = {QStringLiteral("IDONR"), QStringLiteral("IDBONR")};
         setup.MaxLengths = {QStringLiteral("4"), QStringLiteral("4")};
