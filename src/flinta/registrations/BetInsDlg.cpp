@@ -394,6 +394,8 @@ void TBetInsDlg::RunRegistration(const std::function<TBetResult()> &registration
     if (result.Registered) {
         m_mainForm.ShowRegistered();
         clearFields();
+    } else if (result.Failures.isEmpty()) {
+        m_mainForm.ClearStatus(); // nothing was written, nothing was wrong
     } else {
         ReportFailures(result);
     }
@@ -419,6 +421,8 @@ void TBetInsDlg::RunRemoval(
         return;
     if (!result.Ok())
         ReportFailures(result);
+    else
+        m_mainForm.ShowDeleted();
     clearFields();
     try {
         ShowRow({});

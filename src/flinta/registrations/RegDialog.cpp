@@ -110,8 +110,9 @@ void ReportRegResult(TMainForm &main, const TRegResult &result, const std::map<Q
         if (it != labels.end() && it->second)
             red << it->second;
     }
-    if (result.Report == TRegReport::Status)
-        main.ShowErrors();
+    // The status line follows the outcome: a refusal of either kind leaves no earlier
+    // "Uppgifterna har registrerats" or "Kontrollerar uppgifter" standing.
+    main.ShowErrors();
     main.MarkError(red.value(0), red.value(1), result.Message);
 }
 
@@ -348,6 +349,13 @@ void TRegDialog::ShowEventButtons()
 void TRegDialog::bbnRegisterClick()
 {
     ResetLabelColours(CheckedLabels());
+    // A date text that is no date is refused by the date field itself as it is left (the
+    // click took the focus): the registration stops here rather than say so a second time.
+    if (daeDatum->ApplyText() != TDateEdit::TextAccepted) {
+        m_mainForm.ShowErrors();
+        m_mainForm.MarkError(lblDatum, nullptr, QString());
+        return;
+    }
     if (ShowsChecking())
         m_mainForm.ShowChecking();
     TRegResult result;
@@ -362,6 +370,8 @@ void TRegDialog::bbnRegisterClick()
     if (result.Registered) {
         ShowEventButtons();
         m_mainForm.ShowRegistered();
+    } else if (!result.Failed() && ShowsChecking()) {
+        m_mainForm.ClearStatus(); // nothing was written, nothing was wrong
     }
     ReportRegResult(m_mainForm, result, LabelsByField());
     if (result.Failed()) {
@@ -379,6 +389,8 @@ void TRegDialog::bbnDeleteClick()
         if (result.Failed()) {
             ReportRegResult(m_mainForm, result, LabelsByField());
             cboLopNr->setFocus();
+        } else {
+            m_mainForm.ShowDeleted();
         }
     }
     ShowEventButtons();

@@ -109,8 +109,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 };
 
-// Shows a result of the pattern in the main window's way: the labels red, the message
-// box only while Visafel is on, for a status error also "Fel i uppgifter".
+// Shows a failed result of the pattern in the main window's way: the labels red, the
+// message box only while Visafel is on, and "Fel i uppgifter" in the status line (for a
+// field error too, so that the status line never shows an earlier outcome).
 void ReportRegResult(TMainForm &main, const TRegResult &result, const std::map<QString, QLabel *> &labels);
 // Labels back to black.
 void ResetLabelColours(const QList<QLabel *> &labels);

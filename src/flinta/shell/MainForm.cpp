@@ -412,8 +412,14 @@ void TMainForm::MarkError(QWidget *control1, QWidget *control2, const QString &m
             control->setPalette(palette);
         }
     }
-    if (!message.isEmpty() && Ovriga.Visafel)
+    if (!message.isEmpty() && Ovriga.Visafel) {
+        // "Fel i uppgifter" blinks for the user to see: not behind the box, but once it
+        // has been closed.
+        const bool blinking = m_status->FelTimer()->isActive();
         ShowMessageBox(message, mtError, mbOK);
+        if (blinking)
+            m_status->ShowErrors();
+    }
 }
 
 void TMainForm::ShowChecking(const QString &text) { m_status->ShowChecking(text); }
