@@ -6,6 +6,7 @@
 #include "FerboGlobals.h"
 #include "IniFile.h"
 #include "KommInst.h"
+#include "LabelHeadroom.h"
 #include "LumoHtmlHelp.h"
 #include "ProgramMessageBox.h"
 #include "SendFields.h"
@@ -50,6 +51,7 @@ TSandGrDlg::TSandGrDlg(TGlobals &globals, TDataModule1 *data, QWidget *parent)
     setObjectName(QStringLiteral("SandGrDlg"));
     setWindowTitle(QStringLiteral("Sändning till CDB/Dravell"));
     buildControls();
+    MakeRoomForAccents(this); // "Öppna websida" keeps the dots of its Ö
 
     // The data module's tables are open whenever a herd is; they are opened here only
     // when they are not, so that the windows behind the dialog keep their rows.

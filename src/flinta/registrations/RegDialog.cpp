@@ -5,6 +5,7 @@
 #include "DataSetRoutines.h"
 #include "Dateedit.h"
 #include "Globals.h"
+#include "LabelHeadroom.h"
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "Scaler.h"
@@ -144,6 +145,7 @@ bool RunChildActivation(TMainForm &main, QObject *sender, const std::function<vo
 
 void ShowInWorkArea(TMainForm &main, TMainChildForm *form)
 {
+    MakeRoomForAccents(form);
     QMdiSubWindow *sub = main.AddChildWindow(form);
     sub->showMaximized();
     main.MdiArea()->setActiveSubWindow(sub);

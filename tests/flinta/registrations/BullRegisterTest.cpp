@@ -15,6 +15,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -374,6 +376,53 @@ TEST_F(BullRegisterWindowTest, ABreedChosenFromItsListStays)
     QTest::keyClick(dialog->cboRas2->view(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(dialog->cboRas2->currentText(), RasTextWithCode(1));
+}
+
+// The ink of a label's text as drawn at its present size: the alpha summed over a
+// transparent picture of it, without its background.
+qint64 textInk(QLabel &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y));
+    return ink;
+}
+
+// The ink of the dots of the label's leading Ö: its text against the same with an O.
+qint64 dotsInk(QLabel &label)
+{
+    const QString text = label.text();
+    const qint64 withDots = textInk(label);
+    label.setText(QStringLiteral("O") + text.mid(1));
+    const qint64 withoutDots = textInk(label);
+    label.setText(text);
+    return withDots - withoutDots;
+}
+
+TEST_F(BullRegisterWindowTest, TheDotsOverACapitalStayInsideTheirLabel)
+{
+    TMainForm &form = start();
+    form.OpenRegAvTjGr();
+    QApplication::processEvents();
+    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    ASSERT_NE(dialog, nullptr);
+    int checked = 0;
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->text().startsWith(QStringLiteral("Ö")))
+            continue;
+        // The same text with ample room above it shows the whole dots.
+        QLabel roomy(label->text());
+        roomy.setFont(label->font());
+        roomy.setContentsMargins(0, 20, 0, 0);
+        roomy.resize(roomy.sizeHint());
+        EXPECT_GE(dotsInk(*label), dotsInk(roomy) * 9 / 10) << label->text().toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2); // "Öronnr" and "Övrigt"
 }
 
 TEST_F(BullRegisterWindowTest, ABreedCodeTheListLacksIsRefused)
