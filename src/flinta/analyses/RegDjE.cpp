@@ -97,6 +97,8 @@ TRegDjeDlg::TRegDjeDlg(TMainForm &mainForm)
         input->addWidget(label, row, 0);
         input->addWidget(f.field, row++, 1);
     }
+    // The fields keep the width of a date; the rest of the row stays empty.
+    input->setColumnStretch(2, 1);
 
     const auto result = [this](const char *name) {
         auto *label = new QLabel(this);
@@ -137,6 +139,7 @@ TRegDjeDlg::TRegDjeDlg(TMainForm &mainForm)
     table->addWidget(Label5, row++, 2);
     table->addWidget(new QLabel(QStringLiteral("Djurenheter/Ha"), this), row, 0, 1, 2);
     table->addWidget(Label7, row++, 2);
+    table->setColumnStretch(4, 1);
     auto *note = new QLabel(QStringLiteral("OBS! Varje djur kan förekomma i\nflera grupper vid beräkning på \ndatumintervall!"),
                             this);
 

@@ -237,11 +237,16 @@ TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     dbgGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     bottom->addWidget(dbgGrid);
 
-    // The grid panel takes what the entry panel and the buttons leave of the height.
+    // The grid panel takes what the entry panel and the buttons leave of the height; while
+    // it is hidden the space stays empty below the buttons, so that the fields keep their
+    // places and "&Registrera" does not move when the grid comes and goes.
+    pnlTop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    buttonPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *frame = new QVBoxLayout(this);
     frame->addWidget(pnlTop);
     frame->addWidget(buttonPanel);
     frame->addWidget(pnlBottom, 1);
+    frame->addStretch(0);
 
     m_model = std::make_unique<TRegGridModel>(&m_pattern->Events());
     dbgGrid->setModel(m_model.get());

@@ -123,6 +123,18 @@ TEST_F(FlintaAnimalUnitsWindow, RegisteringStoresTheRangeAndAreaForTheNextOpenin
     EXPECT_EQ(again->areal->text(), QStringLiteral("12,5"));
 }
 
+TEST_F(FlintaAnimalUnitsWindow, TheFieldsKeepTheWidthOfTheirTexts)
+{
+    TRegDjeDlg *form = open();
+    ASSERT_NE(form, nullptr);
+    main->resize(1366, 768);
+    QApplication::processEvents();
+    ASSERT_GT(form->width(), 1000);
+    for (QWidget *field : {static_cast<QWidget *>(form->Dafrom), static_cast<QWidget *>(form->DaTom),
+                           static_cast<QWidget *>(form->areal), static_cast<QWidget *>(form->antack)})
+        EXPECT_LE(field->width(), form->width() / 3) << field->objectName().toStdString();
+}
+
 TEST_F(FlintaAnimalUnitsWindow, ANewHerdAndAnEmptiedRowCountWithTheShownFactors)
 {
     // Worked by hand over 2024 (366 days): the cow is in band C all year (1.0); the heifer

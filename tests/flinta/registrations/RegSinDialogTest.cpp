@@ -12,6 +12,7 @@
 #include "HostServices.h"
 #include "Main.h"
 #include "MainStatus.h"
+#include "RegDialog.h"
 #include "Regsin.h"
 #include "Regsjuk.h"
 #include "SqliteDb.h"
@@ -169,6 +170,31 @@ TEST_F(RegDialogTest, TheStatusLineFollowsEachOutcomeAndABadDateIsToldOnce)
     QTest::mouseClick(dialog->bbnDelete, Qt::LeftButton);
     EXPECT_EQ(form.Status().Text(), QStringLiteral("Registreringen borttagen"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")), QStringLiteral("0"));
+}
+
+TEST_F(RegDialogTest, FieldsAndButtonsKeepTheirPlacesWhenTheGridComesAndGoes)
+{
+    TMainForm &form = start();
+    form.resize(1366, 768);
+    exec(QStringLiteral("INSERT INTO yr_sin (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND) VALUES"
+                        " ('SE', 123456, 301, 2, 20, 31, '2024-02-01')"));
+    for (const char *item : {"RegRegSinItem", "RegRegSjukItem"}) {
+        SCOPED_TRACE(item);
+        auto *dialog = openFromMenu<TRegDialog>(form, item);
+        ASSERT_NE(dialog, nullptr);
+        QApplication::processEvents();
+        const auto place = [dialog](QWidget *widget) { return widget->mapTo(dialog, QPoint(0, 0)); };
+        ASSERT_FALSE(dialog->pnlBottom->isVisible());
+        const QPoint button = place(dialog->bbnRegister), date = place(dialog->daeDatum);
+        // The fields lie close together, not spread over the window.
+        EXPECT_LT(place(dialog->daeDatum).y() - place(dialog->cboLopNr).y(), 3 * dialog->cboLopNr->height());
+        enter(*dialog, QStringLiteral("31"), today); // a cow with rows: the grid comes
+        QApplication::processEvents();
+        if (QString::fromLatin1(item) == QLatin1String("RegRegSinItem"))
+            EXPECT_TRUE(dialog->pnlBottom->isVisible());
+        EXPECT_EQ(place(dialog->bbnRegister), button);
+        EXPECT_EQ(place(dialog->daeDatum), date);
+    }
 }
 
 TEST_F(RegDialogTest, RemovingTheLastDryingOffHidesTheGridAndTheListModeShowsTheQuery)
