@@ -6,12 +6,12 @@
 #include "FerboGlobals.h"
 #include "IniFile.h"
 #include "KommInst.h"
-#include "LabelHeadroom.h"
 #include "LumoHtmlHelp.h"
 #include "ProgramMessageBox.h"
 #include "SendFields.h"
 #include "SqliteDb.h"
 #include "TavoDef.h"
+#include "TextRoom.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -5,10 +5,10 @@
 #include "DataSetRoutines.h"
 #include "Dateedit.h"
 #include "Globals.h"
-#include "LabelHeadroom.h"
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "Scaler.h"
+#include "TextRoom.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,11 +18,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -147,6 +149,13 @@ void ShowInWorkArea(TMainForm &main, TMainChildForm *form)
 {
     MakeRoomForAccents(form);
     QMdiSubWindow *sub = main.AddChildWindow(form);
+    // Without an icon of its own a window would show the toolkit's logo in its corner.
+    static const QIcon noIcon = [] {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        return QIcon(blank);
+    }();
+    sub->setWindowIcon(noIcon);
     sub->showMaximized();
     main.MdiArea()->setActiveSubWindow(sub);
 }

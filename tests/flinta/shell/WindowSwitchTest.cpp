@@ -1,5 +1,6 @@
 // Moving between the registration windows and closing them, as a user does from the
-// menu, the tab set and "Stäng": nothing goes wrong that the failure log would record.
+// menu, the tab set and "Stäng": nothing goes wrong that the failure log would record,
+// and no window wears the toolkit's logo for its icon.
 #include "FlintaHerdProgramFixture.h"
 
 #include "FailureLog.h"
@@ -8,7 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QTabBar>
 
 using namespace Flinta;
@@ -32,6 +36,12 @@ TEST_F(WindowSwitchTest, SwitchingAndClosingRegistrationWindowsLogsNoFailure)
     form.OpenRegBetGr();
     form.OpenRegAvTjGr();
     QApplication::processEvents();
+    // None of them shows the toolkit's logo for an icon.
+    const QImage logo = form.style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16, 16).toImage();
+    for (QMdiSubWindow *sub : form.MdiArea()->subWindowList()) {
+        EXPECT_FALSE(sub->windowIcon().isNull());
+        EXPECT_NE(sub->windowIcon().pixmap(16, 16).toImage(), logo) << sub->windowTitle().toStdString();
+    }
     // Back and forth through the tab set, then every window closed from the menu.
     QTabBar *tabs = form.TabSet();
     for (int i = 0; i < tabs->count(); ++i) {

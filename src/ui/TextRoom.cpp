@@ -1,8 +1,10 @@
-#include "LabelHeadroom.h"
+#include "TextRoom.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -28,4 +30,17 @@ void MakeRoomForAccents(QWidget *root)
         if (room > margins.top())
             label->setContentsMargins(margins.left(), room, margins.right(), margins.bottom());
     }
+}
+
+void FitWidthToTitle(QWidget *window)
+{
+    if (!window)
+        return;
+    QFont font = window->font();
+    font.setBold(true); // title bars draw the caption in a bold face on many desktops
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    // The icon and three buttons take about a square of the bar's height each.
+    const int needed = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 5 * std::max(bar, 20);
+    if (window->minimumWidth() < needed)
+        window->setMinimumWidth(needed);
 }
