@@ -508,7 +508,8 @@ void TRegBetGrDlg::listValueCheck(QComboBox *combo)
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
-    if (ListValueAccepted(combo->currentText(), items))
+    if (combo == ComboBoxFor ? AssociationAccepted(combo->currentText(), items)
+                             : ListValueAccepted(combo->currentText(), items))
         return;
     m_mainForm.MarkError(nullptr, nullptr, QStringLiteral("Felaktigt värde"));
     QTimer::singleShot(0, combo, [combo] { combo->setFocus(); });

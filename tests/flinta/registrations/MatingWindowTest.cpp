@@ -226,9 +226,13 @@ TEST_F(MatingWindowTest, OneEventPerFemaleAndDayUntilTheRowIsFetched)
     QTest::mouseClick(dialog->bbnGetRow, Qt::LeftButton);
     EXPECT_FALSE(dialog->DateEdit1->isEnabled());
     EXPECT_FALSE(dialog->ComboBoxIdbonr->isEnabled());
-    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("05")); // the association as stored
     EXPECT_EQ(dialog->EditBes->text(), QStringLiteral("1234"));
     EXPECT_EQ(dialog->ComboBoxIdonr->currentText(), QStringLiteral("56"));
+    boxes.clear();
+    dialog->ComboBoxFor->setFocus();
+    leave(dialog->EditBes); // "05" is association 5 of the list
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     type(dialog->ComboBoxIdonr, QStringLiteral("57"));
     boxes.clear();
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
