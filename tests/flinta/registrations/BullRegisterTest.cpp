@@ -246,15 +246,19 @@ public:
     using BullRegisterWindow::rows;
     using BullRegisterWindow::type;
     QStringList texts() const { return boxes.texts(); }
+    static TRegAvTjGrDlg *openWindow(TMainForm &form)
+    {
+        form.OpenRegAvTjGr();
+        QApplication::processEvents();
+        return qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    }
 };
 
 TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)
 {
     TMainForm &form = start();
     form.Ovriga.Visafel = true;
-    form.OpenRegAvTjGr();
-    QApplication::processEvents();
-    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    TRegAvTjGrDlg *dialog = BullRegisterWindowTest::openWindow(form);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Registrera avelstjurar"));
     EXPECT_EQ(form.NavigatorSource, &dialog->List());
@@ -330,9 +334,7 @@ TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)
 void refuseUnknownBreed(BullRegisterWindowTest &t, TMainForm &form, bool breeds)
 {
     form.Ovriga.Visafel = true;
-    form.OpenRegAvTjGr();
-    QApplication::processEvents();
-    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    TRegAvTjGrDlg *dialog = BullRegisterWindowTest::openWindow(form);
     ASSERT_NE(dialog, nullptr);
     BullRegisterWindowTest::type(dialog->edtStam, QStringLiteral("4711"));
     BullRegisterWindowTest::type(dialog->cboRas1, breeds ? QStringLiteral("55") : QStringLiteral("1"));
@@ -362,10 +364,7 @@ TEST_F(BullRegisterWindowTest, WithTheEmptyBreedListOfANewInstallationNoBreedIsT
 
 TEST_F(BullRegisterWindowTest, ABreedChosenFromItsListStays)
 {
-    TMainForm &form = start();
-    form.OpenRegAvTjGr();
-    QApplication::processEvents();
-    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    TRegAvTjGrDlg *dialog = openWindow(start());
     ASSERT_NE(dialog, nullptr);
     dialog->cboRas2->setFocus();
     QApplication::processEvents();
@@ -405,10 +404,7 @@ qint64 dotsInk(QLabel &label)
 
 TEST_F(BullRegisterWindowTest, TheDotsOverACapitalStayInsideTheirLabel)
 {
-    TMainForm &form = start();
-    form.OpenRegAvTjGr();
-    QApplication::processEvents();
-    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    TRegAvTjGrDlg *dialog = openWindow(start());
     ASSERT_NE(dialog, nullptr);
     int checked = 0;
     for (QLabel *label : dialog->findChildren<QLabel *>()) {
