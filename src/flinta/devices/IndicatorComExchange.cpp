@@ -106,8 +106,9 @@ QString IndicatorValueFault(const QString &dateField, const QString &weightField
     const auto digitsOnly = [](const QString &text) {
         return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
     };
-    date = digitsOnly(dateField) && dateField.size() == 8 ? QDate::fromString(dateField, QStringLiteral("yyyyMMdd"))
-                                                           : QDate();
+    date = digitsOnly(dateField) && dateField.size() == 8
+               ? QDate(dateField.left(4).toInt(), dateField.mid(4, 2).toInt(), dateField.mid(6, 2).toInt())
+               : QDate();
     if (!date.isValid() || date < QDate(1950, 1, 1) || date > QDate(2049, 12, 31))
         return QStringLiteral("'%1' är inget giltigt datum").arg(dateField);
     if (date > today)
