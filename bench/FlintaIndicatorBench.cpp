@@ -95,7 +95,7 @@ void WeighingFileThroughTheFetch(benchmark::State &state)
         state.PauseTiming();
         h.empty();
         state.ResumeTiming();
-        if (Flinta::ReadIndicatorWeighings(h.db->HerdConnection(), h.file, QDate(2024, 6, 20)) != WeighedCount)
+        if (Flinta::ReadIndicatorWeighings(h.db->HerdConnection(), h.file, QDate(2024, 6, 20)).Stored != WeighedCount)
             state.SkipWithError("count");
     }
 }

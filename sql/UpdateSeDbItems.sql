@@ -2234,6 +2234,11 @@ LEFT JOIN dv_indpmfod r2 ON r2.IDFODID = a.IDFODID AND r2.IDPNR = t.IDPNR2;
 -- Tables that hold exactly one row get it here, with the defaults of their columns.
 INSERT INTO yr_besjourn (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM yr_besjourn);
 INSERT INTO yr_dje (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM yr_dje);
+-- The animal-unit bands and factors that "Djurenhetsberäkning" shows (no window sets them):
+-- up to 6 months 0.0, over 6 up to 24 months 0.6, over 24 months 1.0; values a row already
+-- has stay.
+UPDATE yr_dje SET AALDER = COALESCE(AALDER, 6), BALDER = COALESCE(BALDER, 24), AFAKTOR = COALESCE(AFAKTOR, 0),
+    BFAKTOR = COALESCE(BFAKTOR, 0.6), CFAKTOR = COALESCE(CFAKTOR, 1);
 INSERT INTO um_besvar (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM um_besvar);
 INSERT INTO dv_besvar (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_besvar);
 INSERT INTO dv_besupp (rowid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dv_besupp);

@@ -125,6 +125,8 @@ public:
     // close ends "Stäng alla".
     void CloseActiveChild();
     void CloseAllChildren();
+    // The tab set holds one tab per child window, tied to the window itself; its text
+    // follows the window's caption.
     void UpdateTabSet(QWidget *form);
     void RemoveTab(QWidget *form);
     // A click on a tab: that window is maximised, and the side windows it had shown come
@@ -170,6 +172,8 @@ protected:
 
 private:
     void childActivated(QMdiSubWindow *sub);
+    // The tab of the window; -1 when it has none.
+    int tabOf(const QObject *form) const;
     void layoutStatusPanels();
 
     QMdiArea *m_mdiArea = nullptr;

@@ -18,7 +18,22 @@
 
 QMdiSubWindow *TMainFrame::AddChildWindow(TMainChildForm *form)
 {
-    m_tabSet->addTab(form->windowTitle());
+    // A tab belongs to its window, not to its caption: a window may change its caption
+    // after it opened, and two windows may share one.
+    const int tab = m_tabSet->addTab(form->windowTitle());
+    m_tabSet->setTabData(tab, QVariant::fromValue(static_cast<QObject *>(form)));
+    connect(form, &QWidget::windowTitleChanged, m_tabSet, [this, form](const QString &title) {
+        const int at = tabOf(form);
+        if (at >= 0)
+            m_tabSet->setTabText(at, title);
+    });
+    // A window that goes without its close event still takes its tab along.
+    connect(form, &QObject::destroyed, m_tabSet, [this](QObject *gone) {
+        const int at = tabOf(gone);
+        if (at >= 0)
+            m_tabSet->removeTab(at);
+        m_tabSet->setVisible(m_tabSet->count() > 0);
+    });
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     UpdateTabSet(form);
@@ -137,13 +152,28 @@ bool TMainFrame::CanLeaveActiveChild()
     }
 }
 
+int TMainFrame::tabOf(const QObject *form) const
+{
+    if (!form)
+        return -1;
+    // A sub-window stands for the window inside it.
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(form);
+    const QObject *window = sub ? sub->widget() : form;
+    for (int i = 0; i < m_tabSet->count(); ++i)
+        if (m_tabSet->tabData(i).value<QObject *>() == window)
+            return i;
+    // A tab added without its window is known by its caption alone.
+    if (const auto *widget = qobject_cast<const QWidget *>(form))
+        for (int i = 0; i < m_tabSet->count(); ++i)
+            if (!m_tabSet->tabData(i).isValid() && m_tabSet->tabText(i) == widget->windowTitle())
+                return i;
+    return -1;
+}
+
 void TMainFrame::UpdateTabSet(QWidget *form)
 {
-    if (form && m_tabSet->count() > 0) {
-        int found = -1;
-        for (int i = m_tabSet->count() - 1; i >= 0; --i)
-            if (m_tabSet->tabText(i) == form->windowTitle())
-                found = i;
+    if (form) {
+        const int found = tabOf(form);
         if (found >= 0)
             m_tabSet->setCurrentIndex(found);
     }
@@ -152,13 +182,10 @@ void TMainFrame::UpdateTabSet(QWidget *form)
 
 void TMainFrame::RemoveTab(QWidget *form)
 {
-    if (m_tabSet->currentIndex() < 0)
-        return;
-    for (int i = 0; i < m_tabSet->count(); ++i)
-        if (m_tabSet->tabText(i) == form->windowTitle()) {
-            m_tabSet->removeTab(i);
-            break;
-        }
+    const int found = tabOf(form);
+    if (found >= 0)
+        m_tabSet->removeTab(found);
+    m_tabSet->setVisible(m_tabSet->count() > 0);
 }
 
 void TMainFrame::TabSetClick(int index)
@@ -179,10 +206,10 @@ void TMainFrame::TabSetClick(int index)
             return;
         }
     }
-    const QString caption = m_tabSet->tabText(index);
+    const QObject *form = m_tabSet->tabData(index).value<QObject *>();
     try {
         for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-            if (sub->windowTitle() != caption)
+            if (sub->widget() != form)
                 continue;
             QApplication::setOverrideCursor(Qt::WaitCursor);
             sub->showMaximized();
@@ -250,10 +277,14 @@ bool TMainFrame::CheckBrowseMode()
     if (!data)
         return true;
     try {
-        if (m_navigable && data == m_navigable.get() && m_navigable->Data())
-            m_navigable->Data()->checkBrowseMode();
-        else if (data->Editing())
+        // A closed data set holds no edit to save (a window may open its table only once
+        // an animal is chosen).
+        if (m_navigable && data == m_navigable.get() && m_navigable->Data()) {
+            if (m_navigable->Data()->isActive())
+                m_navigable->Data()->checkBrowseMode();
+        } else if (data->Editing()) {
             data->Post();
+        }
         return !data->Editing();
     } catch (...) {
         LogCurrentFailure(QStringLiteral("Spara raden"));

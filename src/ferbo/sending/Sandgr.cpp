@@ -11,6 +11,7 @@
 #include "SendFields.h"
 #include "SqliteDb.h"
 #include "TavoDef.h"
+#include "TextRoom.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -50,6 +51,7 @@ TSandGrDlg::TSandGrDlg(TGlobals &globals, TDataModule1 *data, QWidget *parent)
     setObjectName(QStringLiteral("SandGrDlg"));
     setWindowTitle(QStringLiteral("Sändning till CDB/Dravell"));
     buildControls();
+    MakeRoomForAccents(this); // "Öppna websida" keeps the dots of its Ö
 
     // The data module's tables are open whenever a herd is; they are opened here only
     // when they are not, so that the windows behind the dialog keep their rows.

@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+#include <vector>
+
 namespace Flinta {
 
 bool TDigitsOnly::eventFilter(QObject *watched, QEvent *event)
@@ -188,8 +191,23 @@ void SetUpAnalysGrid(QTableView *grid, DataSetModel *model, const TAnalysColumn 
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     const int charWidth = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    std::vector<int> least;
     for (int i = 0; i < count; ++i)
-        grid->setColumnWidth(i, (columns[i].Width + 2) * charWidth);
+        least.push_back((columns[i].Width + 2) * charWidth);
+    // A column is its width in characters, or wider where its title or the texts of the
+    // rows read need more: nothing is cut or shortened.
+    const auto fit = [grid, least] {
+        for (int i = 0; i < int(least.size()); ++i)
+            grid->setColumnWidth(i, std::max({least[size_t(i)], grid->horizontalHeader()->sectionSizeHint(i),
+                                              static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(i)}));
+    };
+    fit();
+    // The grid may be set up again with other columns: the fitting of the earlier set goes.
+    delete grid->findChild<QObject *>(QStringLiteral("columnFitter"), Qt::FindDirectChildrenOnly);
+    auto *fitter = new QObject(grid);
+    fitter->setObjectName(QStringLiteral("columnFitter"));
+    QObject::connect(model, &QAbstractItemModel::modelReset, fitter, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, fitter, fit);
 }
 
 } // namespace Flinta

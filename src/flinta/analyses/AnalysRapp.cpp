@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "PReport.h"
 #include "ReportCanvas.h"
+#include "SwedishFormat.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -27,6 +28,9 @@ QString cellText(const QVariant &v)
         return v.toDate().toString(Qt::ISODate);
     return v.toString();
 }
+
+// The inner margin of a cell on each side, millimetres.
+constexpr double AnalysCellMargin = 2;
 
 // The state of one run: the columns, the rows in print order and the running sums.
 class AnalysReportRun {
@@ -94,22 +98,65 @@ public:
 
 private:
     bool chosen(int groups) const { return (m_in.Groups & groups) != 0; }
+    // A left-aligned column after the first gets an empty column one unit wide before it.
+    static bool hasSpacer(const PReport::ReportColumn &column)
+    {
+        return column.idColumn > 0 && column.colJust == QLatin1String("L");
+    }
+
+    // The width of each column: its catalogue width at the font size, widened where its
+    // heading or its widest cell would not fit inside the margins, so that no text runs
+    // into the next column. Measured once for the run.
+    void fitColumns()
+    {
+        if (!m_widths.empty())
+            return;
+        m_tableWidth = 0;
+        const ReportFontSpec font = m_canvas.font();
+        const double unit = m_d / 10.0;
+        std::vector<double> widest(m_columns.size(), 0.0);
+        m_canvas.setFont(QStringLiteral("Arial"), m_d);
+        m_canvas.setBold(true);
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            widest[i] = std::max(m_canvas.textWidth(m_columns[i].header1), m_canvas.textWidth(m_columns[i].header2));
+        m_canvas.setBold(false);
+        for (int row : rowOrder())
+            for (std::size_t i = 0; i < m_columns.size(); ++i)
+                widest[i] = std::max(widest[i], m_canvas.textWidth(cell(row, m_columns[i].idColumn)));
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            m_widths.push_back(std::max(m_columns[i].colWidth * unit, widest[i] + 2 * AnalysCellMargin + 0.5));
+            m_tableWidth += m_widths.back() + (hasSpacer(m_columns[i]) ? unit : 0);
+        }
+        m_canvas.setFont(font);
+    }
+
+public:
+    // The width of the whole table, spacers included, in millimetres.
+    double TableWidth()
+    {
+        fitColumns();
+        return m_tableWidth;
+    }
+
+private:
 
     void headings()
     {
+        fitColumns();
         m_canvas.clearTabs();
         QString line1, line2;
         const double unit = m_d / 10.0;
-        for (const PReport::ReportColumn &column : m_columns) {
-            if (column.idColumn > 0 && column.colJust == QLatin1String("L")) {
-                m_canvas.setTab(ReportCanvas::NA, ReportAlign::Left, unit, 2);
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const PReport::ReportColumn &column = m_columns[i];
+            if (hasSpacer(column)) {
+                m_canvas.setTab(ReportCanvas::NA, ReportAlign::Left, unit, AnalysCellMargin);
                 line1 += QLatin1Char('\t');
                 line2 += QLatin1Char('\t');
             }
             const ReportAlign align = column.colJust == QLatin1String("R")   ? ReportAlign::Right
                                       : column.colJust == QLatin1String("C") ? ReportAlign::Center
                                                                              : ReportAlign::Left;
-            m_canvas.setTab(ReportCanvas::NA, align, column.colWidth * unit, 2);
+            m_canvas.setTab(ReportCanvas::NA, align, m_widths[i], AnalysCellMargin);
             line1 += QLatin1Char('\t') + column.header1;
             line2 += QLatin1Char('\t') + column.header2;
         }
@@ -208,6 +255,8 @@ private:
     TAnalysReportInput m_in;
     int m_d = 10;
     std::vector<PReport::ReportColumn> m_columns;
+    std::vector<double> m_widths; // millimetres, by catalogue column
+    double m_tableWidth = 0;
     int m_printed = 0;
 };
 
@@ -243,22 +292,29 @@ void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool
         onRow();
     if (canvas.linesLeft() < 2)
         canvas.newPage();
-    if (shading)
-        canvas.setTabShade(printed % 2 == 1 ? 5 : 0);
-    else if (printed > 0 && (canvas.lineNum() - 2) % 5 == 0)
+    if (shading) {
+        // Every second row is shaded over the width of all its columns at once, before any
+        // of its text: shading drawn cell by cell would cover the end of a text that
+        // reaches into the next cell.
+        const QList<ReportTab> &tabs = canvas.tabs();
+        if (printed % 2 == 1 && !tabs.isEmpty()) {
+            const double top = canvas.yPos() - canvas.fontAscent();
+            canvas.shadeRect(tabs.first().left, top, tabs.last().left + tabs.last().width, top + canvas.lineHeight(), 5);
+        }
+    } else if (printed > 0 && (canvas.lineNum() - 2) % 5 == 0) {
         canvas.println(QString());
+    }
     canvas.println(line);
     ++printed;
-    canvas.setTabShade(0);
 }
 
 QString AverageText(double total, int rows)
 {
     const double average = rows > 0 ? std::round(total / rows * 100.0) / 100.0 : 0.0;
-    return QString::number(average, 'f', 2);
+    return SwedishFormat::Number(average, 2);
 }
 
-void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input)
+double PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input)
 {
     auto run = std::make_shared<AnalysReportRun>(canvas, input);
     canvas.setUnits(ReportCanvas::Units::Millimetres);
@@ -268,6 +324,14 @@ void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input)
     canvas.onBeforePrint = [&canvas] { canvas.statusLines() = QStringList{QString(), QString()}; };
     canvas.onPrintHeader = [run] { run->header(); };
     canvas.onPrint = [run] { run->body(); };
+    return run->TableWidth();
+}
+
+void ChooseAnalysOrientation(ReportCanvas &canvas, bool landscape, double tableWidth)
+{
+    canvas.setOrientation(QPageLayout::Portrait);
+    const bool fitsUpright = tableWidth <= canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight();
+    canvas.setOrientation(landscape || !fitsUpright ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 // ---- The report window ----------------------------------------------------------------------
@@ -283,8 +347,7 @@ void TAnalysRappForm::runReport(ReportCanvas &canvas)
 {
     Input.ReportDate = ReportDate;
     Input.Groups = Groups;
-    PrepareAnalysReport(canvas, Input);
-    canvas.setOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    ChooseAnalysOrientation(canvas, Landscape, PrepareAnalysReport(canvas, Input));
     canvas.setStatusFormat(QStringLiteral("Redigerar sida %p"));
     canvas.setStatusLabel(lblStatus);
     std::unique_ptr<QPrinter> printer;

@@ -38,8 +38,13 @@ struct TAnalysReportInput {
 };
 
 // Connects the report's events to the canvas: page header (title, herd, date lines,
-// column headings), body rows and summary line.
-void PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input);
+// column headings), body rows and summary line. Each column is as wide as its catalogue
+// width at the font size, or wider where its heading or widest cell needs it. Returns the
+// width of the table in millimetres.
+double PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input);
+// The page lies as chosen, or on its side when the table is wider than an upright page
+// leaves between its margins: columns past the paper's edge would be lost.
+void ChooseAnalysOrientation(ReportCanvas &canvas, bool landscape, double tableWidth);
 
 // The top of a page of the herd's list reports in the font size: the herd's name and today
 // on the first line, the herd line and the page number on the second, the title centred
@@ -48,12 +53,13 @@ void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herd
                          const QString &herdLine, const QString &title);
 
 // Prints one body row of a list report: the status and the row callback first, a new
-// page when fewer than two lines are left, then with shading every other row shaded,
-// without it a blank line after each five rows. printed counts the rows so far.
+// page when fewer than two lines are left, then with shading every other row shaded
+// under its text across all its columns, without it a blank line after each five rows.
+// printed counts the rows so far. The tab stops are in millimetres.
 void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
                   const QString &line);
 
-// The average of a total over the rows as printed: rounded to 2 decimals, "0.00" form.
+// The average of a total over the rows as printed: rounded to 2 decimals, "0,00" form.
 QString AverageText(double total, int rows);
 
 class TAnalysRappForm : public TReportStatusForm {

@@ -35,6 +35,46 @@ struct JournalRow {
 
 } // namespace
 
+TAnimalUnitFactors ReadAnimalUnitFactors(const QSqlDatabase &herd)
+{
+    TAnimalUnitFactors factors;
+    QSqlQuery row = SelectBound(herd, QStringLiteral("SELECT AALDER, BALDER, AFAKTOR, BFAKTOR, CFAKTOR FROM yr_dje"
+                                                     " ORDER BY rowid LIMIT 1"));
+    if (!row.next())
+        return factors;
+    if (!row.value(0).isNull())
+        factors.AgeA = row.value(0).toInt();
+    if (!row.value(1).isNull())
+        factors.AgeB = row.value(1).toInt();
+    if (!row.value(2).isNull())
+        factors.FactorA = row.value(2).toDouble();
+    if (!row.value(3).isNull())
+        factors.FactorB = row.value(3).toDouble();
+    if (!row.value(4).isNull())
+        factors.FactorC = row.value(4).toDouble();
+    return factors;
+}
+
+TAnimalUnits AnimalUnitTotals(const TAnimalUnitBands &bands, const TAnimalUnitFactors &factors, qint64 periodDays,
+                              double ewes, double area)
+{
+    TAnimalUnits result;
+    if (periodDays > 0) {
+        result.UnitsA = factors.FactorA * (double(bands.DaysA) / double(periodDays));
+        result.UnitsB = factors.FactorB * (double(bands.DaysB) / double(periodDays));
+        result.UnitsC = factors.FactorC * (double(bands.DaysC) / double(periodDays));
+    }
+    result.AnimalsA = bands.AnimalsA;
+    result.AnimalsB = bands.AnimalsB;
+    result.AnimalsC = bands.AnimalsC;
+    result.EweUnits = ewes * 0.15;
+    result.Ewes = int(std::lround(ewes));
+    result.Total = result.UnitsA + result.UnitsB + result.UnitsC + result.EweUnits;
+    // A herd without a registered area has no units per hectare.
+    result.PerHectare = area > 0 ? result.Total / area : 0;
+    return result;
+}
+
 QDate AgeLimitDate(int months, const QDate &birth)
 {
     return birth.addDays(1).addMonths(months);
@@ -63,20 +103,7 @@ void AnimalUnitPeriodDays(TAnimalUnitBands &b, const QDate &departure, const QDa
 TAnimalUnits CalcAnimalUnits(const QSqlDatabase &herd, const QDate &start, const QDate &end, double area,
                              double ewes, QProgressBar *progress)
 {
-    TAnimalUnits result;
-    int ageA = 0, ageB = 0;
-    double factorA = 0, factorB = 0, factorC = 0;
-    {
-        QSqlQuery dje = SelectBound(herd, QStringLiteral("SELECT AALDER, BALDER, AFAKTOR, BFAKTOR, CFAKTOR FROM yr_dje"
-                                                         " ORDER BY rowid LIMIT 1"));
-        if (dje.next()) {
-            ageA = dje.value(0).toInt();
-            ageB = dje.value(1).toInt();
-            factorA = dje.value(2).toDouble();
-            factorB = dje.value(3).toDouble();
-            factorC = dje.value(4).toDouble();
-        }
-    }
+    const TAnimalUnitFactors factors = ReadAnimalUnitFactors(herd);
     const QString startText = start.toString(Qt::ISODate);
     const QString endText = end.toString(Qt::ISODate);
 
@@ -144,8 +171,8 @@ TAnimalUnits CalcAnimalUnits(const QSqlDatabase &herd, const QDate &start, const
     bands.PeriodStart = start;
     bands.PeriodEnd = end;
     for (const Animal &animal : list) {
-        bands.LimitA = AgeLimitDate(ageA, animal.birth);
-        bands.LimitB = AgeLimitDate(ageB, animal.birth);
+        bands.LimitA = AgeLimitDate(factors.AgeA, animal.birth);
+        bands.LimitB = AgeLimitDate(factors.AgeB, animal.birth);
         if (animal.calvings >= 1 && animal.calvings <= 98) {
             const QDate first = firstCalving.value(animal.key);
             if (first.isValid() && first < bands.LimitB)
@@ -175,21 +202,7 @@ TAnimalUnits CalcAnimalUnits(const QSqlDatabase &herd, const QDate &start, const
         }
     }
 
-    const double periodDays = double(start.daysTo(end) + 1);
-    if (periodDays > 0) {
-        result.UnitsA = factorA * (double(bands.DaysA) / periodDays);
-        result.UnitsB = factorB * (double(bands.DaysB) / periodDays);
-        result.UnitsC = factorC * (double(bands.DaysC) / periodDays);
-    }
-    result.AnimalsA = bands.AnimalsA;
-    result.AnimalsB = bands.AnimalsB;
-    result.AnimalsC = bands.AnimalsC;
-    result.EweUnits = ewes * 0.15;
-    result.Ewes = int(std::lround(ewes));
-    result.Total = result.UnitsA + result.UnitsB + result.UnitsC + result.EweUnits;
-    // A herd without a registered area has no units per hectare.
-    result.PerHectare = area > 0 ? result.Total / area : 0;
-    return result;
+    return AnimalUnitTotals(bands, factors, start.daysTo(end) + 1, ewes, area);
 }
 
 } // namespace Flinta

@@ -378,8 +378,7 @@ void TAntDeklDlg::bbnCalcClick()
                               double total = 0;
                               for (int r = 0; r < rows; ++r)
                                   total += cdsAntal->valueAt(r, f).toDouble();
-                              FooterAntal->SetText(QString::fromLatin1(field),
-                                                   QLocale().toString(AverageText(total, rows).toDouble(), 'f', 2));
+                              FooterAntal->SetText(QString::fromLatin1(field), AverageText(total, rows));
                           }
                           cdsDjur->first();
                           bbnPrint->setEnabled(true);

@@ -10,6 +10,7 @@
 #include "Main.h"
 #include "Scaler.h"
 #include "SqliteDb.h"
+#include "SwedishFormat.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -29,12 +29,10 @@ namespace Flinta {
 
 double EndastFloatValue(const QString &text, bool *ok)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool converted = false;
-    const double value = t.toDouble(&converted);
+    double value = 0;
+    const bool converted = SwedishFormat::ParseNumber(text, value) && std::isfinite(value);
     if (ok)
-        *ok = converted && std::isfinite(value);
+        *ok = converted;
     return converted ? value : 0.0;
 }
 
@@ -46,11 +44,22 @@ bool AnimalUnitsAboveLimit(double perHectare)
 
 void UppdatDjE(const QSqlDatabase &herd, const QString &from, const QString &to, double area)
 {
+    // A row without band limits or factors gets the standard ones, which the calculation
+    // has used for it.
+    const TAnimalUnitFactors standard;
+    const QVariantList values{from, to, area, standard.AgeA, standard.AgeB, standard.FactorA, standard.FactorB,
+                              standard.FactorC};
     const QVariant rows = SqliteDb::selectValue(herd, QStringLiteral("SELECT COUNT(*) FROM yr_dje"));
     if (rows.toInt() == 0)
-        SqliteDb::exec(herd, QStringLiteral("INSERT INTO yr_dje (DAFROM, DATOM, AREAL) VALUES (?, ?, ?)"), {from, to, area});
+        SqliteDb::exec(herd, QStringLiteral("INSERT INTO yr_dje (DAFROM, DATOM, AREAL, AALDER, BALDER, AFAKTOR, BFAKTOR,"
+                                            " CFAKTOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       values);
     else
-        SqliteDb::exec(herd, QStringLiteral("UPDATE yr_dje SET DAFROM = ?, DATOM = ?, AREAL = ?"), {from, to, area});
+        SqliteDb::exec(herd, QStringLiteral("UPDATE yr_dje SET DAFROM = ?, DATOM = ?, AREAL = ?,"
+                                            " AALDER = COALESCE(AALDER, ?), BALDER = COALESCE(BALDER, ?),"
+                                            " AFAKTOR = COALESCE(AFAKTOR, ?), BFAKTOR = COALESCE(BFAKTOR, ?),"
+                                            " CFAKTOR = COALESCE(CFAKTOR, ?)"),
+                       values);
 }
 
 TRegDjeDlg::TRegDjeDlg(TMainForm &mainForm)
@@ -88,6 +97,8 @@ TRegDjeDlg::TRegDjeDlg(TMainForm &mainForm)
         input->addWidget(label, row, 0);
         input->addWidget(f.field, row++, 1);
     }
+    // The fields keep the width of a date; the rest of the row stays empty.
+    input->setColumnStretch(2, 1);
 
     const auto result = [this](const char *name) {
         auto *label = new QLabel(this);
@@ -128,6 +139,7 @@ TRegDjeDlg::TRegDjeDlg(TMainForm &mainForm)
     table->addWidget(Label5, row++, 2);
     table->addWidget(new QLabel(QStringLiteral("Djurenheter/Ha"), this), row, 0, 1, 2);
     table->addWidget(Label7, row++, 2);
+    table->setColumnStretch(4, 1);
     auto *note = new QLabel(QStringLiteral("OBS! Varje djur kan förekomma i\nflera grupper vid beräkning på \ndatumintervall!"),
                             this);
 
@@ -199,7 +211,7 @@ void TRegDjeDlg::ChildActivate(QObject *sender)
             DaTom->setText(q.value(1).toString().left(10));
             Dafrom->ApplyText();
             DaTom->ApplyText();
-            areal->setText(q.value(2).isNull() ? QString() : QString::number(q.value(2).toDouble()));
+            areal->setText(q.value(2).isNull() ? QString() : SwedishFormat::NumberTrimmed(q.value(2).toDouble(), 4));
         }
     } catch (const std::exception &error) {
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
@@ -298,8 +310,7 @@ void TRegDjeDlg::bbnCalcClick()
         const TAnimalUnits units = CalcAnimalUnits(m_main.Settings().Db().HerdConnection(), from, to,
                                                    EndastFloatValue(areal->text(), nullptr),
                                                    EndastFloatValue(antack->text(), nullptr), ProgressBar1);
-        const QLocale locale;
-        const auto fixed = [&locale](double v) { return locale.toString(v, 'f', 4); };
+        const auto fixed = [](double v) { return SwedishFormat::Number(v, 4); };
         lv0->setText(fixed(units.UnitsA));
         lv6->setText(fixed(units.UnitsB));
         lv24->setText(fixed(units.UnitsC));

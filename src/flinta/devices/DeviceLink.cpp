@@ -34,6 +34,13 @@ bool copyDeviceFile(const QString &source, const QString &target)
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
+// The device folder, made when it does not exist yet: a new installation has none until
+// the first exchange. False when there is none and it cannot be made.
+bool deviceFolderReady(const QString &folder)
+{
+    return !folder.isEmpty() && (QFileInfo(folder).isDir() || QDir().mkpath(folder));
+}
+
 } // namespace
 
 TDeviceLink::~TDeviceLink() = default;
@@ -60,7 +67,7 @@ quint8 TFolderDeviceLink::TransmitToDH(quintptr, const QByteArray &inFile, const
     if (!QFileInfo::exists(source))
         return dhInFileMissing;
     const QString folder = Folder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!deviceFolderReady(folder))
         return dhNotFound;
     if (!copyDeviceFile(source, QDir(folder).filePath(QFileInfo(source).fileName())))
         return dhAborted;
@@ -75,7 +82,7 @@ quint8 TFolderDeviceLink::TransmitToDH(quintptr, const QByteArray &inFile, const
 quint8 TFolderDeviceLink::ReceiveFromDH(quintptr, const QByteArray &outFile, int)
 {
     const QString folder = Folder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!deviceFolderReady(folder))
         return dhNotFound;
     const QString target = QFile::decodeName(outFile);
     const QString source = QDir(folder).filePath(QFileInfo(target).fileName());
@@ -91,7 +98,7 @@ quint8 TFolderDeviceLink::TransmitToIndicator(quintptr, const QByteArray &file, 
     if (!QFileInfo::exists(source))
         return wmInFileMissing;
     const QString folder = Folder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!deviceFolderReady(folder))
         return wmNotFound;
     return copyDeviceFile(source, QDir(folder).filePath(QFileInfo(source).fileName())) ? 0 : wmAborted;
 }
@@ -99,7 +106,7 @@ quint8 TFolderDeviceLink::TransmitToIndicator(quintptr, const QByteArray &file, 
 quint8 TFolderDeviceLink::ReceiveFromIndicator(quintptr, const QByteArray &file, quint8)
 {
     const QString folder = Folder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!deviceFolderReady(folder))
         return wmNotFound;
     const QString target = QFile::decodeName(file);
     const QString source = QDir(folder).filePath(QFileInfo(target).fileName());
@@ -125,6 +132,26 @@ quintptr DeviceWindowHandle()
 int ShowDeviceMessage(QString text, TMsgDlgType kind, int buttons)
 {
     return ShowMessageBox(text.replace(QLatin1Char('\r'), QLatin1Char('\n')), kind, buttons);
+}
+
+QString SkippedLinesMessage(const QList<TSkippedLine> &skipped)
+{
+    if (skipped.isEmpty())
+        return QString();
+    // A whole file of bad lines must not make a box taller than the screen.
+    constexpr int shown = 20;
+    QString text = QStringLiteral("Följande rader lästes inte in:");
+    for (int i = 0; i < skipped.size() && i < shown; ++i)
+        text += QStringLiteral("\nRad %1: %2").arg(skipped.at(i).LineNo).arg(skipped.at(i).Reason);
+    if (skipped.size() > shown)
+        text += QStringLiteral("\n... och %1 rader till").arg(skipped.size() - shown);
+    return text;
+}
+
+void ShowSkippedLines(const QList<TSkippedLine> &skipped)
+{
+    if (!skipped.isEmpty())
+        ShowDeviceMessage(SkippedLinesMessage(skipped), mtWarning, mbOK);
 }
 
 } // namespace Flinta

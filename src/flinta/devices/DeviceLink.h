@@ -7,11 +7,13 @@
 // The link that is always installed exchanges the device files through a device folder
 // (ferbo.ini [DeviceLink] Folder, default the folder "enheter" in the data folder): a
 // send copies the send file there, a fetch copies the device's result file from there.
-// The program therefore starts and runs without any device; a missing folder is a device
-// that cannot be found. Tests install a link of their own.
+// The program therefore starts and runs without any device; a folder that does not exist
+// yet is made at the first exchange, and one that cannot be made is a device that cannot
+// be found. Tests install a link of their own.
 #include "Globals.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -65,5 +67,18 @@ quintptr DeviceWindowHandle();
 
 // A message box of the device exchanges; a "\r" of the text breaks the line.
 int ShowDeviceMessage(QString text, TMsgDlgType kind, int buttons);
+
+// A line of a fetched device file that was not stored, by its line number (from 1), and
+// why, in the words the farmer reads.
+struct TSkippedLine {
+    int LineNo = 0;
+    QString Reason;
+};
+// The message that ends a fetch which left lines out: "Följande rader lästes inte in:"
+// and a line "Rad n: reason" for each, the first 20 of them and then how many more; an
+// empty text when nothing was left out.
+QString SkippedLinesMessage(const QList<TSkippedLine> &skipped);
+// Shows that message as a warning when lines were left out.
+void ShowSkippedLines(const QList<TSkippedLine> &skipped);
 
 } // namespace Flinta

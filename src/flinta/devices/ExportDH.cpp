@@ -6,6 +6,7 @@
 #include "EmmCom.h"
 #include "ExtUtils.h"
 #include "Globals.h"
+#include "TextRoom.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -71,6 +72,7 @@ TExportDHDlg::TExportDHDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    FitWidthToTitle(this);
     connect(bbnOk, &QPushButton::clicked, this, &TExportDHDlg::bbnOkClick);
     connect(bbnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "IniFile.h"
 #include "LumoHtmlHelp.h"
+#include "TextRoom.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,6 +35,7 @@ TExportWMDlg::TExportWMDlg(QWidget *parent) : QDialog(parent)
     auto *sexes = new QVBoxLayout(gbxSelectKoen);
     sexes->addWidget(chkHandjur);
     sexes->addWidget(chkHondjur);
+    FitWidthToTitle(this);
     QHBoxLayout *buttons = OkCancelButtonRow(this, bbnOk, bbnCancel);
     bbnHelp = new QPushButton(QStringLiteral("&Hjälp"), this);
     bbnHelp->setObjectName(QStringLiteral("bbnHelp"));

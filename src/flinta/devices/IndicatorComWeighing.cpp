@@ -1,6 +1,7 @@
 // The weighing window's exchange with the weighing indicator: "S&änd..." sends the
 // present animals (wmin.txt), "Hä&mta..." fetches the weighings (wmout.txt) and stores
 // them with their queue rows (IndicatorComExchange.h).
+#include "Clock.h"
 #include "DbDef.h"
 #include "DeviceLink.h"
 #include "ExportWM.h"
@@ -81,9 +82,9 @@ void TRegVMHDlg::bbnImportClick()
         ShowDeviceMessage(QStringLiteral("Hämtningen misslyckades: ") + text, mtError, mbOK);
         return;
     }
-    int count = 0;
+    TIndicatorFetch fetch;
     try {
-        count = ReadIndicatorWeighings(m_db.HerdConnection(), file, QDate::currentDate());
+        fetch = ReadIndicatorWeighings(m_db.HerdConnection(), file, Clock::Today());
     } catch (const std::exception &error) {
         // Nothing of the file was stored.
         ShowDeviceMessage(QString::fromUtf8(error.what()), mtError, mbOK);
@@ -91,9 +92,10 @@ void TRegVMHDlg::bbnImportClick()
         return;
     }
     ShowDeviceMessage(QStringLiteral("Hämtningen är klar"), mtInformation, mbOK);
-    ShowDeviceMessage(count == 0 ? QStringLiteral("Inga vägningar inlästa!")
-                                 : QString::number(count) + QStringLiteral(" vägningar inlästa!"),
+    ShowDeviceMessage(fetch.Stored == 0 ? QStringLiteral("Inga vägningar inlästa!")
+                                        : QString::number(fetch.Stored) + QStringLiteral(" vägningar inlästa!"),
                       mtInformation, mbOK);
+    ShowSkippedLines(fetch.Skipped);
     ShowHistory();
 }
 

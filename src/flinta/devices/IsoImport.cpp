@@ -146,6 +146,7 @@ void TIsoImportDlg::bbnOkClick()
     update.hide();
     m_largest = largest;
     ShowDeviceMessage(QStringLiteral("Hämtningen är avslutad!"), mtInformation, mbOK);
+    ShowSkippedLines(update.SkippedLines);
     accept();
 }
 

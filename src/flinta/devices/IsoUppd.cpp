@@ -41,7 +41,9 @@ bool TIsoUppdDlg::ReadAdisFile(const QString &fileName, bool handheld, bool indi
         ProgressBar1->repaint();
     };
     update.AfterRow = AfterRow;
-    return update.Run(fileName, {handheld, individual, afterMorning, handheldYields}, largestMilkings);
+    const bool done = update.Run(fileName, {handheld, individual, afterMorning, handheldYields}, largestMilkings);
+    SkippedLines = update.Skipped;
+    return done;
 }
 
 } // namespace Flinta

@@ -23,6 +23,8 @@ public:
 
     QLabel *lblStatus;
     QProgressBar *ProgressBar1;
+    // The value lines the last read left out, with their reasons.
+    QList<TSkippedLine> SkippedLines;
 
     // Set by a test to make the writing fail after that many cow rows.
     std::function<void(int rowsWritten)> AfterRow;

@@ -5,7 +5,9 @@
 #include "DeviceLink.h"
 #include "ExtUtils.h"
 #include "Globals.h"
+#include "PrmRules.h"
 #include "SqliteDb.h"
+#include "SwedishFormat.h"
 #include "Unicode.h"
 
 #include <QDir>
@@ -16,6 +18,10 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace Flinta {
 
@@ -51,6 +57,32 @@ double AdisField(const QString &line, int first, int last)
     return ok ? value : 0;
 }
 
+bool AdisFieldIsNumber(const QString &line, int first, int last)
+{
+    const QStringView text = QStringView(line).mid(first - 1, last - first + 1).trimmed();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+namespace {
+
+// The fault of a line's yields: the first yield field that is no number, or a day's
+// total above what the test-milking window takes by hand.
+QString adisYieldFault(const QString &line, std::initializer_list<std::pair<int, int>> fields,
+                       const TAdisValueLine &v)
+{
+    const QString barnNo = QString::number(qlonglong(AdisField(line, 9, 12)));
+    for (const auto &[first, last] : fields)
+        if (!AdisFieldIsNumber(line, first, last))
+            return QStringLiteral("Löpnr %1: '%2' är ingen mjölkmängd")
+                .arg(barnNo, line.mid(first - 1, last - first + 1).trimmed());
+    if (YieldTooHigh(v.Morning, v.Midday, v.Evening))
+        return QStringLiteral("Löpnr %1: För hög total mjölkmängd (%2 kg)")
+            .arg(barnNo, SwedishFormat::Number(v.Morning + v.Midday + v.Evening, 1));
+    return QString();
+}
+
+} // namespace
+
 TAdisValueLine ReadAdisValueLine(const QString &line, const TAdisOptions &options, int largestMilkings)
 {
     TAdisValueLine v;
@@ -64,11 +96,13 @@ TAdisValueLine ReadAdisValueLine(const QString &line, const TAdisOptions &option
         v.BottleB = AdisField(line, 43, 57);
         v.BottleC = AdisField(line, 58, 72);
         v.Milkings = int(v.Morning > 0) + int(v.Midday > 0) + int(v.Evening > 0);
+        v.Fault = adisYieldFault(line, {{13, 17}, {18, 22}, {23, 27}}, v);
         return v;
     }
     if (!options.Individual) {
         // The latest 7-day mean is the day's yield; it counts no milkings.
         v.Evening = RoundToDecimals(1, AdisField(line, 43, 46) / 100.0L);
+        v.Fault = adisYieldFault(line, {{43, 46}}, v);
         return v;
     }
     const double yield2 = (options.AfterMorning ? AdisField(line, 33, 37) : AdisField(line, 18, 22)) / 10;
@@ -81,6 +115,10 @@ TAdisValueLine ReadAdisValueLine(const QString &line, const TAdisOptions &option
     } else {
         v.Evening = yield2;
     }
+    if (options.AfterMorning)
+        v.Fault = adisYieldFault(line, {{13, 17}, {33, 37}, {38, 42}}, v);
+    else
+        v.Fault = adisYieldFault(line, {{13, 17}, {18, 22}, {23, 27}}, v);
     return v;
 }
 
@@ -99,6 +137,7 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
 {
     largestMilkings = 0;
     bool result = false;
+    Skipped.clear();
 
     // 1. The file and its four checks; nothing is written before they pass.
     QStringList lines;
@@ -172,7 +211,7 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
             continue;
         const TAdisValueLine v = ReadAdisValueLine(line, options, 0);
         const int barnNo = int(AdisField(line, 9, 12));
-        if (barnNo > 0 && anyFemale.contains(barnNo))
+        if (barnNo > 0 && anyFemale.contains(barnNo) && v.Fault.isEmpty())
             largestMilkings = std::max(largestMilkings, v.Milkings);
         result = true;
     }
@@ -218,6 +257,13 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
             }
             const int barnNo = int(AdisField(line, 9, 12));
             auto row = rows.find(barnNo);
+            const bool blocked = row != rows.end() && row->Blocked;
+            // Yields that would be written must be ones a hand could have entered; the
+            // cow keeps what she has rather than take a garbled or impossible figure.
+            if (!blocked && (!options.Handheld || options.HandheldYields) && !v.Fault.isEmpty()) {
+                Skipped.append({i + 1, v.Fault});
+                continue;
+            }
             if (row == rows.end()) {
                 RunPrepared(insert, {nextAnsist++, barnNo});
                 row = rows.insert(barnNo, {insert.lastInsertId().toLongLong(), false});
@@ -241,6 +287,7 @@ bool TAdisUpdate::Run(const QString &fileName, const TAdisOptions &options, int 
     } catch (const std::exception &error) {
         RollbackIfActive(transaction);
         largestMilkings = 0;
+        Skipped.clear();
         adisMessage(QStringLiteral("Fel har uppstått vid uppdatering av provmjölkningen:\r") +
                         QString::fromUtf8(error.what()),
                     mtError);

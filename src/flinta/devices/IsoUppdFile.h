@@ -7,6 +7,9 @@
 // The whole update is one transaction; the file is moved aside to its ".old" name only
 // after the commit, so a failure leaves the test and the file as they were and the fetch
 // can be repeated.
+#include "DeviceLink.h"
+
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -29,12 +32,18 @@ struct TAdisValueLine {
     double Morning = 0, Midday = 0, Evening = 0; // kg by the options and the largest milkings
     double BottleA = 0, BottleB = 0, BottleC = 0; // handheld only
     int Milkings = 0;             // the values of the line that count as milkings (before the herd check)
+    // Why the line's yields cannot be taken, as the test-milking window would refuse them
+    // by hand: a yield field that is no number of digits, or more than 99.9 kg in a day.
+    // Empty for a good line.
+    QString Fault;
 };
 
 // The value line after '?' became '0'; an empty text when the line is no value line.
 QString AdisValueLine(const QString &line);
 // The numbers of the columns (1-based, inclusive); text that is no number reads as 0.
 double AdisField(const QString &line, int first, int last);
+// Whether the columns hold a number as the device writes one: blank, or digits only.
+bool AdisFieldIsNumber(const QString &line, int first, int last);
 // A value line read under the options; the largest milkings of the file decide the
 // equipment's individual values.
 TAdisValueLine ReadAdisValueLine(const QString &line, const TAdisOptions &options, int largestMilkings);
@@ -48,8 +57,12 @@ public:
 
     // Reads the file into the test. Messages go to the program's message box; true when
     // at least one value line was processed. largestMilkings: the most milkings with a
-    // yield on one line of a female of the herd register.
+    // yield on one line of a female of the herd register. A cow line whose yields would
+    // be written but have a fault is left as it was and goes into Skipped.
     bool Run(const QString &fileName, const TAdisOptions &options, int &largestMilkings);
+
+    // The lines of the last run that were left out, with their reasons.
+    QList<TSkippedLine> Skipped;
 
     // Before the passes (the window shows itself) and at each 20th line (percent).
     std::function<void()> OnStart;

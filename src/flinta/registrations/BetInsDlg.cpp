@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,10 +79,10 @@ TBetInsDlg::TBetInsDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     DateEdit1 = NamedWidget(new TDateEdit(m_fieldPanel), "DateEdit1");
     ComboBoxIdbonr = NamedComboBox(m_fieldPanel, "ComboBoxIdbonr", true);
     ComboBoxIdbonr->lineEdit()->setMaxLength(4);
-    ComboBoxIdbonr->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxIdbonr));
+    AcceptOnlyDigits(ComboBoxIdbonr);
     ComboBoxTjm = NamedComboBox(m_fieldPanel, "ComboBoxTjm", true);
     ComboBoxTjm->lineEdit()->setMaxLength(4);
-    ComboBoxTjm->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxTjm));
+    AcceptOnlyDigits(ComboBoxTjm);
     LabelFoedId = NamedWidget(new QLabel(m_fieldPanel), "LabelFoedId");
 
     rgpSort = NamedWidget(new QGroupBox(QStringLiteral("Sortering"), this), "rgpSort");
@@ -353,7 +354,8 @@ void TBetInsDlg::DeleteTjm(const QString &number)
 
 bool TBetInsDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Coming back from a field's own drop-down list is no entering of the field.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == ComboBoxIdbonr)
             ComboBoxIdbonrEnter();
         else if (watched == ComboBoxTjm)
@@ -392,6 +394,8 @@ void TBetInsDlg::RunRegistration(const std::function<TBetResult()> &registration
     if (result.Registered) {
         m_mainForm.ShowRegistered();
         clearFields();
+    } else if (result.Failures.isEmpty()) {
+        m_mainForm.ClearStatus(); // nothing was written, nothing was wrong
     } else {
         ReportFailures(result);
     }
@@ -417,6 +421,8 @@ void TBetInsDlg::RunRemoval(
         return;
     if (!result.Ok())
         ReportFailures(result);
+    else
+        m_mainForm.ShowDeleted();
     clearFields();
     try {
         ShowRow({});

@@ -76,7 +76,7 @@ TMatingBullFields ReadMatingBullIdentity(const QString &id, const QString &kind)
         if (prefix != QLatin1String("SWE") && prefix != QLatin1String("SE "))
             fields.Association = prefix.trimmed();
         else
-            fields.Association = part == QLatin1String("00") ? QStringLiteral("SE") : StripLeadingZeros(part);
+            fields.Association = part == QLatin1String("00") ? QStringLiteral("SE") : part;
         fields.Herd = StripLeadingZeros(id.mid(5, 6));
         fields.EarNo = StripLeadingZeros(id.mid(12, 4));
     } else if (kind == QLatin1String("S")) {
@@ -174,6 +174,11 @@ bool HeatAccepted(const QString &text)
 bool ListValueAccepted(const QString &text, const QStringList &items)
 {
     return IsBlank(text) || items.contains(text);
+}
+
+bool AssociationAccepted(const QString &text, const QStringList &items)
+{
+    return ListValueAccepted(text, items) || items.contains(StripLeadingZeros(text));
 }
 
 int MatingEventKind(const QString &code)

@@ -25,8 +25,9 @@ QString StripLeadingZeros(const QString &text);
 TBullIdentity MatingBullIdentity(const QString &association, const QString &herd, const QString &earNo,
                                  const QString &breedCode, const QString &herdBook);
 
-// The fields a stored mating bull identity shows again; Breed is the breed code (0 for
-// none).
+// The fields a stored mating bull identity shows again: the association as its two digits
+// ("05"), "SE" or the country; herd and ear number without leading zeros; Breed is the
+// breed code (0 for none).
 struct TMatingBullFields {
     QString Association, Herd, EarNo, HerdBook;
     int Breed = 0;
@@ -62,6 +63,8 @@ QString TwoCharCodeOnExit(const QString &text, const QStringList &items, bool &o
 bool HeatAccepted(const QString &text);
 // Whether a typed text is blank or one of the list's entries.
 bool ListValueAccepted(const QString &text, const QStringList &items);
+// The same for an association, whose number may carry a leading zero ("05" for "5").
+bool AssociationAccepted(const QString &text, const QStringList &items);
 
 // The kind of event (KDINSBET) of a mating code: blank 2, "1"/"2" 5, "3" 3.
 int MatingEventKind(const QString &code);

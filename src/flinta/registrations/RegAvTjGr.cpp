@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -118,7 +119,10 @@ TRegAvTjGrDlg::TRegAvTjGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db
     cboFor = NamedComboBox(fields, "cboFor", true);
     cboFor->addItems(BullAssociationItems());
     cboFor->lineEdit()->setMaxLength(2);
-    cboFor->lineEdit()->installEventFilter(new TBullAssociationKeyFilter(cboFor));
+    // The keys reach the combo box, which hands them to its line edit past its filters.
+    auto *associationKeys = new TBullAssociationKeyFilter(cboFor);
+    cboFor->installEventFilter(associationKeys);
+    cboFor->lineEdit()->installEventFilter(associationKeys);
     clearCombo(cboFor);
     edtBes = NamedLineEdit(fields, "edtBes", 6, true);
     edtOnr = NamedLineEdit(fields, "edtOnr", 4, true);
@@ -386,6 +390,7 @@ QWidget *TRegAvTjGrDlg::controlOf(TBullField field) const
     case TBullField::Bes: return edtBes;
     case TBullField::Onr: return edtOnr;
     case TBullField::Ras1: return cboRas1;
+    case TBullField::Ras2: return cboRas2;
     case TBullField::Tjc: return edtTjc;
     case TBullField::KodNr: return edtKodNr;
     case TBullField::None: break;
@@ -434,7 +439,9 @@ void TRegAvTjGrDlg::bbnDeleteClick()
 
 bool TRegAvTjGrDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Coming back from a breed's own drop-down list is no entering: refilled then, the
+    // list would lose the choice just made in it.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == cboRas1 || watched == cboRas2) {
             fillBreedCombo(static_cast<QComboBox *>(watched));
         } else if (watched == cboFarg) {
@@ -449,7 +456,11 @@ bool TRegAvTjGrDlg::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (watched == cboRas1 || watched == cboRas2) {
             auto *combo = static_cast<QComboBox *>(watched);
-            selectComboText(combo, NormalizeBullBreedText(combo->currentText()));
+            try {
+                selectComboText(combo, NormalizeBullBreedText(combo->currentText()));
+            } catch (const std::exception &) {
+                // The breed list is gone while the windows are taken down: the text stays.
+            }
         }
     }
     return TMainChildForm::eventFilter(watched, event);

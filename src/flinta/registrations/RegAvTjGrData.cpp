@@ -89,8 +89,13 @@ TBullResult CheckBullEntry(const TBullEntry &entry)
         const TBullField focus = idFor.isEmpty() ? TBullField::For : bes.isEmpty() ? TBullField::Bes : TBullField::Onr;
         return TBullResult::Fail(QStringLiteral("Förening, besättning och öronnummer måste anges"), focus);
     }
+    const QString ras1 = entry.Ras1.trimmed(), ras2 = entry.Ras2.trimmed();
+    if (!ras1.isEmpty() && bullBreedCode(ras1) == 0)
+        return TBullResult::Fail(QStringLiteral("Ras måste anges"), TBullField::Ras1);
+    if (!ras2.isEmpty() && bullBreedCode(ras2) == 0)
+        return TBullResult::Fail(QStringLiteral("Ras måste anges"), TBullField::Ras2);
     const QString stam = entry.Stam.trimmed();
-    if (!stam.isEmpty() && entry.Ras1.trimmed().isEmpty() && entry.Ras2.trimmed().isEmpty())
+    if (!stam.isEmpty() && ras1.isEmpty() && ras2.isEmpty())
         return TBullResult::Fail(QStringLiteral("Ras måste anges"), TBullField::Ras1);
     const QString tjc = entry.Tjc.trimmed(), kodNr = entry.KodNr.trimmed();
     if (tjc.isEmpty() != kodNr.isEmpty())

@@ -29,7 +29,7 @@ struct TBullEntry {
 };
 
 // The field a failed check or write points at.
-enum class TBullField { None, For, Bes, Onr, Ras1, Tjc, KodNr };
+enum class TBullField { None, For, Bes, Onr, Ras1, Ras2, Tjc, KodNr };
 
 struct TBullResult {
     bool Ok = true;
@@ -55,7 +55,9 @@ struct TBullBreeds {
 };
 TBullBreeds StoredBullBreeds(int ras1, int ras2);
 
-// The identity checks in order; the first failing one, or Ok.
+// The identity checks in order; the first failing one, or Ok. A breed text that is no
+// breed of the list (an unknown code shows as "?") counts as no breed given and is
+// refused with "Ras måste anges", so that no bull is stored with a breed it lacks.
 TBullResult CheckBullEntry(const TBullEntry &entry);
 
 // The calculated sort fields of a yr_tjur list, which put empty values last.

@@ -11,9 +11,11 @@
 #include "RegAvTjGrData.h"
 #include "RegDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -54,7 +57,7 @@ TRegBetGrDlg::TRegBetGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, 
     EditBes = NamedLineEdit(m_fieldPanel, "EditBes", 6, true);
     ComboBoxIdonr = NamedComboBox(m_fieldPanel, "ComboBoxIdonr", true);
     ComboBoxIdonr->lineEdit()->setMaxLength(4);
-    ComboBoxIdonr->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxIdonr));
+    AcceptOnlyDigits(ComboBoxIdonr);
     ComboBoxNamn = NamedComboBox(m_fieldPanel, "ComboBoxNamn", true);
     ComboBoxNamn->lineEdit()->setMaxLength(12);
     ComboBoxStbnr = NamedComboBox(m_fieldPanel, "ComboBoxStbnr", true);
@@ -342,6 +345,12 @@ void TRegBetGrDlg::RefreshGroups()
     ComboBoxGrupp->setEnabled(!numbers.isEmpty());
     ComboBoxGrupp->setCurrentIndex(-1);
     ComboBoxGrupp->setEditText(numbers.contains(text.trimmed()) ? text : QString());
+    // The list shows number and name side by side: as wide as they need, not as the field.
+    QAbstractItemView *list = ComboBoxGrupp->view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
+    if (ComboBoxGrupp->count() > ComboBoxGrupp->maxVisibleItems())
+        width += ComboBoxGrupp->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setMinimumWidth(width);
     m_filling = false;
 }
 
@@ -499,7 +508,8 @@ void TRegBetGrDlg::listValueCheck(QComboBox *combo)
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
-    if (ListValueAccepted(combo->currentText(), items))
+    if (combo == ComboBoxFor ? AssociationAccepted(combo->currentText(), items)
+                             : ListValueAccepted(combo->currentText(), items))
         return;
     m_mainForm.MarkError(nullptr, nullptr, QStringLiteral("Felaktigt värde"));
     QTimer::singleShot(0, combo, [combo] { combo->setFocus(); });
@@ -510,7 +520,9 @@ bool TRegBetGrDlg::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (watched == ComboBoxFor->lineEdit()) {
+        // Keys come to the combo box that has the focus, or to its line edit.
+        QComboBox *target = ComboOfKeyTarget(watched, {ComboBoxFor, ComboBoxGrupp, DBComboBoxKod, ComboBoxRas});
+        if (target == ComboBoxFor) {
             // In own-animal mode the association comes from the bull and takes no keys.
             if (m_ownAnimal)
                 return !betKeyIsControl(typed) || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace ||
@@ -520,16 +532,16 @@ bool TRegBetGrDlg::eventFilter(QObject *watched, QEvent *event)
                 QApplication::beep();
                 return true;
             }
-        } else if (watched == ComboBoxGrupp->lineEdit() || watched == DBComboBoxKod->lineEdit() ||
-                   watched == ComboBoxRas->lineEdit()) {
-            const bool blankAllowed = watched == ComboBoxGrupp->lineEdit();
-            if (!betKeyIsControl(typed) && !typed.at(0).isDigit() && !(blankAllowed && typed == QLatin1String(" ")) &&
-                watched != ComboBoxRas->lineEdit()) {
+        } else if (target == ComboBoxGrupp || target == DBComboBoxKod) {
+            const bool blankAllowed = target == ComboBoxGrupp;
+            if (!betKeyIsControl(typed) && !typed.at(0).isDigit() && !(blankAllowed && typed == QLatin1String(" "))) {
                 QApplication::beep();
                 return true;
             }
         }
-    } else if (type == QEvent::FocusIn) {
+    } else if (type == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // Entering a field. Coming back from its own drop-down list is no entering: the
+        // list refilled then would lose the choice just made in it.
         if (watched == ComboBoxIdonr)
             ComboBoxIdonrEnter();
         else if (watched == ComboBoxNamn)

@@ -8,6 +8,7 @@
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "Scaler.h"
+#include "TextRoom.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,14 +18,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,6 +56,24 @@ bool TDigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void AcceptOnlyDigits(QComboBox *combo)
+{
+    auto *filter = new TDigitKeyFilter(combo);
+    combo->installEventFilter(filter);
+    if (QLineEdit *edit = combo->lineEdit()) {
+        edit->installEventFilter(filter);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    }
+}
+
+QComboBox *ComboOfKeyTarget(QObject *watched, std::initializer_list<QComboBox *> combos)
+{
+    for (QComboBox *combo : combos)
+        if (combo && (watched == combo || (combo->lineEdit() && watched == combo->lineEdit())))
+            return combo;
+    return nullptr;
 }
 
 QVariant TRegGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -91,8 +113,9 @@ void ReportRegResult(TMainForm &main, const TRegResult &result, const std::map<Q
         if (it != labels.end() && it->second)
             red << it->second;
     }
-    if (result.Report == TRegReport::Status)
-        main.ShowErrors();
+    // The status line follows the outcome: a refusal of either kind leaves no earlier
+    // "Uppgifterna har registrerats" or "Kontrollerar uppgifter" standing.
+    main.ShowErrors();
     main.MarkError(red.value(0), red.value(1), result.Message);
 }
 
@@ -124,7 +147,15 @@ bool RunChildActivation(TMainForm &main, QObject *sender, const std::function<vo
 
 void ShowInWorkArea(TMainForm &main, TMainChildForm *form)
 {
+    MakeRoomForAccents(form);
     QMdiSubWindow *sub = main.AddChildWindow(form);
+    // Without an icon of its own a window would show the toolkit's logo in its corner.
+    static const QIcon noIcon = [] {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        return QIcon(blank);
+    }();
+    sub->setWindowIcon(noIcon);
     sub->showMaximized();
     main.MdiArea()->setActiveSubWindow(sub);
 }
@@ -166,7 +197,7 @@ TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     cboLopNr->setInsertPolicy(QComboBox::NoInsert);
     cboLopNr->lineEdit()->setMaxLength(4);
     cboLopNr->setToolTip(QStringLiteral("Bruksöronnummer"));
-    cboLopNr->lineEdit()->installEventFilter(new TDigitKeyFilter(cboLopNr));
+    AcceptOnlyDigits(cboLopNr);
     lblLopNr->setBuddy(cboLopNr);
     lblDatum = new QLabel(QStringLiteral("Datum"), pnlTop);
     lblDatum->setObjectName(QStringLiteral("lblDatum"));
@@ -215,11 +246,16 @@ TRegDialog::TRegDialog(TMainForm &main, TDataModule1 &data, TDbGlobals &db, TGlo
     dbgGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     bottom->addWidget(dbgGrid);
 
-    // The grid panel takes what the entry panel and the buttons leave of the height.
+    // The grid panel takes what the entry panel and the buttons leave of the height; while
+    // it is hidden the space stays empty below the buttons, so that the fields keep their
+    // places and "&Registrera" does not move when the grid comes and goes.
+    pnlTop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    buttonPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *frame = new QVBoxLayout(this);
     frame->addWidget(pnlTop);
     frame->addWidget(buttonPanel);
     frame->addWidget(pnlBottom, 1);
+    frame->addStretch(0);
 
     m_model = std::make_unique<TRegGridModel>(&m_pattern->Events());
     dbgGrid->setModel(m_model.get());
@@ -329,6 +365,13 @@ void TRegDialog::ShowEventButtons()
 void TRegDialog::bbnRegisterClick()
 {
     ResetLabelColours(CheckedLabels());
+    // A date text that is no date is refused by the date field itself as it is left (the
+    // click took the focus): the registration stops here rather than say so a second time.
+    if (daeDatum->ApplyText() != TDateEdit::TextAccepted) {
+        m_mainForm.ShowErrors();
+        m_mainForm.MarkError(lblDatum, nullptr, QString());
+        return;
+    }
     if (ShowsChecking())
         m_mainForm.ShowChecking();
     TRegResult result;
@@ -343,6 +386,8 @@ void TRegDialog::bbnRegisterClick()
     if (result.Registered) {
         ShowEventButtons();
         m_mainForm.ShowRegistered();
+    } else if (!result.Failed() && ShowsChecking()) {
+        m_mainForm.ClearStatus(); // nothing was written, nothing was wrong
     }
     ReportRegResult(m_mainForm, result, LabelsByField());
     if (result.Failed()) {
@@ -360,6 +405,8 @@ void TRegDialog::bbnDeleteClick()
         if (result.Failed()) {
             ReportRegResult(m_mainForm, result, LabelsByField());
             cboLopNr->setFocus();
+        } else {
+            m_mainForm.ShowDeleted();
         }
     }
     ShowEventButtons();
@@ -509,7 +556,7 @@ void NamedIdentityFields(QWidget *parent, QComboBox *&earNo, QComboBox *&barnNo,
     barnNo = NamedComboBox(parent, "cboIdBOnr", true);
     for (QComboBox *combo : {earNo, barnNo}) {
         combo->lineEdit()->setMaxLength(4);
-        combo->lineEdit()->installEventFilter(new TDigitKeyFilter(combo));
+        AcceptOnlyDigits(combo);
     }
     idFor = NamedLineEdit(parent, "edtIdFor", 2, false);
     idBes = NamedLineEdit(parent, "edtIdBes", 6, false);

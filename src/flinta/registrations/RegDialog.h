@@ -52,6 +52,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// Digits and control keys only in a typed combo box. The window hands a key to the combo
+// box that has the focus, which passes it on to its line edit past the line edit's own
+// filters: the filter watches the combo box as well, and a validator keeps pasted
+// letters out.
+void AcceptOnlyDigits(QComboBox *combo);
+// The combo box whose own key events these are: the combo box itself or its line edit.
+QComboBox *ComboOfKeyTarget(QObject *watched, std::initializer_list<QComboBox *> combos);
+
 // Named fields of the registration windows, so that tests and the tab order find them by
 // name: an edit of a given length, digits only when asked; a combo box that takes typing
 // without adding what is typed to its list when editable.
@@ -101,8 +109,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 };
 
-// Shows a result of the pattern in the main window's way: the labels red, the message
-// box only while Visafel is on, for a status error also "Fel i uppgifter".
+// Shows a failed result of the pattern in the main window's way: the labels red, the
+// message box only while Visafel is on, and "Fel i uppgifter" in the status line (for a
+// field error too, so that the status line never shows an earlier outcome).
 void ReportRegResult(TMainForm &main, const TRegResult &result, const std::map<QString, QLabel *> &labels);
 // Labels back to black.
 void ResetLabelColours(const QList<QLabel *> &labels);

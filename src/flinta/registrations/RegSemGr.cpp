@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +59,7 @@ TRegSemGrDlg::TRegSemGrDlg(TMainForm &main, TDataModule1 &data, TDbGlobals &db, 
     ComboBoxKodnr = NamedComboBox(m_fieldPanel, "ComboBoxKodnr", true);
     // A chosen list entry "station-code" fits; typing takes four digits.
     ComboBoxKodnr->lineEdit()->setMaxLength(7);
-    ComboBoxKodnr->lineEdit()->installEventFilter(new TDigitKeyFilter(ComboBoxKodnr));
+    AcceptOnlyDigits(ComboBoxKodnr);
     EditOpnr = NamedLineEdit(m_fieldPanel, "EditOpnr", 6, true);
     ComboBoxNamn = NamedComboBox(m_fieldPanel, "ComboBoxNamn", true);
     ComboBoxNamn->lineEdit()->setMaxLength(8);
@@ -379,7 +380,9 @@ void TRegSemGrDlg::twoCharCheck(QComboBox *combo)
 
 bool TRegSemGrDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Coming back from a field's own drop-down list is no entering: refilled then, the
+    // list would lose the choice just made in it.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == ComboBoxKodnr)
             FillKodnrList();
         else if (watched == ComboBoxNamn)

@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "DbDef.h"
 #include "Globals.h"
+#include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "RegDialog.h"
@@ -57,6 +58,10 @@ TRegOvrDlg::TRegOvrDlg(TMainForm &main, TDbGlobals &db)
     edtIdStam = NamedLineEdit(top, "edtIdStam", 6, true);
     edtBeDjur = NamedLineEdit(top, "edtBeDjur", 8, false);
     edtBeDjurL = NamedLineEdit(top, "edtBeDjurL", 40, false);
+    // A name is sent to the central cattle database: letters of the Swedish alphabet,
+    // digits, the blank, "-" and "." only.
+    for (QLineEdit *name : {edtBeDjur, edtBeDjurL})
+        TNumberKeyFilter::Install(name, QStringLiteral(" -.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzÄÅÖäåö"));
     cboKdDiv = NamedComboBox(top, "cboKdDiv", false);
     cboKdDiv->setToolTip(QStringLiteral("Br"));
     auto *typeBox = NamedWidget(new QGroupBox(top), "rgpMjolkKott");
@@ -78,6 +83,7 @@ TRegOvrDlg::TRegOvrDlg(TMainForm &main, TDbGlobals &db)
     cboKdRasD1F = NamedComboBox(father, "cboKdRasD1F", true);
     cboKdRasD2F = NamedComboBox(father, "cboKdRasD2F", true);
     edtTjcKodNrF = NamedLineEdit(father, "edtTjcKodNrF", 7, false);
+    TNumberKeyFilter::Install(edtTjcKodNrF, QStringLiteral("-"));
     edtBeNamnF = NamedLineEdit(father, "edtBeNamnF", 40, false);
     edtIdStamF = NamedLineEdit(father, "edtIdStamF", 6, true);
     int fr = 0;

@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -193,6 +194,21 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
     connect(dbcIdGrpNr, &QComboBox::activated, this, [this] { dbcIdGrpNrChange(); });
     connect(dbgGrpDjur, &QTableWidget::cellDoubleClicked, this, [this] { dbgGrpDjurDblClick(); });
     connect(dbgHand, &QTableWidget::cellDoubleClicked, this, [this] { dbgHandDblClick(); });
+    // The grid and the history share one current row, whoever moves it: the grid, or the
+    // main window's navigator and search.
+    connect(dbgHand, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0 && m_history->isActive() && m_history->recNo() != row + 1)
+            m_history->setRecNo(row + 1);
+    });
+    m_weighings.setObjectName(QStringLiteral("uteVagning"));
+    m_horns.setObjectName(QStringLiteral("uteHarst"));
+    MakeHistoryDataSet(m_weighings, db.HerdConnection(), TVmhTab::Weight);
+    MakeHistoryDataSet(m_horns, db.HerdConnection(), TVmhTab::Horn);
+    for (TableDataSet *history : {&m_weighings, &m_horns})
+        connect(history, &DataSet::currentChanged, this, [this, history](int row) {
+            if (history == m_history && row >= 0 && row < dbgHand->rowCount() && dbgHand->currentRow() != row)
+                dbgHand->setCurrentCell(row, std::max(0, dbgHand->currentColumn()));
+        });
     connect(tbcHand, &QTabBar::currentChanged, this, [this] { ShowHistory(); });
     connect(chbAktDjur, &QCheckBox::clicked, this, [this] { ShowHistory(); });
     connect(chbShowOnlyNew, &QCheckBox::clicked, this, [this] { ShowHistory(); });
@@ -221,6 +237,18 @@ TRegVMHDlg::TRegVMHDlg(TMainForm &main, TDbGlobals &db)
 
 TRegVMHDlg::~TRegVMHDlg() = default;
 
+DataSet *TRegVMHDlg::NavDataSet() const { return m_history; }
+
+void TRegVMHDlg::closeEvent(QCloseEvent *event)
+{
+    m_mainForm.SetNavigatorSource(nullptr);
+    m_mainForm.FindIncremental = false;
+    TMainChildForm::closeEvent(event);
+    if (event->isAccepted())
+        for (TableDataSet *history : {&m_weighings, &m_horns})
+            history->close();
+}
+
 int TRegVMHDlg::Kind() const { return ckRegVMHDlg; }
 
 TRegVMHDlg *TRegVMHDlg::Open(TMainForm &main)
@@ -243,7 +271,8 @@ void TRegVMHDlg::ChildActivate(QObject *sender)
         }
     }
     TMainChildForm::ChildActivate(sender);
-    m_mainForm.NavigatorSource = nullptr;
+    m_mainForm.SetNavigatorSource(m_history);
+    m_mainForm.FindEnabled = true;
     m_mainForm.FindIncremental = false;
     m_mainForm.UpdateMenuItems();
 }
@@ -643,34 +672,50 @@ void TRegVMHDlg::ShowHistory()
     if (chbAktDjur->isChecked() && chbAktDjur->isEnabled())
         key = {edtIdFor->text(), edtIdBes->text().toLongLong(), cboIdOnr->currentText().trimmed().toInt(),
                SelectedSex(), edtIdFAar->text().toInt()};
+    TableDataSet *shown = tab == TVmhTab::Horn ? &m_horns : &m_weighings;
+    const bool rebind = shown != m_history && m_mainForm.NavigatorSource == m_history;
+    m_history = shown;
     try {
-        m_history = HistoryRows(m_db.HerdConnection(), tab, key, chbShowOnlyNew->isChecked());
+        m_history->setServerCondition(HistoryCondition(tab, key, chbShowOnlyNew->isChecked()));
+        if (!m_history->isActive())
+            m_history->open();
     } catch (const std::exception &error) {
-        m_history.clear();
+        m_history->close();
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
-    vmhFillGrid(dbgHand, m_history, HistoryColumns(tab));
-    bbnDelete->setEnabled(!m_history.isEmpty());
+    QVector<QVariantMap> rows;
+    if (m_history->isActive())
+        for (int r = 0; r < m_history->recordCount(); ++r) {
+            QVariantMap row;
+            for (const THistoryColumn &column : HistoryColumns(tab))
+                row.insert(column.Field, m_history->valueAt(r, m_history->fieldIndex(column.Field)));
+            rows.append(row);
+        }
+    vmhFillGrid(dbgHand, rows, HistoryColumns(tab));
+    if (m_history->isActive() && !m_history->isEmpty())
+        m_history->first();
+    bbnDelete->setEnabled(!rows.isEmpty());
+    if (rebind)
+        m_mainForm.SetNavigatorSource(m_history);
 }
 
 void TRegVMHDlg::bbnDeleteClick()
 {
-    const int row = dbgHand->currentRow();
-    if (row < 0 || row >= m_history.size())
+    const QVariantMap row = HistoryRowOf(*m_history);
+    if (row.isEmpty())
         return;
     m_mainForm.ShowChecking();
     // A failure leaves the row and its queue row and is not reported.
-    if (RemoveHistoryRow(m_db.HerdConnection(), TVmhTab(tbcHand->currentIndex()), m_history.at(row)))
+    if (RemoveHistoryRow(m_db.HerdConnection(), TVmhTab(tbcHand->currentIndex()), row))
         m_mainForm.ShowRegistered();
     ShowHistory();
 }
 
 void TRegVMHDlg::dbgHandDblClick()
 {
-    const int row = dbgHand->currentRow();
-    if (TVmhTab(tbcHand->currentIndex()) != TVmhTab::Horn || row < 0 || row >= m_history.size())
+    const QVariantMap r = HistoryRowOf(*m_history);
+    if (TVmhTab(tbcHand->currentIndex()) != TVmhTab::Horn || r.isEmpty())
         return;
-    const QVariantMap &r = m_history.at(row);
     const TVmhEntry loaded = HornRowToEntry(r, entry());
     m_looking = true;
     edtIdFor->setText(r.value(QStringLiteral("IDFOR")).toString());

@@ -3,6 +3,7 @@
 // number or walked through a list (present, departed or one group), the values of one
 // registration, and below the history of each kind with its removal. The rules live in
 // RegvmhData.h and RegvmhHistory.h; this is the window over them.
+#include "DataSetTable.h"
 #include "MainChildForm.h"
 #include "RegvmhData.h"
 #include "RegvmhHistory.h"
@@ -31,10 +32,12 @@ public:
     static TRegVMHDlg *Open(TMainForm &main);
 
     int Kind() const override;
-    DataSet *NavDataSet() const override { return nullptr; }
+    // The history of the shown tab: the main window's navigator and "Sök" move in it.
+    DataSet *NavDataSet() const override;
     int NavFlags() const override { return 0; }
     int ToolMask() const override { return 0; }
     void ChildActivate(QObject *sender) override;
+    void closeEvent(QCloseEvent *event) override;
 
     // Handlers.
     void rgpKdKoenClick();
@@ -92,7 +95,11 @@ private:
     TMainForm &m_mainForm;
     TDbGlobals &m_db;
     TRegVMH m_vmh;
-    QVector<QVariantMap> m_animals, m_history;
+    QVector<QVariantMap> m_animals;
+    // uteVagning and uteHarst: the history of the weights and measures and of the horn
+    // status; the grid shows the one of the chosen tab.
+    TableDataSet m_weighings, m_horns;
+    TableDataSet *m_history = &m_weighings;
     bool m_guard = false;
     bool m_earNoUsedLast = false;
     bool m_looking = false;

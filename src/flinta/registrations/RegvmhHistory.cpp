@@ -1,6 +1,7 @@
 #include "RegvmhHistory.h"
 
 #include "DataSetRoutines.h"
+#include "DataSetTable.h"
 #include "Errors.h"
 #include "SqliteDb.h"
 
@@ -79,69 +80,91 @@ QVector<THistoryColumn> HistoryColumns(TVmhTab tab)
     return {};
 }
 
-QVector<QVariantMap> HistoryRows(const QSqlDatabase &herd, TVmhTab tab, const QVariantList &currentKey,
-                                 bool onlyUnsent)
+QString HistoryTable(TVmhTab tab)
+{
+    return tab == TVmhTab::Horn ? QStringLiteral("yr_harst") : QStringLiteral("yr_vagning");
+}
+
+QString HistoryOrder(TVmhTab tab)
+{
+    return tab == TVmhTab::Horn ? QStringLiteral("DAHORNST DESC;IDBONR;KDKOEN")
+                                : QStringLiteral("DAHAND DESC;IDBONR;KDKOEN");
+}
+
+SqlCondition HistoryCondition(TVmhTab tab, const QVariantList &currentKey, bool onlyUnsent)
 {
     const bool horn = tab == TVmhTab::Horn;
-    const QString table = horn ? QStringLiteral("yr_harst") : QStringLiteral("yr_vagning");
-    const QString day = horn ? QStringLiteral("DAHORNST") : QStringLiteral("DAHAND");
-    QString sql = QStringLiteral("SELECT t.* FROM ") + table + QStringLiteral(" t WHERE ");
-    QVariantList values;
+    SqlCondition condition;
     if (horn) {
-        sql += QStringLiteral("t.DAHORNST IS NOT NULL");
+        condition.sql = QStringLiteral("DAHORNST IS NOT NULL");
     } else {
-        sql += QStringLiteral("t.KDHAND = ?");
-        values << HistoryKdHand(tab);
+        condition.sql = QStringLiteral("KDHAND = ?");
+        condition.values << HistoryKdHand(tab);
     }
     if (currentKey.size() == 5) {
-        sql += QStringLiteral(" AND t.IDFOR = ? AND t.IDBES = ? AND t.IDONR = ? AND t.KDKOEN = ? AND t.IDFAAR = ?");
-        values << currentKey;
+        condition.sql += QStringLiteral(" AND IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN = ? AND IDFAAR = ?");
+        condition.values << currentKey;
     }
     if (onlyUnsent) {
         // Only the row's own animal counts: another animal's unsent row of the same day
         // says nothing about this one.
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM yr_sandcdb s WHERE s.DASAND IS NULL AND s.KDTYP = ?"
-                              " AND s.DAHAND = t.") +
-               day +
-               QStringLiteral(" AND s.IDFOR = t.IDFOR AND s.IDBES = t.IDBES AND s.IDONR = t.IDONR"
-                              " AND s.KDKOEN = t.KDKOEN AND s.IDFAAR = t.IDFAAR)");
-        values << HistoryQueueKind(tab);
+        condition.sql += QStringLiteral(" AND (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, %1) IN (SELECT IDFOR, IDBES, IDONR,"
+                                        " KDKOEN, IDFAAR, DAHAND FROM yr_sandcdb WHERE DASAND IS NULL AND KDTYP = ?)")
+                             .arg(horn ? QStringLiteral("DAHORNST") : QStringLiteral("DAHAND"));
+        condition.values << HistoryQueueKind(tab);
     }
-    sql += QStringLiteral(" ORDER BY t.") + day + QStringLiteral(" DESC, t.IDBONR, t.KDKOEN, t.rowid");
-    QSqlQuery query(herd);
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError().text());
-    QVector<QVariantMap> rows;
-    const QSqlRecord record = query.record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i).toUpper();
-    // An animal has many rows: its identity text is worked out once.
-    QHash<QString, QString> idTexts;
-    while (query.next()) {
-        QVariantMap row;
-        for (int i = 0; i < names.size(); ++i)
-            row.insert(names.at(i), query.value(i));
-        const QString idKey = row.value(QStringLiteral("IDFOR")).toString() + u'|' +
-                              row.value(QStringLiteral("IDBES")).toString() + u'|' +
-                              row.value(QStringLiteral("IDONR")).toString();
-        auto id = idTexts.find(idKey);
-        if (id == idTexts.end())
-            id = idTexts.insert(idKey, AnimalIdText(row.value(QStringLiteral("IDFOR")), row.value(QStringLiteral("IDBES")),
-                                                    row.value(QStringLiteral("IDONR"))));
-        row.insert(QStringLiteral("IDDJUR"), *id);
+    condition.text = condition.sql;
+    return condition;
+}
+
+void MakeHistoryDataSet(TableDataSet &dataSet, const QSqlDatabase &herd, TVmhTab tab)
+{
+    const bool horn = tab == TVmhTab::Horn;
+    dataSet.setConnection(herd);
+    dataSet.setTableName(HistoryTable(tab));
+    dataSet.setReadOnly(true);
+    dataSet.addCalculatedField(QStringLiteral("IDDJUR"), FieldType::Text);
+    if (horn) {
+        dataSet.addCalculatedField(QStringLiteral("BEHORNST"), FieldType::Text);
+    } else {
+        dataSet.addCalculatedField(QStringLiteral("BEKOEN"), FieldType::Text);
+        dataSet.addCalculatedField(QStringLiteral("BETILLF"), FieldType::Text);
+    }
+    dataSet.OnCalcFields = [horn](DataSet &row) {
+        row.setValue(QStringLiteral("IDDJUR"), AnimalIdText(row.value(QStringLiteral("IDFOR")),
+                                                            row.value(QStringLiteral("IDBES")),
+                                                            row.value(QStringLiteral("IDONR"))));
         if (horn) {
-            row.insert(QStringLiteral("BEHORNST"), HornStatusText(row.value(QStringLiteral("KDHORNST")).toString()));
+            row.setValue(QStringLiteral("BEHORNST"), HornStatusText(row.value(QStringLiteral("KDHORNST")).toString()));
         } else {
-            row.insert(QStringLiteral("BEKOEN"), SexText(row.value(QStringLiteral("KDKOEN"))));
-            row.insert(QStringLiteral("BETILLF"), OccasionText(row.value(QStringLiteral("KDTILLF")).toString()));
+            row.setValue(QStringLiteral("BEKOEN"), SexText(row.value(QStringLiteral("KDKOEN"))));
+            row.setValue(QStringLiteral("BETILLF"), OccasionText(row.value(QStringLiteral("KDTILLF")).toString()));
         }
-        rows.append(row);
-    }
-    return rows;
+    };
+    dataSet.setIndexFieldNames(HistoryOrder(tab));
+}
+
+QVariantMap HistoryRowOf(const DataSet &dataSet)
+{
+    QVariantMap row;
+    if (!dataSet.isActive() || dataSet.isEmpty())
+        return row;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        row.insert(dataSet.fieldDef(i).name.toUpper(), dataSet.value(i));
+    return row;
+}
+
+QVector<QVariantMap> HistoryRows(const QSqlDatabase &herd, TVmhTab tab, const QVariantList &currentKey,
+                                 bool onlyUnsent)
+{
+    TableDataSet rows;
+    MakeHistoryDataSet(rows, herd, tab);
+    rows.setServerCondition(HistoryCondition(tab, currentKey, onlyUnsent));
+    rows.open();
+    QVector<QVariantMap> out;
+    for (rows.first(); !rows.eof(); rows.next())
+        out.append(HistoryRowOf(rows));
+    return out;
 }
 
 bool RemoveHistoryRow(const QSqlDatabase &herd, TVmhTab tab, const QVariantMap &row)

@@ -103,6 +103,7 @@ TFindSetup FindSetupFor(int childKind, bool sortedByEarNumber)
         setup.StartKey = 1;
         break;
     case ckFSjukJourRegGr:
+    case ckRegVMHDlg:
         setup.Captions = {ear, barn};
         setup.FieldNames = {QStringLiteral("IDONR"), QStringLiteral("IDBONR")};
         setup.MaxLengths = {QStringLiteral("4"), QStringLiteral("4")};
@@ -411,8 +412,14 @@ void TMainForm::MarkError(QWidget *control1, QWidget *control2, const QString &m
             control->setPalette(palette);
         }
     }
-    if (!message.isEmpty() && Ovriga.Visafel)
+    if (!message.isEmpty() && Ovriga.Visafel) {
+        // "Fel i uppgifter" blinks for the user to see: not behind the box, but once it
+        // has been closed.
+        const bool blinking = m_status->FelTimer()->isActive();
         ShowMessageBox(message, mtError, mbOK);
+        if (blinking)
+            m_status->ShowErrors();
+    }
 }
 
 void TMainForm::ShowChecking(const QString &text) { m_status->ShowChecking(text); }

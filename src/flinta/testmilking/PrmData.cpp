@@ -762,13 +762,9 @@ TPrmCheck TPrmData::RegistrationChecks(const TPrmHeader &h, const QDate &today)
         return fail(QStringLiteral("Datum måste anges"), QStringLiteral("Date"));
     if (h.DateText.trimmed() > today.toString(Qt::ISODate))
         return fail(QStringLiteral("Datum efter dagens datum"), QStringLiteral("Date"));
-    if (h.EveningAnalysis != h.MorningAnalysis) {
-        const QString timeMessage = QStringLiteral("Tidpunkt måste anges på formen TTMM (0001-2400)");
-        if (PadLeftZeros(h.EveningTime.trimmed(), 4) == QLatin1String("0000"))
-            return fail(timeMessage, QStringLiteral("EveningTime"));
-        if (PadLeftZeros(h.MorningTime.trimmed(), 4) == QLatin1String("0000"))
-            return fail(timeMessage, QStringLiteral("MorningTime"));
-    }
+    const QString missingTime = MissingAnalysisTime(h.EveningAnalysis, h.MorningAnalysis, h.EveningTime, h.MorningTime);
+    if (!missingTime.isEmpty())
+        return fail(QStringLiteral("Tidpunkt måste anges på formen TTMM (0001-2400)"), missingTime);
     if (h.Ordinary() && !h.EveningAnalysis && !h.MorningAnalysis &&
         SqliteDb::selectValue(herd(), QStringLiteral("SELECT 1 FROM yr_mjolk WHERE KGMJMO > 0 OR KGMJMI > 0"
                                                      " OR KGMJKV > 0 LIMIT 1"))

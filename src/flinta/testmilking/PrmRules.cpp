@@ -110,6 +110,18 @@ bool TidKoll(const QString &text)
     return value >= 0 && value <= 2400 && padded.at(2).digitValue() <= 5;
 }
 
+QString MissingAnalysisTime(bool eveningAnalysis, bool morningAnalysis, const QString &eveningTime,
+                            const QString &morningTime)
+{
+    if (eveningAnalysis == morningAnalysis)
+        return QString();
+    if (PadLeftZeros(eveningTime.trimmed(), 4) == QLatin1String("0000"))
+        return QStringLiteral("EveningTime");
+    if (PadLeftZeros(morningTime.trimmed(), 4) == QLatin1String("0000"))
+        return QStringLiteral("MorningTime");
+    return QString();
+}
+
 bool Numtest(const QString &text)
 {
     bool ok = false;

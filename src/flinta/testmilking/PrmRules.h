@@ -42,6 +42,12 @@ bool CodesClearSampleFlag(const QVariant &div1, const QVariant &div2, bool noYie
 // A start time of the header: up to four digits, padded with zeros, 0000-2400 with the
 // tens of minutes at most 5.
 bool TidKoll(const QString &text);
+// The start time a registration lacks: with exactly one of the two analysis boxes
+// ticked, the evening time and then the morning time must be given (not 0000 once padded
+// to four digits). "EveningTime" or "MorningTime" for the first one missing; empty when
+// the times pass.
+QString MissingAnalysisTime(bool eveningAnalysis, bool morningAnalysis, const QString &eveningTime,
+                            const QString &morningTime);
 // A home-consumption kg text is a number.
 bool Numtest(const QString &text);
 // Three yields summing above 99.9 kg (compared in tenths, so 45.4 + 54.5 passes).

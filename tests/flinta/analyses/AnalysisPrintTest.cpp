@@ -109,8 +109,12 @@ TEST(FlintaAnalysisReport, AnimalListsWithShadingOrABlankLineEveryFiveRows)
     ReportCanvas canvas;
     const ReportDocument doc = draw(shaded, canvas);
     ExpectDumpGolden(QStringLiteral("analysis-report2-shaded-12.txt"), doc.dump());
+    // "Identitet" is 30 units of 1.2 mm, widened to hold the identities at 12 points.
     ASSERT_FALSE(canvas.tabs().isEmpty());
-    EXPECT_DOUBLE_EQ(canvas.tabs().first().width, 36.0);
+    ReportCanvas ruler;
+    ruler.setFont(QStringLiteral("Arial"), 12);
+    EXPECT_GE(canvas.tabs().first().width, 36.0);
+    EXPECT_GE(canvas.tabs().first().width, ruler.textWidth(QStringLiteral("SE-123456-0106-6")) + 4);
     bool title = false;
     for (const ReportOp &op : doc.pages.first().ops)
         if (op.text == QLatin1String("Djurkategorier")) {
@@ -154,9 +158,98 @@ TEST(FlintaAnalysisReport, CountsPerDayWithTheChosenGroupsOnly)
     const ReportDocument doc = draw(in, canvas);
     ExpectDumpGolden(QStringLiteral("analysis-report0-mjolkkor-handjur.txt"), doc.dump());
     // Two heifers and a cow on three of the four days: the average of all is 3 × 3 / 4.
-    EXPECT_TRUE(doc.dump().contains(QStringLiteral("|2.25|")));
-    EXPECT_EQ(AverageText(10, 12), QStringLiteral("0.83"));
-    EXPECT_EQ(AverageText(0, 0), QStringLiteral("0.00"));
+    EXPECT_TRUE(doc.dump().contains(QStringLiteral("|2,25|")));
+    EXPECT_EQ(AverageText(10, 12), QStringLiteral("0,83"));
+    EXPECT_EQ(AverageText(0, 0), QStringLiteral("0,00"));
+}
+
+// The left and right end of a drawn text, in millimetres.
+std::pair<double, double> textExtent(const ReportOp &op)
+{
+    ReportCanvas ruler;
+    ruler.setFont(op.font);
+    const double width = ruler.textWidth(op.text);
+    switch (op.align) {
+    case ReportAlign::Right: return {op.x1 - width, op.x1};
+    case ReportAlign::Center: return {op.x1 - width / 2, op.x1 + width / 2};
+    default: return {op.x1, op.x1 + width};
+    }
+}
+
+TEST(FlintaAnalysisReport, NoTextRunsIntoItsNeighbourAndShadingLiesUnderTheText)
+{
+    // Four-digit barn numbers beside the widest identities, dates in every date column.
+    MemDataSet rows;
+    DefineSnapshotFields(rows);
+    rows.open();
+    for (int i = 0; i < 6; ++i) {
+        rows.append();
+        rows.setValue(QStringLiteral("DAAKT"), QDate(2018, 4, 30));
+        rows.setValue(QStringLiteral("IDFOR"), QStringLiteral("SE"));
+        rows.setValue(QStringLiteral("IDBES"), 654321);
+        rows.setValue(QStringLiteral("IDONR"), 3585 + i);
+        rows.setValue(QStringLiteral("IDKONTSIFF"), 8);
+        rows.setValue(QStringLiteral("IDBONR"), 1023 + i);
+        rows.setValue(QStringLiteral("BEDJURTYP"), QStringLiteral("Am-/diko"));
+        rows.setValue(QStringLiteral("BERAS"), QStringLiteral("SRBxSLB"));
+        for (const char *day : {"DAFOED", "DASENKALVN", "DABOKF", "DAFPLUS", "DASPLUS"})
+            rows.setValue(QString::fromLatin1(day), QDate(2018, 4, 8));
+        rows.setValue(QStringLiteral("KVKALV"), 12);
+        rows.setValue(QStringLiteral("ANAALDER"), 12345);
+        rows.post();
+    }
+    for (const int size : {10, 12, 14}) {
+        SCOPED_TRACE(size);
+        TAnalysReportInput in = reportInput(2, &rows);
+        in.FontSize = size;
+        in.Shading = true;
+        ReportCanvas canvas;
+        const ReportDocument doc = draw(in, canvas);
+        const ReportPage &page = doc.pages.first();
+        int shades = 0;
+        for (qsizetype i = 0; i < page.ops.size(); ++i) {
+            const ReportOp &op = page.ops.at(i);
+            if (op.kind == ReportOp::Rect) {
+                ++shades;
+                // No text of the shaded line was drawn before its shading.
+                for (qsizetype j = 0; j < i; ++j)
+                    if (page.ops.at(j).kind == ReportOp::Text)
+                        EXPECT_FALSE(page.ops.at(j).y1 > op.y1 && page.ops.at(j).y1 < op.y2) << page.ops.at(j).text.toStdString();
+                continue;
+            }
+            if (op.kind != ReportOp::Text || op.font.size != size || (op.font.style & ReportFontSpec::Italic))
+                continue;
+            // Every two texts of one line keep a gap between them.
+            for (qsizetype j = i + 1; j < page.ops.size(); ++j) {
+                const ReportOp &other = page.ops.at(j);
+                if (other.kind != ReportOp::Text || qAbs(other.y1 - op.y1) > 0.01 || other.font.size != size)
+                    continue;
+                const auto [left, right] = textExtent(op);
+                const auto [otherLeft, otherRight] = textExtent(other);
+                EXPECT_TRUE(right + 1 <= otherLeft || otherRight + 1 <= left)
+                    << op.text.toStdString() << " and " << other.text.toStdString();
+            }
+        }
+        EXPECT_EQ(shades, 3);
+    }
+}
+
+TEST(FlintaAnalysisReport, ATableWiderThanAnUprightPagePrintsOnItsSide)
+{
+    ReportCanvas canvas;
+    canvas.setMargins(15, 10, 10, 10);
+    const struct {
+        bool landscape;
+        double table;
+        QPageLayout::Orientation chosen;
+    } cases[] = {{false, 185, QPageLayout::Portrait},
+                 {false, 185.5, QPageLayout::Landscape},
+                 {true, 100, QPageLayout::Landscape},
+                 {true, 400, QPageLayout::Landscape}};
+    for (const auto &c : cases) {
+        ChooseAnalysOrientation(canvas, c.landscape, c.table);
+        EXPECT_EQ(canvas.orientation(), c.chosen) << c.landscape << " " << c.table;
+    }
 }
 
 class FlintaPrintDialog : public FlintaAnalysisFixture {

@@ -186,8 +186,8 @@ TEST_F(FlintaAntDekl, TwelveMonthsGiveOneRowPerMonthEndAndAveragesOverTwelve)
     // The heifer is present all year, the calf from 2010-06-30: 12 and 10 rows.
     EXPECT_EQ(column(*form->cdsAntal, "ANHANDJUR").join(u','), QStringLiteral("1,1,1,1,1,1,1,1,1,1,0,0"));
     EXPECT_EQ(column(*form->cdsAntal, "ANDJUR").first(), QStringLiteral("4"));
-    EXPECT_EQ(form->FooterAntal->Text(QStringLiteral("ANHANDJUR")), QLocale().toString(0.83, 'f', 2));
-    EXPECT_EQ(form->FooterAntal->Text(QStringLiteral("ANKVIGOR")), QLocale().toString(1.0, 'f', 2));
+    EXPECT_EQ(form->FooterAntal->Text(QStringLiteral("ANHANDJUR")), QStringLiteral("0,83"));
+    EXPECT_EQ(form->FooterAntal->Text(QStringLiteral("ANKVIGOR")), QStringLiteral("1,00"));
     EXPECT_EQ(form->FooterAntal->Text(QStringLiteral("DAAKT")), QStringLiteral("Medel"));
     EXPECT_TRUE(form->bbnPrint->isEnabled());
     // Changing the period length keeps the results.

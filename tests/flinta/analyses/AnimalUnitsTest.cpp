@@ -56,6 +56,46 @@ TEST_F(FlintaAnimalUnits, ADepartureWithoutAnEarlierArrivalCountsFromThePeriodSt
     EXPECT_DOUBLE_EQ(units.PerHectare, 0); // no area
 }
 
+TEST(FlintaAnimalUnitTotals, BandDaysBecomeUnitsPerPeriodDay)
+{
+    const TAnimalUnitFactors standard;
+    TAnimalUnitFactors own;
+    own.FactorA = 0.1;
+    own.FactorB = 0.5;
+    own.FactorC = 2;
+    const struct {
+        const TAnimalUnitFactors &factors;
+        qint64 daysA, daysB, daysC, period;
+        double ewes, area;
+        double a, b, c, eweUnits, total, perHectare;
+        int eweCount;
+    } cases[] = {
+        {standard, 366, 366, 366, 366, 0, 1, 0, 0.6, 1, 0, 1.6, 1.6, 0},
+        {standard, 0, 0, 732, 366, 10, 4, 0, 0, 2, 1.5, 3.5, 0.875, 10},
+        {own, 10, 20, 30, 10, 2.6, 0, 0.1, 1, 6, 0.39, 7.49, 0, 3},      // no area: no units per hectare
+        {own, 10, 20, 30, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0},                 // an empty period counts nothing
+        {standard, 31, 0, 31, 31, 0.4, 0.5, 0, 0, 1, 0.06, 1.06, 2.12, 0}, // a single month, a small area
+    };
+    for (const auto &c : cases) {
+        TAnimalUnitBands bands;
+        bands.DaysA = c.daysA;
+        bands.DaysB = c.daysB;
+        bands.DaysC = c.daysC;
+        bands.AnimalsA = 1;
+        bands.AnimalsC = 3;
+        const TAnimalUnits units = AnimalUnitTotals(bands, c.factors, c.period, c.ewes, c.area);
+        const auto where = testing::Message() << c.daysA << "/" << c.daysB << "/" << c.daysC << " over " << c.period;
+        EXPECT_NEAR(units.UnitsA, c.a, 1e-9) << where;
+        EXPECT_NEAR(units.UnitsB, c.b, 1e-9) << where;
+        EXPECT_NEAR(units.UnitsC, c.c, 1e-9) << where;
+        EXPECT_NEAR(units.EweUnits, c.eweUnits, 1e-9) << where;
+        EXPECT_NEAR(units.Total, c.total, 1e-9) << where;
+        EXPECT_NEAR(units.PerHectare, c.perHectare, 1e-9) << where;
+        EXPECT_EQ(units.Ewes, c.eweCount) << where;
+        EXPECT_EQ(units.AnimalsA + units.AnimalsB + units.AnimalsC, 4) << where;
+    }
+}
+
 TEST_F(FlintaAnimalUnits, AStayIsSplitAtTheLimitsAndTheFirstCalving)
 {
     TAnimalUnitBands bands;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,17 @@ TEST(FolderDeviceLink, ExchangesTheDeviceFilesThroughItsFolder)
     const QByteArray in = QFile::encodeName(inFile), out = QFile::encodeName(outFile);
     const QByteArray wmout = QFile::encodeName(home.filePath(QStringLiteral("wmout.txt")));
 
-    // Without the folder neither device is found.
+    // A folder that cannot be made (a file stands in its way): neither device is found.
+    TestSupport::writeFile(devices, "x");
     EXPECT_EQ(link.TransmitToDH(0, in, "p.ini", nullptr, "7-123456", 0), 6);
     EXPECT_EQ(link.ReceiveFromDH(0, out, 0), 6);
     EXPECT_EQ(link.TransmitToIndicator(0, in, 0), 5);
     EXPECT_EQ(link.ReceiveFromIndicator(0, wmout, 0), 5);
+    ASSERT_TRUE(QFile::remove(devices));
 
-    ASSERT_TRUE(QDir().mkpath(devices));
+    // A folder that does not exist yet is made by the first exchange.
+    EXPECT_EQ(link.TransmitToIndicator(0, in, 0), 0);
+    EXPECT_TRUE(QFileInfo(devices).isDir());
     EXPECT_EQ(link.TransmitToDH(0, QFile::encodeName(home.filePath(QStringLiteral("saknas.dat"))), "p.ini", nullptr,
                                 "7-123456", 0),
               1);

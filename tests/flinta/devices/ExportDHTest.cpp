@@ -158,6 +158,23 @@ TEST_F(ExportDHTest, SendWritesInfilAndReportsTheDevicesCode)
     EXPECT_EQ(TestSupport::readFile(infil), QByteArray("00070001\r\n00120000\r\n03050003\r\n"));
 }
 
+TEST_F(ExportDHTest, TheFirstSendOfANewInstallationMakesTheDeviceFolder)
+{
+    TMainForm &form = start();
+    fiveCows(2, 0);
+    // The link of a real installation, whose device folder does not exist yet.
+    const std::unique_ptr<TDeviceLink> fakeLink = InstallDeviceLink(nullptr);
+    const QString folder = dataFolder() + QStringLiteral("/enheter");
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    TRegPrmDivDlg *dialog = openTest(form);
+    ASSERT_NE(dialog, nullptr);
+    boxes.answer(mrYes);
+    withModal<TExportDHDlg>([](TExportDHDlg &d) { QTest::mouseClick(d.bbnOk, Qt::LeftButton); },
+                            [&] { QTest::mouseClick(dialog->bbnExport, Qt::LeftButton); });
+    EXPECT_EQ(boxes.texts().value(1), QStringLiteral("Sändningen är klar"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/infil.dat")));
+}
+
 TEST_F(ExportDHTest, SendAsksWhenTheListWasNotMadeTodayAndCancelSendsNothing)
 {
     TMainForm &form = start();
@@ -249,6 +266,36 @@ TEST_F(ExportDHTest, FetchFromTheHandheldFillsTheTestAndMovesItToReporting)
     EXPECT_TRUE(dialog->chkKdProv3ggr->isChecked());
     EXPECT_FALSE(dialog->chkKdProv3ggr->isEnabled());
     EXPECT_EQ(dialog->edtTank1->text(), QStringLiteral("777"));
+}
+
+TEST_F(ExportDHTest, FetchLeavesImpossibleYieldsOutAndNamesTheirLines)
+{
+    TMainForm &form = start();
+    fiveCows(0, 1);
+    exec(QStringLiteral("UPDATE yr_prhuvud SET KDMJKFRDH = 1"));
+    exec(QStringLiteral("UPDATE yr_mjolk SET KGMJKV = 20 WHERE IDBONR IN (9, 12, 305)"));
+    form.MjkOverHand = true;
+    form.Ovriga.ImpSokvag = dataFolder() + QStringLiteral("/utfil.dat");
+    TRegPrmDivDlg *dialog = openTest(form);
+    ASSERT_NE(dialog, nullptr);
+    // Morning, midday and evening in tenths of a kg, then bottles A, B and C.
+    const auto line = [](const char *barn, const char *yields, const char *bottleC) {
+        return "VN000001" + QByteArray(barn) + yields + QByteArray(30, '0') + QByteArray(bottleC).rightJustified(15, '0') +
+               "\r\n";
+    };
+    fake.device->ResultBytes = line("0007", "001200000000100", "21") + line("0012", "999990000000000", "22") +
+                               line("0305", "-00100000000000", "23") + line("0009", "1e+030000000000", "24");
+    EXPECT_TRUE(withModal<TIsoImportDlg>([](TIsoImportDlg &d) { QTest::mouseClick(d.bbnOk, Qt::LeftButton); },
+                                         [&] { QTest::mouseClick(dialog->bbnImport, Qt::LeftButton); }));
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Hämtningen är avslutad!"),
+                                          QStringLiteral("Följande rader lästes inte in:\n"
+                                                         "Rad 2: Löpnr 12: För hög total mjölkmängd (9999,9 kg)\n"
+                                                         "Rad 3: Löpnr 305: '-0010' är ingen mjölkmängd\n"
+                                                         "Rad 4: Löpnr 9: '1e+03' är ingen mjölkmängd")}));
+    // The cows of the bad lines keep what they had, bottle and all.
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDBONR, IFNULL(KGMJMO, '-'), IFNULL(KGMJKV, '-'), IDKOPPNR FROM yr_mjolk"
+                                  " WHERE IDBONR IN (7, 9, 12, 305) ORDER BY IDBONR")),
+              (QStringList{"7|12|10|21", "9|-|20|8", "12|-|20|2", "305|-|20|3"}));
 }
 
 TEST_F(ExportDHTest, FetchOfAMissingEquipmentFileLeavesTheDialogOpen)

@@ -1,6 +1,6 @@
 // The weighing window's "S&änd..." and "Hä&mta..." driven through a fake weighing
 // indicator: the send dialog's choice, the device's codes, the fetch with and without the
-// indicator and a file that cannot be read.
+// indicator and the lines of a file that are left out.
 #include "FakeDeviceLink.h"
 #include "FlintaHerdProgramFixture.h"
 
@@ -114,19 +114,29 @@ TEST_F(IndicatorDialogTest, FetchStoresThePresentAnimalsWeighings)
     fake.device->Code = 0;
     fake.device->ResultBytes = result();
     QTest::mouseClick(dialog->bbnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Hämtningen är klar"), QStringLiteral("2 vägningar inlästa!")}));
+    const QString departed = QStringLiteral("Följande rader lästes inte in:\n"
+                                            "Rad 3: Djuret SE-123456-0014 finns inte bland de aktiva djuren");
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Hämtningen är klar"), QStringLiteral("2 vägningar inlästa!"),
+                                          departed}));
     EXPECT_EQ(fake.device->Calls.last().File, Globals->HerdPath() + QStringLiteral("/wmout.txt"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM yr_vagning WHERE KDHAND = 15 AND KDTILLF = '0'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE KDTYP = 'V' AND DASAND IS NULL")), 2);
 
-    // A file that does not read is reported on its own, and nothing of it is stored.
+    // Implausible lines are left out and named; the good line of the file is stored.
     boxes.clear();
     fake.device->ResultBytes = BuildIsoAnimalNumber(123456, 12).toLatin1() + ",1,20240602,2,460\r\n" +
-                               BuildIsoAnimalNumber(123456, 13).toLatin1() + ",1,2024XX02,2,390\r\n";
+                               BuildIsoAnimalNumber(123456, 13).toLatin1() + ",1,2024XX02,2,390\r\n" +
+                               BuildIsoAnimalNumber(123456, 13).toLatin1() + ",1,20240603,2,0\r\n" +
+                               BuildIsoAnimalNumber(123456, 13).toLatin1() + ",1,20390603,2,390\r\n";
     QTest::mouseClick(dialog->bbnImport, Qt::LeftButton);
-    ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_NE(boxes.texts().first(), QStringLiteral("Hämtningen är klar"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM yr_vagning")), 2);
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("Hämtningen är klar"), QStringLiteral("1 vägningar inlästa!"),
+                           QStringLiteral("Följande rader lästes inte in:\n"
+                                          "Rad 2: SE-123456-0013: '2024XX02' är inget giltigt datum\n"
+                                          "Rad 3: SE-123456-0013: Vikten '0' ligger inte mellan 1 och 9999 kg\n"
+                                          "Rad 4: SE-123456-0013: Datum efter dagens datum: 2039-06-03")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM yr_vagning")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE KDTYP = 'V' AND IDONR = 13")), 1);
 }
 
 TEST_F(IndicatorDialogTest, WithoutTheIndicatorAPreparedFileIsRead)
@@ -138,12 +148,15 @@ TEST_F(IndicatorDialogTest, WithoutTheIndicatorAPreparedFileIsRead)
     TestSupport::writeFile(Globals->HerdPath() + QStringLiteral("/wmout.txt"), result());
     QTest::mouseClick(dialog->bbnImport, Qt::LeftButton);
     EXPECT_TRUE(fake.device->Calls.isEmpty());
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Hämtningen är klar"), QStringLiteral("2 vägningar inlästa!")}));
+    EXPECT_EQ(boxes.texts().mid(0, 2),
+              (QStringList{QStringLiteral("Hämtningen är klar"), QStringLiteral("2 vägningar inlästa!")}));
     // Nothing readable: "Inga vägningar inlästa!".
     boxes.clear();
     TestSupport::writeFile(Globals->HerdPath() + QStringLiteral("/wmout.txt"), "0208000000000000,1,20240601,2,300\r\n");
     QTest::mouseClick(dialog->bbnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Hämtningen är klar"), QStringLiteral("Inga vägningar inlästa!")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Hämtningen är klar"), QStringLiteral("Inga vägningar inlästa!"),
+                                          QStringLiteral("Följande rader lästes inte in:\n"
+                                                         "Rad 1: '0208000000000000' är inget svenskt djurnummer")}));
 }
 
 } // namespace

@@ -94,31 +94,102 @@ TEST_F(IndicatorTest, WeighingsAreStoredOncePerAnimalAndDay)
                                "0208012345600126,x,20240602,y,500\r\n" + // not Swedish
                                line(654321, 12, "20240602", "500") +     // not in the register
                                "\r\n");
-    EXPECT_EQ(ReadIndicatorWeighings(herd(), file, today), 2);
+    const TIndicatorFetch fetch = ReadIndicatorWeighings(herd(), file, today);
+    EXPECT_EQ(fetch.Stored, 2);
     const QStringList stored{"12|2024-06-01|15|0|455|5| |2024-06-20", "13|2024-06-02|15|0|310|6| |2024-06-20"};
     EXPECT_EQ(weights(), stored);
     EXPECT_EQ(queue(), (QStringList{"12|2024-06-01|V|11", "13|2024-06-02|V|12"}));
+    // The lines left out are told by number; the blank last line is no line of its own.
+    EXPECT_EQ(SkippedLinesMessage(fetch.Skipped),
+              QStringLiteral("Följande rader lästes inte in:\n"
+                             "Rad 3: Djuret SE-123456-0014 finns inte bland de aktiva djuren\n"
+                             "Rad 4: '0208012345600126' är inget svenskt djurnummer\n"
+                             "Rad 5: Djuret SE-654321-0012 finns inte i besättningen"));
     // Fetched twice: the same rows again, no second unsent queue row.
-    EXPECT_EQ(ReadIndicatorWeighings(herd(), file, today), 2);
+    EXPECT_EQ(ReadIndicatorWeighings(herd(), file, today).Stored, 2);
     EXPECT_EQ(weights(), stored);
     EXPECT_EQ(queue().size(), 2);
 }
 
-TEST_F(IndicatorTest, ABadDateOrWeightRollsBackTheWholeFile)
+TEST(IndicatorValues, AWeighingIsHeldToWhatTheWindowTakesByHand)
+{
+    const QDate today(2024, 6, 20), birth(2023, 5, 1), entry(2023, 9, 1);
+    const struct {
+        const char *date, *weight;
+        const char *fault;
+    } cases[] = {
+        {"20240601", "455", ""},
+        {"20240620", "1", ""},       // today, and the least weight
+        {"20230901", "9999", ""},    // the entry day, and the greatest weight
+        {"20240601", "-250", "Vikten '-250' ligger inte mellan 1 och 9999 kg"},
+        {"20240601", "0", "Vikten '0' ligger inte mellan 1 och 9999 kg"},
+        {"20240601", "99999", "Vikten '99999' ligger inte mellan 1 och 9999 kg"},
+        {"20240601", "2147483647", "Vikten '2147483647' ligger inte mellan 1 och 9999 kg"},
+        {"20240601", "3.5", "Vikten '3.5' ligger inte mellan 1 och 9999 kg"},
+        {"20240601", "", "Vikten '' ligger inte mellan 1 och 9999 kg"},
+        {"20240621", "455", "Datum efter dagens datum: 2024-06-21"},
+        {"20290601", "455", "Datum efter dagens datum: 2029-06-01"},
+        {"19000101", "455", "'19000101' är inget giltigt datum"},
+        {"20240230", "455", "'20240230' är inget giltigt datum"},
+        {"2024-06-01", "455", "'2024-06-01' är inget giltigt datum"},
+        {"2024061", "455", "'2024061' är inget giltigt datum"},
+        {"20230430", "455", "Datum före födelsedatum: 2023-05-01"},
+        {"20230831", "455", "Datum före ingångsdatum: 2023-09-01"},
+    };
+    for (const auto &c : cases) {
+        QDate date;
+        int weight = 0;
+        const QString fault = IndicatorValueFault(QString::fromLatin1(c.date), QString::fromLatin1(c.weight), today,
+                                                  birth, entry, date, weight);
+        EXPECT_EQ(fault, QString::fromUtf8(c.fault)) << c.date << " " << c.weight;
+        if (fault.isEmpty()) {
+            EXPECT_EQ(date, QDate::fromString(QString::fromLatin1(c.date), QStringLiteral("yyyyMMdd")));
+            EXPECT_EQ(weight, QString::fromLatin1(c.weight).toInt());
+        }
+    }
+    // An animal without birth or entry date is held to the calendar and today alone.
+    QDate date;
+    int weight = 0;
+    EXPECT_EQ(IndicatorValueFault(QStringLiteral("19500101"), QStringLiteral("40"), today, {}, {}, date, weight), QString());
+}
+
+TEST_F(IndicatorTest, GoodLinesAreStoredAndBadOnesListedWithoutAQueueRow)
 {
     addAnimal(12, 5, 2);
     addAnimal(13, 6, 2);
-    for (const char *bad : {"20241340", "2024", "abc"}) {
-        SCOPED_TRACE(bad);
-        const QString file = wmout(line(Herd, 12, "20240601", "455") + line(Herd, 13, bad, "300"));
-        EXPECT_THROW(ReadIndicatorWeighings(herd(), file, today), std::exception);
-    }
-    EXPECT_THROW(ReadIndicatorWeighings(herd(), wmout(line(Herd, 12, "20240601", "455") + line(Herd, 13, "20240601", "3.5")),
-                                        today),
-                 std::exception);
+    QByteArray misread = line(Herd, 13, "20240601", "300");
+    misread[15] = misread[15] == '9' ? '0' : char(misread[15] + 1); // the check digit
+    const QString file = wmout(line(Herd, 12, "20240601", "455") + line(Herd, 13, "20240230", "300") +
+                               line(Herd, 13, "19000101", "300") + line(Herd, 13, "20270601", "300") +
+                               line(Herd, 13, "20240601", "-250") + line(Herd, 13, "20240601", "0") +
+                               line(Herd, 13, "20240601", "99999") + line(Herd, 13, "20240601", "2147483647") +
+                               misread + line(Herd, 13, "20240602", "310"));
+    const TIndicatorFetch fetch = ReadIndicatorWeighings(herd(), file, today);
+    EXPECT_EQ(fetch.Stored, 2);
+    EXPECT_EQ(weights(), (QStringList{"12|2024-06-01|15|0|455|5| |2024-06-20", "13|2024-06-02|15|0|310|6| |2024-06-20"}));
+    EXPECT_EQ(queue(), (QStringList{"12|2024-06-01|V|1", "13|2024-06-02|V|2"}));
+    QList<int> numbers;
+    for (const TSkippedLine &skipped : fetch.Skipped)
+        numbers << skipped.LineNo;
+    EXPECT_EQ(numbers, (QList<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(fetch.Skipped.first().Reason, QStringLiteral("SE-123456-0013: '20240230' är inget giltigt datum"));
+    EXPECT_EQ(fetch.Skipped.last().Reason,
+              QStringLiteral("Kontrollsiffran i djurnumret %1 stämmer inte").arg(QString::fromLatin1(misread.left(16))));
+    // A file that cannot be read stores nothing.
     EXPECT_THROW(ReadIndicatorWeighings(herd(), suite.dataFile(QStringLiteral("saknas.txt")), today), std::exception);
-    EXPECT_TRUE(weights().isEmpty());
-    EXPECT_TRUE(queue().isEmpty());
+}
+
+TEST(IndicatorValues, AListOfManyLeftOutLinesStaysShort)
+{
+    QList<TSkippedLine> skipped;
+    for (int i = 1; i <= 25; ++i)
+        skipped.append({i * 2, QStringLiteral("fel")});
+    const QStringList lines = SkippedLinesMessage(skipped).split(u'\n');
+    EXPECT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines.at(1), QStringLiteral("Rad 2: fel"));
+    EXPECT_EQ(lines.at(20), QStringLiteral("Rad 40: fel"));
+    EXPECT_EQ(lines.last(), QStringLiteral("... och 5 rader till"));
+    EXPECT_EQ(SkippedLinesMessage({}), QString());
 }
 
 } // namespace

@@ -110,6 +110,27 @@ TEST(AdisValueLine, ColumnsUnderEachOptionAndLargestMilkings)
         EXPECT_EQ(v.Milkings, c.milkings);
     }
     EXPECT_DOUBLE_EQ(ReadAdisValueLine(hand, {true}, 0).BottleC, 17);
+    // Yields a hand could not have entered: no digits, or above 99.9 kg in the day.
+    const struct {
+        QString line;
+        TAdisOptions options;
+        const char *fault;
+    } faults[] = {
+        {hand, {true}, ""},
+        {equipmentLine(12, 101, 92, 83, 71, 62, 1966), {false, false}, ""},
+        {equipmentLine(12, 0, 0, 0, 0, 0, 9990), {false, false}, ""}, // 99.9 kg is still taken
+        {equipmentLine(12, 0, 0, 0, 0, 0, 9995), {false, false}, "Löpnr 12: För hög total mjölkmängd (100,0 kg)"},
+        {equipmentLine(12, 0, 0, 0, 0, 0, 0).replace(42, 4, QStringLiteral("1e+3")), {false, false},
+         "Löpnr 12: '1e+3' är ingen mjölkmängd"},
+        {equipmentLine(12, 500, 0, 0, 600, 0, 0), {false, true, true}, "Löpnr 12: För hög total mjölkmängd (110,0 kg)"},
+        {equipmentLine(12, 500, 0, 0, 400, 0, 0), {false, true, true}, ""},
+        {equipmentLine(12, 500, 0, 0, 0, 0, 0).replace(17, 5, QStringLiteral("-0010")), {false, true, false},
+         "Löpnr 12: '-0010' är ingen mjölkmängd"},
+        {handheldLine(12, QStringLiteral("  120"), QStringLiteral("00000"), QStringLiteral("99999"), 0, 0, 0), {true},
+         "Löpnr 12: För hög total mjölkmängd (10011,9 kg)"},
+    };
+    for (const auto &f : faults)
+        EXPECT_EQ(ReadAdisValueLine(f.line, f.options, 0).Fault, QString::fromUtf8(f.fault)) << f.line.toStdString();
     // '?' reads as '0' and text that is no number as 0.
     EXPECT_EQ(AdisValueLine(QStringLiteral("VN??12")), QStringLiteral("VN0012"));
     EXPECT_EQ(AdisValueLine(QStringLiteral("VN")), QString());

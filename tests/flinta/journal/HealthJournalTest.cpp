@@ -293,6 +293,66 @@ TEST_F(HealthJournalWindows, ANewEntryForOneAnimalIsWrittenAndListed)
     EXPECT_EQ(list->dbgLSB->model()->rowCount(), 1);
 }
 
+// The connection warnings Qt gives while the test runs.
+QStringList &connectionWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+TEST_F(HealthJournalWindows, AClosedEntryWindowTakesItsTabAlongAndLeavesNoQueryBehind)
+{
+    connectionWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.contains(QLatin1String("still in use")))
+            connectionWarnings() << text;
+    });
+    TFSjukJourRegGr *list = openList();
+    ASSERT_NE(list, nullptr);
+    const auto tabs = [this] {
+        QStringList texts;
+        for (int i = 0; i < form->TabSet()->count(); ++i)
+            texts << form->TabSet()->tabText(i);
+        return texts;
+    };
+    const QString listCaption = QStringLiteral("Registrera sjuk-/läkemedelsjournal");
+    TFSjukJourReg *dialog = entry(list, list->bbnNew);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(tabs(), (QStringList{listCaption, listCaption + QStringLiteral(" - Ny")}));
+    dialog->cboIdBOnr->setFocus();
+    QTest::keyClicks(dialog->cboIdBOnr, QStringLiteral("31"));
+    dialog->daeDatum->SetDate(QDate::currentDate());
+    dialog->dlcDiagKod->setFocus();
+    QTest::keyClick(dialog->dlcDiagKod, Qt::Key_Down);
+    boxes.answer(mrNo); // more for the same animal?
+    boxes.answer(mrNo); // more animals?
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_EQ(list->EntryWindow(), nullptr);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM yr_lsb")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(tabs(), QStringList{listCaption});
+
+    // "Stäng alla" takes every window and every tab.
+    ASSERT_NE(entry(list, list->bbnEdit), nullptr);
+    EXPECT_EQ(tabs(), (QStringList{listCaption, listCaption + QStringLiteral(" - Ändra")}));
+    form->Item(QStringLiteral("FileCloseAllItem"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs(), QStringList());
+    EXPECT_FALSE(form->TabSet()->isVisible());
+
+    // At exit, with the list and an entry open, no window holds the herd's connection
+    // any longer.
+    list = openFromMenu<TFSjukJourRegGr>(*form, "RegRegSjukjournalItem");
+    ASSERT_NE(entry(list, list->bbnNew), nullptr);
+    form->close();
+    QApplication::processEvents();
+    startup.reset();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(connectionWarnings(), QStringList());
+}
+
 TEST_F(HealthJournalWindows, ChangingAnEntryWhoseCodeIsInactiveShowsTheStoredCode)
 {
     TFSjukJourRegGr *list = openList();

@@ -15,7 +15,7 @@ TEST(BetInsRules, MatingBullIdentitiesAndTheirReadBack)
         const char *readAssociation, *readHerd, *readEarNo, *readBook;
         int readBreed;
     } cases[] = {
-        {"5", "1234", "56", "", "", "F", "SE 0500123410056", "5", "1234", "56", "", 0},
+        {"5", "1234", "56", "", "", "F", "SE 0500123410056", "05", "1234", "56", "", 0},
         {"SE", "1234", "56", "", "", "F", "SE 0000123410056", "SE", "1234", "56", "", 0},
         {"DK", "12", "7", "", "", "F", "DK 0000001210007", "DK", "12", "7", "", 0},
         // A longer herd text is cut to its first digits.

@@ -11,9 +11,12 @@
 #include "RegAvTjGrData.h"
 #include "SqliteDb.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -83,7 +86,10 @@ TEST_F(BullRegister, ChecksInOrder)
         {"", "", "", "", "", "", "", "Adam", "Något id-begrepp måste anges", TBullField::For},
         {"SE", "1234", "56", "", "", "", "", "", "", TBullField::None},
         {" ", " ", " ", "", "4711", "", "", "", "Ras måste anges", TBullField::Ras1},
-        {"", "", "", "01 SRB", "4711", "", "", "", "", TBullField::None},
+        {"", "", "", "1 SRB", "4711", "", "", "", "", TBullField::None},
+        {"", "", "", "01 SRB", "4711", "", "", "", "Ras måste anges", TBullField::Ras1}, // no item of the list
+        {"", "", "", "?", "4711", "", "", "", "Ras måste anges", TBullField::Ras1}, // a code the list lacks
+        {"SE", "1234", "56", "NRF", "", "", "", "", "Ras måste anges", TBullField::Ras1},
     };
     for (const auto &c : cases) {
         TBullEntry entry;
@@ -234,13 +240,25 @@ protected:
     }
 };
 
+// The window fixture with what a shared test step needs in reach.
+class BullRegisterWindowTest : public BullRegisterWindow {
+public:
+    using BullRegisterWindow::rows;
+    using BullRegisterWindow::type;
+    QStringList texts() const { return boxes.texts(); }
+    static TRegAvTjGrDlg *openWindow(TMainForm &form)
+    {
+        form.OpenRegAvTjGr();
+        QApplication::processEvents();
+        return qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    }
+};
+
 TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)
 {
     TMainForm &form = start();
     form.Ovriga.Visafel = true;
-    form.OpenRegAvTjGr();
-    QApplication::processEvents();
-    auto *dialog = qobject_cast<TRegAvTjGrDlg *>(form.ActiveChild());
+    TRegAvTjGrDlg *dialog = BullRegisterWindowTest::openWindow(form);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Registrera avelstjurar"));
     EXPECT_EQ(form.NavigatorSource, &dialog->List());
@@ -309,6 +327,103 @@ TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Ska aktuell rad tas bort?"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM yr_tjur")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(dialog->List().recordCount(), 0);
+}
+
+// A breed typed into Ras 1 that the list lacks shows as "?" and is refused; breed 2 typed
+// into Ras 2 beside a station identity is refused as well, unless the list knows it.
+void refuseUnknownBreed(BullRegisterWindowTest &t, TMainForm &form, bool breeds)
+{
+    form.Ovriga.Visafel = true;
+    TRegAvTjGrDlg *dialog = BullRegisterWindowTest::openWindow(form);
+    ASSERT_NE(dialog, nullptr);
+    BullRegisterWindowTest::type(dialog->edtStam, QStringLiteral("4711"));
+    BullRegisterWindowTest::type(dialog->cboRas1, breeds ? QStringLiteral("55") : QStringLiteral("1"));
+    dialog->edtNamn->setFocus(); // leaving the breed
+    EXPECT_EQ(dialog->cboRas1->currentText(), QStringLiteral("?"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(t.texts(), QStringList{QStringLiteral("Ras måste anges")});
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_TRUE(dialog->cboRas1->hasFocus());
+
+    dialog->cboRas1->setEditText(QString());
+    dialog->edtStam->clear();
+    BullRegisterWindowTest::type(dialog->edtTjc, QStringLiteral("5"));
+    BullRegisterWindowTest::type(dialog->edtKodNr, QStringLiteral("100"));
+    BullRegisterWindowTest::type(dialog->cboRas2, QStringLiteral("2"));
+    dialog->edtNamn->setFocus();
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(t.texts().value(1), breeds ? QString() : QStringLiteral("Ras måste anges"));
+    EXPECT_EQ(t.rows(QStringLiteral("SELECT IDTJC, IDKODNR, KDRASD2 FROM yr_tjur")),
+              breeds ? QStringList{QStringLiteral("5|100|2")} : QStringList());
+}
+
+TEST_F(BullRegisterWindowTest, WithTheEmptyBreedListOfANewInstallationNoBreedIsTaken)
+{
+    refuseUnknownBreed(*this, startWithHerd(), false);
+}
+
+TEST_F(BullRegisterWindowTest, ABreedChosenFromItsListStays)
+{
+    TRegAvTjGrDlg *dialog = openWindow(start());
+    ASSERT_NE(dialog, nullptr);
+    dialog->cboRas2->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(dialog->cboRas2, Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->cboRas2->view()->isVisible());
+    QTest::keyClick(dialog->cboRas2->view(), Qt::Key_Down); // past the empty first item
+    QTest::keyClick(dialog->cboRas2->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->cboRas2->currentText(), RasTextWithCode(1));
+}
+
+// The ink of a label's text as drawn at its present size: the alpha summed over a
+// transparent picture of it, without its background.
+qint64 textInk(QLabel &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y));
+    return ink;
+}
+
+// The ink of the dots of the label's leading Ö: its text against the same with an O.
+qint64 dotsInk(QLabel &label)
+{
+    const QString text = label.text();
+    const qint64 withDots = textInk(label);
+    label.setText(QStringLiteral("O") + text.mid(1));
+    const qint64 withoutDots = textInk(label);
+    label.setText(text);
+    return withDots - withoutDots;
+}
+
+TEST_F(BullRegisterWindowTest, TheDotsOverACapitalStayInsideTheirLabel)
+{
+    TRegAvTjGrDlg *dialog = openWindow(start());
+    ASSERT_NE(dialog, nullptr);
+    int checked = 0;
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->text().startsWith(QStringLiteral("Ö")))
+            continue;
+        // The same text with ample room above it shows the whole dots.
+        QLabel roomy(label->text());
+        roomy.setFont(label->font());
+        roomy.setContentsMargins(0, 20, 0, 0);
+        roomy.resize(roomy.sizeHint());
+        EXPECT_GE(dotsInk(*label), dotsInk(roomy) * 9 / 10) << label->text().toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2); // "Öronnr" and "Övrigt"
+}
+
+TEST_F(BullRegisterWindowTest, ABreedCodeTheListLacksIsRefused)
+{
+    refuseUnknownBreed(*this, start(), true);
 }
 
 } // namespace

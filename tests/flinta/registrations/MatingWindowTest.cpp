@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 using namespace Flinta;
 
 namespace {
@@ -144,6 +148,50 @@ TEST_F(MatingWindowTest, GroupRegistrationWritesAllOrNothingAndSkipsMissingMembe
               QStringList{QStringLiteral("32|SE 0000123410056")});
 }
 
+TEST_F(MatingWindowTest, AGroupChosenFromItsListIsTakenLikeATypedOne)
+{
+    TMainForm &form = start();
+    exec(QStringLiteral("INSERT INTO yr_grp (IDGRPNR, BEGRP) VALUES (1, 'Kvigor att seminera i vår'), (2, 'Kor')"));
+    exec(QStringLiteral("INSERT INTO yr_grpdjur (IDGRPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR) VALUES"
+                        " (1, 'SE', 123456, 301, 2, 20, 31), (1, 'SE', 123456, 304, 2, 24, 34),"
+                        " (2, 'SE', 123456, 302, 2, 20, 32)"));
+    TRegBetGrDlg *dialog = open(form);
+    ASSERT_NE(dialog, nullptr);
+    QComboBox *groups = dialog->ComboBoxGrupp;
+    QAbstractItemView *list = groups->view();
+    type(dialog->ComboBoxIdbonr, QStringLiteral("31"));
+
+    // Alt+Down opens the list on its first group, Return chooses it.
+    groups->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(groups, Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    // The list is wide enough for the group names.
+    EXPECT_GE(list->width(), list->sizeHintForColumn(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(groups->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->lbxGrpLopNr->count(), 2);
+    EXPECT_TRUE(dialog->ComboBoxIdbonr->currentText().isEmpty()); // group and barn number exclude each other
+
+    // A click on the arrow, and one on a group of the open list.
+    QStyleOptionComboBox option;
+    option.initFrom(groups);
+    option.editable = true;
+    const QRect arrow = groups->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, groups);
+    QTest::mouseClick(groups, Qt::LeftButton, {}, arrow.center());
+    QApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    const QModelIndex kor = list->model()->index(groups->findData(QStringLiteral("2")), 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // the list takes no click at once
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(kor).center());
+    QApplication::processEvents();
+    EXPECT_EQ(groups->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(dialog->lbxGrpLopNr->count(), 1);
+}
+
 TEST_F(MatingWindowTest, OneEventPerFemaleAndDayUntilTheRowIsFetched)
 {
     TMainForm &form = start();
@@ -178,9 +226,13 @@ TEST_F(MatingWindowTest, OneEventPerFemaleAndDayUntilTheRowIsFetched)
     QTest::mouseClick(dialog->bbnGetRow, Qt::LeftButton);
     EXPECT_FALSE(dialog->DateEdit1->isEnabled());
     EXPECT_FALSE(dialog->ComboBoxIdbonr->isEnabled());
-    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(dialog->ComboBoxFor->currentText(), QStringLiteral("05")); // the association as stored
     EXPECT_EQ(dialog->EditBes->text(), QStringLiteral("1234"));
     EXPECT_EQ(dialog->ComboBoxIdonr->currentText(), QStringLiteral("56"));
+    boxes.clear();
+    dialog->ComboBoxFor->setFocus();
+    leave(dialog->EditBes); // "05" is association 5 of the list
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     type(dialog->ComboBoxIdonr, QStringLiteral("57"));
     boxes.clear();
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);

@@ -9,7 +9,10 @@
 #include "FlintaStartup.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
+#include "HostServices.h"
 #include "Main.h"
+#include "MainStatus.h"
+#include "RegDialog.h"
 #include "Regsin.h"
 #include "Regsjuk.h"
 #include "SqliteDb.h"
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 
 using namespace Flinta;
 
@@ -84,7 +88,7 @@ TEST_F(RegDialogTest, DryingOffThroughKeysWithVisafelOnAndOff)
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Felaktigt datum")});
     EXPECT_TRUE(LabelIsRed(dialog->lblDatum));
-    EXPECT_NE(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")), QStringLiteral("0"));
 
     // Today with a note: registered, the note emptied, date and barn number kept.
@@ -99,7 +103,8 @@ TEST_F(RegDialogTest, DryingOffThroughKeysWithVisafelOnAndOff)
     EXPECT_TRUE(dialog->bbnDelete->isEnabled());
     EXPECT_TRUE(dialog->pnlBottom->isVisible());
 
-    // The same date again with Visafel off: the label turns red, no box, no status.
+    // The same date again with Visafel off: the label turns red, no box; the status line
+    // tells the refusal.
     form.Ovriga.Visafel = false;
     boxes.clear();
     form.ClearStatus();
@@ -107,7 +112,7 @@ TEST_F(RegDialogTest, DryingOffThroughKeysWithVisafelOnAndOff)
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_TRUE(LabelIsRed(dialog->lblDatum));
-    EXPECT_NE(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
     EXPECT_TRUE(dialog->memAnt->toPlainText().isEmpty());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")), QStringLiteral("1"));
 
@@ -126,6 +131,70 @@ TEST_F(RegDialogTest, DryingOffThroughKeysWithVisafelOnAndOff)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("SELECT MAX(IDLOPNR) FROM yr_sandcdb")),
               value(QStringLiteral("SELECT UPPDLOP FROM yr_besjourn")));
+}
+
+TEST_F(RegDialogTest, TheStatusLineFollowsEachOutcomeAndABadDateIsToldOnce)
+{
+    TMainForm &form = start();
+    auto *dialog = openFromMenu<TRegSinDlg>(form, "RegRegSinItem");
+    ASSERT_NE(dialog, nullptr);
+
+    // A date that is no date: the date field's own message, once; nothing written.
+    enter(*dialog, QStringLiteral("31"), QStringLiteral("2024-02-30"));
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("2024-02-30 är inte ett giltigt datum!")});
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")), QStringLiteral("0"));
+
+    enter(*dialog, QStringLiteral("31"), today);
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Uppgifterna har registrerats"));
+
+    // The same day again: the box and the status line say the same. The red blink runs
+    // once the box is closed, however long it stood open.
+    boxes.clear();
+    const Host::MessageBoxHandler recorder = Host::SetMessageBoxHandler([&form](const Host::MessageBoxRequest &) {
+        for (int tick = 0; tick < 6; ++tick)
+            form.Status().FelTimerTimer(); // the blinking ends while the box is open
+        return int(Host::IdOk);
+    });
+    QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
+    Host::SetMessageBoxHandler(recorder);
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter"));
+    EXPECT_TRUE(form.Status().FelTimer()->isActive());
+    EXPECT_EQ(form.Status().Background(), TMainStatus::Red());
+
+    // A removal says so.
+    boxes.answer(mrYes);
+    QTest::mouseClick(dialog->bbnDelete, Qt::LeftButton);
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Registreringen borttagen"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sin")), QStringLiteral("0"));
+}
+
+TEST_F(RegDialogTest, FieldsAndButtonsKeepTheirPlacesWhenTheGridComesAndGoes)
+{
+    TMainForm &form = start();
+    form.resize(1366, 768);
+    exec(QStringLiteral("INSERT INTO yr_sin (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND) VALUES"
+                        " ('SE', 123456, 301, 2, 20, 31, '2024-02-01')"));
+    for (const char *item : {"RegRegSinItem", "RegRegSjukItem"}) {
+        SCOPED_TRACE(item);
+        auto *dialog = openFromMenu<TRegDialog>(form, item);
+        ASSERT_NE(dialog, nullptr);
+        QApplication::processEvents();
+        const auto place = [dialog](QWidget *widget) { return widget->mapTo(dialog, QPoint(0, 0)); };
+        ASSERT_FALSE(dialog->pnlBottom->isVisible());
+        const QPoint button = place(dialog->bbnRegister), date = place(dialog->daeDatum);
+        // The fields lie close together, not spread over the window.
+        EXPECT_LT(place(dialog->daeDatum).y() - place(dialog->cboLopNr).y(), 3 * dialog->cboLopNr->height());
+        enter(*dialog, QStringLiteral("31"), today); // a cow with rows: the grid comes
+        QApplication::processEvents();
+        if (QString::fromLatin1(item) == QLatin1String("RegRegSinItem"))
+            EXPECT_TRUE(dialog->pnlBottom->isVisible());
+        EXPECT_EQ(place(dialog->bbnRegister), button);
+        EXPECT_EQ(place(dialog->daeDatum), date);
+    }
 }
 
 TEST_F(RegDialogTest, RemovingTheLastDryingOffHidesTheGridAndTheListModeShowsTheQuery)
@@ -191,7 +260,7 @@ TEST_F(RegDialogTest, ADuplicateDiseaseTurnsBothLabelsRed)
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Sjukdom måste registreras")});
     EXPECT_TRUE(LabelIsRed(dialog->lblSjukdom));
-    EXPECT_EQ(form.Status().Text(), QStringLiteral("Kontrollerar uppgifter "));
+    EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter")); // the checking is over
 
     dialog->cboSjukdom->setCurrentIndex(2); // Mastit
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);

@@ -74,4 +74,25 @@ TEST_F(RegovrDialogTest, NewBarnNumberNameAndDiverseCode)
     EXPECT_EQ(rows(QStringLiteral("SELECT IDBONR FROM yr_harst")), QStringList{QStringLiteral("77")});
 }
 
+TEST_F(RegovrDialogTest, TheNamesTakeOnlyTheCharactersOfAName)
+{
+    TRegOvrDlg *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cboIdBOnr->setFocus();
+    QTest::keyClicks(dialog->cboIdBOnr, QStringLiteral("31"));
+    const struct {
+        QLineEdit *field;
+        const char *typed, *kept;
+    } cases[] = {{dialog->edtBeDjur, "Rosa!", "Rosa"},
+                 {dialog->edtBeDjurL, "Åsa-Lill 2. <Öst>", "Åsa-Lill 2. Öst"},
+                 {dialog->edtBeDjurL, "a_b@c", "abc"},
+                 {dialog->edtTjcKodNrF, "12-34x", "12-34"}};
+    for (const auto &c : cases) {
+        c.field->setFocus();
+        c.field->clear();
+        QTest::keyClicks(c.field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.field->text(), QString::fromUtf8(c.kept)) << c.typed;
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Dateedit.h"
 #include "FlintaStartup.h"
+#include "Jfind.h"
 #include "HerdDatabases.h"
 #include "Main.h"
 #include "Regvmh.h"
@@ -13,11 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace Flinta;
 
@@ -28,6 +31,7 @@ protected:
     TRegVMHDlg *open()
     {
         TMainForm &form = startWithHerd();
+        main = &form;
         for (const char *animal : {"(301, 2, 31)", "(303, 1, 33)", "(304, 2, 34)", "(305, 2, 35)"})
             exec(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDBONR, IDFAAR, KDAKTIV, DAFOED)"
                                 " VALUES ('SE', 123456, %1, 20, 'A', '2020-01-01')")
@@ -40,6 +44,7 @@ protected:
         return openFromMenu<TRegVMHDlg>(form, "RegRegVmhItem");
     }
     QStringList rows(const QString &sql) { return firstColumn(sql); }
+    TMainForm *main = nullptr;
     void weigh(TRegVMHDlg &dialog, const QString &kg)
     {
         dialog.edtViVagn->setFocus();
@@ -108,6 +113,51 @@ TEST_F(RegvmhDialogTest, AHornStatusRowLoadsIntoTheEntryFields)
     EXPECT_FALSE(dialog->bbnDelete->isEnabled());
     EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(KDHORNST, 'NULL') FROM yr_harst WHERE IDONR = 303")),
               QStringList{QStringLiteral("NULL")});
+}
+
+TEST_F(RegvmhDialogTest, TheNavigatorAndTheSearchMoveThroughTheHistory)
+{
+    TRegVMHDlg *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    TMainForm &form = *main;
+    for (const char *weighing : {"(301, 2, 31, '2024-05-01', 410)", "(303, 1, 33, '2024-05-03', 420)",
+                                 "(304, 2, 34, '2024-05-02', 430)"})
+        exec(QStringLiteral("INSERT INTO yr_vagning (IDFOR, IDBES, IDONR, KDKOEN, IDBONR, DAHAND, VIVAGN, IDFAAR, KDHAND,"
+                            " KDTILLF) VALUES ('SE', 123456, %1, 20, 15, '0')")
+                 .arg(QString::fromLatin1(weighing).mid(1).chopped(1)));
+    // Another tab and back: the history is read again.
+    for (const int tab : {1, 0})
+        QTest::mouseClick(dialog->tbcHand, Qt::LeftButton, {}, dialog->tbcHand->tabRect(tab).center());
+    ASSERT_EQ(dialog->dbgHand->rowCount(), 3);
+    EXPECT_EQ(form.NavigatorSource, dialog->NavDataSet());
+    EXPECT_TRUE(form.Item(QStringLiteral("EditNextItem"))->isEnabled());
+    EXPECT_TRUE(form.Item(QStringLiteral("EditFindItem"))->isEnabled());
+    const auto barnNoShown = [dialog] {
+        const QTableWidgetItem *cell = dialog->dbgHand->item(dialog->dbgHand->currentRow(), 1);
+        return cell ? cell->text() : QString();
+    };
+    EXPECT_EQ(barnNoShown(), QStringLiteral("33")); // newest first
+
+    form.Item(QStringLiteral("EditLastItem"))->trigger();
+    EXPECT_EQ(barnNoShown(), QStringLiteral("31"));
+    form.Item(QStringLiteral("EditPriorItem"))->trigger();
+    EXPECT_EQ(barnNoShown(), QStringLiteral("34"));
+
+    // "Sök..." by barn number.
+    QTimer::singleShot(0, [] {
+        auto *search = qobject_cast<TFindDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->lbxSort->currentItem()->text(), QStringLiteral("Löpnummer"));
+        QTest::keyClicks(search->edtFind, QStringLiteral("33"));
+        search->OKBtn->click();
+    });
+    form.Item(QStringLiteral("EditFindItem"))->trigger();
+    EXPECT_EQ(barnNoShown(), QStringLiteral("33"));
+
+    // The horn-status tab hands its own rows to the navigator.
+    QTest::mouseClick(dialog->tbcHand, Qt::LeftButton, {}, dialog->tbcHand->tabRect(4).center());
+    EXPECT_EQ(form.NavigatorSource, dialog->NavDataSet());
+    EXPECT_EQ(form.NavigatorSource->objectName(), QStringLiteral("uteHarst"));
 }
 
 } // namespace

@@ -105,6 +105,30 @@ TEST(PrmChecks, TimesKgAndYieldTotals)
     EXPECT_FALSE(YieldTooHigh(33.3, 33.3, 33.3));
 }
 
+TEST(PrmChecks, ExactlyOneAnalysisNeedsBothTimes)
+{
+    const struct {
+        bool evening, morning;
+        const char *eveningTime, *morningTime;
+        const char *missing;
+    } cases[] = {
+        {false, false, "", "", ""},               // no analysis: no time check
+        {true, true, "", "", ""},                 // both analyses: none either
+        {true, false, "", "0600", "EveningTime"}, // an empty time pads to 0000
+        {true, false, " 0 ", "0600", "EveningTime"},
+        {true, false, "1800", "", "MorningTime"}, // the other time is asked as well
+        {false, true, "1800", "000", "MorningTime"},
+        {false, true, "", "", "EveningTime"},     // the evening time first
+        {false, true, "1", "600", ""},
+        {true, false, "2400", "0001", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MissingAnalysisTime(c.evening, c.morning, QString::fromLatin1(c.eveningTime),
+                                      QString::fromLatin1(c.morningTime)),
+                  QString::fromLatin1(c.missing))
+            << c.evening << c.morning << " '" << c.eveningTime << "' '" << c.morningTime << "'";
+}
+
 TEST(PrmChecks, TankKindsMapBothWays)
 {
     EXPECT_EQ(TankKindItems().size(), 6);

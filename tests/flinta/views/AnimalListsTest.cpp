@@ -8,6 +8,7 @@
 #include "VisaDjur.h"
 
 #include <QButtonGroup>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -122,6 +123,28 @@ protected:
         QApplication::processEvents();
     }
 };
+
+TEST_F(FlintaAnimalLists, TitlesAndIdentitiesShowWhole)
+{
+    exec(QStringLiteral("UPDATE yr_harst SET IDFORM = 'SE', IDBESM = 654321, IDONRM = 3585, IDFAARM = 19"
+                         " WHERE IDONR = 5"));
+    for (const char *item : {"RegVisaAktDjurItem", "RegVisaUtgDjurItem"}) {
+        SCOPED_TRACE(item);
+        auto *list = openFromMenu<TVisaDjurDlg>(item);
+        ASSERT_TRUE(list);
+        QTableView *grid = list->grid;
+        QAbstractItemModel *model = grid->model();
+        const QFontMetrics title(grid->horizontalHeader()->font()), cell(grid->font());
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString heading = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(grid->columnWidth(column), title.horizontalAdvance(heading)) << heading.toStdString();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString text = model->index(row, column).data().toString();
+                EXPECT_GE(grid->columnWidth(column), cell.horizontalAdvance(text)) << text.toStdString();
+            }
+        }
+    }
+}
 
 TEST_F(FlintaAnimalLists, TheActiveListShowsThePresentAnimals)
 {
