@@ -2,6 +2,7 @@
 // of each report, the settings row and the category boxes.
 #include "PCntrDlg.h"
 
+#include "ChoiceList.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
 #include "LumoHtmlHelp.h"
@@ -60,23 +61,6 @@ const char *const ObsDateEntries[8] = {nullptr, "Senaste kalvning", "Trolig brun
                                        "Sinläggning", "Sinläggning", "Tillvänjning", "Kalvning"};
 
 bool isSet(const QVariant &value) { return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty(); }
-
-// A list that gets the focus without choosing an entry: a report is chosen by the user
-// alone, and choosing one writes its settings row.
-class TChoiceList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool none = !currentIndex().isValid();
-        const QSignalBlocker block(this);
-        QListWidget::focusInEvent(event);
-        if (none && currentIndex().isValid())
-            setCurrentIndex(QModelIndex());
-    }
-};
 
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 {
