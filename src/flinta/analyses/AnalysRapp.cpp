@@ -214,12 +214,12 @@ private:
 } // namespace
 
 void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herdName, const QDate &today,
-                         const QString &herdLine, const QString &title)
+                         const QString &herdLine, const QString &title, bool printableEdges)
 {
     canvas.setFont(QStringLiteral("Arial"), fontSize);
     canvas.home();
-    const double left = canvas.marginLeft();
-    const double right = canvas.pageWidth() - canvas.marginRight() - 2;
+    const double left = printableEdges ? canvas.leftWaste() : canvas.marginLeft();
+    const double right = canvas.pageWidth() - (printableEdges ? canvas.rightWaste() : canvas.marginRight()) - 2;
     canvas.printLeft(herdName, left);
     canvas.printRight(today.toString(Qt::ISODate), right);
     canvas.newLine();
@@ -236,16 +236,17 @@ void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herd
 }
 
 void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
-                  const QString &line)
+                  const QString &line, const TListRowRule &rule)
 {
     canvas.updateStatus();
     if (onRow)
         onRow();
     if (canvas.linesLeft() < 2)
         canvas.newPage();
+    const bool blankAllowed = rule.BeforeFirstRow ? canvas.lineNum() > 0 : printed > 0;
     if (shading)
         canvas.setTabShade(printed % 2 == 1 ? 5 : 0);
-    else if (printed > 0 && (canvas.lineNum() - 2) % 5 == 0)
+    else if (blankAllowed && (canvas.lineNum() - rule.Offset) % 5 == 0)
         canvas.println(QString());
     canvas.println(line);
     ++printed;
