@@ -773,45 +773,29 @@ void DataSet::setIndexFieldNames(const QString &fields)
     notifyCurrent();
 }
 
-void DataSet::setFilterText(const QString &text)
+void DataSet::setFilterText(const QString &text) { replaceFilter(text, nullptr); }
+
+void DataSet::setFilterCondition(const DataSetCondition &condition)
+{
+    replaceFilter(condition.Text(), std::make_shared<const DataSetCondition>(condition));
+}
+
+void DataSet::replaceFilter(const QString &text, std::shared_ptr<const DataSetCondition> condition)
 {
     if (!isActive()) {
         m_filterText = text;
-        m_filterCondition.reset();
+        m_filterCondition = std::move(condition);
         return;
     }
     checkBrowseMode();
     const QString previous = m_filterText;
     std::shared_ptr<const DataSetCondition> previousCondition = std::move(m_filterCondition);
     m_filterText = text;
-    m_filterCondition.reset();
+    m_filterCondition = std::move(condition);
     try {
         compileFilter();
     } catch (...) {
-        m_filterText = previous;
-        m_filterCondition = std::move(previousCondition);
-        compileFilter();
-        throw;
-    }
-    applyFilterChange();
-}
-
-void DataSet::setFilterCondition(const DataSetCondition &condition)
-{
-    auto next = std::make_shared<const DataSetCondition>(condition);
-    if (!isActive()) {
-        m_filterText = condition.Text();
-        m_filterCondition = std::move(next);
-        return;
-    }
-    checkBrowseMode();
-    const QString previous = m_filterText;
-    std::shared_ptr<const DataSetCondition> previousCondition = std::move(m_filterCondition);
-    m_filterText = condition.Text();
-    m_filterCondition = std::move(next);
-    try {
-        compileFilter();
-    } catch (...) {
+        // A filter that does not compile is not kept: the rows stay as they were.
         m_filterText = previous;
         m_filterCondition = std::move(previousCondition);
         compileFilter();

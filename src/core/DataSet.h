@@ -273,6 +273,7 @@ private:
     void rebuildView(int keepRow);
     void parseIndexFields();
     void compileFilter();
+    void replaceFilter(const QString &text, std::shared_ptr<const DataSetCondition> condition);
     void applyFilterChange();
     int compareRows(int a, int b) const;
     void sortView();

@@ -5,6 +5,7 @@
 #include "ChoiceList.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
+#include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
 #include "ProgramMessageBox.h"
 #include "ReportCatalog.h"
@@ -215,14 +216,7 @@ void TPrintCentralDlg::buildControls()
             edit->setMaxLength(4);
             edit->setFixedWidth(90);
             // Entries are upper case, as the edits always showed them.
-            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-                const QString upper = text.toUpper();
-                if (upper != text) {
-                    const int cursor = edit->cursorPosition();
-                    edit->setText(upper);
-                    edit->setCursorPosition(cursor);
-                }
-            });
+            UpperCaseWhileTyping(edit);
             sel->addWidget(edit, row, 1 + high);
             (high ? EditHigh : EditLow)[size_t(row)] = edit;
         }

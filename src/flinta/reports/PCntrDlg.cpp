@@ -44,24 +44,11 @@ QPushButton *dialogButton(const QString &text, const QString &name, QWidget *par
     return button;
 }
 
-QCheckBox *checkBox(const QString &text, const QString &name, QWidget *parent)
+QCheckBox *centralCheckBox(const QString &text, const QString &name, QWidget *parent)
 {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(name);
     return box;
-}
-
-// Typed letters become upper case, as the selection and code edits always showed them.
-void upperCaseTyping(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(cursor);
-        }
-    });
 }
 
 // The focus goes back to the edit once the move that left it is over.
@@ -149,10 +136,10 @@ void TPrintCentralDlg::buildControls()
     lbxReport->setObjectName(QStringLiteral("lbxReport"));
     lbxReport->setMinimumWidth(170);
     report->addWidget(lbxReport, 1);
-    DBCheckPrev = checkBox(QStringLiteral("&Förhandsgranska"), QStringLiteral("DBCheckPrev"), GroupBoxReport);
-    DBCheckPDF = checkBox(QStringLiteral("Skapa &PDF-fil"), QStringLiteral("DBCheckPDF"), GroupBoxReport);
-    DBCheckLiggBox = checkBox(QStringLiteral("&Liggande utskrift"), QStringLiteral("DBCheckLigg"), GroupBoxReport);
-    DBCheckSkugg = checkBox(QStringLiteral("Skugg&ning varannan rad"), QStringLiteral("DBCheckSkugg"), GroupBoxReport);
+    DBCheckPrev = centralCheckBox(QStringLiteral("&Förhandsgranska"), QStringLiteral("DBCheckPrev"), GroupBoxReport);
+    DBCheckPDF = centralCheckBox(QStringLiteral("Skapa &PDF-fil"), QStringLiteral("DBCheckPDF"), GroupBoxReport);
+    DBCheckLiggBox = centralCheckBox(QStringLiteral("&Liggande utskrift"), QStringLiteral("DBCheckLigg"), GroupBoxReport);
+    DBCheckSkugg = centralCheckBox(QStringLiteral("Skugg&ning varannan rad"), QStringLiteral("DBCheckSkugg"), GroupBoxReport);
     const std::pair<QCheckBox *, const char *> settings[] = {
         {DBCheckPrev, "LGRANSKA"}, {DBCheckPDF, "LPDF"}, {DBCheckLiggBox, "LLIGGANDE"}, {DBCheckSkugg, "LSKUGGA"}};
     for (const auto &[box, field] : settings) {
@@ -193,7 +180,7 @@ void TPrintCentralDlg::buildControls()
             edit->setProperty("Tag", row < 4 ? row : 3);
             edit->setMaxLength(10);
             edit->setFixedWidth(80);
-            upperCaseTyping(edit);
+            UpperCaseWhileTyping(edit);
             rows->addWidget(edit, row, 1 + high);
             (high ? EditHigh : EditLow)[size_t(row)] = edit;
         }
@@ -219,13 +206,13 @@ void TPrintCentralDlg::buildControls()
     singles->setColumnStretch(3, 1);
     urval->addLayout(singles);
     auto *categories = new QGridLayout;
-    chbKor = checkBox(QStringLiteral("Kor"), QStringLiteral("chbKor"), GroupBoxUrval);
-    chbKvigor = checkBox(QStringLiteral("Kvigor"), QStringLiteral("chbKvigor"), GroupBoxUrval);
-    chbTjurar = checkBox(QStringLiteral("Tjurar"), QStringLiteral("chbTjurar"), GroupBoxUrval);
-    chbStutar = checkBox(QStringLiteral("Stutar"), QStringLiteral("chbStutar"), GroupBoxUrval);
-    chbAvelstjurar = checkBox(QStringLiteral("Avelstjurar"), QStringLiteral("chbAvelstjurar"), GroupBoxUrval);
-    chbSin = checkBox(QStringLiteral("Endast aktuella sinkor"), QStringLiteral("chbSin"), GroupBoxUrval);
-    chbUtg = checkBox(QStringLiteral("Även utgångna djur"), QStringLiteral("chbUtg"), GroupBoxUrval);
+    chbKor = centralCheckBox(QStringLiteral("Kor"), QStringLiteral("chbKor"), GroupBoxUrval);
+    chbKvigor = centralCheckBox(QStringLiteral("Kvigor"), QStringLiteral("chbKvigor"), GroupBoxUrval);
+    chbTjurar = centralCheckBox(QStringLiteral("Tjurar"), QStringLiteral("chbTjurar"), GroupBoxUrval);
+    chbStutar = centralCheckBox(QStringLiteral("Stutar"), QStringLiteral("chbStutar"), GroupBoxUrval);
+    chbAvelstjurar = centralCheckBox(QStringLiteral("Avelstjurar"), QStringLiteral("chbAvelstjurar"), GroupBoxUrval);
+    chbSin = centralCheckBox(QStringLiteral("Endast aktuella sinkor"), QStringLiteral("chbSin"), GroupBoxUrval);
+    chbUtg = centralCheckBox(QStringLiteral("Även utgångna djur"), QStringLiteral("chbUtg"), GroupBoxUrval);
     categories->addWidget(chbKor, 0, 0);
     categories->addWidget(chbKvigor, 0, 1);
     categories->addWidget(chbTjurar, 0, 2);
@@ -251,7 +238,7 @@ void TPrintCentralDlg::buildControls()
         edit->setProperty("Tag", 1);
         edit->setMaxLength(10);
         edit->setFixedWidth(70);
-        upperCaseTyping(edit);
+        UpperCaseWhileTyping(edit);
         codes->addWidget(edit, 1 + i / 3, i % 3);
         CodeEdits[size_t(i)] = edit;
     }
@@ -284,7 +271,7 @@ void TPrintCentralDlg::buildControls()
     GroupBoxGrupper = new QGroupBox(this);
     GroupBoxGrupper->setObjectName(QStringLiteral("GroupBoxGrupper"));
     auto *groups = new QHBoxLayout(GroupBoxGrupper);
-    chbGrupper = checkBox(QStringLiteral("Grupper"), QStringLiteral("chbGrupper"), GroupBoxGrupper);
+    chbGrupper = centralCheckBox(QStringLiteral("Grupper"), QStringLiteral("chbGrupper"), GroupBoxGrupper);
     groups->addWidget(chbGrupper);
     sortColumn->addWidget(GroupBoxGrupper);
     body->addLayout(sortColumn);

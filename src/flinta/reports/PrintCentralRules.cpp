@@ -23,7 +23,7 @@ constexpr TSingleEditSetup BirthHerd{"Födda i SE", TEditKeys::Integer, 6, 75, n
 constexpr TSingleEditSetup PlannedGrowth{"Plan tillväxt", TEditKeys::Integer, 4, 35, "g/dag"};
 constexpr TSingleEditSetup Technician{"Tjänsteman", TEditKeys::None, 4, 0, nullptr};
 
-QStringList entries(std::initializer_list<const char *> texts)
+QStringList sortEntries(std::initializer_list<const char *> texts)
 {
     QStringList list;
     for (const char *text : texts)
@@ -36,7 +36,7 @@ using TSetupTable = std::map<std::pair<int, int>, TReportSetup>;
 TSetupTable buildSetups()
 {
     TSetupTable t;
-    const QStringList animalSort = entries({"Löpnummer", "Födelsedatum", "Djurtyp", "Identitet"});
+    const QStringList animalSort = sortEntries({"Löpnummer", "Födelsedatum", "Djurtyp", "Identitet"});
     {
         TReportSetup s;
         s.Rows = {WeighedBirth, BarnNumbers, {}};
@@ -50,14 +50,14 @@ TSetupTable buildSetups()
     {
         TReportSetup s;
         s.Rows = {TRowSetup{"Född", skDate, 10, D::EarliestCalving, D::Today}, BarnNumbers, {}};
-        s.Sort = entries({"Löpnummer", "Kalvningsdatum", "Kön kalv"});
+        s.Sort = sortEntries({"Löpnummer", "Kalvningsdatum", "Kön kalv"});
         s.ColumnsButton = s.Groups = true;
         t[{1, 1}] = s;
     }
     {
         TReportSetup s;
         s.Rows = {TRowSetup{"Datum", skDate, 10, D::EarliestJournal, D::Today}, BarnNumbers, {}};
-        s.Sort = entries({"Löpnummer", "Händelsedatum"});
+        s.Sort = sortEntries({"Löpnummer", "Händelsedatum"});
         s.SortSelected = 1;
         s.Groups = true;
         t[{1, 2}] = s;
@@ -68,7 +68,7 @@ TSetupTable buildSetups()
         TReportSetup s;
         s.Rows = {TRowSetup{"Född", skDate, 10, D::EarliestBirthOrToday, D::Today}, BarnNumbers,
                   TRowSetup{"Kalvn datum", skDate, 10, D::EarliestBirth, D::Today}};
-        s.Sort = entries({"Löpnummer", "Födelsedatum", "Gruppnummer och löpnummer", "Identitet"});
+        s.Sort = sortEntries({"Löpnummer", "Födelsedatum", "Gruppnummer och löpnummer", "Identitet"});
         s.ColumnsButton = s.Groups = true;
         t[{1, 4}] = s;
     }
@@ -79,7 +79,7 @@ TSetupTable buildSetups()
         s.Edit1 = {"Mottagare", TEditKeys::None, 6, 75, nullptr};
         s.Edit11 = BirthHerd;
         s.Categories = cbKor | cbKvigor | cbTjurar;
-        s.Sort = entries({"Löpnummer", "Djurtyp", "Utgångsdatum", "Identitet"});
+        s.Sort = sortEntries({"Löpnummer", "Djurtyp", "Utgångsdatum", "Identitet"});
         s.ColumnsButton = s.Groups = true;
         for (int report = 0; report < 5; ++report)
             t[{2, report}] = s;
@@ -109,7 +109,7 @@ TSetupTable buildSetups()
         TReportSetup s;
         s.Rows = {ServiceDate, BarnNumbers, {}};
         s.Edit1 = Technician;
-        s.Sort = entries({"Datum", "Datum omvänt", "Löpnummer", "Använd tjur", "Könssorterad", "Tjänsteman"});
+        s.Sort = sortEntries({"Datum", "Datum omvänt", "Löpnummer", "Använd tjur", "Könssorterad", "Tjänsteman"});
         s.SortSelected = 1;
         s.Groups = true;
         t[{8, 0}] = s;
@@ -118,7 +118,7 @@ TSetupTable buildSetups()
         s.SelectionBox = false;
         s.Groups = false;
         s.SortSelected = 0;
-        s.Sort = entries({"Identitet", "Namn", "Stamboksnummer", "Tjurcentral/kodnummer", "Ras", "Antal doser",
+        s.Sort = sortEntries({"Identitet", "Namn", "Stamboksnummer", "Tjurcentral/kodnummer", "Ras", "Antal doser",
                           "Färg payette", "Kanister"});
         t[{8, 2}] = s;
     }
@@ -126,12 +126,12 @@ TSetupTable buildSetups()
         TReportSetup s;
         s.Rows = {WeighedBirth, TRowSetup{"Plan vägning", skDate, 10, D::Today, D::Empty}, {}};
         s.Categories = cbFiveCategories;
-        s.Sort = entries({"Löpnummer", "Planerad vägning", "Födelsedatum", "Djurtyp", "Identitet"});
+        s.Sort = sortEntries({"Löpnummer", "Planerad vägning", "Födelsedatum", "Djurtyp", "Identitet"});
         s.ColumnsButton = s.Groups = true;
         t[{10, 0}] = s;
         s.Rows = {WeighedBirth, WeighingDate, {}};
         s.Categories = cbFiveCategories | cbUtg;
-        s.Sort = entries({"Löpnummer", "Senaste vägningsdatum", "Senaste vikt", "Senaste tillväxt", "Födelsedatum",
+        s.Sort = sortEntries({"Löpnummer", "Senaste vägningsdatum", "Senaste vikt", "Senaste tillväxt", "Födelsedatum",
                           "Djurtyp", "Identitet"});
         t[{10, 1}] = s;
         s.Sort = animalSort;
@@ -139,7 +139,7 @@ TSetupTable buildSetups()
         s.Categories = cbFiveCategories;
         s.Edit1 = {"Plan datum", TEditKeys::Date, 10, 75, nullptr};
         s.Edit11 = PlannedGrowth;
-        s.Sort = entries({"Löpnummer", "Beräknad vikt", "Senaste vägningsdatum", "Senaste vikt", "Senaste tillväxt",
+        s.Sort = sortEntries({"Löpnummer", "Beräknad vikt", "Senaste vägningsdatum", "Senaste vikt", "Senaste tillväxt",
                           "Födelsedatum", "Djurtyp", "Identitet"});
         t[{10, 3}] = s;
         s.Sort = animalSort;
@@ -150,7 +150,7 @@ TSetupTable buildSetups()
     return t;
 }
 
-QString firstValue(const QSqlDatabase &herd, const QString &sql)
+QString firstDateText(const QSqlDatabase &herd, const QString &sql)
 {
     const QVariant value = SqliteDb::selectValue(herd, sql);
     return value.isNull() || !value.isValid() ? QString() : value.toString().left(10);
@@ -235,18 +235,18 @@ TSelectionDefaults ReadSelectionDefaults(const QSqlDatabase &herd)
 {
     TSelectionDefaults d;
     d.HerdEmpty = SqliteDb::selectValue(herd, QStringLiteral("SELECT COUNT(*) FROM yr_harst")).toInt() == 0;
-    d.EarliestBirth = firstValue(herd, QStringLiteral("SELECT DAFOED FROM yr_harst ORDER BY DAFOED LIMIT 1"));
-    d.EarliestDatedBirth = firstValue(herd, QStringLiteral("SELECT MIN(DAFOED) FROM yr_harst WHERE DAFOED <> ''"));
-    d.EarliestDeparture = firstValue(herd, QStringLiteral("SELECT MIN(DAUTGANG) FROM yr_harst WHERE DAUTGANG <> ''"));
+    d.EarliestBirth = firstDateText(herd, QStringLiteral("SELECT DAFOED FROM yr_harst ORDER BY DAFOED LIMIT 1"));
+    d.EarliestDatedBirth = firstDateText(herd, QStringLiteral("SELECT MIN(DAFOED) FROM yr_harst WHERE DAFOED <> ''"));
+    d.EarliestDeparture = firstDateText(herd, QStringLiteral("SELECT MIN(DAUTGANG) FROM yr_harst WHERE DAUTGANG <> ''"));
     const bool calvings = SqliteDb::selectValue(herd, QStringLiteral("SELECT COUNT(*) FROM yr_kalvning")).toInt() > 0;
-    d.EarliestCalving = calvings ? firstValue(herd, QStringLiteral("SELECT DAKALVN FROM yr_kalvning ORDER BY DAKALVN LIMIT 1"))
+    d.EarliestCalving = calvings ? firstDateText(herd, QStringLiteral("SELECT DAKALVN FROM yr_kalvning ORDER BY DAKALVN LIMIT 1"))
                                  : QString();
     return d;
 }
 
 QString EarliestJournalDate(const QSqlDatabase &herd)
 {
-    return firstValue(herd, QStringLiteral("SELECT DAHAND FROM yr_journal ORDER BY DAHAND, IDNRHAND LIMIT 1"));
+    return firstDateText(herd, QStringLiteral("SELECT DAHAND FROM yr_journal ORDER BY DAHAND, IDNRHAND LIMIT 1"));
 }
 
 QString DefaultText(TDefault value, const TSelectionDefaults &d, const QDate &today)

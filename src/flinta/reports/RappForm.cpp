@@ -24,7 +24,9 @@ namespace {
 // A hundredth of an inch in millimetres: the unit of the tab stops' inner margins.
 constexpr double HundredthInch = 0.254;
 
-ReportAlign alignOfColumn(const QString &colJust)
+} // namespace
+
+ReportAlign ColumnAlign(const QString &colJust)
 {
     switch (PReport::JustifyOf(colJust)) {
     case PReport::Justify::Left: return ReportAlign::Left;
@@ -32,8 +34,6 @@ ReportAlign alignOfColumn(const QString &colJust)
     default: return ReportAlign::Center;
     }
 }
-
-} // namespace
 
 QDate SelectionEditDate(const QString &text, const QString &caption)
 {
@@ -119,7 +119,7 @@ double SetColumnTabs(ReportCanvas &canvas, const std::vector<PReport::ReportColu
         const int g = column.idColumn > 0 && column.colJust == QLatin1String("L") ? 1 : 0;
         const double width = f * (column.colWidth + g);
         // The first tab starts at the left margin, each further one where the previous ends.
-        canvas.setTab(ReportCanvas::NA, alignOfColumn(column.colJust), width, f * (2 + g) * HundredthInch);
+        canvas.setTab(ReportCanvas::NA, ColumnAlign(column.colJust), width, f * (2 + g) * HundredthInch);
         total += width;
     }
     return total;

@@ -115,6 +115,9 @@ private:
     std::vector<PReport::ReportColumn> m_columns;
 };
 
+// The justification of a column's cells by its COLJUST: "L" left, "R" right, else centered.
+ReportAlign ColumnAlign(const QString &colJust);
+
 // Sets one tab stop per column from the left margin on, each where the previous one
 // ends: the catalogue width times ColumnWidthFactor, one unit wider and with one unit
 // more of inner margin (2 hundredths of an inch times the factor) for a left-justified

@@ -5,6 +5,7 @@
 
 #include "ExtUtils.h"
 #include "Main.h"
+#include "PRepDef.h"
 #include "PCntrDlg.h"
 #include "ReportForms.h"
 #include "prngrp.h"
@@ -253,6 +254,33 @@ TEST_F(PrintCentral, SelectionEditsTakeTheirKeysAndCheckWhatIsTypedWhenLeft)
     QTest::keyClick(to, Qt::Key_Backspace);
     QTest::keyClick(to, Qt::Key_Tab);
     EXPECT_EQ(dlg.Selections()[1].High.Number, OpenHighNumber);
+}
+
+TEST_F(PrintCentral, ASingleDateEditIsReadWhenLeftAndTheColumnChooserGetsItsTitle)
+{
+    TPrintCentralDlg dlg;
+    open(dlg);
+    // "Datum" of the inventory: a date when left, or the focus back.
+    typeAndLeave(dlg.Edit1, QStringLiteral("240315"));
+    EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("2024-03-15"));
+    typeAndLeave(dlg.Edit1, QStringLiteral("240230"));
+    EXPECT_TRUE(dlg.Edit1->hasFocus());
+    EXPECT_EQ(dlg.Edit1->selectedText(), QStringLiteral("240230"));
+
+    QStringList titles;
+    const auto chooserTitle = [&] {
+        whenModalShows<TPrintDefDlg>([&titles](TPrintDefDlg *chooser) {
+            titles << chooser->lblHeaderTitle()->text() + u'|' + chooser->lblHeaderNo()->text();
+            QTest::mouseClick(chooser->bbnCancel(), Qt::LeftButton);
+        });
+        QTest::mouseClick(dlg.bbnPrintDef, Qt::LeftButton);
+    };
+    clickTab(dlg, 5);
+    clickItem(dlg.lbxReport, 5);
+    chooserTitle();
+    clickItem(dlg.lbxReport, 3);
+    chooserTitle();
+    EXPECT_EQ(titles, QStringList({"Prognos 2|SE - 123456", "Prognos 1|SE - 123456"}));
 }
 
 TEST_F(PrintCentral, WeighingDatesBeforeTodayAreRefusedUntilTheEditsReadAgain)

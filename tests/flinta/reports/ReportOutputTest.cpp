@@ -35,15 +35,23 @@ protected:
         exec(QStringLiteral("DELETE FROM yr_rappins"));
         exec(QStringLiteral("INSERT INTO yr_rappins (IDGROUP, IDREPORT, LGRANSKA, LPDF) VALUES (8, 1, ?, ?)"),
              {preview, pdf});
+        printFromDialog(4, 1, [&](TPrintCentralDlg &dlg) {
+            EXPECT_EQ(dlg.DBCheckPrev->isChecked(), preview);
+            EXPECT_EQ(dlg.DBCheckPDF->isChecked(), pdf);
+        });
+    }
+    // Opens the print central, chooses the report by its tab and place, and presses "Skriv ut".
+    void printFromDialog(int tab, int report, const std::function<void(TPrintCentralDlg &)> &chosen = {})
+    {
         TPrintCentralDlg dlg;
         dlg.show();
         dlg.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-        QTest::mouseClick(dlg.tbsGroup, Qt::LeftButton, {}, dlg.tbsGroup->tabRect(4).center());
+        QTest::mouseClick(dlg.tbsGroup, Qt::LeftButton, {}, dlg.tbsGroup->tabRect(tab).center());
         QListWidget *list = dlg.lbxReport;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-        ASSERT_EQ(dlg.DBCheckPrev->isChecked(), preview);
-        ASSERT_EQ(dlg.DBCheckPDF->isChecked(), pdf);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(report)).center());
+        if (chosen)
+            chosen(dlg);
         QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
     }
     QString pdfBeside() const { return QDir(globals->DataPath()).filePath(QStringLiteral("RPFIL.PDF")); }
@@ -106,14 +114,7 @@ TEST_F(PrintOutput, ADepartureReportPrintsThroughTheDialogIntoAPdf)
     animal(1, 2, "2018-01-01", 1, "U", "2023-05-05");
     exec(QStringLiteral("UPDATE yr_harst SET KDUTGH = 2 WHERE IDONR = 1"));
     exec(QStringLiteral("INSERT INTO yr_rappins (IDGROUP, IDREPORT, LGRANSKA, LPDF) VALUES (2, 3, 1, 1)"));
-    TPrintCentralDlg dlg;
-    dlg.show();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    QTest::mouseClick(dlg.tbsGroup, Qt::LeftButton, {}, dlg.tbsGroup->tabRect(1).center());
-    QListWidget *list = dlg.lbxReport;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
-    QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
+    printFromDialog(1, 3);
     EXPECT_EQ(opened, QStringList({pdfBeside()}));
     EXPECT_GT(QFileInfo(pdfBeside()).size(), 0);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();

@@ -9,6 +9,7 @@
 #include "PrintCentralSource.h"
 #include "RappForm.h"
 #include "ReportCanvas.h"
+#include "ModalTestSupport.h"
 #include "ReportOutputStep.h"
 
 #include <QApplication>
@@ -80,15 +81,18 @@ protected:
         FlintaAnalysisFixture::TearDown();
     }
 
-    // Draws a report form with the parameters into memory.
+    // Draws a report form with the parameters into memory; the tab stops it ended with
+    // and the form's fonts and spacing go to `seen`.
     template <typename Form>
-    ReportDocument draw()
+    ReportDocument draw(const std::function<void(const Form &, const ReportCanvas &)> &seen = {})
     {
         Form form(params);
         ReportCanvas canvas;
         form.Prepare(canvas);
         canvas.setDestination(ReportCanvas::Destination::Memory);
         EXPECT_TRUE(canvas.execute());
+        if (seen)
+            seen(form, canvas);
         return canvas.document();
     }
 
@@ -106,14 +110,9 @@ protected:
 
     // Runs `step` once a modal window of type T is shown, with that window.
     template <typename T>
-    static void whenModalShows(const std::function<void(T *)> &step, int triesLeft = 1000)
+    static void whenModalShows(const std::function<void(T *)> &step)
     {
-        QTimer::singleShot(10, [step, triesLeft] {
-            if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()))
-                step(modal);
-            else if (triesLeft > 0)
-                whenModalShows<T>(step, triesLeft - 1);
-        });
+        WhenModalShows<T>(step);
     }
 
     Clock::FixedDay today{QDate(2024, 3, 20)};

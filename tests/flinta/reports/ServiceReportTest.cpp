@@ -38,19 +38,16 @@ protected:
         params.Report = report;
         return draw<Form>();
     }
-    // The widths and ends of the tab stops of a report's columns at a font size.
+    // The tab stops of a report's columns at a font size.
     template <typename Form>
     QList<ReportTab> tabsAt(int report, int fontSize)
     {
         params.Group = 8;
         params.Report = report;
         params.FontSize = fontSize;
-        Form form(params);
-        ReportCanvas canvas;
-        form.Prepare(canvas);
-        canvas.setDestination(ReportCanvas::Destination::Memory);
-        EXPECT_TRUE(canvas.execute());
-        return canvas.tabs();
+        QList<ReportTab> tabs;
+        draw<Form>([&tabs](const Form &, const ReportCanvas &canvas) { tabs = canvas.tabs(); });
+        return tabs;
     }
 };
 
@@ -129,28 +126,28 @@ TEST_F(ServiceReports, SemineringarAtSize12WithAndWithoutShading)
     params.Values.lbxSort = 2;
     params.FontSize = 12;
     params.Values.DBCheckSkugg = true;
-    {
-        params.Group = 8;
-        params.Report = 0;
-        TSemRappForm form(params);
-        ReportCanvas canvas;
-        form.Prepare(canvas);
-        canvas.setDestination(ReportCanvas::Destination::Memory);
-        ASSERT_TRUE(canvas.execute());
+    params.Group = 8;
+    params.Report = 0;
+    const ReportDocument shaded = draw<TSemRappForm>([](const TSemRappForm &form, const ReportCanvas &canvas) {
         EXPECT_EQ(form.TitleFont.size, 19);
         EXPECT_TRUE(form.TitleFont.style & ReportFontSpec::Bold);
+        EXPECT_EQ(form.HeadingFont.size, 12);
         EXPECT_DOUBLE_EQ(form.HeadingSpacing, 1.2);
         ASSERT_EQ(canvas.tabs().size(), 9);
-        EXPECT_NEAR(canvas.tabs()[0].width, 22.68, 1e-9);
         EXPECT_DOUBLE_EQ(canvas.tabs()[0].left, 15);
-        // Rows 2 and 4 are shaded.
-        int shaded = 0;
-        for (const ReportOp &op : canvas.document().pages.front().ops)
-            if (op.kind == ReportOp::Rect && op.brush.isValid())
-                ++shaded;
-        EXPECT_GT(shaded, 0);
-        ExpectDumpGolden(QStringLiteral("semineringar-12-shaded.txt"), canvas.document().dump());
-    }
+        EXPECT_NEAR(canvas.tabs()[0].width, 22.68, 1e-9);
+    });
+    // Rows 2 and 4 are shaded, in each of their nine cells.
+    QSet<double> shadedRows;
+    int shadedCells = 0;
+    for (const ReportOp &op : shaded.pages.front().ops)
+        if (op.kind == ReportOp::Rect && op.brush.isValid()) {
+            shadedRows << op.y1;
+            ++shadedCells;
+        }
+    EXPECT_EQ(shadedRows.size(), 2);
+    EXPECT_EQ(shadedCells, 18);
+    ExpectDumpGolden(QStringLiteral("semineringar-12-shaded.txt"), shaded.dump());
     params.Values.DBCheckSkugg = false;
     ExpectDumpGolden(QStringLiteral("semineringar-12-plain.txt"), drawReport<TSemRappForm>(0).dump());
 
