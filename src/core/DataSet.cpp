@@ -467,11 +467,7 @@ void DataSet::parseIndexFields()
 
 void DataSet::compileFilter()
 {
-    if (m_filterText.trimmed().isEmpty()) {
-        m_filter.reset();
-        return;
-    }
-    m_filter = DataSetFilter::parse(m_filterText, [this](const QString &name) {
+    const DataSetFilter::Resolver resolve = [this](const QString &name) {
         DataSetFilter::FieldRef ref;
         ref.index = fieldIndex(name);
         if (ref.index >= 0) {
@@ -479,7 +475,16 @@ void DataSet::compileFilter()
             ref.name = m_fields[size_t(ref.index)].name;
         }
         return ref;
-    });
+    };
+    if (m_filterCondition) {
+        m_filter = m_filterCondition->IsEmpty() ? nullptr : DataSetFilter::fromCondition(*m_filterCondition, resolve);
+        return;
+    }
+    if (m_filterText.trimmed().isEmpty()) {
+        m_filter.reset();
+        return;
+    }
+    m_filter = DataSetFilter::parse(m_filterText, resolve);
 }
 
 int DataSet::compareRows(int a, int b) const
@@ -768,22 +773,39 @@ void DataSet::setIndexFieldNames(const QString &fields)
     notifyCurrent();
 }
 
-void DataSet::setFilterText(const QString &text)
+void DataSet::setFilterText(const QString &text) { replaceFilter(text, nullptr); }
+
+void DataSet::setFilterCondition(const DataSetCondition &condition)
+{
+    replaceFilter(condition.Text(), std::make_shared<const DataSetCondition>(condition));
+}
+
+void DataSet::replaceFilter(const QString &text, std::shared_ptr<const DataSetCondition> condition)
 {
     if (!isActive()) {
         m_filterText = text;
+        m_filterCondition = std::move(condition);
         return;
     }
     checkBrowseMode();
     const QString previous = m_filterText;
+    std::shared_ptr<const DataSetCondition> previousCondition = std::move(m_filterCondition);
     m_filterText = text;
+    m_filterCondition = std::move(condition);
     try {
         compileFilter();
     } catch (...) {
+        // A filter that does not compile is not kept: the rows stay as they were.
         m_filterText = previous;
+        m_filterCondition = std::move(previousCondition);
         compileFilter();
         throw;
     }
+    applyFilterChange();
+}
+
+void DataSet::applyFilterChange()
+{
     if (m_filtered) {
         rebuildView(-1);
         m_cur = m_view.empty() ? -1 : 0;

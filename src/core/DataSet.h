@@ -50,6 +50,7 @@ struct DataSetRow {
 };
 
 class DataSet;
+class DataSetCondition;
 class DataSetFilter;
 
 // A field of a data set by position. Reads and writes the data set's active record: the
@@ -152,6 +153,9 @@ public:
     //     together with OnFilterRecord, applied while filtered() is on ---
     QString filterText() const { return m_filterText; }
     void setFilterText(const QString &text);
+    // The client-side filter as a condition built in code (DataSetFilter.h); it replaces
+    // a filter text, and a filter text replaces it. filterText() then reads its text.
+    void setFilterCondition(const DataSetCondition &condition);
     bool filtered() const { return m_filtered; }
     void setFiltered(bool on);
 
@@ -269,6 +273,8 @@ private:
     void rebuildView(int keepRow);
     void parseIndexFields();
     void compileFilter();
+    void replaceFilter(const QString &text, std::shared_ptr<const DataSetCondition> condition);
+    void applyFilterChange();
     int compareRows(int a, int b) const;
     void sortView();
     int insertIntoView(int rowIndex);
@@ -310,6 +316,7 @@ private:
     QString m_indexFieldNames;
     std::vector<SortKey> m_sortKeys;
     QString m_filterText;
+    std::shared_ptr<const DataSetCondition> m_filterCondition; // set: the filter, not the text
     std::shared_ptr<const DataSetFilter> m_filter;
     bool m_filtered = false;
 

@@ -419,6 +419,89 @@ void toSqlNode(const Node &n, SqlCondition &c)
     }
 }
 
+const char *conditionOpText(DataSetCondition::Op op)
+{
+    switch (op) {
+    case DataSetCondition::Op::Eq: return "=";
+    case DataSetCondition::Op::Ne: return "<>";
+    case DataSetCondition::Op::Lt: return "<";
+    case DataSetCondition::Op::Le: return "<=";
+    case DataSetCondition::Op::Gt: return ">";
+    case DataSetCondition::Op::Ge: return ">=";
+    }
+    return "=";
+}
+
+std::unique_ptr<Node> constantNode(bool value)
+{
+    auto n = std::make_unique<Node>();
+    n->kind = Node::Literal;
+    n->value = value;
+    return n;
+}
+
+std::unique_ptr<Node> fieldNode(const QString &name, const DataSetFilter::Resolver &resolve)
+{
+    auto n = std::make_unique<Node>();
+    n->kind = Node::Field;
+    n->field = resolve(name);
+    if (n->field.index < 0)
+        throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+    return n;
+}
+
+std::unique_ptr<Node> conditionNode(const DataSetCondition &c, const DataSetFilter::Resolver &resolve)
+{
+    using Kind = DataSetCondition::Kind;
+    switch (c.kind()) {
+    case Kind::All: return constantNode(true);
+    case Kind::None: return constantNode(false);
+    case Kind::IsNull:
+    case Kind::NotNull: {
+        auto n = std::make_unique<Node>();
+        n->kind = Node::IsNull;
+        n->negate = c.kind() == Kind::NotNull;
+        n->kids.push_back(fieldNode(c.field(), resolve));
+        return n;
+    }
+    case Kind::Compare: {
+        auto field = fieldNode(c.field(), resolve);
+        auto literal = std::make_unique<Node>();
+        literal->kind = Node::Literal;
+        // The value takes the field's type: a date is compared as a date, a number as a number.
+        literal->value = DataSet::convertValue(field->field.type, c.value());
+        auto n = std::make_unique<Node>();
+        n->kind = Node::Compare;
+        n->op = QString::fromLatin1(conditionOpText(c.op()));
+        n->kids.push_back(std::move(field));
+        n->kids.push_back(std::move(literal));
+        return n;
+    }
+    case Kind::Not: {
+        auto n = std::make_unique<Node>();
+        n->kind = Node::Not;
+        n->kids.push_back(conditionNode(c.terms().front(), resolve));
+        return n;
+    }
+    case Kind::And:
+    case Kind::Or: {
+        const bool all = c.kind() == Kind::And;
+        if (c.terms().empty())
+            return constantNode(all);
+        std::unique_ptr<Node> n = conditionNode(c.terms().front(), resolve);
+        for (size_t i = 1; i < c.terms().size(); ++i) {
+            auto joined = std::make_unique<Node>();
+            joined->kind = all ? Node::And : Node::Or;
+            joined->kids.push_back(std::move(n));
+            joined->kids.push_back(conditionNode(c.terms()[i], resolve));
+            n = std::move(joined);
+        }
+        return n;
+    }
+    }
+    return constantNode(true);
+}
+
 } // namespace
 
 DataSetFilter::~DataSetFilter() = default;
@@ -434,6 +517,16 @@ std::shared_ptr<const DataSetFilter> DataSetFilter::parse(const QString &express
 bool DataSetFilter::matches(const ValueReader &value) const
 {
     return !m_root || evalNode(*m_root, value);
+}
+
+std::shared_ptr<const DataSetFilter> DataSetFilter::fromCondition(const DataSetCondition &condition,
+                                                                  const Resolver &resolve)
+{
+    std::shared_ptr<DataSetFilter> f(new DataSetFilter);
+    f->m_text = condition.Text();
+    if (!condition.IsEmpty())
+        f->m_root = conditionNode(condition, resolve);
+    return f;
 }
 
 SqlCondition DataSetFilter::toSql() const
@@ -452,4 +545,105 @@ QString QuoteSqlIdentifier(const QString &name)
         quoted << QLatin1Char('"') + p + QLatin1Char('"');
     }
     return quoted.join(QLatin1Char('.'));
+}
+
+// ---- DataSetCondition ----------------------------------------------------------------------
+
+DataSetCondition DataSetCondition::Compare(const QString &field, Op op, const QVariant &value)
+{
+    // "= Null" asks for an empty field, "<> Null" for a filled one.
+    if ((!value.isValid() || value.isNull()) && (op == Op::Eq || op == Op::Ne))
+        return op == Op::Eq ? IsNull(field) : NotNull(field);
+    DataSetCondition c;
+    c.m_kind = Kind::Compare;
+    c.m_field = field;
+    c.m_op = op;
+    c.m_value = value;
+    return c;
+}
+
+DataSetCondition DataSetCondition::IsNull(const QString &field)
+{
+    DataSetCondition c;
+    c.m_kind = Kind::IsNull;
+    c.m_field = field;
+    return c;
+}
+
+DataSetCondition DataSetCondition::NotNull(const QString &field)
+{
+    DataSetCondition c = IsNull(field);
+    c.m_kind = Kind::NotNull;
+    return c;
+}
+
+DataSetCondition DataSetCondition::AllOf(std::vector<DataSetCondition> terms)
+{
+    DataSetCondition c;
+    c.m_kind = Kind::And;
+    c.m_terms = std::move(terms);
+    return c;
+}
+
+DataSetCondition DataSetCondition::AnyOf(std::vector<DataSetCondition> terms)
+{
+    DataSetCondition c;
+    c.m_kind = Kind::Or;
+    c.m_terms = std::move(terms);
+    return c;
+}
+
+DataSetCondition DataSetCondition::Not(DataSetCondition term)
+{
+    DataSetCondition c;
+    c.m_kind = Kind::Not;
+    c.m_terms.push_back(std::move(term));
+    return c;
+}
+
+DataSetCondition DataSetCondition::In(const QString &field, const QVariantList &values)
+{
+    std::vector<DataSetCondition> terms;
+    for (const QVariant &value : values)
+        terms.push_back(Compare(field, Op::Eq, value));
+    return AnyOf(std::move(terms));
+}
+
+DataSetCondition &DataSetCondition::And(DataSetCondition term)
+{
+    if (term.IsEmpty())
+        return *this;
+    if (IsEmpty()) {
+        *this = std::move(term);
+        return *this;
+    }
+    if (m_kind != Kind::And)
+        *this = AllOf({std::move(*this)});
+    m_terms.push_back(std::move(term));
+    return *this;
+}
+
+QString DataSetCondition::Text() const
+{
+    switch (m_kind) {
+    case Kind::All: return QString();
+    case Kind::None: return QStringLiteral("False");
+    case Kind::IsNull: return m_field + QStringLiteral(" IS NULL");
+    case Kind::NotNull: return m_field + QStringLiteral(" IS NOT NULL");
+    case Kind::Compare:
+        return m_field + QLatin1Char(' ') + QString::fromLatin1(conditionOpText(m_op)) + QLatin1Char(' ') + literalText(m_value);
+    case Kind::Not: return QStringLiteral("NOT (") + m_terms.front().Text() + QLatin1Char(')');
+    case Kind::And:
+    case Kind::Or: {
+        if (m_terms.empty())
+            return m_kind == Kind::And ? QString() : QStringLiteral("False");
+        QStringList parts;
+        for (const DataSetCondition &term : m_terms) {
+            const bool group = (term.m_kind == Kind::And || term.m_kind == Kind::Or) && term.m_terms.size() > 1;
+            parts << (group ? QLatin1Char('(') + term.Text() + QLatin1Char(')') : term.Text());
+        }
+        return parts.join(m_kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+    }
+    }
+    return QString();
 }

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // An SQL condition of ours: the text with '?' placeholders, its values in order, and the
 // condition as readable text (for display, tests and messages).
@@ -19,6 +20,51 @@ struct SqlCondition {
     QVariantList values;
     QString text;
     bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// A condition built in code rather than written as an expression: comparisons of a field
+// of ours with a typed value, Null tests, and AND and OR groups of them. Its values stay
+// values: the client side compares them with the cached field values (a date as a date),
+// the server side binds them as parameters. Input a user typed is parsed into a value
+// first and never becomes part of a condition's text.
+class DataSetCondition {
+public:
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+    enum class Kind { All, None, Compare, IsNull, NotNull, And, Or, Not };
+
+    // No condition: every row passes.
+    DataSetCondition() = default;
+    static DataSetCondition Compare(const QString &field, Op op, const QVariant &value);
+    static DataSetCondition IsNull(const QString &field);
+    static DataSetCondition NotNull(const QString &field);
+    // An AND group: every term must hold; without terms every row passes.
+    static DataSetCondition AllOf(std::vector<DataSetCondition> terms);
+    // An OR group: one term must hold; without terms no row passes.
+    static DataSetCondition AnyOf(std::vector<DataSetCondition> terms);
+    static DataSetCondition Not(DataSetCondition term);
+    // field = one of the values (an OR group of equalities; no values: no row).
+    static DataSetCondition In(const QString &field, const QVariantList &values);
+
+    // Adds a term with AND: the condition becomes an AND group holding it and the term.
+    DataSetCondition &And(DataSetCondition term);
+
+    // Whether the condition lets every row pass without testing anything.
+    bool IsEmpty() const { return m_kind == Kind::All; }
+    Kind kind() const { return m_kind; }
+    const QString &field() const { return m_field; }
+    Op op() const { return m_op; }
+    const QVariant &value() const { return m_value; }
+    const std::vector<DataSetCondition> &terms() const { return m_terms; }
+    // The condition as readable text, for display, tests and messages:
+    // "KDAKTIV = 'U' AND (KDKOEN <> 2 OR KVKALV > 0)".
+    QString Text() const;
+
+private:
+    Kind m_kind = Kind::All;
+    QString m_field;
+    Op m_op = Op::Eq;
+    QVariant m_value;
+    std::vector<DataSetCondition> m_terms;
 };
 
 class DataSetFilter {
@@ -36,6 +82,10 @@ public:
     // Parses the expression. Throws DbError for a syntax error or an unknown field and
     // ConvertError for a literal that does not fit its field's type.
     static std::shared_ptr<const DataSetFilter> parse(const QString &expression, const Resolver &resolve);
+    // The filter of a condition built in code. Throws DbError for an unknown field and
+    // ConvertError for a value that does not fit its field's type.
+    static std::shared_ptr<const DataSetFilter> fromCondition(const DataSetCondition &condition,
+                                                              const Resolver &resolve);
 
     // Client side: Null equals Null and sorts below every value (so "KDUD <> 'True'"
     // keeps rows where KDUD is Null); text compares in Swedish order, case-sensitively.

@@ -268,6 +268,27 @@ void SqlDataSet::setServerCondition(const SqlCondition &condition)
     }
 }
 
+void SqlDataSet::setServerCondition(const DataSetCondition &condition)
+{
+    if (condition.IsEmpty()) {
+        setServerCondition(SqlCondition());
+        return;
+    }
+    const std::vector<FieldDef> columns = columnDefs();
+    const auto filter = DataSetFilter::fromCondition(condition, [&columns](const QString &name) {
+        DataSetFilter::FieldRef ref;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+                ref.index = int(i);
+                ref.type = columns[i].type;
+                ref.name = columns[i].name;
+                break;
+            }
+        return ref;
+    });
+    setServerCondition(filter->toSql());
+}
+
 QString SqlDataSet::serverFilter() const
 {
     return m_serverExpression.isEmpty() ? m_serverCondition.text : m_serverExpression;

@@ -78,6 +78,9 @@ public:
     // Server-side condition in SQL of our own with '?' placeholders and its values
     // (ranges, conditions that name another table).
     void setServerCondition(const SqlCondition &condition);
+    // Server-side condition built in code: its fields are columns of the select, its
+    // values are bound.
+    void setServerCondition(const DataSetCondition &condition);
     // The condition as text ("IDGROUP >= 3 AND IDGROUP <= 3"); empty when none.
     QString serverFilter() const;
     SqlCondition serverCondition() const;

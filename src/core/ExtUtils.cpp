@@ -120,6 +120,13 @@ QString PadRight(const QString &text, int n)
     return text + SpaceString(n - int(text.size()));
 }
 
+QString PadLeft(const QString &text, int n)
+{
+    if (n <= 0) return QString();
+    if (text.size() >= n) return text.left(n);
+    return QString(n - text.size(), QLatin1Char(' ')) + text;
+}
+
 QString PadLeftZeros(const QString &text, int n)
 {
     if (n <= 0) return QString();
@@ -391,6 +398,18 @@ int SetDateFieldFromText(const QString &text, const QString &message, QVariant &
                          Host::MbOk | Host::MbIconInformation);
     fieldValue = QVariant();
     return 0;
+}
+
+double DateToDayNumber(const QDate &date)
+{
+    return double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+}
+
+QDate DayNumberToDate(double number)
+{
+    if (!(number > -1e7 && number < 1e7))
+        return QDate();
+    return QDate::fromJulianDay(QDate(1899, 12, 30).toJulianDay() + qint64(number));
 }
 
 QString DateToShortText(const QDate &date)

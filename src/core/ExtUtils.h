@@ -35,6 +35,8 @@ QString PadRight(const QString &text, int n);
 // Exactly n characters: the FIRST n when longer (the right-hand end is cut off), else
 // '0' characters in front of the text.
 QString PadLeftZeros(const QString &text, int n);
+// Exactly n characters: the first n when longer, else blanks in front of the text.
+QString PadLeft(const QString &text, int n);
 
 // A whole decimal number of 32 bits: leading blanks and a sign allowed, nothing after
 // the digits. False, with the value untouched, for anything else.
@@ -110,6 +112,10 @@ QDate PlainEightDigitDate(QStringView text);
 int SetDateFieldFromText(const QString &text, const QString &message, QVariant &fieldValue);
 // "yy-MM-dd", empty for a null date.
 QString DateToShortText(const QDate &date);
+// A date as a day count (days since 1899-12-30), the number the print centrals keep a date
+// bound in, and back; a count outside the calendar gives a null date.
+double DateToDayNumber(const QDate &date);
+QDate DayNumberToDate(double number);
 // True for a date in 1950-2049; otherwise shows the range error and returns false.
 bool CheckDateRange(const QDate &date);
 // Widens a two- or four-digit year text to four digits in place; false, text unchanged,

@@ -38,6 +38,10 @@ private:
 // The integer value of a number field: its text trimmed, 0 when empty or no number.
 int NumberFieldValue(const QString &text);
 
+// Letters typed into the edit become upper case as they are typed (the print centrals'
+// selection edits); the cursor stays where it was.
+void UpperCaseWhileTyping(QLineEdit *edit);
+
 // The six check boxes of the herd-data and the new-herd dialog: the production kinds
 // and the schemes that belong to them. Unchecking a production kind unchecks its
 // schemes; the three milk schemes exclude each other; after every change (from the

@@ -1,3 +1,4 @@
+#include "DataSetFilter.h"
 #include "DataSetMem.h"
 #include "DataSetQuery.h"
 #include "DataSetTable.h"
@@ -165,6 +166,63 @@ TEST_F(DataSetTable, ServerFilterBindsItsValuesAndChecksItsFields)
     t.refresh();
     EXPECT_EQ(t.recordCount(), 4);
     EXPECT_EQ(select("SELECT COUNT(*) FROM yr_harst").toInt(), 7);
+}
+
+TEST_F(DataSetTable, ConditionsBuiltInCodeSelectAlikeOnBothSidesWithTheirValuesBound)
+{
+    using C = DataSetCondition;
+    using Op = DataSetCondition::Op;
+    struct Case {
+        C condition;
+        const char *client, *server, *text;
+    };
+    const Case cases[] = {
+        // Dates compare as dates, whichever form the value came in.
+        {C::AllOf({C::Compare("DAFOED", Op::Ge, QDate(2019, 1, 15)), C::Compare("DAFOED", Op::Le, "2020-03-01")}),
+         "1,2,4", "1,2,4", "DAFOED >= '2019-01-15' AND DAFOED <= '2020-03-01'"},
+        // An OR group inside an AND group; on the server a Null switch matches no comparison.
+        {C::AllOf({C::Compare("KDAKTIV", Op::Eq, "A"),
+                   C::AnyOf({C::Compare("KDPAUTG", Op::Ne, true), C::Compare("VIKT", Op::Gt, 500)})}),
+         "1,4,6", "1,4,6", "KDAKTIV = 'A' AND (KDPAUTG <> True OR VIKT > 500)"},
+        {C::In("IDONR", {1, 3, 9}), "1,3", "1,3", "IDONR = 1 OR IDONR = 3 OR IDONR = 9"},
+        // A text with quotes is a value, never SQL.
+        {C::Compare("NAMN", Op::Eq, "x' OR 1=1 --"), "", "", "NAMN = 'x'' OR 1=1 --'"},
+        {C::Compare("DAFOED", Op::Eq, QVariant()), "5", "5", "DAFOED IS NULL"},
+        {C::Not(C::Compare("KDAKTIV", Op::Eq, "A")), "3,5,7", "3,5,7", "NOT (KDAKTIV = 'A')"},
+        // No terms: an AND group lets every row pass, an OR group none.
+        {C::AllOf({}), "1,2,3,4,5,6,7", "1,2,3,4,5,6,7", ""},
+        {C::AnyOf({}), "", "", "False"},
+    };
+    TableDataSet client(db, QStringLiteral("yr_harst"));
+    client.setIndexFieldNames(QStringLiteral("IDONR"));
+    client.open();
+    client.setFiltered(true);
+    TableDataSet server(db, QStringLiteral("yr_harst"));
+    server.setIndexFieldNames(QStringLiteral("IDONR"));
+    server.open();
+    for (const Case &c : cases) {
+        client.setFilterCondition(c.condition);
+        EXPECT_EQ(columnTexts(client, "IDONR").join(u','), QString::fromUtf8(c.client)) << c.text;
+        EXPECT_EQ(client.filterText(), QString::fromUtf8(c.text));
+        server.setServerCondition(c.condition);
+        EXPECT_EQ(columnTexts(server, "IDONR").join(u','), QString::fromUtf8(c.server)) << c.text;
+    }
+    EXPECT_TRUE(server.serverCondition().sql.contains(u'?'));
+
+    // And() grows one AND group; a filter text replaces the condition.
+    C grown;
+    grown.And(C::Compare("KDAKTIV", Op::Eq, "A")).And(C()).And(C::Compare("IDONR", Op::Ge, 4));
+    EXPECT_EQ(grown.Text(), QStringLiteral("KDAKTIV = 'A' AND IDONR >= 4"));
+    client.setFilterCondition(grown);
+    EXPECT_EQ(columnTexts(client, "IDONR").join(u','), QStringLiteral("4,6"));
+    client.setFilterText(QStringLiteral("IDONR = 2"));
+    EXPECT_EQ(columnTexts(client, "IDONR").join(u','), QStringLiteral("2"));
+
+    // An unknown field or a value that is no value of its field is refused; the filter stays.
+    EXPECT_THROW(client.setFilterCondition(C::Compare("NOSUCH", Op::Eq, 1)), DbError);
+    EXPECT_THROW(client.setFilterCondition(C::Compare("DAFOED", Op::Ge, "2024-02-30")), ConvertError);
+    EXPECT_EQ(columnTexts(client, "IDONR").join(u','), QStringLiteral("2"));
+    EXPECT_THROW(server.setServerCondition(C::Compare("NOSUCH", Op::Eq, 1)), DbError);
 }
 
 TEST_F(DataSetTable, EditPostCancelInsertAndDeleteWriteThroughTheKey)

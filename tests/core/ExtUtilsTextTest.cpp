@@ -14,6 +14,8 @@ TEST(ExtUtilsText, FitsTextsToFields)
         {PadLeftZeros(QStringLiteral("12345"), 3), QStringLiteral("123")}, // the right end is cut
         {PadLeftZeros(QStringLiteral("7"), 3), QStringLiteral("007")},
         {PadLeftZeros(QStringLiteral("123"), 3), QStringLiteral("123")},
+        {PadLeft(QStringLiteral("12345678"), 6), QStringLiteral("123456")},
+        {PadLeft(QStringLiteral("7"), 4), QStringLiteral("   7")},
         {PadRight(QStringLiteral("ab"), 4), QStringLiteral("ab  ")},
         {PadRight(QStringLiteral("abcdef"), 4), QStringLiteral("abcd")},
         {CutToLength(QStringLiteral("abcdef"), 2), QStringLiteral("ab")},

@@ -2,8 +2,10 @@
 // of each report, the settings row and the category boxes.
 #include "PCntrDlg.h"
 
+#include "ChoiceList.h"
 #include "DataSetRoutines.h"
 #include "DbDef.h"
+#include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
 #include "ProgramMessageBox.h"
 #include "ReportCatalog.h"
@@ -60,23 +62,6 @@ const char *const ObsDateEntries[8] = {nullptr, "Senaste kalvning", "Trolig brun
                                        "Sinläggning", "Sinläggning", "Tillvänjning", "Kalvning"};
 
 bool isSet(const QVariant &value) { return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty(); }
-
-// A list that gets the focus without choosing an entry: a report is chosen by the user
-// alone, and choosing one writes its settings row.
-class TChoiceList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool none = !currentIndex().isValid();
-        const QSignalBlocker block(this);
-        QListWidget::focusInEvent(event);
-        if (none && currentIndex().isValid())
-            setCurrentIndex(QModelIndex());
-    }
-};
 
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 {
@@ -231,14 +216,7 @@ void TPrintCentralDlg::buildControls()
             edit->setMaxLength(4);
             edit->setFixedWidth(90);
             // Entries are upper case, as the edits always showed them.
-            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-                const QString upper = text.toUpper();
-                if (upper != text) {
-                    const int cursor = edit->cursorPosition();
-                    edit->setText(upper);
-                    edit->setCursorPosition(cursor);
-                }
-            });
+            UpperCaseWhileTyping(edit);
             sel->addWidget(edit, row, 1 + high);
             (high ? EditHigh : EditLow)[size_t(row)] = edit;
         }

@@ -4,6 +4,7 @@
 // herd's optional columns and its BESVAR row, and the value routines of the columns. The
 // print central implements it; a test or a benchmark fills TPrintCentralParams instead
 // and runs a report form without any dialog.
+#include "ExtUtils.h"
 #include "ReportColumns.h"
 #include "ReportValues.h"
 
@@ -37,16 +38,8 @@ struct TSelectionRange {
 
 // A date as a selection bound holds it: days since 1899-12-30, the day count that dates
 // are compared by in the reports' selections.
-inline double SelectionDayNumber(const QDate &date)
-{
-    return double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
-}
-inline QDate SelectionDate(double number)
-{
-    if (!(number > -1e7 && number < 1e7))
-        return QDate();
-    return QDate::fromJulianDay(QDate(1899, 12, 30).toJulianDay() + qint64(number));
-}
+inline double SelectionDayNumber(const QDate &date) { return DateToDayNumber(date); }
+inline QDate SelectionDate(double number) { return DayNumberToDate(number); }
 // The upper bound of a blank date row: every date lies below it.
 inline constexpr double OpenDateBound = 1.7e308;
 

@@ -263,12 +263,12 @@ private:
 } // namespace
 
 void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herdName, const QDate &today,
-                         const QString &herdLine, const QString &title)
+                         const QString &herdLine, const QString &title, bool printableEdges)
 {
     canvas.setFont(QStringLiteral("Arial"), fontSize);
     canvas.home();
-    const double left = canvas.marginLeft();
-    const double right = canvas.pageWidth() - canvas.marginRight() - 2;
+    const double left = printableEdges ? canvas.leftWaste() : canvas.marginLeft();
+    const double right = canvas.pageWidth() - (printableEdges ? canvas.rightWaste() : canvas.marginRight()) - 2;
     canvas.printLeft(herdName, left);
     canvas.printRight(today.toString(Qt::ISODate), right);
     canvas.newLine();
@@ -285,13 +285,14 @@ void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herd
 }
 
 void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
-                  const QString &line)
+                  const QString &line, const TListRowRule &rule)
 {
     canvas.updateStatus();
     if (onRow)
         onRow();
     if (canvas.linesLeft() < 2)
         canvas.newPage();
+    const bool blankAllowed = rule.BeforeFirstRow ? canvas.lineNum() > 0 : printed > 0;
     if (shading) {
         // Every second row is shaded over the width of all its columns at once, before any
         // of its text: shading drawn cell by cell would cover the end of a text that
@@ -301,7 +302,7 @@ void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool
             const double top = canvas.yPos() - canvas.fontAscent();
             canvas.shadeRect(tabs.first().left, top, tabs.last().left + tabs.last().width, top + canvas.lineHeight(), 5);
         }
-    } else if (printed > 0 && (canvas.lineNum() - 2) % 5 == 0) {
+    } else if (blankAllowed && (canvas.lineNum() - rule.Offset) % 5 == 0) {
         canvas.println(QString());
     }
     canvas.println(line);

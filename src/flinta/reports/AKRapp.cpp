@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "HerdCodes.h"
 #include "PReport.h"
+#include "RappForm.h"
 #include "ReportCanvas.h"
 #include "SqliteDb.h"
 
@@ -164,14 +165,6 @@ int readNumber(const QString &text, const QString &what)
     return number;
 }
 
-ReportAlign alignOf(const QString &colJust)
-{
-    switch (PReport::JustifyOf(colJust)) {
-    case PReport::Justify::Left: return ReportAlign::Left;
-    case PReport::Justify::Right: return ReportAlign::Right;
-    default: return ReportAlign::Center;
-    }
-}
 
 } // namespace
 
@@ -530,7 +523,7 @@ private:
     {
         const double f = PReport::ColumnWidthFactor(m_size);
         const int e = column.colJust == QLatin1String("L") && !firstOfItsTable ? 1 : 0;
-        m_canvas.setTab(ReportCanvas::NA, alignOf(column.colJust), f * (column.colWidth + e), f * (e + 2));
+        m_canvas.setTab(ReportCanvas::NA, ColumnAlign(column.colJust), f * (column.colWidth + e), f * (e + 2));
         line1 += QLatin1Char('\t') + column.header1;
         line2 += QLatin1Char('\t') + column.header2;
     }

@@ -159,6 +159,7 @@ public:
     void InstProgramItemClick();
     void InstOvrItemClick();
     void FilePrintSetupItemClick();
+    void FilePrintItemClick();
     void HelpContentsItemClick();
     void HelpAboutItemClick();
     void WindowMinimizeItemClick();

@@ -12,6 +12,7 @@
 #include "LumoHtmlHelp.h"
 #include "NewCtrls.h"
 #include "Ovrinst.h"
+#include "PCntrDlg.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 
@@ -218,8 +219,8 @@ void TMainForm::buildMenus()
     file->addSeparator();
     addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(),
             &TMainForm::FilePrintSetupItemClick);
-    // The print central comes with the reports; until then the item stays disabled.
-    addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U));
+    addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U),
+            &TMainForm::FilePrintItemClick);
     file->addSeparator();
     addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4));
     connect(Item(QStringLiteral("FileExitItem")), &QAction::triggered, this, &QWidget::close);
@@ -339,7 +340,7 @@ void TMainForm::addButton(const QString &name, const QString &itemName, const QS
 void TMainForm::buildToolBar()
 {
     addButton(QStringLiteral("CloseBtn"), QStringLiteral("FileCloseItem"), QStringLiteral("Stäng"));
-    addButton(QStringLiteral("PrintBtn"), QStringLiteral("FilePrintItem"), QStringLiteral("Utskriftscentral"));
+    addButton(QStringLiteral("PrintBtn"), QStringLiteral("FilePrintItem"), QStringLiteral("Skriv ut"));
     addButton(QStringLiteral("FindBtn"), QStringLiteral("EditFindItem"), QStringLiteral("Sök"));
     ToolBar()->addSeparator();
     addButton(QStringLiteral("VisaAktDjurBtn"), QStringLiteral("RegVisaAktDjurItem"), QStringLiteral("Visa aktiva djur"));
@@ -564,6 +565,12 @@ void TMainForm::FilePrintSetupItemClick()
         return;
     QPrinter printer;
     QPageSetupDialog dialog(&printer, this);
+    dialog.exec();
+}
+
+void TMainForm::FilePrintItemClick()
+{
+    TPrintCentralDlg dialog(this);
     dialog.exec();
 }
 

@@ -57,10 +57,8 @@ std::map<QString, bool> MenuEnabling(const TMenuState &s)
 
 bool IsCommandAvailable(const QString &itemName)
 {
-    // Flinta has no print central: its command stays disabled.
-    static const QStringList notBuilt{
-        QStringLiteral("FilePrintItem"),
-    };
+    // Every command of the menus is built.
+    static const QStringList notBuilt;
     return !notBuilt.contains(itemName);
 }
 

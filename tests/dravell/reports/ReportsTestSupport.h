@@ -10,6 +10,7 @@
 #include "ReportDrawing.h"
 #include "ReportFormFrame.h"
 #include "ReportForms.h"
+#include "ModalTestSupport.h"
 #include "ReportOutputStep.h"
 #include "SysHelpers.h"
 
@@ -44,18 +45,11 @@ protected:
     QString dataFile(const QString &name) const { return QDir(globals->GetDataPath()).filePath(name); }
     QString reportFile() const { return dataFile(QStringLiteral("RPFIL.RPT")); }
 
-    // Runs `step` once a modal window of type T is shown (a dialog opened from the one the
-    // test drives), with that window.
-    // It gives up after about ten seconds.
+    // Runs `step` once a modal window of type T is shown, with that window.
     template <typename T>
-    static void whenModalShows(const std::function<void(T *)> &step, int triesLeft = 1000)
+    static void whenModalShows(const std::function<void(T *)> &step)
     {
-        QTimer::singleShot(10, [step, triesLeft] {
-            if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()))
-                step(modal);
-            else if (triesLeft > 0)
-                whenModalShows<T>(step, triesLeft - 1);
-        });
+        WhenModalShows<T>(step);
     }
 
     Clock::FixedDay today{QDate(2024, 3, 20)};

@@ -46,8 +46,7 @@ TEST(FlintaMenuRules, EnablingFollowsTheState)
           {"RegGrpItem", true}, {"FileCloseItem", false}, {"WindowCascadeItem", false},
           {"EditFirstItem", false}, {"EditFindItem", false}, {"pnlBackground", true},
           {"AnalysDjurKatItem", true}, {"AnalysAntDeklItem", true}, {"AnalysDjurenhetsberItem", true},
-          // the lists are there; windows of later versions stay disabled
-          {"RegVisaAktDjurItem", true}, {"RegVisaUtgDjurItem", true}, {"FilePrintItem", false}}},
+          {"RegVisaAktDjurItem", true}, {"RegVisaUtgDjurItem", true}, {"FilePrintItem", true}}},
         {"children", navigatorOnly,
          {{"FileCloseItem", true}, {"FileCloseAllItem", true}, {"WindowMinimizeItem", true},
           {"EditFirstItem", true}, {"EditLastItem", true}, {"EditFindItem", false}, {"pnlBackground", false}}},

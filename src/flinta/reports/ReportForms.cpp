@@ -1,0 +1,68 @@
+#include "ReportForms.h"
+
+#include "AvTjrapp.h"
+#include "Semrapp.h"
+#include "Utrapp.h"
+
+#include <map>
+#include <utility>
+
+namespace Flinta {
+
+namespace {
+
+using TFormTable = std::map<std::pair<int, int>, TReportFormFactory>;
+
+// The program's report forms, one line per report (or per group, with report -1).
+TFormTable builtInForms()
+{
+    return {
+        {{1, 0}, ReportFormOf<TAKRappForm>()},
+        {{2, 0}, ReportFormOf<TUtRappForm>()},
+        {{2, 1}, ReportFormOf<TSalLivRappForm>()},
+        {{2, 2}, ReportFormOf<TDodaRappForm>()},
+        {{2, 3}, ReportFormOf<TSlaktRappForm>()},
+        {{2, 4}, ReportFormOf<TTURappForm>()},
+        {{8, 0}, ReportFormOf<TSemRappForm>()},
+        {{8, 1}, ReportFormOf<TBetRappForm>()},
+        {{8, 2}, ReportFormOf<TAvelsTjurRappForm>()},
+    };
+}
+
+TFormTable &formTable()
+{
+    static TFormTable table = builtInForms();
+    return table;
+}
+
+TFreeReportEditor &freeReportEditor()
+{
+    static TFreeReportEditor editor;
+    return editor;
+}
+
+} // namespace
+
+const TReportFormFactory *FindReportForm(int group, int report)
+{
+    for (const int key : {report, -1}) {
+        const auto it = formTable().find({group, key});
+        if (it != formTable().end() && it->second)
+            return &it->second;
+    }
+    return nullptr;
+}
+
+void RegisterReportForm(int group, int report, TReportFormFactory factory)
+{
+    if (factory)
+        formTable()[{group, report}] = std::move(factory);
+    else
+        formTable().erase({group, report});
+}
+
+const TFreeReportEditor &FreeReportEditor() { return freeReportEditor(); }
+
+void RegisterFreeReportEditor(TFreeReportEditor editor) { freeReportEditor() = std::move(editor); }
+
+} // namespace Flinta
