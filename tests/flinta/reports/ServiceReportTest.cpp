@@ -137,16 +137,17 @@ TEST_F(ServiceReports, SemineringarAtSize12WithAndWithoutShading)
         EXPECT_DOUBLE_EQ(canvas.tabs()[0].left, 15);
         EXPECT_NEAR(canvas.tabs()[0].width, 22.68, 1e-9);
     });
-    // Rows 2 and 4 are shaded, in each of their nine cells.
+    // Rows 2 and 4 are shaded, each by one band under all nine cells, so that no shade
+    // covers the end of a text that reaches into the next cell.
     QSet<double> shadedRows;
-    int shadedCells = 0;
+    int shadedBands = 0;
     for (const ReportOp &op : shaded.pages.front().ops)
         if (op.kind == ReportOp::Rect && op.brush.isValid()) {
             shadedRows << op.y1;
-            ++shadedCells;
+            ++shadedBands;
         }
     EXPECT_EQ(shadedRows.size(), 2);
-    EXPECT_EQ(shadedCells, 18);
+    EXPECT_EQ(shadedBands, 2);
     ExpectDumpGolden(QStringLiteral("semineringar-12-shaded.txt"), shaded.dump());
     params.Values.DBCheckSkugg = false;
     ExpectDumpGolden(QStringLiteral("semineringar-12-plain.txt"), drawReport<TSemRappForm>(0).dump());
