@@ -52,6 +52,8 @@ void TReportStatusWindow::showEvent(QShowEvent *event)
 void TReportStatusWindow::TickFromCreation()
 {
     m_ticksFromCreation = true;
+    // A coarse timer may tick a little early; the window must stay up a full second.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setSingleShot(false);
     Timer1->start();
 }
