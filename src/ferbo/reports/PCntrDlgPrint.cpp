@@ -6,14 +6,12 @@
 #include "HerdDatabases.h"
 #include "LumoHtmlHelp.h"
 #include "PrintCentralJobs.h"
+#include "PrinterSetup.h"
 #include "ReportOutputStep.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace Ferbo {
 
@@ -57,14 +55,7 @@ void TPrintCentralDlg::ShowReportOutput()
         ++PdfNumber;
 }
 
-void TPrintCentralDlg::bbnPrintSetupClick()
-{
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        return;
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    dialog.exec();
-}
+void TPrintCentralDlg::bbnPrintSetupClick() { ShowPrinterSetup(this); }
 
 void TPrintCentralDlg::DefBtnClick()
 {

@@ -12,6 +12,7 @@
 #include "LumoHtmlHelp.h"
 #include "NewCtrls.h"
 #include "Ovrinst.h"
+#include "PrinterSetup.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 
@@ -24,9 +25,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -551,14 +549,7 @@ void TMainForm::InstOvrItemClick()
     dialog.exec();
 }
 
-void TMainForm::FilePrintSetupItemClick()
-{
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        return;
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    dialog.exec();
-}
+void TMainForm::FilePrintSetupItemClick() { ShowPrinterSetup(this); }
 
 void TMainForm::HelpContentsItemClick()
 {

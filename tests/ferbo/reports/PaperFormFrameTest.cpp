@@ -73,15 +73,6 @@ QList<const ReportOp *> shadedRects(const ReportDocument &doc)
     return rects;
 }
 
-const ReportOp *textOp(const ReportDocument &doc, const QString &text)
-{
-    for (const ReportPage &page : doc.pages)
-        for (const ReportOp &op : page.ops)
-            if (op.kind == ReportOp::Text && op.text == text)
-                return &op;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(PaperFormFrame, ShadingFallsOnTheRowPartsOnOddLinesOfTheSection)
@@ -100,7 +91,7 @@ TEST(PaperFormFrame, ShadingFallsOnTheRowPartsOnOddLinesOfTheSection)
             // The section starts with the header block: without a heading the rows start on
             // line 1, so their upper (empty) parts are shaded; after a heading on line 1
             // the rows start on line 2, and their value parts are.
-            const ReportOp *value = textOp(doc, QString::number(row));
+            const ReportOp *value = FindTextOp(doc, QString::number(row));
             ASSERT_TRUE(value);
             const ReportOp *rect = rects.at(2 * (row - 1) + 1);
             const bool valueShaded = value->y1 > rect->y1 && value->y1 < rect->y2;
@@ -108,7 +99,7 @@ TEST(PaperFormFrame, ShadingFallsOnTheRowPartsOnOddLinesOfTheSection)
         }
         // The heading is never shaded.
         if (heading) {
-            const ReportOp *title = textOp(doc, QStringLiteral("Rubrik"));
+            const ReportOp *title = FindTextOp(doc, QStringLiteral("Rubrik"));
             for (const ReportOp *rect : rects)
                 EXPECT_FALSE(title->y1 > rect->y1 && title->y1 < rect->y2);
         }

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -38,24 +37,6 @@ using namespace Ferbo;
 using namespace PaperFormTest;
 
 namespace {
-
-QStringList sortedWords(const QString &text)
-{
-    QStringList list = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    list.sort();
-    return list;
-}
-
-// The text of a PDF as its pages lay it out (no words joined across a hyphen); its pages
-// are separated by form feeds.
-QString pdfToText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
 
 class PrintCentral : public ::testing::Test {
 protected:
@@ -91,8 +72,9 @@ protected:
     {
         install.exec(install.herd(), QStringLiteral("INSERT INTO yr_sandcdb (IDSANDNR, DASAND, KDTYP) VALUES (?, ?, 'IN')"),
                      {n, QString::fromLatin1(sent)});
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             ASSERT_TRUE(install.globals->StoreSendingFile(n, text));
+        }
     }
     // Runs step on every modal window of type T that shows while the test waits.
     template <typename T>
@@ -251,9 +233,9 @@ TEST_F(PrintCentral, PdfsWithPreviewAreNumberedAndEachIsOpened)
     // In the order 422, 814, 811; each PDF holds the pages and texts its form draws.
     const ReportDocument forms[] = {TForm422(sending).Draw(), TForm814(sending).Draw(), TForm811(sending).Draw()};
     for (int i = 0; i < 3; ++i) {
-        const QString text = pdfToText(pdfs.at(i));
+        const QString text = PdfToText(pdfs.at(i), true);
         EXPECT_EQ(text.count(u'\f'), forms[i].pageCount()) << i;
-        EXPECT_EQ(sortedWords(text), sortedWords(DrawnTexts(forms[i]).join(u' '))) << i;
+        EXPECT_EQ(SortedWords(text), SortedWords(DrawnTexts(forms[i]).join(u' '))) << i;
     }
 }
 
