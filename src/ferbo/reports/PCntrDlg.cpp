@@ -60,7 +60,7 @@ const TReportSettingsRow::TValues NewReportSettings{{QStringLiteral("LGRANSKA"),
                                                     {QStringLiteral("LSKUGGA"), false},
                                                     {QStringLiteral("KDTYPSN"), 10}};
 
-QStringList texts(std::initializer_list<const char *> list)
+QStringList pcTexts(std::initializer_list<const char *> list)
 {
     QStringList out;
     for (const char *text : list)
@@ -566,8 +566,8 @@ void TPrintCentralDlg::Transpselect()
     SetSelection(1, QStringLiteral("Datum"), 10, skDate);
     setLine2(QStringLiteral("Löpnr"), 4, QStringLiteral("1"), QStringLiteral("9999"));
     reopenJournal(QStringLiteral("IDSIDA"));
-    setSortEntries(texts({"Händelsedatum", "Löpnummer", "Identitet"}));
-    const QStringList kinds = texts({"Född", "Utgång", "Inköp", "Tillfälligt ute", "Åter från tillfälligt ute",
+    setSortEntries(pcTexts({"Händelsedatum", "Löpnummer", "Identitet"}));
+    const QStringList kinds = pcTexts({"Född", "Utgång", "Inköp", "Tillfälligt ute", "Åter från tillfälligt ute",
                                      "Ingående balans", "Tillfälligt inne", "Åter från tillfälligt inne"});
     for (int i = 1; i <= CheckBoxCount; ++i) {
         CheckBox[size_t(i)]->setText(kinds.at(i - 1));
@@ -582,7 +582,7 @@ void TPrintCentralDlg::FullStSelect()
     SetSelection(1, QStringLiteral("Datum"), 10, skDate);
     setLine2(QStringLiteral("Nr"), 5, QStringLiteral("1"), QStringLiteral("99999"));
     reopenJournal(QStringLiteral("IDSIDA"));
-    setSortEntries(texts({"Radnummer", "Händelsedatum", "Löpnummer", "Identitet"}));
+    setSortEntries(pcTexts({"Radnummer", "Händelsedatum", "Löpnummer", "Identitet"}));
     CheckBox[1]->hide();
     CheckBox[2]->hide();
 }
@@ -592,7 +592,7 @@ void TPrintCentralDlg::CdbRappSelect()
     DefBtn->setEnabled(false);
     SetSelection(1, QStringLiteral("Datum"), 10, skDate);
     reopenJournal(QStringLiteral("IDNRHAND"));
-    setSortEntries(texts({"Individnummer", "Födelsedatum", "Kön"}));
+    setSortEntries(pcTexts({"Individnummer", "Födelsedatum", "Kön"}));
     CheckBox[1]->hide();
     CheckBox[2]->hide();
     CheckBox[1]->setChecked(false);
@@ -619,7 +619,7 @@ void TPrintCentralDlg::KontrTillfUteRappSelect()
     SetSelection(1, QStringLiteral("Datum"), 10, skDate);
     onlyLowDateToday();
     reopenJournal(QStringLiteral("IDNRHAND"));
-    setSortEntries(texts({"Individnummer", "Datum", "Mottagare - Individnummer", "Mottagare - Datum"}));
+    setSortEntries(pcTexts({"Individnummer", "Datum", "Mottagare - Individnummer", "Mottagare - Datum"}));
     showRecipientLine(QStringLiteral("Mottagare"));
 }
 
@@ -629,7 +629,7 @@ void TPrintCentralDlg::KontrTillfInneRappSelect()
     SetSelection(1, QStringLiteral("Datum"), 10, skDate);
     onlyLowDateToday();
     reopenJournal(QStringLiteral("IDNRHAND"));
-    setSortEntries(texts({"Individnummer", "Datum", "Leverantör - Individnummer", "Leverantör - Datum"}));
+    setSortEntries(pcTexts({"Individnummer", "Datum", "Leverantör - Individnummer", "Leverantör - Datum"}));
     showRecipientLine(QStringLiteral("Leverantör"));
 }
 
@@ -638,7 +638,7 @@ void TPrintCentralDlg::TillfUteReturRappSelect()
     DefBtn->setEnabled(false);
     SetSelection(1, QStringLiteral("Datum"), 10, skDate);
     reopenJournal(QStringLiteral("IDNRHAND"));
-    setSortEntries(texts({"Individnummer - Datum", "Individnummer - Mottagare", "Mottagare - Individnummer",
+    setSortEntries(pcTexts({"Individnummer - Datum", "Individnummer - Mottagare", "Mottagare - Individnummer",
                           "Mottagare - Datum"}));
     showRecipientLine(QStringLiteral("Mottagare"));
 }
@@ -648,7 +648,7 @@ void TPrintCentralDlg::TillfInneReturRappSelect()
     DefBtn->setEnabled(false);
     SetSelection(1, QStringLiteral("Datum"), 10, skDate);
     reopenJournal(QStringLiteral("IDNRHAND"));
-    setSortEntries(texts({"Individnummer - Datum", "Individnummer - Leverantör", "Leverantör - Individnummer",
+    setSortEntries(pcTexts({"Individnummer - Datum", "Individnummer - Leverantör", "Leverantör - Individnummer",
                           "Leverantör - Datum"}));
     showRecipientLine(QStringLiteral("Leverantör"));
 }

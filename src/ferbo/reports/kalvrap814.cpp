@@ -8,7 +8,7 @@ const TPaperFormSpec Spec814{QStringLiteral("814"), QStringLiteral("KALVNINGS- O
                              QPageLayout::Portrait, 0.2, 4};
 
 // The characters, or nothing when they are exactly the zero text of the box.
-QString unlessZero(const QString &text, const char *zero) { return text == QLatin1String(zero) ? QString() : text; }
+QString unlessZero814(const QString &text, const char *zero) { return text == QLatin1String(zero) ? QString() : text; }
 } // namespace
 
 TForm814::TForm814(QStringList sendingText) : TPaperForm(Spec814, std::move(sendingText))
@@ -208,37 +208,37 @@ void TForm814::printRow(TBlock block, const QString &l)
                       {0.5, Chars(l, 14, 14)},
                       {0.4, Chars(l, 19, 20)},
                       {0.4, Chars(l, 21, 22)},
-                      {0.4, unlessZero(Chars(l, 23, 24), "00")},
+                      {0.4, unlessZero814(Chars(l, 23, 24), "00")},
                       {0.6, noCalf ? QString() : Chars(l, 25, 28)},
                       {0.5, noCalf ? QString() : Chars(l, 29, 29)},
-                      {0.3, unlessZero(Chars(l, 34, 34), "0")},
-                      {0.35, unlessZero(Chars(l, 35, 35), "0")},
-                      {0.7, unlessZero(Chars(l, 36, 37), "00")},
-                      {0.8, unlessZero(Chars(l, 30, 33), "0000")}});
+                      {0.3, unlessZero814(Chars(l, 34, 34), "0")},
+                      {0.35, unlessZero814(Chars(l, 35, 35), "0")},
+                      {0.7, unlessZero814(Chars(l, 36, 37), "00")},
+                      {0.8, unlessZero814(Chars(l, 30, 33), "0000")}});
         break;
     }
     case Departures:
         PrintDataRow({{0.9, Chars(l, 4, 9)},
                       {0.6, Chars(l, 10, 13)},
                       {0.5, Chars(l, 14, 14)},
-                      {0.4, unlessZero(Chars(l, 15, 15), "0")},
+                      {0.4, unlessZero814(Chars(l, 15, 15), "0")},
                       {0.5, Chars(l, 20, 21)},
                       {0.5, Chars(l, 22, 23)},
-                      {1.0, unlessZero(Chars(l, 24, 29), "000000")},
-                      {0.5, unlessZero(Chars(l, 30, 31), "00")},
-                      {0.5, unlessZero(Chars(l, 32, 33), "00")},
-                      {0.5, unlessZero(Chars(l, 34, 35), "00")}});
+                      {1.0, unlessZero814(Chars(l, 24, 29), "000000")},
+                      {0.5, unlessZero814(Chars(l, 30, 31), "00")},
+                      {0.5, unlessZero814(Chars(l, 32, 33), "00")},
+                      {0.5, unlessZero814(Chars(l, 34, 35), "00")}});
         break;
     case Purchases: {
         const bool noDate = Chars(l, 20, 23) == QLatin1String("0000");
         PrintDataRow({{0.9, Chars(l, 4, 9)},
                       {0.6, Chars(l, 10, 13)},
                       {0.5, Chars(l, 14, 14)},
-                      {0.4, unlessZero(Chars(l, 15, 15), "0")},
+                      {0.4, unlessZero814(Chars(l, 15, 15), "0")},
                       {0.5, noDate ? QString() : Chars(l, 20, 21)},
                       {0.5, noDate ? QString() : Chars(l, 22, 23)},
-                      {1.2, unlessZero(Chars(l, 24, 29), "000000")},
-                      {0.6, unlessZero(Chars(l, 30, 33), "0000")}});
+                      {1.2, unlessZero814(Chars(l, 24, 29), "000000")},
+                      {0.6, unlessZero814(Chars(l, 30, 33), "0000")}});
         break;
     }
     }

@@ -10,12 +10,12 @@ const TPaperFormSpec Spec811{QStringLiteral("811"), QStringLiteral("PROVMJÖLKNI
                              QPageLayout::Portrait, 0.1, 2};
 
 // A text above the zero text of its width, compared as text.
-bool above(const QString &text, const char *zero) { return text > QLatin1String(zero); }
+bool above811(const QString &text, const char *zero) { return text > QLatin1String(zero); }
 } // namespace
 
 QString Kg811(const QString &tenths)
 {
-    if (!above(tenths, "000"))
+    if (!above811(tenths, "000"))
         return QString();
     const QString t = tenths.left(3);
     if (t.size() < 3)
@@ -25,7 +25,7 @@ QString Kg811(const QString &tenths)
 
 QString DayKg811(const QString &evening, const QString &morning)
 {
-    if (!above(evening, "000") && !above(morning, "000"))
+    if (!above811(evening, "000") && !above811(morning, "000"))
         return QString();
     return SwedishFormat::Number((evening.trimmed().toInt() + morning.trimmed().toInt()) / 10.0, 1);
 }
@@ -117,9 +117,9 @@ void TForm811::printHeaderBlock()
                      {{0.55, Chars(h, 27, 28), Bottom},
                       {0.8, Chars(h, 30, 30) == QLatin1String("3") ? QStringLiteral("X") : QString(), Bottom},
                       {1.0, Chars(h, 29, 29), Bottom},
-                      {0.95, above(evening, "000000") ? evening : QString(), Bottom},
+                      {0.95, above811(evening, "000000") ? evening : QString(), Bottom},
                       {0.95, Chars(h, 58, 58), Bottom},
-                      {0.95, above(morning, "000000") ? morning : QString(), Bottom},
+                      {0.95, above811(morning, "000000") ? morning : QString(), Bottom},
                       {0.95, Chars(h, 59, 59), Bottom}});
         c.newLine();
     }
@@ -151,18 +151,18 @@ void TForm811::printRow(const QString &line)
     QString barnCell;
     if (barn == QLatin1String("0000"))
         barnCell = QStringLiteral("Tank ") + QString::number(m_tank++);
-    else if (above(barn, "0000"))
+    else if (above811(barn, "0000"))
         barnCell = barn;
     const QString cup = Chars(line, 6, 9);
     QString cupCell;
-    if (above(cup, "0000"))
+    if (above811(cup, "0000"))
         cupCell = cup;
-    else if (above(Chars(line, 10, 24), "000000000000000"))
+    else if (above811(Chars(line, 10, 24), "000000000000000"))
         cupCell = Chars(line, 18, 24);
     const QString evening = Chars(line, 25, 27);
     const QString morning = Chars(line, 28, 30);
     const QString code = Chars(line, 31, 32);
-    const bool dated = above(Chars(line, 37, 38), "00");
+    const bool dated = above811(Chars(line, 37, 38), "00");
     const auto kg = [](double width, const QString &text) {
         return TBox{width, text, 0, ReportAlign::Right, 0.15};
     };

@@ -166,6 +166,23 @@ TEST_F(PaperFormWindow, AShortJobKeepsTheWindowUpForOneSecond)
     EXPECT_EQ(ReportDocument::readFile(install.globals->ReportFile).pageCount(), 1);
 }
 
+TEST_F(PaperFormWindow, AvbrytAfterTheJobClosesTheWindowAtOnce)
+{
+    TBetr806Form form(*install.globals);
+    form.SendingText = Sending(QStringLiteral("sending-806.txt"));
+    form.ToReportFile = true;
+    QElapsedTimer sinceClick;
+    QTimer::singleShot(300, &form, [&] {
+        ASSERT_TRUE(form.Finished());
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        sinceClick.start();
+    });
+    EXPECT_EQ(form.exec(), 1);
+    ASSERT_TRUE(sinceClick.isValid());
+    EXPECT_LT(sinceClick.elapsed(), 200);
+    EXPECT_EQ(form.StatusLabel->text(), QStringLiteral("\nRapporten klar!"));
+}
+
 TEST_F(PaperFormWindow, AvbrytStopsALongJobAndTheWindowClosesWithinASecond)
 {
     // Twenty thousand weighings: seconds of work.

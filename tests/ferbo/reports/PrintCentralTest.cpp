@@ -258,6 +258,24 @@ TEST_F(PrintCentral, APdfWithoutPreviewGoesWhereTheUserSays)
     EXPECT_FALSE(QFile::exists(install.globals->ReportFile));
 }
 
+TEST_F(PrintCentral, WithoutPreviewOrPdfTheFormGoesToThePrinter)
+{
+    install.globals->Recording = true;
+    keepSending(4, SendingText(QStringLiteral("sending-811-default.txt")));
+    const QString printed = dataFile(QStringLiteral("skrivare.pdf"));
+    TPaperFormWindow::PrinterOutputFile = printed;
+    TPrintCentralDlg dlg(*install.globals);
+    open(dlg);
+    clickTab(dlg.TabSetGroup, 1);
+    QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
+    TPaperFormWindow::PrinterOutputFile.clear();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(install.globals->ReportFile));
+    ASSERT_TRUE(QFile::exists(printed));
+    EXPECT_TRUE(PdfToText(printed).contains(QStringLiteral("Stansnummer 811")));
+}
+
 TEST_F(PrintCentral, TheActiveAnimalsControlReportAsksForOneDayPresetToToday)
 {
     TPrintCentralDlg dlg(*install.globals);
