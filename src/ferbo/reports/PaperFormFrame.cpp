@@ -36,6 +36,22 @@ QString TPaperForm::Chars(const QString &line, int from, int to)
     return line.mid(from - 1, to - from + 1);
 }
 
+void TPaperForm::WalkFamilies(const QStringList &sendingText, const QString &header,
+                              const std::function<void(const QString &)> &onHeader,
+                              const std::function<void(const QString &)> &onRow)
+{
+    bool inFamily = false;
+    for (const QString &line : sendingText) {
+        if (line.startsWith(u'A')) {
+            inFamily = line.startsWith(header);
+            if (inFamily)
+                onHeader(line);
+        } else if (inFamily) {
+            onRow(line);
+        }
+    }
+}
+
 void TPaperForm::Attach(ReportCanvas &canvas)
 {
     m_canvas = &canvas;

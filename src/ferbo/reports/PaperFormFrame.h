@@ -73,6 +73,13 @@ public:
     // Characters from..to (1-based, both included) of a record line; a line that ends
     // before them gives the characters it has, possibly none.
     static QString Chars(const QString &line, int from, int to);
+    // Walks the families of a sending text: a line beginning with "A" ends the family it
+    // is in and, when it begins with the header (such as "A806"), opens one of the form's
+    // kind and goes to onHeader; every other line of an open family goes to onRow. Lines
+    // before the first header and in other families are passed over.
+    static void WalkFamilies(const QStringList &sendingText, const QString &header,
+                             const std::function<void(const QString &)> &onHeader,
+                             const std::function<void(const QString &)> &onRow);
 
 protected:
     TPaperForm(TPaperFormSpec spec, QStringList sendingText);

@@ -15,20 +15,18 @@ void TForm422::PrintPass()
 {
     QList<TRow> rows;
     QStringList technicians;
-    bool inFamily = false;
-    for (const QString &line : SendingText) {
-        if (line.startsWith(u'A')) {
-            inFamily = line.startsWith(QLatin1String("A422"));
-            if (inFamily) {
-                m_headers << line;
-                const QString technician = Chars(line, 16, 19);
-                if (!technicians.contains(technician))
-                    technicians << technician;
-            }
-        } else if (inFamily && line.startsWith(QLatin1String("B1"))) {
-            rows.append({line, Chars(m_headers.last(), 16, 19)});
-        }
-    }
+    WalkFamilies(
+        SendingText, QStringLiteral("A422"),
+        [&](const QString &header) {
+            m_headers << header;
+            const QString technician = Chars(header, 16, 19);
+            if (!technicians.contains(technician))
+                technicians << technician;
+        },
+        [&](const QString &line) {
+            if (line.startsWith(QLatin1String("B1")))
+                rows.append({line, Chars(m_headers.last(), 16, 19)});
+        });
     std::sort(technicians.begin(), technicians.end());
     for (qsizetype i = 0; i < technicians.size(); ++i) {
         const QString &technician = technicians.at(i);

@@ -13,16 +13,12 @@ TForm806::TForm806(QStringList sendingText) : TPaperForm(Spec806, std::move(send
 void TForm806::PrintPass()
 {
     QStringList rows;
-    bool inFamily = false;
-    for (const QString &line : SendingText) {
-        if (line.startsWith(u'A')) {
-            inFamily = line.startsWith(QLatin1String("A806"));
-            if (inFamily)
-                m_headers << line;
-        } else if (inFamily && line.startsWith(u'B')) {
-            rows << line;
-        }
-    }
+    WalkFamilies(
+        SendingText, QStringLiteral("A806"), [this](const QString &header) { m_headers << header; },
+        [&rows](const QString &line) {
+            if (line.startsWith(u'B'))
+                rows << line;
+        });
     if (rows.isEmpty())
         return;
     printHeaderBlock();

@@ -19,20 +19,16 @@ TForm814::TForm814(QStringList sendingText) : TPaperForm(Spec814, std::move(send
 
 void TForm814::PrintPass()
 {
-    bool inFamily = false;
-    for (const QString &line : SendingText) {
-        if (line.startsWith(u'A')) {
-            inFamily = line.startsWith(QLatin1String("A814"));
-            if (inFamily)
-                m_headers << line;
-        } else if (inFamily && line.startsWith(u'B')) {
-            m_calvings << line;
-        } else if (inFamily && line.startsWith(u'C')) {
-            m_departures << line;
-        } else if (inFamily && line.startsWith(u'D')) {
-            m_purchases << line;
-        }
-    }
+    WalkFamilies(
+        SendingText, QStringLiteral("A814"), [this](const QString &header) { m_headers << header; },
+        [this](const QString &line) {
+            if (line.startsWith(u'B'))
+                m_calvings << line;
+            else if (line.startsWith(u'C'))
+                m_departures << line;
+            else if (line.startsWith(u'D'))
+                m_purchases << line;
+        });
     if (m_calvings.isEmpty() && m_departures.isEmpty() && m_purchases.isEmpty())
         return;
     printHeaderBlock();

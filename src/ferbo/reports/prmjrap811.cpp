@@ -39,16 +39,12 @@ TForm811::TForm811(QStringList sendingText) : TPaperForm(Spec811, std::move(send
 void TForm811::PrintPass()
 {
     QStringList rows;
-    bool inFamily = false;
-    for (const QString &line : SendingText) {
-        if (line.startsWith(u'A')) {
-            inFamily = line.startsWith(QLatin1String("A811"));
-            if (inFamily)
-                m_headers << line;
-        } else if (inFamily && line.startsWith(u'B')) {
-            rows << line;
-        }
-    }
+    WalkFamilies(
+        SendingText, QStringLiteral("A811"), [this](const QString &header) { m_headers << header; },
+        [&rows](const QString &line) {
+            if (line.startsWith(u'B'))
+                rows << line;
+        });
     if (m_headers.isEmpty())
         return;
     m_sheet = 0;

@@ -11,49 +11,49 @@ const TPaperFormSpec Spec815{QStringLiteral("815"), QStringLiteral("RAPPORTERING
                              QStringLiteral("Dravell, Lom, Härstamningskontroll, Semin"), false, QPageLayout::Portrait,
                              0.2, 2};
 
-bool isHeader815(const QString &line) { return line.startsWith(QLatin1String("A815")); }
-
 // A field of the record: the characters without blanks around them.
 QString field815(const QString &line, int from, int to) { return TrimSpaces(TPaperForm::Chars(line, from, to)); }
 } // namespace
 
-std::vector<T815Record> Records815(const QStringList &sendingText)
+T815Record Record815(const QString &line)
+{
+    T815Record r;
+    r.IDBONR = field815(line, 2, 5);
+    r.KDKOEN = field815(line, 6, 6);
+    if (line.startsWith(u'B')) {
+        const QString code = field815(line, 7, 8);
+        if (code != QLatin1String("00"))
+            r.KDDIV = code;
+        r.BEDJUR = field815(line, 9, 16);
+        const QString horn = field815(line, 57, 57);
+        if (!horn.isEmpty()) {
+            r.KDHORNST = horn;
+            r.DAHORNST = field815(line, 58, 65);
+        }
+    } else if (line.startsWith(u'C')) {
+        r.KDHAND = field815(line, 7, 8);
+        r.KDTILLF = field815(line, 9, 11);
+        r.DAHAND = field815(line, 12, 19);
+        const QString weight = field815(line, 20, 23);
+        if (weight != QLatin1String("0000"))
+            r.VIVAGN = weight;
+        const QString measure = field815(line, 24, 27);
+        if (measure != QLatin1String("0000"))
+            r.KDMATT = measure;
+    }
+    return r;
+}
+
+std::vector<T815Record> Records815(const QStringList &sendingText, QStringList *headers)
 {
     std::vector<T815Record> records;
-    bool inFamily = false;
-    for (const QString &line : sendingText) {
-        if (line.startsWith(u'A')) {
-            inFamily = isHeader815(line);
-            continue;
-        }
-        if (!inFamily)
-            continue;
-        T815Record r;
-        r.IDBONR = field815(line, 2, 5);
-        r.KDKOEN = field815(line, 6, 6);
-        if (line.startsWith(u'B')) {
-            const QString code = field815(line, 7, 8);
-            if (code != QLatin1String("00"))
-                r.KDDIV = code;
-            r.BEDJUR = field815(line, 9, 16);
-            const QString horn = field815(line, 57, 57);
-            if (!horn.isEmpty()) {
-                r.KDHORNST = horn;
-                r.DAHORNST = field815(line, 58, 65);
-            }
-        } else if (line.startsWith(u'C')) {
-            r.KDHAND = field815(line, 7, 8);
-            r.KDTILLF = field815(line, 9, 11);
-            r.DAHAND = field815(line, 12, 19);
-            const QString weight = field815(line, 20, 23);
-            if (weight != QLatin1String("0000"))
-                r.VIVAGN = weight;
-            const QString measure = field815(line, 24, 27);
-            if (measure != QLatin1String("0000"))
-                r.KDMATT = measure;
-        }
-        records.push_back(r);
-    }
+    TPaperForm::WalkFamilies(
+        sendingText, QStringLiteral("A815"),
+        [headers](const QString &header) {
+            if (headers)
+                *headers << header;
+        },
+        [&records](const QString &line) { records.push_back(Record815(line)); });
     std::stable_sort(records.begin(), records.end(), [](const T815Record &a, const T815Record &b) {
         if (const int c = a.IDBONR.compare(b.IDBONR))
             return c < 0;
@@ -68,10 +68,7 @@ TForm815::TForm815(QStringList sendingText) : TPaperForm(Spec815, std::move(send
 
 void TForm815::PrintPass()
 {
-    for (const QString &line : SendingText)
-        if (isHeader815(line))
-            m_headers << line;
-    const std::vector<T815Record> records = Records815(SendingText);
+    const std::vector<T815Record> records = Records815(SendingText, &m_headers);
     if (records.empty())
         return;
     printHeaderBlock();

@@ -13,9 +13,14 @@ struct T815Record {
     QString IDBONR, KDKOEN, KDDIV, BEDJUR, KDHORNST, DAHORNST, KDHAND, KDTILLF, DAHAND, VIVAGN, KDMATT;
 };
 
+// The record of one line of an A815 family: barn number and sex of every line, the code,
+// name and horn status of a "B" line, the weighing or measuring of a "C" line; fields
+// without blanks around them.
+T815Record Record815(const QString &line);
 // The records of every A815 family of a sending text in the order IDBONR;KDKOEN;KDTILLF
-// (text order; records equal in all three keep their order in the text).
-std::vector<T815Record> Records815(const QStringList &sendingText);
+// (text order; records equal in all three keep their order in the text); the headers go
+// to headers when given.
+std::vector<T815Record> Records815(const QStringList &sendingText, QStringList *headers = nullptr);
 
 class TForm815 : public TPaperForm {
 public:
