@@ -407,6 +407,7 @@ QString TPrintCentralDlg::GetSelIndexName() const
     return item ? item->text() : QString();
 }
 
+// The report reads the sort choice as it stands when it prints; it is not kept.
 void TPrintCentralDlg::lbxSortClick() {}
 
 // ---- Choosing a report ---------------------------------------------------------------------------

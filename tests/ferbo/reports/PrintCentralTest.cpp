@@ -105,6 +105,9 @@ TEST_F(PrintCentral, AReportNeverPrintedGetsItsSettingsRow)
     open(dlg);
     EXPECT_EQ(dlg.GetSelGroup(), 0);
     EXPECT_EQ(dlg.lbxReport->count(), 12);
+    // The window fits a small screen.
+    EXPECT_LE(dlg.frameGeometry().width(), 1366);
+    EXPECT_LE(dlg.frameGeometry().height(), 740);
     clickItem(dlg.lbxReport, 3);
     EXPECT_EQ(dlg.GetSelReport(), 3);
     EXPECT_EQ(FerboTest::QueryRows(install.herd(), QStringLiteral("SELECT IDGROUP, IDREPORT, LGRANSKA, LPDF, LLIGGANDE, "
