@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 // The texts a report's pages hold, in drawing order.
@@ -16,6 +18,37 @@ inline QStringList DrawnTexts(const ReportDocument &doc)
             if (op.kind == ReportOp::Text)
                 texts << op.text;
     return texts;
+}
+
+// The first text step that draws the text; null when none does.
+inline const ReportOp *FindTextOp(const ReportDocument &doc, const QString &text)
+{
+    for (const ReportPage &page : doc.pages)
+        for (const ReportOp &op : page.ops)
+            if (op.kind == ReportOp::Text && op.text == text)
+                return &op;
+    return nullptr;
+}
+
+// The words of a text in sorted order, to compare what two outputs say.
+inline QStringList SortedWords(const QString &text)
+{
+    QStringList list = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    list.sort();
+    return list;
+}
+
+// The text of a PDF through pdftotext; its pages are separated by form feeds. With layout
+// the words stay as the pages place them (no word joined across a hyphen at a line end).
+inline QString PdfToText(const QString &pdf, bool layout = false)
+{
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")};
+    if (layout)
+        arguments.prepend(QStringLiteral("-layout"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 // Compares a report dump line by line with tests/fixtures/<folder>/<name>, naming the first

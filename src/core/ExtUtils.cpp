@@ -113,6 +113,15 @@ QString TrimSpaces(const QString &text)
     return TrimLeadingSpaces(TrimTrailingSpaces(text));
 }
 
+QString StripLeadingZeros(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype at = 0;
+    while (at < trimmed.size() - 1 && trimmed.at(at) == u'0')
+        ++at;
+    return trimmed.mid(at);
+}
+
 QString PadRight(const QString &text, int n)
 {
     if (n <= 0) return QString();

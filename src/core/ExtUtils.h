@@ -30,6 +30,9 @@ QString TrimLeadingSpaces(const QString &text);
 QString TrimTrailingSpaces(const QString &text);
 // Trailing, then leading spaces removed; tabs and other control characters stay.
 QString TrimSpaces(const QString &text);
+// The text, blanks around it removed, without its leading zeros; the last character stays
+// ("000" gives "0", "000123" gives "123", "" stays "").
+QString StripLeadingZeros(const QString &text);
 // Exactly n characters: the first n when longer, else filled up with spaces.
 QString PadRight(const QString &text, int n);
 // Exactly n characters: the FIRST n when longer (the right-hand end is cut off), else

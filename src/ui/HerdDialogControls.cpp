@@ -27,16 +27,18 @@ TNumberKeyFilter::TNumberKeyFilter(QObject *parent, const QString &extraCharacte
 {
 }
 
-void TNumberKeyFilter::Install(QLineEdit *edit, const QString &extraCharacters, bool digitsOnly)
+TNumberKeyFilter *TNumberKeyFilter::Install(QLineEdit *edit, const QString &extraCharacters, bool digitsOnly)
 {
-    edit->installEventFilter(new TNumberKeyFilter(edit, extraCharacters));
+    auto *filter = new TNumberKeyFilter(edit, extraCharacters);
+    edit->installEventFilter(filter);
     if (digitsOnly)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return filter;
 }
 
 bool TNumberKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && !m_acceptAll) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
         // Keys with Ctrl or Alt, and keys without a printable character, are control keys.

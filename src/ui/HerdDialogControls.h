@@ -24,15 +24,20 @@ class TNumberKeyFilter : public QObject {
     Q_OBJECT
 public:
     TNumberKeyFilter(QObject *parent, const QString &extraCharacters = QString());
-    // Installs a filter on the edit. With digitsOnly a validator also keeps pasted text
-    // to digits, so the field can hold nothing else.
-    static void Install(QLineEdit *edit, const QString &extraCharacters = QString(), bool digitsOnly = false);
+    // Installs a filter on the edit and returns it. With digitsOnly a validator also keeps
+    // pasted text to digits, so the field can hold nothing else.
+    static TNumberKeyFilter *Install(QLineEdit *edit, const QString &extraCharacters = QString(),
+                                     bool digitsOnly = false);
+    // A field whose kind changes: the characters let through besides digits, or every key.
+    void SetExtraCharacters(const QString &extraCharacters) { m_extra = extraCharacters; }
+    void SetAcceptAll(bool on) { m_acceptAll = on; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_extra;
+    bool m_acceptAll = false;
 };
 
 // The integer value of a number field: its text trimmed, 0 when empty or no number.

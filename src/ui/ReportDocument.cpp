@@ -288,8 +288,11 @@ void ReportDocument::renderPage(QPainter &p, int index, double dpiX, double dpiY
     p.restore();
 }
 
-QString ReportDocument::dump() const
+QString ReportDocument::dump(DumpUnits units) const
 {
+    const auto mm = [units](double v) {
+        return units == DumpUnits::Inches ? QString::number(v / 25.4, 'f', 3) : ::mm(v);
+    };
     QString out;
     QTextStream s(&out);
     for (int i = 0; i < pages.size(); ++i) {

@@ -64,8 +64,10 @@ public:
                     QPointF origin = QPointF()) const;
 
     // The plain-text dump that tests compare with golden files: one line per step with
-    // page, kind, position in millimetres and text.
-    QString dump() const;
+    // page, kind, position and text. Positions in millimetres with two decimals, or in
+    // inches with three for a report laid out in inches.
+    enum class DumpUnits { Millimetres, Inches };
+    QString dump(DumpUnits units = DumpUnits::Millimetres) const;
 
     // Report-file format of our own (RPFIL.RPT): a header, then the pages with their steps.
     void write(QIODevice &device) const;

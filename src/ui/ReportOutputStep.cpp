@@ -59,7 +59,7 @@ TReportOutcome makePdf(const TReportOutputOptions &o, QWidget *owner)
     try {
         const ReportDocument document = ReportDocument::readFile(o.ReportFile);
         if (o.Preview) {
-            const QString pdfName = PdfNameOfReportFile(o.ReportFile);
+            const QString pdfName = PdfNameOfReportFile(o.ReportFile, o.PdfNumber);
             ReportOutput::writePdf(document, pdfName);
             const QUrl url = QUrl::fromLocalFile(pdfName);
             const NormalCursor normal;
@@ -107,14 +107,15 @@ bool OpenWithDesktop(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-QString PdfNameOfReportFile(const QString &reportFile)
+QString PdfNameOfReportFile(const QString &reportFile, int number)
 {
     QString name = reportFile;
+    const QString pdf = (number > 0 ? QString::number(number) : QString()) + QStringLiteral(".PDF");
     const qsizetype at = name.indexOf(QStringLiteral(".RPT"), 0, Qt::CaseInsensitive);
     if (at >= 0)
-        name.replace(at, 4, QStringLiteral(".PDF"));
+        name.replace(at, 4, pdf);
     else
-        name += QStringLiteral(".PDF"); // never the report file itself
+        name += pdf; // never the report file itself
     return name;
 }
 

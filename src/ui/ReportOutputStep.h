@@ -34,6 +34,9 @@ struct TReportOutputOptions {
     int PreviewHelpContext = 0;
     // The opener of a PDF made with preview; empty: OpenWithDesktop.
     TDesktopOpener Opener;
+    // Above 0: the PDF beside the report file carries this running number of the print
+    // job before ".PDF", so that the reports of one job do not overwrite each other.
+    int PdfNumber = 0;
 };
 
 enum class TReportOutcome {
@@ -46,8 +49,9 @@ enum class TReportOutcome {
     PdfFailed,         // the PDF could not be written; the error was shown
 };
 
-// The PDF beside a report file: the name with its first ".RPT" (any letter case) as ".PDF".
-QString PdfNameOfReportFile(const QString &reportFile);
+// The PDF beside a report file: the name with its first ".RPT" (any letter case) as ".PDF",
+// or as number + ".PDF" when a running number above 0 is given (RPFIL2.PDF).
+QString PdfNameOfReportFile(const QString &reportFile, int number = 0);
 
 // Runs the output step; its boxes and windows belong to owner. A wait cursor the caller
 // set is lifted while a window or box is shown.

@@ -28,11 +28,12 @@ TReportStatusWindow::TReportStatusWindow(const QString &objectName, const QStrin
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
-        // A tick while the report runs closes the window once the run is over.
-        if (!m_finished)
-            m_closeWanted = true;
-        else
+        // A tick while the report runs closes the window once the run is over (a ticking
+        // window waits for its next tick instead).
+        if (m_finished)
             closeWhenFinished();
+        else if (!m_ticksFromCreation)
+            m_closeWanted = true;
     });
 }
 
@@ -48,14 +49,28 @@ void TReportStatusWindow::showEvent(QShowEvent *event)
     }
 }
 
+void TReportStatusWindow::TickFromCreation()
+{
+    m_ticksFromCreation = true;
+    // A coarse timer may tick a little early; the window must stay up a full second.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(false);
+    Timer1->start();
+}
+
 void TReportStatusWindow::BitBtn1Click()
 {
+    if (m_ticksFromCreation && m_finished) {
+        closeWhenFinished();
+        return;
+    }
     m_aborted = true;
     if (m_canvas && m_canvas->running())
         m_canvas->abort();
     StatusLabel->setText(AbortingText);
     StatusLabel->repaint();
-    Timer1->start();
+    if (!m_ticksFromCreation)
+        Timer1->start();
 }
 
 void TReportStatusWindow::showEndText(ReportCanvas &canvas)
@@ -73,11 +88,12 @@ void TReportStatusWindow::run()
     m_finished = true;
     if (m_closeWanted)
         closeWhenFinished();
-    else
+    else if (!m_ticksFromCreation)
         Timer1->start();
 }
 
 void TReportStatusWindow::closeWhenFinished()
 {
-    done(m_aborted ? QDialog::Rejected : QDialog::Accepted);
+    Timer1->stop();
+    done(m_aborted && !AcceptWhenStopped ? QDialog::Rejected : QDialog::Accepted);
 }

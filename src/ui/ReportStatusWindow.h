@@ -7,6 +7,8 @@
 // or "Avbryt" pressed, closes it as soon as the run is over.
 //
 // The programs' forms differ in names and end texts; a form sets them when it is made.
+// A form may also make the window tick from its making (TickFromCreation) and end with
+// OK however the run went (AcceptWhenStopped).
 #include <QDialog>
 #include <QString>
 
@@ -36,6 +38,8 @@ public:
     QString DoneText = QStringLiteral("\rRapporten klar!");
     QString AbortedText = QStringLiteral("\rRapporten avbruten!");
     QString AbortingText = QStringLiteral("Rapportutskrift avbruten!");
+    // The window ends with OK also after a stopped or failed run.
+    bool AcceptWhenStopped = false;
 
 protected:
     // labelName: the object name of the status label.
@@ -45,6 +49,10 @@ protected:
     virtual void runReport(ReportCanvas &canvas) = 0;
     // Shows DoneText or AbortedText as the canvas's status.
     void showEndText(ReportCanvas &canvas);
+    // Makes Timer1 tick every second from now on (call it in the constructor): ticks during
+    // the run are lost, the first tick after it closes the window, so a short run stays up
+    // until one second after the window was made. "Avbryt" after the run closes it at once.
+    void TickFromCreation();
 
     bool m_aborted = false;
 
@@ -56,4 +64,5 @@ private:
     bool m_started = false;
     bool m_finished = false;
     bool m_closeWanted = false;
+    bool m_ticksFromCreation = false;
 };

@@ -32,6 +32,10 @@ TEST(ExtUtilsText, FitsTextsToFields)
         {TrimSpaces(QStringLiteral("   ")), QString()},
         {TrimSpaces(QStringLiteral(" \ta\t ")), QStringLiteral("\ta\t")}, // tabs stay
         {CapitalizeFirst(QStringLiteral("ÖSTRA gÅRDEN")), QStringLiteral("Östra gården")},
+        {StripLeadingZeros(QStringLiteral("000123")), QStringLiteral("123")},
+        {StripLeadingZeros(QStringLiteral("000000")), QStringLiteral("0")}, // the last character stays
+        {StripLeadingZeros(QStringLiteral("001020")), QStringLiteral("1020")},
+        {StripLeadingZeros(QString()), QString()},
     };
     for (const Case &c : cases) EXPECT_EQ(c.got, c.expected);
 }

@@ -20,6 +20,9 @@ TEST(ReportOutputStep, ThePdfBesideTheReportFileReplacesItsFirstRpt)
     };
     for (const auto &[file, pdf] : names)
         EXPECT_EQ(PdfNameOfReportFile(QString::fromLatin1(file)), QString::fromLatin1(pdf)) << file;
+    // A print job's running number stands before ".PDF".
+    EXPECT_EQ(PdfNameOfReportFile(QStringLiteral("/data/RPFIL.RPT"), 2), QStringLiteral("/data/RPFIL2.PDF"));
+    EXPECT_EQ(PdfNameOfReportFile(QStringLiteral("/data/RPFIL"), 12), QStringLiteral("/data/RPFIL12.PDF"));
 }
 
 TEST(ReportOutputStep, AProgramChoosesWhetherTheReportFileOutlivesItsPdf)

@@ -30,8 +30,6 @@ namespace Dravell {
 
 namespace {
 
-const QString kGroupField = QStringLiteral("IDGROUP");
-const QString kReportField = QStringLiteral("IDREPORT");
 
 // A selection row of the configuration: the calendar key of its caption (empty: no
 // caption), what follows the caption, the edit length and the kind (0 number, 1 date).
@@ -91,6 +89,7 @@ TPrintCentralDlg::TPrintCentralDlg(QWidget *parent) : QDialog(parent)
         uteBesVar->setObjectName(QStringLiteral("uteBesVar"));
         uteBesVar->open();
         uteRappIns = std::make_unique<TableDataSet>(herd, MakeTableName(2, QStringLiteral("RAPPINS")));
+        m_settingsRow = std::make_unique<TReportSettingsRow>(*uteRappIns);
         uteRappIns->setObjectName(QStringLiteral("uteRappIns"));
         uteRappIns->setIndexFieldNames(QStringLiteral("IDGROUP;IDREPORT"));
         uteRappIns->open();
@@ -399,21 +398,10 @@ void TPrintCentralDlg::ListBoxReportClick()
     // A report without its form cannot be printed yet.
     OKBtn->setEnabled(FindReportForm(group, report) != nullptr);
     ColDefBtn->setEnabled(true);
-    if (uteRappIns && uteRappIns->isActive()) {
+    if (m_settingsRow) {
         try {
-            uteRappIns->checkBrowseMode();
-            if (!uteRappIns->locate(kGroupField + u';' + kReportField, QVariantList{group, report})) {
-                uteRappIns->append();
-                uteRappIns->setValue(kGroupField, group);
-                uteRappIns->setValue(kReportField, report);
-                uteRappIns->post();
-                uteRappIns->locate(kGroupField + u';' + kReportField, QVariantList{group, report});
-            }
+            m_settingsRow->Select(group, report);
         } catch (const std::exception &error) {
-            try {
-                uteRappIns->cancel();
-            } catch (const std::exception &) {
-            }
             ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
         }
     }
@@ -431,15 +419,15 @@ void TPrintCentralDlg::ListBoxReportClick()
     configureReport(group, report);
 
     // The defaults of a new or emptied settings row.
-    if (uteRappIns && uteRappIns->isActive() && !uteRappIns->isEmpty()) {
+    if (m_settingsRow && m_settingsRow->HasRow()) {
         try {
             const std::pair<const char *, QVariant> defaults[] = {{"LGRANSKA", true}, {"LPDF", false},
                                                                   {"LSKUGGA", false}, {"LLIGGANDE", false},
                                                                   {"KDTYPSN", 10},    {"KDKOLMARG", 2}};
             for (const auto &[field, value] : defaults)
-                if (!isSet(uteRappIns->value(QString::fromLatin1(field))))
+                if (!isSet(setting(QString::fromLatin1(field))))
                     setSetting(QString::fromLatin1(field), value);
-            if (!isSet(uteRappIns->value(QStringLiteral("KDORD")))) {
+            if (!isSet(setting(QStringLiteral("KDORD")))) {
                 setSetting(QStringLiteral("KDORD"), 0);
                 const QSignalBlocker block(ListBoxSort);
                 ListBoxSort->setCurrentRow(ListBoxSort->count() > 0 ? 0 : -1);
@@ -594,31 +582,24 @@ QString TPrintCentralDlg::GetSortFields() const
 
 QVariant TPrintCentralDlg::setting(const QString &field) const
 {
-    if (!uteRappIns || !uteRappIns->isActive() || uteRappIns->isEmpty() || GetReportIndex() < 0)
+    if (!m_settingsRow || GetReportIndex() < 0)
         return QVariant();
-    return uteRappIns->value(field);
+    return m_settingsRow->Value(field);
 }
 
 void TPrintCentralDlg::setSetting(const QString &field, const QVariant &value)
 {
-    if (!uteRappIns || !uteRappIns->isActive() || uteRappIns->isEmpty() || GetReportIndex() < 0)
-        return;
-    if (uteRappIns->state() == DataSetState::Browse)
-        uteRappIns->edit();
-    uteRappIns->setValue(field, value);
+    if (m_settingsRow && GetReportIndex() >= 0)
+        m_settingsRow->SetValue(field, value);
 }
 
 void TPrintCentralDlg::postSettings()
 {
-    if (!uteRappIns || !uteRappIns->isActive())
+    if (!m_settingsRow)
         return;
     try {
-        uteRappIns->checkBrowseMode();
+        m_settingsRow->Post();
     } catch (const std::exception &error) {
-        try {
-            uteRappIns->cancel();
-        } catch (const std::exception &) {
-        }
         ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
     }
 }

@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "PrintCentralSource.h"
 #include "ReportColumns.h"
+#include "ReportSettingsRow.h"
 
 #include <QDialog>
 
@@ -95,6 +96,8 @@ public:
 
     std::unique_ptr<TableDataSet> uteBesVar;
     std::unique_ptr<TableDataSet> uteRappIns;
+    // The chosen report's row of uteRappIns.
+    std::unique_ptr<TReportSettingsRow> m_settingsRow;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -283,25 +283,15 @@ void TSandGrDlg::ReopenSendings()
 {
     const int chosen = SelectedSending();
     m_sendings->removeRows(0, m_sendings->rowCount());
-    QSqlQuery query(m_globals.Db().HerdConnection());
-    query.setForwardOnly(true);
-    // One line per sending that has sent rows: its row with the highest ID, newest first.
-    if (!query.exec(QStringLiteral("SELECT DASAND, IDSANDNR, IDPNR, KDSANDOK FROM yr_sandcdb WHERE ID IN"
-                                   " (SELECT MAX(ID) FROM yr_sandcdb WHERE DASAND IS NOT NULL GROUP BY IDSANDNR)"
-                                   " ORDER BY ID DESC")))
-        return;
     int chosenRow = 0;
-    while (query.next()) {
-        const QDate date = SendField::DateOf(query.value(0));
-        const bool confirmed = query.value(3).toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-                               query.value(3).toInt() != 0;
-        QList<QStandardItem *> row{new QStandardItem(date.toString(Qt::ISODate)),
-                                   new QStandardItem(query.value(1).toString()),
-                                   new QStandardItem(query.value(2).toString()),
-                                   new QStandardItem(confirmed ? QStringLiteral("Ja") : QString())};
-        row[0]->setData(date, Qt::UserRole);
-        row[1]->setData(query.value(1).toInt(), Qt::UserRole);
-        if (query.value(1).toInt() == chosen) chosenRow = m_sendings->rowCount();
+    for (const TSentSending &sending : PreviousSendings(m_globals.Db().HerdConnection())) {
+        QList<QStandardItem *> row{new QStandardItem(sending.Date.toString(Qt::ISODate)),
+                                   new QStandardItem(QString::number(sending.Number)),
+                                   new QStandardItem(sending.PersonNumber),
+                                   new QStandardItem(sending.Confirmed ? QStringLiteral("Ja") : QString())};
+        row[0]->setData(sending.Date, Qt::UserRole);
+        row[1]->setData(sending.Number, Qt::UserRole);
+        if (sending.Number == chosen) chosenRow = m_sendings->rowCount();
         m_sendings->appendRow(row);
     }
     if (m_sendings->rowCount() > 0) wwDBGrid1->selectRow(chosenRow);

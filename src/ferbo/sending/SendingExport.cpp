@@ -83,6 +83,27 @@ TSendingExport::TSendingExport(TGlobals &globals, TDataModule1 *data, QWidget *o
     Technician = settings.Tjmnr;
 }
 
+QList<TSentSending> PreviousSendings(const QSqlDatabase &herd)
+{
+    QList<TSentSending> sendings;
+    QSqlQuery query(herd);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT DASAND, IDSANDNR, IDPNR, KDSANDOK FROM yr_sandcdb WHERE ID IN"
+                                   " (SELECT MAX(ID) FROM yr_sandcdb WHERE DASAND IS NOT NULL GROUP BY IDSANDNR)"
+                                   " ORDER BY ID DESC")))
+        return sendings;
+    while (query.next()) {
+        TSentSending sending;
+        sending.Date = SendField::DateOf(query.value(0));
+        sending.Number = query.value(1).toInt();
+        sending.PersonNumber = query.value(2).toString();
+        sending.Confirmed = query.value(3).toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                            query.value(3).toInt() != 0;
+        sendings << sending;
+    }
+    return sendings;
+}
+
 bool TSendingExport::Busy() { return g_exportBusy; }
 
 QString TSendingExport::SendFile() const { return QDir(SendFolder).filePath(SendFileName); }

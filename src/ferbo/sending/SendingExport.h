@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,17 @@ struct TExportRequest {
     int SelectedSending = 0;         // the previous sending chosen in the grid
     QDate SelectedDate;              // its send date
 };
+
+// A sending that has sent rows, as the lists of previous sendings show it.
+struct TSentSending {
+    QDate Date;           // DASAND
+    int Number = 0;       // IDSANDNR
+    QString PersonNumber; // IDPNR
+    bool Confirmed = false;
+};
+// The sendings of the herd that have sent rows, newest first: per sending its row with
+// the highest ID. Empty when the queue cannot be read.
+QList<TSentSending> PreviousSendings(const QSqlDatabase &herd);
 
 class TSendingExport {
 public:

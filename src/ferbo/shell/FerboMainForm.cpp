@@ -35,8 +35,7 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // Items whose windows belong to later parts of the program: they stay in the menus,
 // disabled, until those windows exist.
 const QStringList kLaterItems{
-    QStringLiteral("FilePrintItem"),
-    QStringLiteral("PrintBtn"),       QStringLiteral("FilePrintSetupItem"),
+    QStringLiteral("FilePrintSetupItem"),
 };
 } // namespace
 
@@ -138,7 +137,8 @@ void TMainForm::buildMenus()
             &TMainForm::FileRestoreCommonItemClick);
     file->addSeparator();
     addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K());
-    QAction *print = addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U));
+    QAction *print = addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U),
+                             &TMainForm::FilePrintItemClick);
     file->addSeparator();
     QAction *exit = addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4));
     connect(exit, &QAction::triggered, this, &QWidget::close);

@@ -145,6 +145,9 @@ public:
     // ---- The sending dialog (FerboMainExport.cpp) --------------------------------------
     void FileExportItemClick();
 
+    // ---- The print central (FerboMainPrint.cpp) ------------------------------------------
+    void FilePrintItemClick();
+
     // ---- Backup and restore (FerboMainBackup.cpp) --------------------------------------
     void FileBackupCurrentItemClick();
     void FileBackupCommonItemClick();

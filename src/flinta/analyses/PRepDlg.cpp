@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "HostServices.h"
 #include "LumoHtmlHelp.h"
+#include "PrinterSetup.h"
 #include "ReportOutputStep.h"
 #include "SqliteDb.h"
 
@@ -17,9 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSqlError>
 #include <QTimer>
@@ -178,14 +176,7 @@ void TPrintReportDlg::save()
     }
 }
 
-void TPrintReportDlg::bbnPrintSetupClick()
-{
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        return;
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    dialog.exec();
-}
+void TPrintReportDlg::bbnPrintSetupClick() { ShowPrinterSetup(this); }
 
 void TPrintReportDlg::bbnOkClick()
 {

@@ -26,15 +26,6 @@ QStringList utf8List(std::initializer_list<const char *> texts)
 
 } // namespace
 
-QString StripLeadingZeros(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype at = 0;
-    while (at < trimmed.size() - 1 && trimmed.at(at) == u'0')
-        ++at;
-    return trimmed.mid(at);
-}
-
 TBullIdentity MatingBullIdentity(const QString &association, const QString &herd, const QString &earNo,
                                  const QString &breedCode, const QString &herdBook)
 {

@@ -3,6 +3,8 @@
 // identities written to BETJURID and read back, the code lists with their leaving checks,
 // the date checks of a female's event, and the filters on the herd table that pick the
 // females and the herd's own bulls.
+#include "ExtUtils.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -14,10 +16,6 @@ struct TBullIdentity {
     QString Kind;
     QString Id;
 };
-
-// The text without its leading zeros ("0" stays "0" only when nothing else is left:
-// "000" gives "0", "" stays "").
-QString StripLeadingZeros(const QString &text);
 
 // A bull of a mating: by ear number (kind "F") when the ear number is given, else by
 // breed code ("00" when unknown) and herd-book number (kind "S"); none when neither a

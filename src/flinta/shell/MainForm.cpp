@@ -13,6 +13,7 @@
 #include "NewCtrls.h"
 #include "Ovrinst.h"
 #include "PCntrDlg.h"
+#include "PrinterSetup.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 
@@ -25,9 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -559,14 +557,7 @@ void TMainForm::InstOvrItemClick()
     dialog.exec();
 }
 
-void TMainForm::FilePrintSetupItemClick()
-{
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        return;
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    dialog.exec();
-}
+void TMainForm::FilePrintSetupItemClick() { ShowPrinterSetup(this); }
 
 void TMainForm::FilePrintItemClick()
 {

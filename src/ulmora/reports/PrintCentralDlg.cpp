@@ -26,9 +26,6 @@ namespace Ulmora {
 
 namespace {
 
-const QString kGroup = QStringLiteral("IDGROUP");
-const QString kReport = QStringLiteral("IDREPORT");
-
 QListWidget *checkList(QWidget *parent, const QString &name, const QStringList &texts)
 {
     auto *list = new QListWidget(parent);
@@ -63,7 +60,7 @@ QPushButton *smallButton(const QString &text, const QString &name, QWidget *pare
 } // namespace
 
 TPrintCentralDlg::TPrintCentralDlg(TDMU &dmu, TGlobals &globals, QWidget *parent)
-    : QDialog(parent), m_dmu(dmu), m_globals(globals)
+    : QDialog(parent), m_dmu(dmu), m_globals(globals), m_settingsRow(*dmu.uteRappIns)
 {
     setObjectName(QStringLiteral("PrintCentralDlg"));
     setWindowTitle(QStringLiteral("Utskriftscentral"));
@@ -238,21 +235,11 @@ bool TPrintCentralDlg::gotoReportRow(int report)
     try {
         if (!rows.isActive())
             rows.open();
-        if (rows.locate(kGroup + QLatin1Char(';') + kReport, QVariantList{0, report}))
-            return true;
-        rows.append();
-        rows.setValue(kGroup, 0);
-        rows.setValue(kReport, report);
-        rows.post();
-        return rows.locate(kGroup + QLatin1Char(';') + kReport, QVariantList{0, report});
+        m_settingsRow.Select(0, report);
     } catch (const std::exception &error) {
-        try {
-            rows.cancel();
-        } catch (const std::exception &) {
-        }
         showError(error);
-        return false;
     }
+    return m_settingsRow.HasRow();
 }
 
 void TPrintCentralDlg::lbxReportClick()
@@ -327,18 +314,13 @@ void TPrintCentralDlg::postValue(const char *field, const QVariant &value)
 
 void TPrintCentralDlg::writeChoiceRow(const std::function<void(TableDataSet &)> &setValues)
 {
-    TableDataSet &rows = *m_dmu.uteRappIns;
-    if (!rows.isActive() || rows.isEmpty())
+    if (!m_settingsRow.HasRow())
         return;
     try {
-        rows.edit();
-        setValues(rows);
-        rows.post();
+        m_dmu.uteRappIns->edit();
+        setValues(*m_dmu.uteRappIns);
+        m_settingsRow.Post();
     } catch (const std::exception &error) {
-        try {
-            rows.cancel();
-        } catch (const std::exception &) {
-        }
         showError(error);
     }
 }

@@ -4,6 +4,7 @@
 // in um_rappins (report group 0), printed to the suite's preview.
 #include "DataSetTable.h"
 #include "PrintCentralReports.h"
+#include "ReportSettingsRow.h"
 #include "ReportSystem.h"
 
 #include <QDate>
@@ -80,6 +81,8 @@ private:
 
     TDMU &m_dmu;
     TGlobals &m_globals;
+    // The shown report's row of um_rappins.
+    TReportSettingsRow m_settingsRow;
     int m_shownReport = -1;
     bool m_loading = false;
     bool m_closed = false;

@@ -18,9 +18,7 @@
 #include <QListWidget>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
@@ -28,30 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList sortedWords(const QString &text)
-{
-    QStringList list = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    list.sort();
-    return list;
-}
-
-QString pdfToText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
-const ReportOp *textOp(const ReportDocument &doc, const QString &text)
-{
-    for (const ReportPage &page : doc.pages)
-        for (const ReportOp &op : page.ops)
-            if (op.kind == ReportOp::Text && op.text == text)
-                return &op;
-    return nullptr;
-}
 
 const QStringList TestRows{QStringLiteral("12\t31,5\t3"), QStringLiteral("*15\t28,0\t2"), QStringLiteral("/21\t30,1\t1"),
                            QStringLiteral("_22\t29,9\t4"), QStringLiteral("-23\t33,0\t2")};
@@ -111,23 +85,23 @@ TEST_F(ReportOutputTest, APdfWithPreviewLiesBesideTheReportFileAndMatchesTheDump
     const ReportDocument doc = ReportDocument::readFile(reportFile());
     EXPECT_EQ(doc.title, QStringLiteral("Velkora Rapport"));
     Golden::expectLines(QStringLiteral("report-frame-test-form.txt"), doc.dump().split(u'\n', Qt::SkipEmptyParts));
-    EXPECT_EQ(sortedWords(pdfToText(pdf)), sortedWords(DrawnTexts(doc).join(u' ')));
+    EXPECT_EQ(SortedWords(PdfToText(pdf)), SortedWords(DrawnTexts(doc).join(u' ')));
 
     // Font choice 10: a 12-point title line, 9-point rows, a 16-point report title 15 mm
     // below the top margin of 10 mm.
-    const ReportOp *title = textOp(doc, QStringLiteral("Dravell"));
+    const ReportOp *title = FindTextOp(doc, QStringLiteral("Dravell"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->font.size, 12);
-    const ReportOp *reportTitle = textOp(doc, QStringLiteral("Testrapport"));
+    const ReportOp *reportTitle = FindTextOp(doc, QStringLiteral("Testrapport"));
     ASSERT_TRUE(reportTitle);
     EXPECT_EQ(reportTitle->font.size, 16);
     EXPECT_DOUBLE_EQ(reportTitle->y1, 25.0);
-    EXPECT_EQ(textOp(doc, QStringLiteral("31,5"))->font.size, 9);
-    EXPECT_TRUE(textOp(doc, QStringLiteral(" Urval: Gruppnr: 1 - 5")));
-    EXPECT_TRUE(textOp(doc, QStringLiteral("2024-03-20")));
-    EXPECT_TRUE(textOp(doc, QStringLiteral("Sida 1")));
-    EXPECT_TRUE(textOp(doc, QStringLiteral("SE-123456")));
-    EXPECT_TRUE(textOp(doc, QStringLiteral("Provgården")));
+    EXPECT_EQ(FindTextOp(doc, QStringLiteral("31,5"))->font.size, 9);
+    EXPECT_TRUE(FindTextOp(doc, QStringLiteral(" Urval: Gruppnr: 1 - 5")));
+    EXPECT_TRUE(FindTextOp(doc, QStringLiteral("2024-03-20")));
+    EXPECT_TRUE(FindTextOp(doc, QStringLiteral("Sida 1")));
+    EXPECT_TRUE(FindTextOp(doc, QStringLiteral("SE-123456")));
+    EXPECT_TRUE(FindTextOp(doc, QStringLiteral("Provgården")));
 }
 
 TEST_F(ReportOutputTest, FontChoiceZeroPrintsAtNinePointsAndLandscapeTurnsReportAndPrinter)
@@ -145,8 +119,8 @@ TEST_F(ReportOutputTest, FontChoiceZeroPrintsAtNinePointsAndLandscapeTurnsReport
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.pages.first().size, QSizeF(297, 210));
     EXPECT_EQ(printerOrientation, QPageLayout::Landscape);
-    EXPECT_EQ(textOp(doc, QStringLiteral("Dravell"))->font.size, 12);
-    EXPECT_EQ(textOp(doc, QStringLiteral("31,5"))->font.size, 9);
+    EXPECT_EQ(FindTextOp(doc, QStringLiteral("Dravell"))->font.size, 12);
+    EXPECT_EQ(FindTextOp(doc, QStringLiteral("31,5"))->font.size, 9);
 
     // Unchecked, both turn back to portrait.
     clickBox(dlg.DBCheckBoxLigg);
@@ -306,6 +280,6 @@ TEST_F(ReportOutputTest, AFormRunsFromPlainParametersAndHoldsTheInseminationsWhi
     EXPECT_FALSE(indData.uqyDrGivIns().isActive());
     IndDataDM = nullptr;
     const ReportDocument doc = ReportDocument::readFile(reportFile());
-    EXPECT_EQ(textOp(doc, QStringLiteral("31,5"))->font.size, 11);
-    EXPECT_EQ(textOp(doc, QStringLiteral("Testrapport"))->y1, 10 + 11 * 15.0 / 9);
+    EXPECT_EQ(FindTextOp(doc, QStringLiteral("31,5"))->font.size, 11);
+    EXPECT_EQ(FindTextOp(doc, QStringLiteral("Testrapport"))->y1, 10 + 11 * 15.0 / 9);
 }

@@ -11,6 +11,7 @@
 #include "Besupp.h"
 #include "Nybes.h"
 #include "ProgramStartup.h"
+#include "PCntrDlg.h"
 #include "Sandgr.h"
 #include "SourceTree.h"
 #include "TavoDef.h"
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -167,12 +169,10 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
     form->UpdateMenuItems();
     for (const char *on : {"FileBesUppItem", "FileBackupCurrentItem", "RegGrpItem", "FileNyBesItem", "FileBesValItem",
                            "RegVisaJournalItem", "RegAndraJournalItem", "InstJournalFilterItem", "InstNummerserierItem",
-                           "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn", "FileExportItem", "ExportBtn"})
+                           "FileLevMottItem", "VisaJournalBtn", "AndraJournalBtn", "FileExportItem", "ExportBtn",
+                           "FilePrintItem", "PrintBtn"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
-    // Windows of later parts stay in the menus, disabled.
     EXPECT_TRUE(item("RegRegJournalItem")->isEnabled());
-    for (const char *later : {"FilePrintItem"})
-        EXPECT_FALSE(item(later)->isEnabled()) << later;
 
     program->Startup().Db()->CommonDbOutdated = true;
     form->UpdateMenuItems();
@@ -434,6 +434,33 @@ TEST_F(FerboProgramFixture, ExportOpensTheSendingDialog)
         item(command)->trigger();
         EXPECT_TRUE(seen) << command;
         EXPECT_EQ(title, QStringLiteral("Sändning till CDB/Dravell")) << command;
+    }
+}
+
+// "Utskriftscentral..." in the menu and the print button of the tool bar open the print
+// central modally.
+TEST_F(FerboProgramFixture, PrintOpensThePrintCentral)
+{
+    start();
+    form->show();
+    for (const char *command : {"FilePrintItem", "PrintBtn"}) {
+        bool seen = false;
+        QString title;
+        int group = -1;
+        whenShown<Ferbo::TPrintCentralDlg>(
+            [&](Ferbo::TPrintCentralDlg &dialog) {
+                title = dialog.windowTitle();
+                group = dialog.GetSelGroup();
+                dialog.reject();
+            },
+            &seen);
+        if (QWidget *button = form->ToolBar()->widgetForAction(item(command)))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            item(command)->trigger();
+        EXPECT_TRUE(seen) << command;
+        EXPECT_EQ(title, QStringLiteral("Utskriftscentral")) << command;
+        EXPECT_EQ(group, 0) << command;
     }
 }
 } // namespace
