@@ -59,6 +59,9 @@ protected:
         form->resize(1400, 1000);
         form->show();
         QApplication::setActiveWindow(form);
+        // The tests' own code lists in place of the ones the installation brings.
+        for (const char *table : {"yr_ras", "yr_utgorsak", "yr_utgbiorsak"})
+            SqliteDb::exec(common(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
         SqliteDb::exec(common(), QStringLiteral("INSERT INTO yr_ras (idras, betextl, betextk, kdaktiv) VALUES "
                                                 "(5, 'Svensk röd', 'SRB', 1), (6, 'Svensk låglands', 'SLB', 1), "
                                                 "(99, 'Korsning', 'KRS', 1)"));
