@@ -5,6 +5,7 @@
 
 #include "RegBirth.h"
 
+#include "CodeListCombos.h"
 #include "Dateedit.h"
 #include "DbDef.h"
 #include "FerboData.h"
@@ -80,6 +81,10 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // Every key of the window passes the window first: the key that acts as Tab and the
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    // Entering a breed box fills it with the active breeds, the main breed first.
+    for (QComboBox *breed : {fod_rasd1, fod_rasd2, ink_rasd1, ink_rasd2, biomor_rasd1, biomor_rasd2, moder_rasd1,
+                             moder_rasd2, fader_rasd1, fader_rasd2})
+        FillOnEntry(breed, [this, breed] { FillRasCombo(breed, Settings().HRas); });
     InstallIdentityHandlers(*this);
     InstallGroupHandlers(*this);
     InstallBirthHandlers(*this);
