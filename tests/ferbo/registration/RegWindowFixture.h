@@ -59,6 +59,10 @@ protected:
         form->resize(1400, 1000);
         form->show();
         QApplication::setActiveWindow(form);
+        if (shippedCodeLists) {
+            boxes.clear();
+            return;
+        }
         // The tests' own code lists in place of the ones the installation brings.
         for (const char *table : {"yr_ras", "yr_utgorsak", "yr_utgbiorsak"})
             SqliteDb::exec(common(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
@@ -160,6 +164,8 @@ protected:
         return hand;
     }
 
+    // Tests of a new installation work on the code lists it brings.
+    bool shippedCodeLists = false;
     TestSupport::MessageBoxRecorder boxes;
     std::unique_ptr<Ferbo::TFerboProgram> program;
     Ferbo::TMainForm *form = nullptr;
