@@ -34,6 +34,24 @@ inline void OpenList(QComboBox *combo)
     QApplication::processEvents();
 }
 
+// The list has closed: the focus comes back to its box, as the window system gives it back
+// when a drop-down window goes (the offscreen platform leaves it in the hidden list).
+inline void BackFromList(QComboBox *combo)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible() || focus->window() != combo->window()) combo->setFocus(Qt::PopupFocusReason);
+    QApplication::processEvents();
+}
+
+// Closes an open list with a key (Escape, Return) and returns to the box.
+inline void CloseList(QComboBox *combo, Qt::Key key)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << combo->objectName().toStdString() << ": no list is open";
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+    BackFromList(combo);
+}
+
 // Opens the list and clicks the first item whose text contains the text.
 inline void Pick(QComboBox *combo, const QString &text)
 {
@@ -47,7 +65,7 @@ inline void Pick(QComboBox *combo, const QString &text)
         const QPoint at = view->visualRect(index).center();
         QTest::mouseMove(view->viewport(), at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
+        BackFromList(combo);
         return;
     }
     FAIL() << text.toStdString() << " is not in the list of " << combo->objectName().toStdString();

@@ -15,6 +15,7 @@
 #include "RegIdentity.h"
 #include "Scaler.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -196,7 +198,20 @@ void TRegistreringDlg::buildControls()
     main->addLayout(middle);
 
     // The identity boxes of the categories, the parents, the supplier and recipient.
-    auto *boxes = new QHBoxLayout;
+    // The boxes of the category scroll when the screen is too low for them, so that the
+    // buttons below and the main window's status line always stay in sight.
+    auto *boxArea = new QScrollArea;
+    boxArea->setObjectName(QStringLiteral("sbxBoxes"));
+    boxArea->setWidgetResizable(true);
+    boxArea->setFrameShape(QFrame::NoFrame);
+    boxArea->setFocusPolicy(Qt::NoFocus);
+    // The field that gets the focus, by the keys or by a check that failed, is scrolled into sight.
+    connect(qApp, &QApplication::focusChanged, boxArea, [boxArea](QWidget *, QWidget *now) {
+        if (now && boxArea->widget() && boxArea->widget()->isAncestorOf(now)) boxArea->ensureWidgetVisible(now);
+    });
+    auto *boxPanel = new QWidget;
+    auto *boxes = new QHBoxLayout(boxPanel);
+    boxes->setContentsMargins(0, 0, 0, 0);
     auto *identity = new QVBoxLayout;
     identity->addWidget(buildFoddBox());
     identity->addWidget(buildUtgBox());
@@ -216,7 +231,8 @@ void TRegistreringDlg::buildControls()
     parents->addWidget(buildSupplierBoxes());
     parents->addStretch();
     boxes->addLayout(parents, 2);
-    main->addLayout(boxes, 1);
+    boxArea->setWidget(boxPanel);
+    main->addWidget(boxArea, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

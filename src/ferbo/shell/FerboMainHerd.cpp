@@ -2,6 +2,7 @@
 // editing and removing a herd, with the other programs of the suite asked first and told
 // afterwards.
 #include "FerboMainForm.h"
+#include "WindowPlacement.h"
 
 #include "About.h"
 #include "Besbort.h"
@@ -177,8 +178,14 @@ void TMainForm::FormActivate()
         const int height = ini.ReadInteger(section, QStringLiteral("Height"), 600);
         const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - 800) / 2));
         const int width = ini.ReadInteger(section, QStringLiteral("Width"), 800);
+        // A size kept from a larger screen is not taken as it is: the window stays in sight.
+        const QRect stored(left, top, width > 0 ? width : 800, height > 0 ? height : 600);
         showNormal();
-        setGeometry(left, top, width, height);
+        // The frame around the window must fit too.
+        const QRect outer = frameGeometry(), inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        setGeometry(FitIntoWorkArea(stored.marginsAdded(frame), screen).marginsRemoved(frame));
     }
     SetHints(ini.ReadBool(QStringLiteral("Övrigt"), QStringLiteral("Hints"), true));
     QApplication::processEvents();

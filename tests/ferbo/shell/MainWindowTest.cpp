@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -286,6 +287,25 @@ TEST_F(FerboProgramFixture, FirstActivationOpensTheSharedHerd)
     EXPECT_EQ(IniFile(program->Globals()->IniFileName()).ReadString(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), QString()),
               QStringLiteral("22222"));
     EXPECT_TRUE(item("RegGrpItem")->isEnabled());
+}
+
+// A window size kept in ferbo.ini from a larger screen: the window opens inside this one.
+TEST_F(FerboProgramFixture, StoredSizeLargerThanTheScreenIsNotUsed)
+{
+    start();
+    IniFile ini(program->Globals()->IniFileName());
+    ini.WriteBool(QStringLiteral("Ferbo"), QStringLiteral("Maximized"), false);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Left"), 200);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Top"), 100);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Width"), 2600);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Height"), 1215);
+    IniFile(m_data.filePath(QStringLiteral("tavo.ini"))).WriteString(QStringLiteral("Aktuell"), QStringLiteral("Besättning"),
+                                                                      QStringLiteral("12345"));
+    form->FormActivate();
+    QApplication::processEvents();
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form->frameGeometry()));
+    EXPECT_GT(form->height(), 600);
 }
 
 TEST_F(FerboProgramFixture, StatusLineBlinksFiveTicksAndHintsWait)
