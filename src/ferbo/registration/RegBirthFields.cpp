@@ -419,6 +419,13 @@ void FatherPanelClick(TRegistreringDlg &dlg, QWidget *panel)
         fieldsFillCombo(dlg.fader_idonr_v, ears);
         fader_idbonrEnter(dlg);
     }
+    // A picker clicked while the farmer is in a father's list (the pickers take no focus
+    // from the mouse): that list is the new picker's now.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && qobject_cast<QComboBox *>(focus->parentWidget())) focus = focus->parentWidget();
+    if (focus == dlg.fader_idonr_v) fader_idonr_vEnter(dlg);
+    else if (focus == dlg.fader_idbonr) fader_idbonrEnter(dlg);
+    else if (focus == dlg.cb_stbnr) BullComboEnter(dlg, 3);
 }
 
 // ---- H: mother look-up ---------------------------------------------------------------------

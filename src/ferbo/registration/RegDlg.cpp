@@ -394,6 +394,7 @@ QGroupBox *TRegistreringDlg::buildMotherBox()
     auto *group = new QButtonGroup(inkregGB3);
     group->addButton(mp1);
     group->addButton(mp2);
+    for (QRadioButton *b : {mp1, mp2}) b->setFocusPolicy(Qt::TabFocus);
     return inkregGB3;
 }
 
@@ -420,6 +421,8 @@ QGroupBox *TRegistreringDlg::buildFatherBox()
     cb_namn = add(g, 6, 2, QString(), "cb_namn", regCombo(true));
     auto *group = new QButtonGroup(inkregGB2);
     for (QRadioButton *b : {fp1, fp2, fp3}) group->addButton(b);
+    // A click on a picker leaves the focus in the field the farmer was filling in.
+    for (QRadioButton *b : {fp1, fp2, fp3}) b->setFocusPolicy(Qt::TabFocus);
     return inkregGB2;
 }
 

@@ -426,8 +426,9 @@ void TRegistreringDlg::ClearValues(bool keep)
     // its own among the box's descendants, and shown it would open where no one sees it.
     for (QWidget *w : foddGB1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (w != biomorruta && !w->isWindow()) w->setVisible(true);
+    // Without the ET box the mother box is the mother's again, with her breeds and birth year.
     fod_et_kalvnbox->setChecked(false);
-    biomorruta->hide();
+    fod_et_kalvnboxClick(*this);
     Birth.CalfNameTyped = false;
     ink_ejsve->setChecked(false);
 

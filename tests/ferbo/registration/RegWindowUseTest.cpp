@@ -8,6 +8,8 @@
 #include "HostServices.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -156,6 +158,41 @@ TEST_F(RegWindowUse, FitsASmallScreenWithButtonsAndStatusLineInSight)
     ASSERT_NE(area, nullptr);
     const QRect fieldAt(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
     EXPECT_TRUE(area->viewport()->rect().contains(fieldAt)) << field->objectName().toStdString();
+}
+
+// The ET box hides the mother's breeds and birth year; in another category they are back.
+TEST_F(RegWindowUse, AfterAnEmbryoTransferTheMotherBoxIsWholeAgain)
+{
+    open();
+    Click(dlg->fod_et_kalvnbox);
+    ASSERT_FALSE(dlg->moder_faar->isVisibleTo(dlg));
+    click(Ferbo::jcInk);
+    for (QWidget *w : {static_cast<QWidget *>(dlg->moder_rasd1), static_cast<QWidget *>(dlg->moder_rasd2),
+                       static_cast<QWidget *>(dlg->moder_faar)}) {
+        EXPECT_TRUE(w->isVisibleTo(dlg)) << w->objectName().toStdString();
+        EXPECT_TRUE(dlg->CaptionOf(w)->isVisibleTo(dlg)) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(dlg->inkregGB3->title(), QStringLiteral("Djurets moder"));
+    Type(dlg->moder_faar, QStringLiteral("2015"));
+    EXPECT_EQ(dlg->moder_faar->text(), QStringLiteral("2015"));
+}
+
+// Clicking another father picker while in the father's ear-number list: the list is the
+// new picker's, and the farmer stays in it.
+TEST_F(RegWindowUse, AFatherPickerClickedRefillsTheFocusedList)
+{
+    animal(QStringLiteral("SE"), 12345, 31, 1, 2020, 31, QStringLiteral("A"));
+    exec(QStringLiteral("INSERT INTO yr_tjur (ID, IDONR, IDTJC, IDKODNR, IDSTAM, KDRASD2, BEDJUR) "
+                        "VALUES (1, 55, 5, 100, 3000, 1, 'Adam')"));
+    open();
+    Click(dlg->fp1);
+    Type(dlg->fader_idonr_v, QString());
+    ASSERT_EQ(QApplication::focusWidget(), dlg->fader_idonr_v);
+    ASSERT_EQ(dlg->fader_idonr_v->findText(QStringLiteral("31")), 0);
+    Click(dlg->fp3);
+    EXPECT_EQ(QApplication::focusWidget(), dlg->fader_idonr_v);
+    EXPECT_EQ(dlg->fader_idonr_v->findText(QStringLiteral("31")), -1);
+    EXPECT_GE(dlg->fader_idonr_v->findText(QStringLiteral("55")), 0);
 }
 
 } // namespace
