@@ -308,7 +308,7 @@ void TSandGrDlg::ReopenSendings()
 int TSandGrDlg::SelectedSending() const
 {
     const QModelIndex current = wwDBGrid1->currentIndex();
-    if (!current.isValid()) return 0;
+    if (!current.isValid()) return -1;
     return m_sendings->item(current.row(), 1)->data(Qt::UserRole).toInt();
 }
 
@@ -335,7 +335,7 @@ void TSandGrDlg::bbnExportClick()
 {
     if (TSendingExport::Busy()) return;
     const TExportRequest request = Request();
-    if (request.Choice == scPrevious && request.SelectedSending == 0) {
+    if (request.Choice == scPrevious && request.SelectedSending < 0) {
         // Nothing chosen: the sending the grid would name does not exist.
         ShowMessageBox(QStringLiteral("Inga poster har skapats!"), mtInformation, mbOK);
         return;
