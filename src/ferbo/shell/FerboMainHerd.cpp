@@ -66,7 +66,9 @@ bool TMainForm::SelectHerd(const QString &herd, bool showVersion)
                 ShowMessageBox(QStringLiteral("Fel vid flytt av sändningsfiler till databas"), mtError, mbOK);
         }
         IniFile(m_globals.IniFileName()).WriteString(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), m_globals.Herd);
-        result = true;
+        // A herd whose database did not open (damaged, or of another version) is chosen but
+        // not opened: no success, so that the caller offers the choice of herds again.
+        result = m_db.HerdDbConnected();
     } catch (const std::exception &) {
         result = false;
     }
