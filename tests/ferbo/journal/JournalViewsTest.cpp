@@ -6,6 +6,7 @@
 
 #include "Andrareg.h"
 #include "Borttag.h"
+#include "RegistrationRemoval.h"
 #include "CodeListRoutines.h"
 #include "GridUtils.h"
 #include "SqliteDb.h"
@@ -331,6 +332,29 @@ TEST_F(JournalViews, RemovingTheLastRowReturnsToTheRowBefore)
     view->uteJournal.first();
     view->ChildActivate(view);
     EXPECT_EQ(view->uteJournal.value(QStringLiteral("IDNRHAND")).toInt(), j.ink301);
+}
+
+// A transaction left open on the herd connection: the removal is refused with its reason
+// rather than done inside it, where a later rollback would take it back unseen.
+TEST_F(JournalViews, RemovalIsNotDoneInsideAnotherTransaction)
+{
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    ASSERT_TRUE(view);
+    view->uteJournal.last();
+    ASSERT_EQ(view->uteJournal.value(QStringLiteral("IDNRHAND")).toInt(), j.ink401);
+    QSqlDatabase herd = inst.herd();
+    SqliteDb::beginImmediate(herd);
+    QTest::mouseClick(view->bbnDelete, Qt::LeftButton);
+    auto *removal = qobject_cast<Ferbo::TBorttagDlg *>(form->ActiveChild());
+    ASSERT_TRUE(removal);
+    boxes.clear();
+    boxes.answer(Host::IdYes);
+    QTest::mouseClick(removal->bbnOk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Ska borttag ske?"), Ferbo::RemovalBusyMessage()}));
+    EXPECT_NE(form->StatusInfoText()->text(), QStringLiteral("Registreringen borttagen"));
+    SqliteDb::rollback(herd);
+    EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT IDNRVISA FROM yr_journal WHERE IDNRHAND = ?"), {j.ink401}).toInt(), 5);
 }
 
 TEST_F(JournalViews, RemovalWindowOutlivesItsView)
