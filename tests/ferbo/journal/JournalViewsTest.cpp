@@ -28,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QScrollBar>
 #include <QTimer>
 #include <QPushButton>
@@ -396,6 +398,31 @@ TEST_F(JournalViews, DoubleClickOnAMemoOpensTheWholeText)
     emit view->dbgJournal->doubleClicked(cell);
     EXPECT_EQ(title, QStringLiteral("Anteckning"));
     EXPECT_EQ(text, kNote);
+}
+
+// Ten registrations and more on one side, fewer on the other: the row numbers at the left
+// get narrower on the side change, and the fixed "Nr" column moves with the grid instead
+// of covering "Löpnr".
+TEST_F(JournalViews, NrColumnFollowsTheGridAfterASideChange)
+{
+    for (int ear = 700; ear < 706; ++ear) {
+        const AnimalId animal{QStringLiteral("SE"), kHerd, ear, 2, 2021};
+        h.animal(animal, ear - 600, "A");
+        h.journal(QStringLiteral("INK"), animal, "2024-05-01", ear - 600);
+    }
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    auto *grid = qobject_cast<Ferbo::TFixedColumnGrid *>(view->dbgJournal);
+    ASSERT_TRUE(grid);
+    QApplication::processEvents();
+    ASSERT_GE(view->uteJournal.recordCount(), 10);
+    QTableView *fixed = grid->FixedColumn();
+    for (int side : {Ferbo::jsMinus, Ferbo::jsBoth, Ferbo::jsMinus}) {
+        QAbstractButton *button = view->rgpSida->button(side);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(fixed->geometry().x(), grid->viewport()->geometry().x() + grid->columnViewportPosition(0)) << side;
+        EXPECT_EQ(fixed->columnWidth(0), grid->columnWidth(0)) << side;
+    }
 }
 
 TEST_F(JournalViews, NrColumnStaysWhenTheGridScrollsSideways)
