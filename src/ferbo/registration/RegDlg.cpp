@@ -14,6 +14,7 @@
 #include "LumoHtmlHelp.h"
 #include "RegIdentity.h"
 #include "Scaler.h"
+#include "TextFit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -75,6 +76,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     uteGrpDjur.setTableName(QStringLiteral("yr_grpdjur"));
     for (TableDataSet *table : {&uteJournal, &uteGrp, &uteGrpDjur}) table->setConnection(herd);
     buildControls();
+    fitFields();
     MotherPanel = mp1;
     FatherPanel = fp1;
     fp1->setChecked(true);
@@ -257,6 +259,52 @@ void TRegistreringDlg::buildControls()
                       ink_bes, ink_idonr, ink_idkontsiff, ink_idbonr, ink_kalvningar, ink_vikt, tu_bes, tu_idkontsiff,
                       tu_idfaar, biomor_bes, biomor_idonr, biomor_faar, moder_bes, moder_idonr, moder_faar,
                       moder_idbonr, moder_idonr_v, fader_idbes, fader_idonr, fader_faar, fader_idbonr, fader_idonr_v};
+}
+
+void TRegistreringDlg::fitFields()
+{
+    const auto fit = [](std::initializer_list<QWidget *> fields, const QString &longest) {
+        for (QWidget *field : fields) FitField(field, longest);
+    };
+    const QString herd = QStringLiteral("999999"), ear = QStringLiteral("9999");
+    fit({forNr, nrEdit, visbes}, herd);
+    fit({visbes}, QStringLiteral("Dödfödd"));
+    fit({visfor}, QStringLiteral("SE"));
+    fit({visidonr}, ear);
+    fit({forDatum}, QStringLiteral("2024-12-31"));
+    fit({forKategori}, QStringLiteral("FÖD"));
+    fit({ppnrlev}, QStringLiteral("SE-") + herd);
+    fit({fod_bes, utg_bes, ink_bes, tu_bes, biomor_bes, moder_bes, fader_idbes, idbesml}, herd);
+    fit({fod_idonr, fod_idbonr, fod_vikt, utg_idfaar, utg_vikt, ink_idonr, ink_idbonr, ink_vikt, tu_idfaar, edtRtiIdOnr,
+         biomor_idonr, biomor_faar, moder_idonr, moder_faar, fader_idonr, fader_faar, utg_idonr, utg_idbonr, tu_idonr,
+         tu_idbonr, moder_idonr_v, moder_idbonr, fader_idonr_v, fader_idbonr},
+        ear);
+    fit({fod_kdkont, utg_idkontsiff, ink_idkontsiff, tu_idkontsiff, moder_idkontsiff, ink_kalvningar}, QStringLiteral("99"));
+    fit({utg_for, tu_for, moder_for_v, fader_idfor_v, ink_for, biomor_for, moder_for, fader_idfor}, QStringLiteral("37"));
+    fit({fod_kdkoen}, QStringLiteral("Kviga"));
+    fit({cboUtgKoen, cboTuKoen}, QStringLiteral("Handjur"));
+    fit({cboInkKoen}, QStringLiteral("Avelstjur"));
+    fit({cboRtiSeId}, QStringLiteral("SE-999999-9999-9"));
+    fit({cb_tjc}, QStringLiteral("99-9999999"));
+    fit({cb_stbnr}, QStringLiteral("999999-KRS"));
+    // The code lists as the installation holds them now.
+    TDataModule1 &data = Data();
+    const auto longestOf = [this](const TCodeItemList &list) {
+        QString longest;
+        for (const TCodeItem &item : list)
+            if (fontMetrics().horizontalAdvance(item.text) > fontMetrics().horizontalAdvance(longest)) longest = item.text;
+        return longest;
+    };
+    if (data.Floss) fit({fod_kforloppmor}, longestOf(data.Floss->ActiveItems));
+    if (data.KalvAnv) fit({fod_anvandning}, longestOf(data.KalvAnv->ActiveItems));
+    if (data.UtgOrsak) {
+        fit({utg_kdutg}, longestOf(data.UtgOrsak->OrsakActive));
+        fit({utg_biorsak1, utg_biorsak2}, longestOf(data.UtgOrsak->BiorsakActive));
+    }
+    if (data.Ras)
+        fit({fod_rasd1, fod_rasd2, ink_rasd1, ink_rasd2, biomor_rasd1, biomor_rasd2, moder_rasd1, moder_rasd2, fader_rasd1,
+             fader_rasd2},
+            longestOf(data.Ras->PickList));
 }
 
 QGroupBox *TRegistreringDlg::buildFoddBox()

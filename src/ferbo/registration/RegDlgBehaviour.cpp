@@ -19,6 +19,7 @@
 #include "RegGroup.h"
 #include "SqliteDb.h"
 #include "StrlistShdlg.h"
+#include "TextFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +132,8 @@ void TRegistreringDlg::fillGroupCombo(QComboBox *combo, bool withEmpty)
     combo->setCurrentIndex(keep);
     combo->blockSignals(false);
     combo->setEnabled(uteGrp.isActive() && uteGrp.recordCount() > 0);
+    // As wide as the longest group, its number and name.
+    for (int i = 0; i < combo->count(); ++i) FitField(combo, combo->itemText(i));
 }
 
 void TRegistreringDlg::FormActivate()

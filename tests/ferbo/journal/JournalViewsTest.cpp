@@ -425,6 +425,23 @@ TEST_F(JournalViews, NrColumnFollowsTheGridAfterASideChange)
     }
 }
 
+// Every heading of both grids is whole, also the short columns under a long heading.
+TEST_F(JournalViews, HeadingsAreWhole)
+{
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    ASSERT_TRUE(view);
+    QApplication::processEvents();
+    for (QTableView *grid : {view->dbgJournal, view->dbgHarst}) {
+        const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column)) continue;
+            for (const QString &line : grid->model()->headerData(column, Qt::Horizontal).toString().split(u'\n'))
+                EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(line))
+                    << grid->objectName().toStdString() << ": " << line.toStdString();
+        }
+    }
+}
+
 TEST_F(JournalViews, NrColumnStaysWhenTheGridScrollsSideways)
 {
     Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);

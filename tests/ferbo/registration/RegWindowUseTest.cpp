@@ -13,11 +13,36 @@
 #include <QMdiArea>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QStatusBar>
 
 using namespace FerboTest;
 
 namespace {
+
+// The field shows the text whole: a line edit has not scrolled its start out of sight, a
+// combo box's text field is as wide as the text.
+bool ShowsWhole(QWidget *field, const QString &text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        if (combo->lineEdit()) return ShowsWhole(combo->lineEdit(), text);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        return room.width() >= combo->fontMetrics().horizontalAdvance(text);
+    }
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit) return false;
+    const QString before = edit->text();
+    edit->setText(text);
+    edit->setCursorPosition(int(text.size()));
+    const int cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    const bool whole = cursor >= edit->fontMetrics().horizontalAdvance(text)
+        && cursor <= edit->width() - edit->textMargins().right();
+    edit->setText(before);
+    return whole;
+}
 
 class RegWindowUse : public RegWindow {
 protected:
@@ -193,6 +218,59 @@ TEST_F(RegWindowUse, AFatherPickerClickedRefillsTheFocusedList)
     EXPECT_EQ(QApplication::focusWidget(), dlg->fader_idonr_v);
     EXPECT_EQ(dlg->fader_idonr_v->findText(QStringLiteral("31")), -1);
     EXPECT_GE(dlg->fader_idonr_v->findText(QStringLiteral("55")), 0);
+}
+
+// On the smallest screen, every field shows its longest value whole: dates, numbers,
+// the previous registration, and the longest item of each code list.
+TEST_F(RegWindowUse, EveryFieldShowsItsLongestValueWhole)
+{
+    form->resize(1366, 700);
+    open();
+    const QString date = QStringLiteral("2024-12-31");
+    const auto longestItem = [](QComboBox *combo) {
+        QString longest;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > combo->fontMetrics().horizontalAdvance(longest))
+                longest = combo->itemText(i);
+        return longest;
+    };
+    struct Case { int category; QWidget *field; QString text; };
+    const QList<Case> cases{
+        {Ferbo::jcFoed, dlg->fod_foddate, date},
+        {Ferbo::jcFoed, dlg->fod_viktdate, date},
+        {Ferbo::jcFoed, dlg->visbes, QStringLiteral("123456")},
+        {Ferbo::jcFoed, dlg->visbes, QStringLiteral("Dödfödd")},
+        {Ferbo::jcFoed, dlg->forNr, QStringLiteral("123456")},
+        {Ferbo::jcFoed, dlg->forDatum, date},
+        {Ferbo::jcFoed, dlg->ppnrlev, QStringLiteral("SE-123456")},
+        {Ferbo::jcFoed, dlg->fod_kforloppmor, QString()},
+        {Ferbo::jcFoed, dlg->fod_anvandning, QString()},
+        {Ferbo::jcFoed, dlg->fod_rasd1, QString()},
+        {Ferbo::jcFoed, dlg->moder_idonr_v, QStringLiteral("9999")},
+        {Ferbo::jcUtg, dlg->utg_handdate, date},
+        {Ferbo::jcUtg, dlg->utg_kdutg, QString()},
+        {Ferbo::jcUtg, dlg->utg_biorsak1, QStringLiteral("55 Annan sjukdom eller skada")},
+        {Ferbo::jcUtg, dlg->utg_idbonr, QStringLiteral("9999")},
+        {Ferbo::jcUtg, dlg->idbesml, QStringLiteral("123456")},
+        {Ferbo::jcInk, dlg->ink_handdate, date},
+        {Ferbo::jcInk, dlg->ink_foddate, date},
+        {Ferbo::jcInk, dlg->ink_bes, QStringLiteral("123456")},
+        {Ferbo::jcInk, dlg->cboInkKoen, QStringLiteral("Avelstjur")},
+        {Ferbo::jcRti, dlg->cboRtiSeId, QStringLiteral("SE-123456-1234-5")},
+    };
+    for (const Case &c : cases) {
+        click(c.category);
+        QApplication::processEvents();
+        auto *combo = qobject_cast<QComboBox *>(c.field);
+        QString text = c.text;
+        if (text.isEmpty()) {
+            OpenList(combo); // the list as the farmer gets it
+            CloseList(combo, Qt::Key_Escape);
+            text = longestItem(combo);
+            ASSERT_FALSE(text.isEmpty()) << c.field->objectName().toStdString();
+        }
+        EXPECT_TRUE(ShowsWhole(c.field, text)) << c.field->objectName().toStdString() << ": " << text.toStdString();
+    }
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QProcess>
@@ -378,6 +380,26 @@ TEST_F(SendingDialog, TheFirstSendingCanBeSentAgainAndRebuilt)
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan!\rFår den skrivas över?"),
                                           QStringLiteral("Exportfil har skapats!")}));
     EXPECT_EQ(sendingNo(), 1);
+}
+
+// The grid of previous sendings shows every column and heading whole.
+TEST_F(SendingDialog, PreviousSendingsShowEveryColumnWhole)
+{
+    queueCurrent();
+    auto dialog = open(smExportFile);
+    exportOnce(*dialog);
+    QTest::mouseClick(dialog->rbPrevious, Qt::LeftButton, {}, QPoint(6, dialog->rbPrevious->height() / 2));
+    QApplication::processEvents();
+    QTableView *grid = dialog->wwDBGrid1;
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << grid->width();
+    const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QString heading = grid->model()->headerData(column, Qt::Horizontal).toString();
+        const QString value = grid->model()->index(0, column).data().toString();
+        EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(heading)) << heading.toStdString();
+        EXPECT_GT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+    }
 }
 
 // The body-condition rows that a rebuilt sending wrote go; a later one not yet sent stays.
