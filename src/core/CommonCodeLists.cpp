@@ -1,5 +1,6 @@
 #include "CommonCodeLists.h"
 
+#include "DataSetRoutines.h"
 #include "Errors.h"
 #include "SqlScript.h"
 #include "SqliteDb.h"
@@ -37,20 +38,6 @@ bool FillEmptyCommonCodeLists(QSqlDatabase &common, const QString &scriptFile)
 {
     if (!QFileInfo::exists(scriptFile) || !CommonCodeListMissing(common)) return false;
     const QString script = ReadSqlScriptFile(scriptFile);
-    const bool ownsTransaction = !SqliteDb::inTransaction(common);
-    if (ownsTransaction) SqliteDb::beginImmediate(common);
-    try {
-        RunSqlScript(common, script);
-        if (ownsTransaction) SqliteDb::commit(common);
-    } catch (const TavoError &) {
-        if (ownsTransaction && SqliteDb::inTransaction(common)) {
-            try {
-                SqliteDb::rollback(common);
-            } catch (const TavoError &) {
-                // The script's own error is the one to report.
-            }
-        }
-        throw;
-    }
+    RunInSqlTransaction(common, [&] { RunSqlScript(common, script); });
     return true;
 }

@@ -17,6 +17,7 @@ const QStringList &CommonCodeListTables();
 // True when one of those tables has no row (or is missing). Throws DbError.
 bool CommonCodeListMissing(const QSqlDatabase &common);
 
-// Runs the script in a transaction of its own when a table is empty and the script file
-// exists; true when it ran. A failing statement rolls the whole run back and throws.
+// Runs the script in one transaction (a savepoint inside the caller's) when a table is empty
+// and the script file exists; true when it ran. A failing statement rolls the whole run
+// back and throws.
 bool FillEmptyCommonCodeLists(QSqlDatabase &common, const QString &scriptFile);

@@ -386,15 +386,10 @@ TRemovalResult TRegistrationRemoval::Remove(double journalNo)
         return result;
     }
     try {
-        SqliteDb::beginImmediate(m_herd);
-        try {
+        RunInSqlTransaction(m_herd, [&] {
             RemovalRun run(m_herd, m_isAbortion, m_today, journalNo);
             run.run();
-            SqliteDb::commit(m_herd);
-        } catch (...) {
-            if (SqliteDb::inTransaction(m_herd)) SqliteDb::rollback(m_herd);
-            throw;
-        }
+        });
         result.Outcome = TRemovalOutcome::Removed;
     } catch (const RemovalRefusal &refusal) {
         result.Outcome = TRemovalOutcome::Refused;

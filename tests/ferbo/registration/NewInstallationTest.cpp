@@ -18,20 +18,8 @@ using namespace FerboTest;
 
 namespace {
 
-class NewInstallation : public RegWindow {
+class NewInstallation : public NewInstallationWindow {
 protected:
-    NewInstallation() { shippedCodeLists = true; }
-    void SetUp() override
-    {
-        RegWindow::SetUp();
-        exec(QStringLiteral("UPDATE yr_besjourn SET idsonrt = 100, idsonrk = 200, kdsonr = 0"));
-        form->Globals().WriteIniBool(QStringLiteral("Registrera"), QStringLiteral("VisaFaderSaknasDlg"), false);
-        // A cow of the herd, Jersey, last calved a year ago.
-        animal(QStringLiteral("SE"), 12345, 7, 2, 2019, 7, QStringLiteral("A"),
-               QStringLiteral(", DAFOED, DASENKALVN, KVKALV, KDRASD2, BEDJUR"),
-               {QStringLiteral("2019-03-01"), QStringLiteral("2023-03-01"), 2, 2, QStringLiteral("Rosa")});
-        journal(QStringLiteral("INK"), QStringLiteral("SE"), 12345, 7, 2, 2019, QStringLiteral("2020-01-01"), 7);
-    }
     void pressAnswering(std::initializer_list<int> answers)
     {
         for (int answer : answers) boxes.answer(answer);

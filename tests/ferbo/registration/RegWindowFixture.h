@@ -173,4 +173,22 @@ protected:
     std::optional<FerboTest::OwnProgramFolders> m_folders;
 };
 
+// The registration window of a new installation, with the code lists it brings, the herd's
+// number series set, the father note off, and cow 7 (Jersey, last calved 2023-03-01) in
+// the herd since her purchase.
+class NewInstallationWindow : public RegWindow {
+protected:
+    NewInstallationWindow() { shippedCodeLists = true; }
+    void SetUp() override
+    {
+        RegWindow::SetUp();
+        exec(QStringLiteral("UPDATE yr_besjourn SET idsonrt = 100, idsonrk = 200, kdsonr = 0"));
+        form->Globals().WriteIniBool(QStringLiteral("Registrera"), QStringLiteral("VisaFaderSaknasDlg"), false);
+        animal(QStringLiteral("SE"), 12345, 7, 2, 2019, 7, QStringLiteral("A"),
+               QStringLiteral(", DAFOED, DASENKALVN, KVKALV, KDRASD2, BEDJUR"),
+               {QStringLiteral("2019-03-01"), QStringLiteral("2023-03-01"), 2, 2, QStringLiteral("Rosa")});
+        journal(QStringLiteral("INK"), QStringLiteral("SE"), 12345, 7, 2, 2019, QStringLiteral("2020-01-01"), 7);
+    }
+};
+
 } // namespace FerboTest

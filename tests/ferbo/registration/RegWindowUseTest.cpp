@@ -44,18 +44,8 @@ bool ShowsWhole(QWidget *field, const QString &text)
     return whole;
 }
 
-class RegWindowUse : public RegWindow {
+class RegWindowUse : public NewInstallationWindow {
 protected:
-    RegWindowUse() { shippedCodeLists = true; }
-    void SetUp() override
-    {
-        RegWindow::SetUp();
-        exec(QStringLiteral("UPDATE yr_besjourn SET idsonrt = 100, idsonrk = 200, kdsonr = 0"));
-        form->Globals().WriteIniBool(QStringLiteral("Registrera"), QStringLiteral("VisaFaderSaknasDlg"), false);
-        animal(QStringLiteral("SE"), 12345, 7, 2, 2019, 7, QStringLiteral("A"), QStringLiteral(", DAFOED, DASENKALVN, KVKALV, KDRASD2"),
-               {QStringLiteral("2019-03-01"), QStringLiteral("2023-03-01"), 2, 2});
-        journal(QStringLiteral("INK"), QStringLiteral("SE"), 12345, 7, 2, 2019, QStringLiteral("2020-01-01"), 7);
-    }
     // The field with the focus, when it is one of the window's own.
     QWidget *focusedField() const
     {

@@ -66,6 +66,17 @@ protected:
         return dialog;
     }
     void exportOnce(TSandGrDlg &dialog) { QTest::mouseClick(dialog.bbnExport, Qt::LeftButton); }
+    // The previous sending chosen made anew as an export file, its stored text overwritten.
+    void rebuildAsExportFile(TSandGrDlg &dialog)
+    {
+        dialog.rbNew->click();
+        dialog.cboMetod->setCurrentIndex(smExportFile);
+        boxes.clear();
+        boxes.answer(Host::IdYes); // "Exportfil finns redan!"
+        exportOnce(dialog);
+        EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan!\rFår den skrivas över?"),
+                                              QStringLiteral("Exportfil har skapats!")}));
+    }
     QVariant value(const QString &sql, const QVariantList &values = {})
     {
         return SqliteDb::selectValue(herd.herd(), sql, values);
@@ -323,13 +334,7 @@ TEST_F(SendingDialog, RebuiltPreviousSending)
                                           QStringLiteral("Inga poster har skapats!")}));
     EXPECT_EQ(sendFiles(), QStringList());
 
-    dialog->rbNew->click();
-    dialog->cboMetod->setCurrentIndex(smExportFile);
-    boxes.clear();
-    boxes.answer(Host::IdYes); // "Exportfil finns redan!"
-    exportOnce(*dialog);
-    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan!\rFår den skrivas över?"),
-                                          QStringLiteral("Exportfil har skapats!")}));
+    rebuildAsExportFile(*dialog);
     const QString rebuilt = herd.globals->SendingFileText(1);
     EXPECT_TRUE(rebuilt.contains(QStringLiteral("B1 10005432102022")));  // the purchase, sent already
     EXPECT_FALSE(rebuilt.contains(QStringLiteral("B1 2000123450303"))); // the departure, undone
@@ -372,13 +377,7 @@ TEST_F(SendingDialog, TheFirstSendingCanBeSentAgainAndRebuilt)
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Lyckades sändningen?")}));
     EXPECT_TRUE(TestSupport::readFile(target).contains("B1 10005432102022"));
 
-    dialog->rbNew->click();
-    dialog->cboMetod->setCurrentIndex(smExportFile);
-    boxes.clear();
-    boxes.answer(Host::IdYes); // "Exportfil finns redan!"
-    exportOnce(*dialog);
-    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan!\rFår den skrivas över?"),
-                                          QStringLiteral("Exportfil har skapats!")}));
+    rebuildAsExportFile(*dialog);
     EXPECT_EQ(sendingNo(), 1);
 }
 
