@@ -2,7 +2,9 @@
 // dBase data, creating "Common", and bringing every database to the program's database
 // version with the schema scripts of the program folder.
 #include "DbDef.h"
+#include "CommonCodeLists.h"
 #include "DamagedDatabase.h"
+#include "FailureLog.h"
 
 #include "DbStartup.h"
 #include "Errors.h"
@@ -94,6 +96,21 @@ void runScriptFile(QSqlDatabase &connection, const QString &scriptFile, ScriptKi
             }
         }
         throw;
+    }
+}
+
+// The code lists a registration picks from come with the installation. A list that cannot
+// be filled is named and logged, and the program goes on: the lists that are there still
+// serve, and the next start tries again.
+void fillCommonCodeLists(QSqlDatabase &common)
+{
+    const QString script = GetProgramFolder() + CommonCodeListsScript;
+    try {
+        FillEmptyCommonCodeLists(common, script);
+    } catch (const TavoError &error) {
+        LogFailure(QStringLiteral("Kodlistor"), error);
+        showError(QStringLiteral("Kodlistorna kunde inte läggas in från ") + script + QStringLiteral(":\r")
+                  + error.message() + ContactSupport);
     }
 }
 
@@ -204,6 +221,7 @@ bool TDbGlobals::OpenCommonDb(bool show)
         common.close();
         showError(QStringLiteral("Fel vid uppdatering av databas: ") + CommonDbName + ContactSupport);
     }
+    if (result && !CommonDbOutdated) fillCommonCodeLists(common);
     ShowWrongDbVersion(CommonDbName, show && CommonDbOutdated);
     return result;
 }

@@ -9,6 +9,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace {
 
@@ -208,6 +212,25 @@ void TDateEdit::focusOutEvent(QFocusEvent *event)
     if (check == TextAccepted) return;
     // The message and the return of the focus wait until the focus change has finished.
     QMetaObject::invokeMethod(this, [this, check] { RefuseText(check); }, Qt::QueuedConnection);
+}
+
+QSize TDateEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    const int side = QLineEdit::sizeHint().height(); // the button is a square of the edit's height
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88")) + 2 * 2 + 2;
+    const int width = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fontMetrics().height()), this).width();
+    size.setWidth(std::max(size.width(), width + side));
+    return size;
+}
+
+QSize TDateEdit::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(std::max(size.width(), minimumSizeHint().width()));
+    return size;
 }
 
 void TDateEdit::resizeEvent(QResizeEvent *event)

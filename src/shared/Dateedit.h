@@ -63,6 +63,10 @@ public:
     // Opens the drop-down calendar modally under (or above) the edit.
     void OpenCalendar();
 
+    // Never narrower than a whole date beside the calendar button.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     void OnDateChange(TDateEdit *sender);
 

@@ -419,7 +419,7 @@ QString TKommInstDlg::FindBrowserCache(int mode)
         if (!program.isEmpty()) path = QFileInfo(program).absolutePath();
     }
     if (path.isEmpty())
-        Host::ShowMessageBox(QStringLiteral("Internet Explorer är inte installerad!"), QString(),
+        Host::ShowMessageBox(QStringLiteral("Ingen webbläsare kan öppnas på den här datorn!"), QString(),
                              Host::MbOk | Host::MbIconInformation);
     return path;
 }

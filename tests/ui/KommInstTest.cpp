@@ -399,7 +399,7 @@ TEST_F(KommInstTest, BrowserLookupAndOpening)
     qputenv("PATH", QByteArray("/nonexistent"));
     auto dlg = openDialog();
     click(dlg->btnOK);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Internet Explorer är inte installerad!")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen webbläsare kan öppnas på den här datorn!")});
     EXPECT_EQ(boxes.shown().first().flags, Host::MbOk | Host::MbIconInformation);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_TRUE(settings.KommProgPath.isEmpty());

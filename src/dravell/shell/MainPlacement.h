@@ -2,6 +2,8 @@
 // Where the main window opens: the placement dravell.ini keeps from the last closing,
 // held inside the screen's work area, so a window saved on a larger screen (or on a
 // screen no longer there) still opens whole and in sight.
+#include "WindowPlacement.h"
+
 #include <QRect>
 
 class IniFile;
@@ -17,8 +19,5 @@ struct TMainPlacement {
 // work area. Nothing stored yet (the first start): the window fills the work area
 // (maximised), with the centred 800 by 600 as its normal bounds.
 TMainPlacement MainWindowPlacement(const IniFile &ini, const QRect &workArea);
-
-// The rectangle moved, and shrunk where it must be, to lie inside the work area.
-QRect FitIntoWorkArea(const QRect &bounds, const QRect &workArea);
 
 } // namespace Dravell

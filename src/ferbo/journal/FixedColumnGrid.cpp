@@ -60,6 +60,12 @@ void TFixedColumnGrid::resizeEvent(QResizeEvent *event)
     placeFixedColumn();
 }
 
+void TFixedColumnGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFixedColumn();
+}
+
 void TFixedColumnGrid::placeFixedColumn()
 {
     m_fixed->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());

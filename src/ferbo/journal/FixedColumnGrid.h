@@ -15,6 +15,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The headers and the viewport laid out anew (the row numbers at the left get wider or
+    // narrower with the number of rows): the fixed column goes where the grid's is now.
+    void updateGeometries() override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 

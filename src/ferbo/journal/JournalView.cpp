@@ -12,6 +12,7 @@
 #include "Scaler.h"
 #include "FerboGlobals.h"
 #include "Visafilt.h"
+#include "TextFit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -71,8 +72,18 @@ QTableView *makeGrid(QWidget *parent, const char *name, TJournalGridModel *model
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setMouseTracking(true);
-    const int digit = grid->fontMetrics().horizontalAdvance(u'0');
-    for (int c = 0; c < model->columnCount(); ++c) grid->setColumnWidth(c, model->columnWidthChars(c) * digit + 10);
+    // Each column at least its width in characters and its heading; again whenever the
+    // columns are made anew (the header forgets its widths then).
+    const auto fitColumns = [grid, model] {
+        const int digit = grid->fontMetrics().horizontalAdvance(u'0');
+        for (int c = 0; c < model->columnCount(); ++c) {
+            grid->setColumnWidth(c, model->columnWidthChars(c) * digit + 10);
+            FitColumn(grid, c, QString());
+        }
+    };
+    fitColumns();
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fitColumns);
+    QObject::connect(model, &QAbstractItemModel::columnsInserted, grid, fitColumns);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     return grid;
 }

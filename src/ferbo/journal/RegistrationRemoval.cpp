@@ -360,6 +360,12 @@ QString RemovalStepMessage(const QString &stepCode)
                          "innan felet uppstod!");
 }
 
+QString RemovalBusyMessage()
+{
+    return QStringLiteral("Registreringen kan inte tas bort nu: en annan ändring i besättningens databas är inte "
+                          "avslutad. Ingenting har tagits bort.\r\rStäng programmet och försök igen.");
+}
+
 QString RemovalFailedMessage()
 {
     return QStringLiteral("Fel har uppstått vid borttag. Stäng programmet. Gör omstart av datorn och försök igen. "
@@ -374,9 +380,12 @@ TRegistrationRemoval::TRegistrationRemoval(const QSqlDatabase &herd, std::functi
 TRemovalResult TRegistrationRemoval::Remove(double journalNo)
 {
     TRemovalResult result;
+    if (SqliteDb::inTransaction(m_herd)) {
+        result.Outcome = TRemovalOutcome::Refused;
+        result.Message = RemovalBusyMessage();
+        return result;
+    }
     try {
-        // A savepoint when the caller holds a transaction: only this removal's own steps
-        // are undone on a failure.
         RunInSqlTransaction(m_herd, [&] {
             RemovalRun run(m_herd, m_isAbortion, m_today, journalNo);
             run.run();

@@ -1,8 +1,8 @@
 #pragma once
 // Undoing one registration of the barn journal: the journal row is marked removed
 // (IDNRVISA 0, DAANDR today), and what the registration wrote elsewhere is undone in one
-// transaction on the herd connection (a savepoint when the caller holds a transaction):
-// the animal-register row, weighings, calvings and foster-mother rows, group memberships
+// transaction of its own on the herd connection, committed before the farmer is told the
+// removal is done: the animal-register row, weighings, calvings and foster-mother rows, group memberships
 // and the rows queued for the central cattle database (deleted while unsent, marked
 // withdrawn once sent). Only the latest registration of an animal (the highest journal
 // number not removed) can be removed.
@@ -35,6 +35,8 @@ struct TRemovalResult {
 
 // The message of a step that could not find its row.
 QString RemovalStepMessage(const QString &stepCode);
+// The refusal while another change holds the herd connection's transaction.
+QString RemovalBusyMessage();
 // The message after any failed removal.
 QString RemovalFailedMessage();
 
@@ -45,7 +47,9 @@ public:
                          QDate today = QDate::currentDate());
 
     // Removes the registration with the journal number. Refused and Failed leave every
-    // table as it was.
+    // table as it was. A transaction already open on the connection is refused with
+    // RemovalBusyMessage(), left as it is: a removal inside it would stand or fall with
+    // work it knows nothing of.
     TRemovalResult Remove(double journalNo);
 
 private:

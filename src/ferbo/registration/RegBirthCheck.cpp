@@ -16,6 +16,8 @@
 #include "JournalTables.h"
 #include "MsgDontShowAgain.h"
 #include "ProgramMessageBox.h"
+#include "RegCheckRule.h"
+#include "RegChecks.h"
 #include "RegDlg.h"
 #include "SqliteDb.h"
 
@@ -93,26 +95,14 @@ QString birthYearOfField(const QLineEdit *edit)
     return TFlintaObject::NormalizeDateText(text).left(4);
 }
 
-void birthSetComboText(QComboBox *combo, const QString &text)
-{
-    const int index = text.isEmpty() ? -1 : combo->findText(text);
-    combo->setCurrentIndex(index);
-    if (index < 0 && combo->isEditable()) combo->setEditText(QString());
-}
-
-// The calf's breeds when none was given: from the father's and the mother's second
-// breeds, "KRS" (crossbreed) where a parent gives none.
+// The calf's breeds when none was given, derived as for a purchase from the father's and
+// the mother's pairs (the biological mother's when either of hers is given).
 void birthDeriveBreeds(TFlintaObject &r)
 {
-    QString m1 = r.MotherBreed1, m2 = r.MotherBreed2;
-    if (!r.BioMotherBreed1.isEmpty() || !r.BioMotherBreed2.isEmpty()) {
-        m1 = r.BioMotherBreed1;
-        m2 = r.BioMotherBreed2;
-    }
     if (!r.Breed1.isEmpty() || !r.Breed2.isEmpty()) return;
-    r.Breed1 = !r.FatherBreed2.isEmpty() && r.FatherBreed1.isEmpty() ? r.FatherBreed2 : QStringLiteral("KRS");
-    r.Breed2 = !m2.isEmpty() && m1.isEmpty() ? m2 : QStringLiteral("KRS");
-    if (r.Breed1 == r.Breed2) r.Breed1.clear();
+    const bool bio = !r.BioMotherBreed1.isEmpty() || !r.BioMotherBreed2.isEmpty();
+    DeriveBreeds(r.FatherBreed1, r.FatherBreed2, bio ? r.BioMotherBreed1 : r.MotherBreed1,
+                 bio ? r.BioMotherBreed2 : r.MotherBreed2, r.Breed1, r.Breed2);
 }
 
 // The herd's running number of births without identity, as text.
@@ -278,7 +268,19 @@ void checkCalfEarNumberAndDigit(BirthCheckRun &c)
 void checkCalfBreedsGiven(BirthCheckRun &c)
 {
     TRegistreringDlg &dlg = c.dlg;
-    switch (c.r.CheckRas()) {
+    TFlintaObject &r = c.r;
+    if (!RegBreedTests(dlg,
+                       {{dlg.fod_rasd1, &r.Breed1, TBreedOwner::Animal},
+                        {dlg.fod_rasd2, &r.Breed2, TBreedOwner::Animal},
+                        {dlg.fader_rasd1, &r.FatherBreed1, TBreedOwner::Father},
+                        {dlg.fader_rasd2, &r.FatherBreed2, TBreedOwner::Father},
+                        {dlg.moder_rasd1, &r.MotherBreed1, TBreedOwner::Mother},
+                        {dlg.moder_rasd2, &r.MotherBreed2, TBreedOwner::Mother},
+                        {dlg.biomor_rasd1, &r.BioMotherBreed1, TBreedOwner::Mother},
+                        {dlg.biomor_rasd2, &r.BioMotherBreed2, TBreedOwner::Mother}},
+                       rfNone))
+        return;
+    switch (r.CheckRas()) {
     case 1:
         birthFail(dlg, dlg.CaptionOf(dlg.fod_rasd1), nullptr, dlg.fod_rasd1,
                   QStringLiteral("Ras måste anges för djuret eller för fader och moder"), false);
@@ -410,14 +412,14 @@ void writeDerivedBreedsToFields(BirthCheckRun &c)
     TRegistreringDlg &dlg = c.dlg;
     TFlintaObject &r = c.r;
     birthDeriveBreeds(r);
-    birthSetComboText(dlg.fod_rasd1, r.Breed1);
-    birthSetComboText(dlg.fod_rasd2, r.Breed2);
-    birthSetComboText(dlg.fader_rasd1, r.FatherBreed1);
-    birthSetComboText(dlg.fader_rasd2, r.FatherBreed2);
-    birthSetComboText(dlg.moder_rasd1, r.MotherBreed1);
-    birthSetComboText(dlg.moder_rasd2, r.MotherBreed2);
-    birthSetComboText(dlg.biomor_rasd1, r.BioMotherBreed1);
-    birthSetComboText(dlg.biomor_rasd2, r.BioMotherBreed2);
+    RegShowBreed(dlg.fod_rasd1, r.Breed1);
+    RegShowBreed(dlg.fod_rasd2, r.Breed2);
+    RegShowBreed(dlg.fader_rasd1, r.FatherBreed1);
+    RegShowBreed(dlg.fader_rasd2, r.FatherBreed2);
+    RegShowBreed(dlg.moder_rasd1, r.MotherBreed1);
+    RegShowBreed(dlg.moder_rasd2, r.MotherBreed2);
+    RegShowBreed(dlg.biomor_rasd1, r.BioMotherBreed1);
+    RegShowBreed(dlg.biomor_rasd2, r.BioMotherBreed2);
 }
 
 // A dead or malformed calf need not keep the ear number typed for it; blanked, it is

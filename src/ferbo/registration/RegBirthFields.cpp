@@ -140,17 +140,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            if (watched == m_dlg.fod_kforloppmor) fod_kforloppmorEnter(m_dlg);
-            else if (watched == m_dlg.fod_anvandning) fod_anvandningEnter(m_dlg);
-            else if (watched == m_dlg.moder_idbonr) moder_idbonrEnter(m_dlg);
-            else if (watched == m_dlg.moder_idonr_v) moder_idonr_vEnter(m_dlg);
-            else if (watched == m_dlg.fader_idbonr) fader_idbonrEnter(m_dlg);
-            else if (watched == m_dlg.fader_idonr_v) fader_idonr_vEnter(m_dlg);
-            else if (watched == m_dlg.cb_tjc) BullComboEnter(m_dlg, 1);
-            else if (watched == m_dlg.cb_stbnr) BullComboEnter(m_dlg, 3);
-            else if (watched == m_dlg.cb_namn) BullComboEnter(m_dlg, 4);
-        } else if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusOut) {
             if (watched == m_dlg.fod_kdkoen || watched == m_dlg.fod_idonr || watched == m_dlg.fod_vikt)
                 fod_idonrExit(m_dlg);
             else if (watched == m_dlg.fod_bnrgen) fod_bnrgenExit(m_dlg);
@@ -212,6 +202,15 @@ void InstallBirthHandlers(TRegistreringDlg &dlg)
     for (QComboBox *c : {dlg.cb_tjc, dlg.cb_stbnr})
         if (c->lineEdit()) c->lineEdit()->installEventFilter(filter);
     TRegistreringDlg *d = &dlg;
+    FillOnEntry(dlg.fod_kforloppmor, [d] { fod_kforloppmorEnter(*d); });
+    FillOnEntry(dlg.fod_anvandning, [d] { fod_anvandningEnter(*d); });
+    FillOnEntry(dlg.moder_idbonr, [d] { moder_idbonrEnter(*d); });
+    FillOnEntry(dlg.moder_idonr_v, [d] { moder_idonr_vEnter(*d); });
+    FillOnEntry(dlg.fader_idbonr, [d] { fader_idbonrEnter(*d); });
+    FillOnEntry(dlg.fader_idonr_v, [d] { fader_idonr_vEnter(*d); });
+    FillOnEntry(dlg.cb_tjc, [d] { BullComboEnter(*d, 1); });
+    FillOnEntry(dlg.cb_stbnr, [d] { BullComboEnter(*d, 3); });
+    FillOnEntry(dlg.cb_namn, [d] { BullComboEnter(*d, 4); });
     QObject::connect(dlg.fod_kdkoen, &QComboBox::currentIndexChanged, &dlg, [d] { fod_kdkoenChange(*d); });
     QObject::connect(dlg.fod_kforloppmor, &QComboBox::currentIndexChanged, &dlg, [d] { fod_kforloppmorChange(*d); });
     QObject::connect(dlg.fod_anvandning, &QComboBox::currentIndexChanged, &dlg, [d] { fod_anvandningChange(*d); });
@@ -420,6 +419,13 @@ void FatherPanelClick(TRegistreringDlg &dlg, QWidget *panel)
         fieldsFillCombo(dlg.fader_idonr_v, ears);
         fader_idbonrEnter(dlg);
     }
+    // A picker clicked while the farmer is in a father's list (the pickers take no focus
+    // from the mouse): that list is the new picker's now.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && qobject_cast<QComboBox *>(focus->parentWidget())) focus = focus->parentWidget();
+    if (focus == dlg.fader_idonr_v) fader_idonr_vEnter(dlg);
+    else if (focus == dlg.fader_idbonr) fader_idbonrEnter(dlg);
+    else if (focus == dlg.cb_stbnr) BullComboEnter(dlg, 3);
 }
 
 // ---- H: mother look-up ---------------------------------------------------------------------

@@ -34,14 +34,6 @@ QString inkCrossbredText()
     return QStringLiteral("KRS");
 }
 
-void inkSelectText(QComboBox *combo, const QString &text)
-{
-    // The lists are filled when a combo is entered: one not entered yet still shows the text.
-    const int index = text.isEmpty() ? -1 : combo->findText(text);
-    combo->setCurrentIndex(index);
-    if (index < 0 && combo->isEditable()) combo->setEditText(text);
-}
-
 // A parent's birth year: before the animal's birth date, as 1 January of that year.
 bool inkYoungerThanParent(const QString &birthDate, const QString &parentYear)
 {
@@ -136,8 +128,17 @@ void CheckInk(TRegistreringDlg &dlg)
                 rfGroup);
     }
     r.CheckDigitText = dlg.ink_idkontsiff->text();
-    // 10-12
-    switch (r.CheckRas()) {
+    // 10-12; in a group the members' breeds come from the register, not from the boxes.
+    const bool breedsKnown = group
+        || RegBreedTests(dlg,
+                         {{dlg.ink_rasd1, &r.Breed1, TBreedOwner::Animal},
+                          {dlg.ink_rasd2, &r.Breed2, TBreedOwner::Animal},
+                          {dlg.fader_rasd1, &r.FatherBreed1, TBreedOwner::Father},
+                          {dlg.fader_rasd2, &r.FatherBreed2, TBreedOwner::Father},
+                          {dlg.moder_rasd1, &r.MotherBreed1, TBreedOwner::Mother},
+                          {dlg.moder_rasd2, &r.MotherBreed2, TBreedOwner::Mother}},
+                         rfGroup);
+    switch (breedsKnown ? r.CheckRas() : 0) {
     case 1:
         RegFail(dlg, caption(dlg.ink_rasd1), dlg.ink_rasd1, QStringLiteral("Ras måste anges för djuret eller för fader och moder"),
                 rfGroup);
@@ -247,7 +248,7 @@ void CheckInk(TRegistreringDlg &dlg)
             {dlg.ink_rasd1, r.Breed1},         {dlg.ink_rasd2, r.Breed2},         {dlg.fader_rasd1, r.FatherBreed1},
             {dlg.fader_rasd2, r.FatherBreed2}, {dlg.moder_rasd1, r.MotherBreed1}, {dlg.moder_rasd2, r.MotherBreed2},
         };
-        for (const auto &[combo, text] : breeds) inkSelectText(combo, text);
+        for (const auto &[combo, text] : breeds) RegShowBreed(combo, text);
     }
     // 30
     if (!TrimSpaces(dlg.ink_vikt->text()).isEmpty()

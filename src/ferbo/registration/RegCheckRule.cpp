@@ -60,6 +60,36 @@ void RegFailSupplier(TRegistreringDlg &dlg, const QString &message, bool select)
     dlg.State().AllOK = false;
 }
 
+void RegShowBreed(QComboBox *combo, const QString &text)
+{
+    const int index = text.isEmpty() ? -1 : combo->findText(text);
+    combo->setCurrentIndex(index);
+    if (index < 0 && combo->isEditable()) combo->setEditText(text);
+}
+
+bool RegBreedTests(TRegistreringDlg &dlg, std::initializer_list<TRegBreedBox> boxes, unsigned flags)
+{
+    const QSqlDatabase common = dlg.MainForm().Db().CommonConnection();
+    bool known = true;
+    for (const TRegBreedBox &box : boxes) {
+        const QString typed = TrimSpaces(*box.Value);
+        if (typed.isEmpty()) continue;
+        const QString listed = LookupRasEntry(common, typed);
+        if (!listed.isEmpty()) {
+            *box.Value = listed;
+            if (box.Combo->currentText() != listed) RegShowBreed(box.Combo, listed);
+            continue;
+        }
+        const QString message = box.Owner == TBreedOwner::Animal
+            ? QStringLiteral("Ras måste anges för djuret eller för fader och moder")
+            : box.Owner == TBreedOwner::Father ? QStringLiteral("Ange ras för fader eller för djuret")
+                                               : QStringLiteral("Ange ras för moder eller för djuret");
+        RegFail(dlg, dlg.CaptionOf(box.Combo), box.Combo, message, flags | rfSelect);
+        known = false;
+    }
+    return known;
+}
+
 int RegIntOf(const QString &text)
 {
     int value = 0;

@@ -9,6 +9,9 @@
 // of a press takes the focus, so the user starts at the first mistake.
 #include <QString>
 
+#include <initializer_list>
+
+class QComboBox;
 class QWidget;
 class TDateEdit;
 
@@ -42,6 +45,26 @@ bool RegEventDateTests(TRegistreringDlg &dlg, TDateEdit *date);
 // asked; a number from 1 to 999999; not the herd's own number. With onlyWhileOk the number
 // tests run only while the press has no failure yet.
 void RegSupplierTests(TRegistreringDlg &dlg, bool recipient, bool required, bool onlyWhileOk);
+
+// Shows a breed in its box: the list's item when the box holds one with that text, else the
+// text itself (a box not entered yet holds no list), so that nothing the farmer or the
+// derivation put there is lost.
+void RegShowBreed(QComboBox *combo, const QString &text);
+
+// One breed box of a birth or a purchase and the record's breed it fills.
+enum class TBreedOwner { Animal, Father, Mother };
+struct TRegBreedBox {
+    QComboBox *Combo;
+    QString *Value;
+    TBreedOwner Owner;
+};
+
+// The breeds as the farmer left them, before the tests of the breed pairs: each becomes the
+// breed list's own text ("srb" and "SRB" give "1 SRB"), in the record and in its box, so
+// that the writer finds its code. A text that names no active breed would be stored as no
+// breed at all: it fails with the breed message of its owner, its box marked. True when
+// every box holds a breed of the list or nothing.
+bool RegBreedTests(TRegistreringDlg &dlg, std::initializer_list<TRegBreedBox> boxes, unsigned flags);
 
 // The animal's latest shown journal row (highest handling number, IDNRVISA not 0) by
 // association, herd and ear number; sex and birth year do not take part.

@@ -5,6 +5,7 @@
 
 #include "RegBirth.h"
 
+#include "CodeListCombos.h"
 #include "Dateedit.h"
 #include "DbDef.h"
 #include "FerboData.h"
@@ -13,7 +14,9 @@
 #include "LumoHtmlHelp.h"
 #include "RegIdentity.h"
 #include "Scaler.h"
+#include "TextFit.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -72,6 +76,7 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     uteGrpDjur.setTableName(QStringLiteral("yr_grpdjur"));
     for (TableDataSet *table : {&uteJournal, &uteGrp, &uteGrpDjur}) table->setConnection(herd);
     buildControls();
+    fitFields();
     MotherPanel = mp1;
     FatherPanel = fp1;
     fp1->setChecked(true);
@@ -80,6 +85,10 @@ TRegistreringDlg::TRegistreringDlg(TMainForm &mainForm)
     // Every key of the window passes the window first: the key that acts as Tab and the
     // typing filters.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    // Entering a breed box fills it with the active breeds, the main breed first.
+    for (QComboBox *breed : {fod_rasd1, fod_rasd2, ink_rasd1, ink_rasd2, biomor_rasd1, biomor_rasd2, moder_rasd1,
+                             moder_rasd2, fader_rasd1, fader_rasd2})
+        FillOnEntry(breed, [this, breed] { FillRasCombo(breed, Settings().HRas); });
     InstallIdentityHandlers(*this);
     InstallGroupHandlers(*this);
     InstallBirthHandlers(*this);
@@ -191,7 +200,20 @@ void TRegistreringDlg::buildControls()
     main->addLayout(middle);
 
     // The identity boxes of the categories, the parents, the supplier and recipient.
-    auto *boxes = new QHBoxLayout;
+    // The boxes of the category scroll when the screen is too low for them, so that the
+    // buttons below and the main window's status line always stay in sight.
+    auto *boxArea = new QScrollArea;
+    boxArea->setObjectName(QStringLiteral("sbxBoxes"));
+    boxArea->setWidgetResizable(true);
+    boxArea->setFrameShape(QFrame::NoFrame);
+    boxArea->setFocusPolicy(Qt::NoFocus);
+    // The field that gets the focus, by the keys or by a check that failed, is scrolled into sight.
+    connect(qApp, &QApplication::focusChanged, boxArea, [boxArea](QWidget *, QWidget *now) {
+        if (now && boxArea->widget() && boxArea->widget()->isAncestorOf(now)) boxArea->ensureWidgetVisible(now);
+    });
+    auto *boxPanel = new QWidget;
+    auto *boxes = new QHBoxLayout(boxPanel);
+    boxes->setContentsMargins(0, 0, 0, 0);
     auto *identity = new QVBoxLayout;
     identity->addWidget(buildFoddBox());
     identity->addWidget(buildUtgBox());
@@ -211,7 +233,8 @@ void TRegistreringDlg::buildControls()
     parents->addWidget(buildSupplierBoxes());
     parents->addStretch();
     boxes->addLayout(parents, 2);
-    main->addLayout(boxes, 1);
+    boxArea->setWidget(boxPanel);
+    main->addWidget(boxArea, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -236,6 +259,52 @@ void TRegistreringDlg::buildControls()
                       ink_bes, ink_idonr, ink_idkontsiff, ink_idbonr, ink_kalvningar, ink_vikt, tu_bes, tu_idkontsiff,
                       tu_idfaar, biomor_bes, biomor_idonr, biomor_faar, moder_bes, moder_idonr, moder_faar,
                       moder_idbonr, moder_idonr_v, fader_idbes, fader_idonr, fader_faar, fader_idbonr, fader_idonr_v};
+}
+
+void TRegistreringDlg::fitFields()
+{
+    const auto fit = [](std::initializer_list<QWidget *> fields, const QString &longest) {
+        for (QWidget *field : fields) FitField(field, longest);
+    };
+    const QString herd = QStringLiteral("999999"), ear = QStringLiteral("9999");
+    fit({forNr, nrEdit, visbes}, herd);
+    fit({visbes}, QStringLiteral("Dödfödd"));
+    fit({visfor}, QStringLiteral("SE"));
+    fit({visidonr}, ear);
+    fit({forDatum}, QStringLiteral("2024-12-31"));
+    fit({forKategori}, QStringLiteral("FÖD"));
+    fit({ppnrlev}, QStringLiteral("SE-") + herd);
+    fit({fod_bes, utg_bes, ink_bes, tu_bes, biomor_bes, moder_bes, fader_idbes, idbesml}, herd);
+    fit({fod_idonr, fod_idbonr, fod_vikt, utg_idfaar, utg_vikt, ink_idonr, ink_idbonr, ink_vikt, tu_idfaar, edtRtiIdOnr,
+         biomor_idonr, biomor_faar, moder_idonr, moder_faar, fader_idonr, fader_faar, utg_idonr, utg_idbonr, tu_idonr,
+         tu_idbonr, moder_idonr_v, moder_idbonr, fader_idonr_v, fader_idbonr},
+        ear);
+    fit({fod_kdkont, utg_idkontsiff, ink_idkontsiff, tu_idkontsiff, moder_idkontsiff, ink_kalvningar}, QStringLiteral("99"));
+    fit({utg_for, tu_for, moder_for_v, fader_idfor_v, ink_for, biomor_for, moder_for, fader_idfor}, QStringLiteral("37"));
+    fit({fod_kdkoen}, QStringLiteral("Kviga"));
+    fit({cboUtgKoen, cboTuKoen}, QStringLiteral("Handjur"));
+    fit({cboInkKoen}, QStringLiteral("Avelstjur"));
+    fit({cboRtiSeId}, QStringLiteral("SE-999999-9999-9"));
+    fit({cb_tjc}, QStringLiteral("99-9999999"));
+    fit({cb_stbnr}, QStringLiteral("999999-KRS"));
+    // The code lists as the installation holds them now.
+    TDataModule1 &data = Data();
+    const auto longestOf = [this](const TCodeItemList &list) {
+        QString longest;
+        for (const TCodeItem &item : list)
+            if (fontMetrics().horizontalAdvance(item.text) > fontMetrics().horizontalAdvance(longest)) longest = item.text;
+        return longest;
+    };
+    if (data.Floss) fit({fod_kforloppmor}, longestOf(data.Floss->ActiveItems));
+    if (data.KalvAnv) fit({fod_anvandning}, longestOf(data.KalvAnv->ActiveItems));
+    if (data.UtgOrsak) {
+        fit({utg_kdutg}, longestOf(data.UtgOrsak->OrsakActive));
+        fit({utg_biorsak1, utg_biorsak2}, longestOf(data.UtgOrsak->BiorsakActive));
+    }
+    if (data.Ras)
+        fit({fod_rasd1, fod_rasd2, ink_rasd1, ink_rasd2, biomor_rasd1, biomor_rasd2, moder_rasd1, moder_rasd2, fader_rasd1,
+             fader_rasd2},
+            longestOf(data.Ras->PickList));
 }
 
 QGroupBox *TRegistreringDlg::buildFoddBox()
@@ -373,6 +442,7 @@ QGroupBox *TRegistreringDlg::buildMotherBox()
     auto *group = new QButtonGroup(inkregGB3);
     group->addButton(mp1);
     group->addButton(mp2);
+    for (QRadioButton *b : {mp1, mp2}) b->setFocusPolicy(Qt::TabFocus);
     return inkregGB3;
 }
 
@@ -399,6 +469,8 @@ QGroupBox *TRegistreringDlg::buildFatherBox()
     cb_namn = add(g, 6, 2, QString(), "cb_namn", regCombo(true));
     auto *group = new QButtonGroup(inkregGB2);
     for (QRadioButton *b : {fp1, fp2, fp3}) group->addButton(b);
+    // A click on a picker leaves the focus in the field the farmer was filling in.
+    for (QRadioButton *b : {fp1, fp2, fp3}) b->setFocusPolicy(Qt::TabFocus);
     return inkregGB2;
 }
 

@@ -219,6 +219,9 @@ protected:
 
 private:
     void buildControls();
+    // Every field as wide as its longest value: numbers and dates in their widest form,
+    // the code lists by their longest item.
+    void fitFields();
     QGroupBox *buildFoddBox();
     QGroupBox *buildUtgBox();
     QGroupBox *buildInkBox();

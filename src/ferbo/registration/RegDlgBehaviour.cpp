@@ -19,6 +19,7 @@
 #include "RegGroup.h"
 #include "SqliteDb.h"
 #include "StrlistShdlg.h"
+#include "TextFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +132,8 @@ void TRegistreringDlg::fillGroupCombo(QComboBox *combo, bool withEmpty)
     combo->setCurrentIndex(keep);
     combo->blockSignals(false);
     combo->setEnabled(uteGrp.isActive() && uteGrp.recordCount() > 0);
+    // As wide as the longest group, its number and name.
+    for (int i = 0; i < combo->count(); ++i) FitField(combo, combo->itemText(i));
 }
 
 void TRegistreringDlg::FormActivate()
@@ -422,10 +425,13 @@ void TRegistreringDlg::ClearValues(bool keep)
     const TRegistrationHooks &hooks = RegistrationHooks();
     const TOtherSettings &s = Settings();
     // 1. The marks of the last birth go, every field of the birth box comes back.
-    for (QWidget *w : foddGB1->findChildren<QWidget *>())
-        if (w != biomorruta && !biomorruta->isAncestorOf(w)) w->setVisible(true);
+    // The box's own captions and fields only: a combo box's drop-down list is a window of
+    // its own among the box's descendants, and shown it would open where no one sees it.
+    for (QWidget *w : foddGB1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != biomorruta && !w->isWindow()) w->setVisible(true);
+    // Without the ET box the mother box is the mother's again, with her breeds and birth year.
     fod_et_kalvnbox->setChecked(false);
-    biomorruta->hide();
+    fod_et_kalvnboxClick(*this);
     Birth.CalfNameTyped = false;
     ink_ejsve->setChecked(false);
 
@@ -818,18 +824,15 @@ void TRegistreringDlg::ResetLabelColours()
 bool TRegistreringDlg::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
+    // An open drop-down list is a window of its own: its keys choose an item there, they
+    // neither move on nor register.
+    if (widget && widget->window() != window()) return TMainChildForm::eventFilter(watched, event);
     QWidget *control = widget && qobject_cast<QComboBox *>(widget->parentWidget()) ? widget->parentWidget() : widget;
     // A drop-down list that opens takes the focus for a moment: the combo is not left.
     if (event->type() == QEvent::FocusOut && (control == utg_idonr || control == tu_idonr) && control == watched
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
         ComboBoxFreeObjects(static_cast<QComboBox *>(control));
-    if (event->type() == QEvent::FocusIn && control) {
-        // Entering a breed combo fills it with the active breeds, the main breed first.
-        for (QComboBox *breed : {fod_rasd1, fod_rasd2, ink_rasd1, ink_rasd2, biomor_rasd1, biomor_rasd2, moder_rasd1,
-                                 moder_rasd2, fader_rasd1, fader_rasd2})
-            if (control == breed) FillRasCombo(breed, Settings().HRas);
-    }
     if (event->type() != QEvent::KeyPress || !control) return TMainChildForm::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -13,6 +13,7 @@
 #include "RegCheckRule.h"
 #include "RegDlg.h"
 #include "SqliteDb.h"
+#include "TextFit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -126,10 +127,11 @@ void InstallGroupHandlers(TRegistreringDlg &dlg)
                           | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid->setShowGrid(true);
     grid->verticalHeader()->hide();
-    const int charWidth = grid->fontMetrics().averageCharWidth();
-    const int widths[] = {15, 1, 4, 8, 6};
+    // Each column as wide as its heading or its longest value.
+    const char *const longest[] = {"SE-999999-9999-9", "T", "9999", "Am-/diko", "99"};
     for (int column = 0; column < TGrpDjurModel::ColumnCount; ++column)
-        grid->setColumnWidth(column, (widths[column] + 2) * charWidth + 6);
+        FitColumn(grid, column, QString::fromUtf8(longest[column]));
+    grid->setMinimumWidth(GridWidthForColumns(grid));
     for (QComboBox *combo : {dlg.utg_grupp, dlg.ink_grupp, dlg.tu_grupp}) {
         QObject::connect(combo, &QComboBox::currentIndexChanged, &dlg, [d, combo](int index) {
             if (index >= 0) {

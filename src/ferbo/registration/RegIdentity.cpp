@@ -200,15 +200,7 @@ protected:
         // asked again while it is shown.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
-        if (event->type() == QEvent::FocusIn) {
-            if (watched == d.utg_idbonr) utg_idbonrEnter(d);
-            else if (watched == d.utg_idonr) utg_idonrEnter(d);
-            else if (watched == d.utg_kdutg) utg_kdutgEnter(d);
-            else if (watched == d.utg_biorsak1 || watched == d.utg_biorsak2) utg_biorsakEnter(d, static_cast<QComboBox *>(watched));
-            else if (watched == d.tu_idbonr) tu_idbonrEnter(d);
-            else if (watched == d.tu_idonr) tu_idonrEnter(d);
-            else if (watched == d.cboRtiSeId) cboRtiSeIdEnter(d);
-        } else if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusOut) {
             if (watched == d.ink_for) ink_forExit(d);
             else if (watched == d.ink_bes) ink_besExit(d);
             else if (watched == d.ink_idonr) ink_idonrExit(d);
@@ -254,6 +246,14 @@ void InstallIdentityHandlers(TRegistreringDlg &dlg)
                        static_cast<QWidget *>(dlg.ink_idonr), static_cast<QWidget *>(dlg.ink_bnrgen)})
         w->installEventFilter(events);
     TRegistreringDlg *d = &dlg;
+    FillOnEntry(dlg.utg_idbonr, [d] { utg_idbonrEnter(*d); });
+    FillOnEntry(dlg.utg_idonr, [d] { utg_idonrEnter(*d); });
+    FillOnEntry(dlg.utg_kdutg, [d] { utg_kdutgEnter(*d); });
+    for (QComboBox *combo : {dlg.utg_biorsak1, dlg.utg_biorsak2})
+        FillOnEntry(combo, [d, combo] { utg_biorsakEnter(*d, combo); });
+    FillOnEntry(dlg.tu_idbonr, [d] { tu_idbonrEnter(*d); });
+    FillOnEntry(dlg.tu_idonr, [d] { tu_idonrEnter(*d); });
+    FillOnEntry(dlg.cboRtiSeId, [d] { cboRtiSeIdEnter(*d); });
     QObject::connect(dlg.utg_idbonr, &QComboBox::currentTextChanged, &dlg, [d] { utg_idbonrChange(*d); });
     QObject::connect(dlg.utg_idonr, &QComboBox::currentTextChanged, &dlg, [d] { utg_idonrChange(*d); });
     QObject::connect(dlg.utg_kdutg, &QComboBox::currentIndexChanged, &dlg, [d] { utg_kdutgChange(*d); });
@@ -371,6 +371,9 @@ void utg_biorsakEnter(TRegistreringDlg &dlg, QComboBox *combo)
 
 void utg_kdutgChange(TRegistreringDlg &dlg)
 {
+    // The cause's rules are a departure's: emptied in another category, it leaves that
+    // category's supplier or recipient as the category switch set it.
+    if (dlg.KatJIndex() != jcUtg) return;
     const int index = dlg.utg_kdutg->currentIndex();
     const TUtgOrsak &causes = *dlg.Data().UtgOrsak;
     const bool subCauses = index >= 0 && causes.NeedsBiorsak(index)

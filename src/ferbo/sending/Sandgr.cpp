@@ -11,6 +11,7 @@
 #include "SendFields.h"
 #include "SqliteDb.h"
 #include "TavoDef.h"
+#include "TextFit.h"
 #include "TextRoom.h"
 
 #include <QApplication>
@@ -170,9 +171,11 @@ void TSandGrDlg::buildControls()
     wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wwDBGrid1->verticalHeader()->hide();
-    const int charWidth = wwDBGrid1->fontMetrics().horizontalAdvance(u'0');
-    const int widths[] = {10, 10, 19, 7};
-    for (int i = 0; i < 4; ++i) wwDBGrid1->setColumnWidth(i, widths[i] * charWidth + 8);
+    // Every column whole: a date, a sending number, a person number with its dash, "Ja".
+    const QString longest[] = {QStringLiteral("2024-12-31"), QStringLiteral("99999"), QStringLiteral("999999-9999"),
+                               QStringLiteral("Ja")};
+    for (int i = 0; i < 4; ++i) FitColumn(wwDBGrid1, i, longest[i]);
+    wwDBGrid1->setMinimumWidth(GridWidthForColumns(wwDBGrid1));
     top->addWidget(wwDBGrid1, 1);
 
     pnlExport = new QWidget(this);
@@ -300,7 +303,7 @@ void TSandGrDlg::ReopenSendings()
 int TSandGrDlg::SelectedSending() const
 {
     const QModelIndex current = wwDBGrid1->currentIndex();
-    if (!current.isValid()) return 0;
+    if (!current.isValid()) return -1;
     return m_sendings->item(current.row(), 1)->data(Qt::UserRole).toInt();
 }
 
@@ -327,7 +330,7 @@ void TSandGrDlg::bbnExportClick()
 {
     if (TSendingExport::Busy()) return;
     const TExportRequest request = Request();
-    if (request.Choice == scPrevious && request.SelectedSending == 0) {
+    if (request.Choice == scPrevious && request.SelectedSending < 0) {
         // Nothing chosen: the sending the grid would name does not exist.
         ShowMessageBox(QStringLiteral("Inga poster har skapats!"), mtInformation, mbOK);
         return;

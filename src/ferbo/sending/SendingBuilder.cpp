@@ -300,17 +300,19 @@ void TSendingBuilder::WriteInRecords(const TRow &queue, bool recording)
     }
     if (queue.Int(QStringLiteral("KDAENDR")) != 1) return;
     const QString category = journal.Str(QStringLiteral("KDKATJ"));
+    // The entry date is the journal entry's own: the register's describes the animal's
+    // latest stay, which for an animal bought, sold and bought back is a later one.
+    const QVariant entryDate = journal[QStringLiteral("DAHAND")];
     if (!animal.isEmpty()) {
         if (category == QLatin1String("RET"))
             writeOut(queue, journal, animal, recording);
         else
-            A814Rows << InMovement814(journal, animal, animal[QStringLiteral("DAINGANG")]);
+            A814Rows << InMovement814(journal, animal, entryDate);
     } else if (category == QLatin1String("T-I")) {
         writeOut(queue, journal, animal, recording);
     } else {
-        // The register does not hold the animal: its identity comes from the journal entry,
-        // which has no entry date.
-        A814Rows << InMovement814(journal, journal, QVariant());
+        // The register does not hold the animal: its identity comes from the journal entry.
+        A814Rows << InMovement814(journal, journal, entryDate);
     }
 }
 

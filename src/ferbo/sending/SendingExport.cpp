@@ -34,6 +34,8 @@ namespace {
 bool g_exportBusy = false;
 
 const QString kNoRecords = QStringLiteral("Inga poster har skapats!");
+const QString kNotRecorded = QStringLiteral("Sändningen har inte registrerats som sänd. Posterna finns kvar och "
+                                            "kan sändas igen.");
 const QString kSupportAdvice = QStringLiteral("Kontakta Kundsupport och försök beskriva så noga som möjligt det du gjorde omedelbart innan felet uppstod!");
 const QString kSendQuestion = QStringLiteral("Sänd data?\r\rVikigt! Filen är överförd först när bekräftelseruta\rmed datum och antal överförda poster visas.");
 
@@ -316,8 +318,15 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
         Step = QStringLiteral("033");
         if (m_globals.KommProg == 0) {
             // Only a web address goes to the desktop; anything else could start a program.
+            // Without a browser opened there is no sending to ask about.
             const QUrl portal = WebPageUrl(m_globals.WebVorkURL);
-            if (isPortalAddress(portal)) OpenWebPage(portal.toString());
+            if (!isPortalAddress(portal) || !OpenWebPage(portal.toString())) {
+                ShowMessageBox(QStringLiteral("Ingen webbläsare kunde öppnas med adressen ") + m_globals.WebVorkURL +
+                                   QStringLiteral(".\r\rSändningen har inte registrerats. Kontrollera adressen under "
+                                                  "Inställning och att en webbläsare finns på datorn."),
+                               mtWarning, mbOK);
+                return false;
+            }
         }
         Step = QStringLiteral("034");
         return AskSendingOk(pending);
@@ -335,8 +344,12 @@ bool TSendingExport::deliver(const TExportRequest &request, Pending &pending)
 
 bool TSendingExport::AskSendingOk(Pending &pending)
 {
-    // No means that the sending did not reach its receiver: it is not recorded as sent.
-    if (ShowMessageBox(QStringLiteral("Lyckades sändningen?"), mtConfirmation, mbYes | mbNo) != mrYes) return false;
+    // No means that the sending did not reach its receiver: it is not recorded as sent, and
+    // the farmer is told so.
+    if (ShowMessageBox(QStringLiteral("Lyckades sändningen?"), mtConfirmation, mbYes | mbNo) != mrYes) {
+        ShowMessageBox(kNotRecorded, mtInformation, mbOK);
+        return false;
+    }
     pending.MarkOk = true;
     return true;
 }
@@ -372,7 +385,7 @@ bool TSendingExport::SendByWebService(int sendingNo, Pending &pending)
                !IsBlank(m_globals.WebServicePassword) && m_globals.WebServiceFunction > 0;
     };
     if (!complete()) {
-        ShowMessageBox(QStringLiteral("Inställningar saknas!"), mtConfirmation, mbOK);
+        ShowMessageBox(QStringLiteral("Inställningar saknas!"), mtInformation, mbOK);
         if (OpenSettings) OpenSettings();
         if (!complete()) return false;
     }

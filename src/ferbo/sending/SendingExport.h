@@ -36,7 +36,8 @@ struct TExportRequest {
     int Alternative = saExisting;    // "Alternativ", for a previous sending
     int Method = smDirect;           // "Metod"
     QString PersonNumber;            // as typed, with the dash
-    int SelectedSending = 0;         // the previous sending chosen in the grid
+    int SelectedSending = -1;        // the previous sending chosen in the grid, -1 for none (a
+                                     // new herd's first sending has number 0)
     QDate SelectedDate;              // its send date
 };
 

@@ -2,6 +2,7 @@
 // editing and removing a herd, with the other programs of the suite asked first and told
 // afterwards.
 #include "FerboMainForm.h"
+#include "WindowPlacement.h"
 
 #include "About.h"
 #include "Besbort.h"
@@ -65,7 +66,9 @@ bool TMainForm::SelectHerd(const QString &herd, bool showVersion)
                 ShowMessageBox(QStringLiteral("Fel vid flytt av sändningsfiler till databas"), mtError, mbOK);
         }
         IniFile(m_globals.IniFileName()).WriteString(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), m_globals.Herd);
-        result = true;
+        // A herd whose database did not open (damaged, or of another version) is chosen but
+        // not opened: no success, so that the caller offers the choice of herds again.
+        result = m_db.HerdDbConnected();
     } catch (const std::exception &) {
         result = false;
     }
@@ -177,8 +180,14 @@ void TMainForm::FormActivate()
         const int height = ini.ReadInteger(section, QStringLiteral("Height"), 600);
         const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - 800) / 2));
         const int width = ini.ReadInteger(section, QStringLiteral("Width"), 800);
+        // A size kept from a larger screen is not taken as it is: the window stays in sight.
+        const QRect stored(left, top, width > 0 ? width : 800, height > 0 ? height : 600);
         showNormal();
-        setGeometry(left, top, width, height);
+        // The frame around the window must fit too.
+        const QRect outer = frameGeometry(), inner = geometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        setGeometry(FitIntoWorkArea(stored.marginsAdded(frame), screen).marginsRemoved(frame));
     }
     SetHints(ini.ReadBool(QStringLiteral("Övrigt"), QStringLiteral("Hints"), true));
     QApplication::processEvents();

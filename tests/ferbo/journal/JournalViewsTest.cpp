@@ -6,6 +6,7 @@
 
 #include "Andrareg.h"
 #include "Borttag.h"
+#include "RegistrationRemoval.h"
 #include "CodeListRoutines.h"
 #include "GridUtils.h"
 #include "SqliteDb.h"
@@ -27,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QScrollBar>
 #include <QTimer>
 #include <QPushButton>
@@ -333,6 +336,29 @@ TEST_F(JournalViews, RemovingTheLastRowReturnsToTheRowBefore)
     EXPECT_EQ(view->uteJournal.value(QStringLiteral("IDNRHAND")).toInt(), j.ink301);
 }
 
+// A transaction left open on the herd connection: the removal is refused with its reason
+// rather than done inside it, where a later rollback would take it back unseen.
+TEST_F(JournalViews, RemovalIsNotDoneInsideAnotherTransaction)
+{
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    ASSERT_TRUE(view);
+    view->uteJournal.last();
+    ASSERT_EQ(view->uteJournal.value(QStringLiteral("IDNRHAND")).toInt(), j.ink401);
+    QSqlDatabase herd = inst.herd();
+    SqliteDb::beginImmediate(herd);
+    QTest::mouseClick(view->bbnDelete, Qt::LeftButton);
+    auto *removal = qobject_cast<Ferbo::TBorttagDlg *>(form->ActiveChild());
+    ASSERT_TRUE(removal);
+    boxes.clear();
+    boxes.answer(Host::IdYes);
+    QTest::mouseClick(removal->bbnOk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Ska borttag ske?"), Ferbo::RemovalBusyMessage()}));
+    EXPECT_NE(form->StatusInfoText()->text(), QStringLiteral("Registreringen borttagen"));
+    SqliteDb::rollback(herd);
+    EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT IDNRVISA FROM yr_journal WHERE IDNRHAND = ?"), {j.ink401}).toInt(), 5);
+}
+
 TEST_F(JournalViews, RemovalWindowOutlivesItsView)
 {
     Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
@@ -372,6 +398,48 @@ TEST_F(JournalViews, DoubleClickOnAMemoOpensTheWholeText)
     emit view->dbgJournal->doubleClicked(cell);
     EXPECT_EQ(title, QStringLiteral("Anteckning"));
     EXPECT_EQ(text, kNote);
+}
+
+// Ten registrations and more on one side, fewer on the other: the row numbers at the left
+// get narrower on the side change, and the fixed "Nr" column moves with the grid instead
+// of covering "Löpnr".
+TEST_F(JournalViews, NrColumnFollowsTheGridAfterASideChange)
+{
+    for (int ear = 700; ear < 706; ++ear) {
+        const AnimalId animal{QStringLiteral("SE"), kHerd, ear, 2, 2021};
+        h.animal(animal, ear - 600, "A");
+        h.journal(QStringLiteral("INK"), animal, "2024-05-01", ear - 600);
+    }
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    auto *grid = qobject_cast<Ferbo::TFixedColumnGrid *>(view->dbgJournal);
+    ASSERT_TRUE(grid);
+    QApplication::processEvents();
+    ASSERT_GE(view->uteJournal.recordCount(), 10);
+    QTableView *fixed = grid->FixedColumn();
+    for (int side : {Ferbo::jsMinus, Ferbo::jsBoth, Ferbo::jsMinus}) {
+        QAbstractButton *button = view->rgpSida->button(side);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(fixed->geometry().x(), grid->viewport()->geometry().x() + grid->columnViewportPosition(0)) << side;
+        EXPECT_EQ(fixed->columnWidth(0), grid->columnWidth(0)) << side;
+    }
+}
+
+// Every heading of both grids is whole, also the short columns under a long heading.
+TEST_F(JournalViews, HeadingsAreWhole)
+{
+    Ferbo::TAndraRegDlg *view = Ferbo::ShowAndraReg(*form);
+    ASSERT_TRUE(view);
+    QApplication::processEvents();
+    for (QTableView *grid : {view->dbgJournal, view->dbgHarst}) {
+        const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column)) continue;
+            for (const QString &line : grid->model()->headerData(column, Qt::Horizontal).toString().split(u'\n'))
+                EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(line))
+                    << grid->objectName().toStdString() << ": " << line.toStdString();
+        }
+    }
 }
 
 TEST_F(JournalViews, NrColumnStaysWhenTheGridScrollsSideways)

@@ -264,49 +264,62 @@ TEST_F(Removal, DepartureRefusedWhileItsBarnNumberIsTaken)
     EXPECT_EQ(remove(j.utg301).Outcome, TRemovalOutcome::Removed);
 }
 
-TEST_F(Removal, MissingRowGivesItsStepAndUndoesEverything)
+// A step that cannot find its row names itself, and nothing of the removal remains.
+struct MissingRowCase {
+    const char *breakIt;
+    int journalNo;
+    const char *step;
+};
+
+class RemovalMissingRow : public Removal, public ::testing::WithParamInterface<MissingRowCase> {};
+
+TEST_P(RemovalMissingRow, GivesItsStepAndUndoesEverything)
 {
-    const struct {
-        const char *breakIt;
-        int journalNo;
-        const char *step;
-    } cases[] = {
-        {"DELETE FROM yr_harst WHERE idonr = 301", 4, "Borttag-050"},
-        {"DELETE FROM yr_harst WHERE idonr = 401", 7, "Borttag-110"},
-        {"DELETE FROM yr_kalvning WHERE idkoera = 602", 11, "Borttag-140"},
-        {"DELETE FROM yr_harst WHERE idonr = 602", 11, "Borttag-150"},
-        {"DELETE FROM yr_harst WHERE idonr = 104", 14, "Borttag-170"},
-        {"DELETE FROM yr_harst WHERE idonr = 101", 10, "Borttag-160"},
-    };
-    for (const auto &c : cases) {
-        TSqlTransaction undo;
-        BeginSqlTransaction(inst.herd(), undo);
-        h.exec(QLatin1String(c.breakIt));
-        const auto before = h.dump();
-        const Ferbo::TRemovalResult result = remove(c.journalNo);
-        EXPECT_EQ(result.Outcome, TRemovalOutcome::Failed) << c.step;
-        EXPECT_EQ(result.StepCode, QLatin1String(c.step));
-        EXPECT_EQ(result.Message, Ferbo::RemovalStepMessage(QLatin1String(c.step)));
-        EXPECT_EQ(JournalHerd::diff(before, h.dump()), QStringList()) << c.step;
-        RollbackSqlTransaction(undo);
-    }
+    const MissingRowCase &c = GetParam();
+    h.exec(QLatin1String(c.breakIt));
+    const auto before = h.dump();
+    const Ferbo::TRemovalResult result = remove(c.journalNo);
+    EXPECT_EQ(result.Outcome, TRemovalOutcome::Failed);
+    EXPECT_EQ(result.StepCode, QLatin1String(c.step));
+    EXPECT_EQ(result.Message, Ferbo::RemovalStepMessage(QLatin1String(c.step)));
+    EXPECT_EQ(JournalHerd::diff(before, h.dump()), QStringList());
+    EXPECT_FALSE(SqliteDb::inTransaction(inst.herd()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RemovalMissingRow,
+                         ::testing::Values(MissingRowCase{"DELETE FROM yr_harst WHERE idonr = 301", 4, "Borttag-050"},
+                                           MissingRowCase{"DELETE FROM yr_harst WHERE idonr = 401", 7, "Borttag-110"},
+                                           MissingRowCase{"DELETE FROM yr_kalvning WHERE idkoera = 602", 11, "Borttag-140"},
+                                           MissingRowCase{"DELETE FROM yr_harst WHERE idonr = 602", 11, "Borttag-150"},
+                                           MissingRowCase{"DELETE FROM yr_harst WHERE idonr = 104", 14, "Borttag-170"},
+                                           MissingRowCase{"DELETE FROM yr_harst WHERE idonr = 101", 10, "Borttag-160"}));
+
+TEST_F(Removal, UnknownRegistrationGivesItsStep)
+{
     EXPECT_EQ(remove(99).StepCode, QStringLiteral("Borttag-009"));
     EXPECT_EQ(Ferbo::RemovalStepMessage(QStringLiteral("Borttag-040")),
               QStringLiteral("Fel har uppstått vid uppdatering. Programläge \"Borttag-040\". Kontakta Kundsupport och "
                              "försök beskriva så noga som möjligt det du gjorde omedelbart innan felet uppstod!"));
 }
 
-TEST_F(Removal, InsideTheCallersTransactionOnlyItsOwnStepsAreUndone)
+// A removal is its own transaction, committed when it is done; inside a transaction that
+// someone else left open it is refused, so that no later rollback can take back a removal
+// the farmer was told was done.
+TEST_F(Removal, RunsInATransactionOfItsOwn)
 {
     QSqlDatabase herd = inst.herd();
     SqliteDb::beginImmediate(herd);
     h.exec(QStringLiteral("UPDATE yr_levppn SET namn = 'Ny gård'"));
-    h.exec(QStringLiteral("DELETE FROM yr_harst WHERE idonr = 301"));
-    EXPECT_EQ(remove(j.utg301).StepCode, QStringLiteral("Borttag-050"));
-    ASSERT_TRUE(SqliteDb::inTransaction(herd));
-    EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT namn FROM yr_levppn")).toString(), QStringLiteral("Ny gård"));
-    EXPECT_EQ(SqliteDb::selectValue(herd, QStringLiteral("SELECT COUNT(*) FROM yr_vagning WHERE idonr = 301")).toInt(), 1);
-    SqliteDb::commit(herd);
+    const auto before = h.dump();
+    const Ferbo::TRemovalResult refused = remove(j.utg301);
+    EXPECT_EQ(refused.Outcome, TRemovalOutcome::Refused);
+    EXPECT_EQ(refused.Message, Ferbo::RemovalBusyMessage());
+    EXPECT_EQ(JournalHerd::diff(before, h.dump()), QStringList());
+    ASSERT_TRUE(SqliteDb::inTransaction(herd)); // the other work is left as it was
+    SqliteDb::rollback(herd);
+
+    EXPECT_EQ(remove(j.utg301).Outcome, TRemovalOutcome::Removed);
+    EXPECT_FALSE(SqliteDb::inTransaction(herd));
 }
 
 TEST_F(Removal, DisplayOfEachCategory)

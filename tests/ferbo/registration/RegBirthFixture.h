@@ -52,6 +52,9 @@ protected:
         form->resize(1400, 1000);
         form->show();
         QApplication::setActiveWindow(form);
+        // The tests' own code lists in place of the ones the installation brings.
+        for (const char *table : {"yr_ras", "yr_floss", "yr_kalvanv"})
+            SqliteDb::exec(common(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
         SqliteDb::exec(common(), QStringLiteral("INSERT INTO yr_ras (idras, betextl, betextk, kdaktiv) VALUES "
                                                 "(5, 'Svensk röd', 'SRB', 1), (6, 'Holstein', 'SLB', 1)"));
         SqliteDb::exec(common(), QStringLiteral("INSERT INTO yr_floss (idkod, betextl, betextk, kdaktiv, kdkastning, "

@@ -9,7 +9,9 @@
 #include "RegTrace.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace FerboTest;
@@ -149,6 +151,26 @@ TEST_F(RegGroup, BarnNumberTypedInThePurchaseGrid)
     typeInCell(QStringLiteral("0"), Ferbo::TGrpDjurModel::ColKvKalv);
     EXPECT_EQ(rows(QStringLiteral("SELECT kvkalv FROM yr_grpdjur")).value(0), QStringLiteral("0"));
     EXPECT_EQ(gridColumn(Ferbo::TGrpDjurModel::ColBeDjurTyp).value(0), QStringLiteral("Kviga"));
+}
+
+// The member grid shows each identity and heading whole, every column in sight.
+TEST_F(RegGroup, MemberGridShowsIdentitiesWhole)
+{
+    group(1, QStringLiteral("Tillbaka"));
+    // A member bought from a herd with a six-digit number, its ear number four digits.
+    animal(QStringLiteral("SE"), 222333, 5000, 2, 2020, 7, QStringLiteral("U"));
+    exec(QStringLiteral("INSERT INTO yr_grpdjur (idgrpnr, idfor, idbes, idonr, kdkoen, idfaar, idbonr, kddjurtyp, kvkalv) "
+                        "VALUES (1, 'SE', 222333, 5000, 2, 2020, 7, 0, 12)"));
+    form->resize(1366, 700);
+    chooseGroup(Ferbo::jcInk, 1);
+    QApplication::processEvents();
+    QTableView *grid = dlg->GrpDjurGrid;
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << grid->width();
+    const QString identity = gridColumn(Ferbo::TGrpDjurModel::ColIdDjur).value(0);
+    ASSERT_TRUE(identity.startsWith(QStringLiteral("SE-222333-5000-"))) << identity.toStdString();
+    EXPECT_GT(grid->columnWidth(Ferbo::TGrpDjurModel::ColIdDjur), grid->fontMetrics().horizontalAdvance(identity));
+    const QFontMetrics heading = grid->horizontalHeader()->fontMetrics();
+    EXPECT_GT(grid->columnWidth(Ferbo::TGrpDjurModel::ColKvKalv), heading.horizontalAdvance(QStringLiteral("Kalvn nr")));
 }
 
 // A purchase group where one member lacks a birth date: that member is red and skipped,

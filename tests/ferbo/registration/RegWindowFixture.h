@@ -59,6 +59,13 @@ protected:
         form->resize(1400, 1000);
         form->show();
         QApplication::setActiveWindow(form);
+        if (shippedCodeLists) {
+            boxes.clear();
+            return;
+        }
+        // The tests' own code lists in place of the ones the installation brings.
+        for (const char *table : {"yr_ras", "yr_utgorsak", "yr_utgbiorsak"})
+            SqliteDb::exec(common(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
         SqliteDb::exec(common(), QStringLiteral("INSERT INTO yr_ras (idras, betextl, betextk, kdaktiv) VALUES "
                                                 "(5, 'Svensk röd', 'SRB', 1), (6, 'Svensk låglands', 'SLB', 1), "
                                                 "(99, 'Korsning', 'KRS', 1)"));
@@ -157,11 +164,31 @@ protected:
         return hand;
     }
 
+    // Tests of a new installation work on the code lists it brings.
+    bool shippedCodeLists = false;
     TestSupport::MessageBoxRecorder boxes;
     std::unique_ptr<Ferbo::TFerboProgram> program;
     Ferbo::TMainForm *form = nullptr;
     Ferbo::TRegistreringDlg *dlg = nullptr;
     std::optional<FerboTest::OwnProgramFolders> m_folders;
+};
+
+// The registration window of a new installation, with the code lists it brings, the herd's
+// number series set, the father note off, and cow 7 (Jersey, last calved 2023-03-01) in
+// the herd since her purchase.
+class NewInstallationWindow : public RegWindow {
+protected:
+    NewInstallationWindow() { shippedCodeLists = true; }
+    void SetUp() override
+    {
+        RegWindow::SetUp();
+        exec(QStringLiteral("UPDATE yr_besjourn SET idsonrt = 100, idsonrk = 200, kdsonr = 0"));
+        form->Globals().WriteIniBool(QStringLiteral("Registrera"), QStringLiteral("VisaFaderSaknasDlg"), false);
+        animal(QStringLiteral("SE"), 12345, 7, 2, 2019, 7, QStringLiteral("A"),
+               QStringLiteral(", DAFOED, DASENKALVN, KVKALV, KDRASD2, BEDJUR"),
+               {QStringLiteral("2019-03-01"), QStringLiteral("2023-03-01"), 2, 2, QStringLiteral("Rosa")});
+        journal(QStringLiteral("INK"), QStringLiteral("SE"), 12345, 7, 2, 2019, QStringLiteral("2020-01-01"), 7);
+    }
 };
 
 } // namespace FerboTest

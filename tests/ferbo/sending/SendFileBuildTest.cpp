@@ -80,6 +80,30 @@ TEST_F(SendFileBuild, HerdInRecordingScheme)
     expectGolden(QStringLiteral("recording.txt"), herd.buildFile(2));
 }
 
+// A heifer bought, sold and bought back within one sending: each purchase is reported with
+// its own date, not with the register's latest entry date.
+TEST_F(SendFileBuild, EachPurchaseOfABoughtBackHeiferHasItsOwnDate)
+{
+    herd.setRecording(true);
+    herd.insert(QStringLiteral("yr_harst"), {{"IDFOR", "SE"}, {"IDBES", 33333}, {"IDONR", 44}, {"KDKOEN", 2}, {"IDFAAR", 2024},
+                                             {"IDBONR", 44}, {"DAFOED", "2024-04-01"}, {"DAINGANG", "2026-03-18"},
+                                             {"KDAKTIV", "A"}});
+    const struct { int hand; const char *category, *side, *date; } entries[] = {
+        {31, "INK", "+", "2026-03-02"}, {32, "UTG", "-", "2026-03-09"}, {33, "INK", "+", "2026-03-18"}};
+    for (const auto &e : entries) {
+        herd.insert(QStringLiteral("yr_journal"),
+                    {{"IDNRHAND", e.hand}, {"KDKATJ", e.category}, {"IDSIDA", e.side}, {"IDFOR", "SE"}, {"IDBES", 33333},
+                     {"IDONR", 44}, {"KDKOEN", 2}, {"IDFAAR", 2024}, {"IDBONR", 44}, {"DAHAND", e.date},
+                     {"IDBESML", 33333}, {"IDKONTSIFF", 5}, {"IDINRAPP", "Anna"}});
+        herd.queue(3, e.category[0] == 'I' ? "IN" : "UT", "SE", 33333, 44, 2, 2024, e.date, e.hand);
+    }
+    const QStringList lines = QString::fromLatin1(herd.buildFile(3)).split(QStringLiteral("\r\n"));
+    QStringList entryDates;
+    for (const QString &line : lines)
+        if (line.startsWith(u'D')) entryDates << line.mid(15, 8);
+    EXPECT_EQ(entryDates, (QStringList{QStringLiteral("20260302"), QStringLiteral("20260318")}));
+}
+
 // A test milking is written once, with its own header, and the drying off follows it.
 TEST_F(SendFileBuild, TestMilkingGroupThenDryingOff)
 {

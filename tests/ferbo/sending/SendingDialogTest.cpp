@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QProcess>
@@ -64,6 +66,17 @@ protected:
         return dialog;
     }
     void exportOnce(TSandGrDlg &dialog) { QTest::mouseClick(dialog.bbnExport, Qt::LeftButton); }
+    // The previous sending chosen made anew as an export file, its stored text overwritten.
+    void rebuildAsExportFile(TSandGrDlg &dialog)
+    {
+        dialog.rbNew->click();
+        dialog.cboMetod->setCurrentIndex(smExportFile);
+        boxes.clear();
+        boxes.answer(Host::IdYes); // "Exportfil finns redan!"
+        exportOnce(dialog);
+        EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan!\rFår den skrivas över?"),
+                                              QStringLiteral("Exportfil har skapats!")}));
+    }
     QVariant value(const QString &sql, const QVariantList &values = {})
     {
         return SqliteDb::selectValue(herd.herd(), sql, values);
@@ -168,7 +181,11 @@ TEST_F(SendingDialog, CancelledOrUnconfirmedSendingLeavesNothing)
     boxes.clear();
     boxes.answer(Host::IdNo);
     exportOnce(*dialog);
-    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Lyckades sändningen?")}));
+    // No: nothing is recorded, and the farmer is told so.
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Lyckades sändningen?"),
+                                          QStringLiteral("Sändningen har inte registrerats som sänd. Posterna finns kvar "
+                                                         "och kan sändas igen.")}));
+    EXPECT_EQ(boxes.shown().last().flags & 0xF0, Host::MbIconInformation);
     EXPECT_EQ(HerdTest::dump(herd.herd()), before);
     EXPECT_EQ(sendFiles(), QStringList());
 
@@ -241,15 +258,31 @@ TEST_F(SendingDialog, WebPageAndLinks)
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Lyckades sändningen?")}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE KDSANDOK = 1")).toInt(), 4);
 
-    // An address that is no web address opens nothing, by the link or by the method.
+    // An address that is no web address opens nothing, by the link or by the method, and
+    // with no page opened there is no sending to ask about.
     herd.globals->WebVorkURL = QStringLiteral("file:///usr/bin/xterm");
     dialog->UpdateControls();
     dialog->UrlMailToClick(dialog->lblWebsite);
     dialog->rbPrevious->click();
-    boxes.answer(Host::IdNo);
+    boxes.clear();
     exportOnce(*dialog);
+    EXPECT_TRUE(boxes.texts().value(0).startsWith(QStringLiteral("Ingen webbläsare kunde öppnas med adressen file:")))
+        << boxes.texts().join(u'|').toStdString();
+    EXPECT_FALSE(boxes.texts().contains(QStringLiteral("Lyckades sändningen?")));
+
+    // No browser on the computer: the same, and the sending stays unconfirmed.
+    herd.globals->WebVorkURL = QStringLiteral("kund.tornlid.se/portal");
+    SetWebPageOpener([&opened](const QUrl &url) {
+        opened << url;
+        return false;
+    });
+    herd.exec(herd.herd(), QStringLiteral("UPDATE yr_sandcdb SET KDSANDOK = 0"));
+    boxes.clear();
+    exportOnce(*dialog);
+    EXPECT_FALSE(boxes.texts().contains(QStringLiteral("Lyckades sändningen?")));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_sandcdb WHERE KDSANDOK = 1")).toInt(), 0);
     SetWebPageOpener(previous);
-    ASSERT_EQ(opened.size(), 3);
+    ASSERT_EQ(opened.size(), 4);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://kund.tornlid.se/portal")));
     EXPECT_EQ(opened[1], QUrl(QStringLiteral("mailto:support@tornlid.se")));
     EXPECT_EQ(opened[2], QUrl(QStringLiteral("http://kund.tornlid.se/portal")));
@@ -301,13 +334,7 @@ TEST_F(SendingDialog, RebuiltPreviousSending)
                                           QStringLiteral("Inga poster har skapats!")}));
     EXPECT_EQ(sendFiles(), QStringList());
 
-    dialog->rbNew->click();
-    dialog->cboMetod->setCurrentIndex(smExportFile);
-    boxes.clear();
-    boxes.answer(Host::IdYes); // "Exportfil finns redan!"
-    exportOnce(*dialog);
-    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Exportfil finns redan!\rFår den skrivas över?"),
-                                          QStringLiteral("Exportfil har skapats!")}));
+    rebuildAsExportFile(*dialog);
     const QString rebuilt = herd.globals->SendingFileText(1);
     EXPECT_TRUE(rebuilt.contains(QStringLiteral("B1 10005432102022")));  // the purchase, sent already
     EXPECT_FALSE(rebuilt.contains(QStringLiteral("B1 2000123450303"))); // the departure, undone
@@ -327,6 +354,51 @@ TEST_F(SendingDialog, RebuiltPreviousSending)
     exportOnce(*dialog);
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Inga poster har skapats!")}));
     EXPECT_EQ(sendFiles(), QStringList());
+}
+
+// A new herd's first sending has number 0: it can be sent again and made anew like any other.
+TEST_F(SendingDialog, TheFirstSendingCanBeSentAgainAndRebuilt)
+{
+    herd.exec(herd.herd(), QStringLiteral("UPDATE yr_besjourn SET IDSANDNR = 0"));
+    herd.queue(0, "IN", "SE", 54321, 202, 2, 2021, "2026-03-02", 1);
+    auto dialog = open(smExportFile);
+    exportOnce(*dialog);
+    ASSERT_EQ(sendingNo(), 1);
+
+    dialog->rbPrevious->click();
+    ASSERT_EQ(dialog->SelectedSending(), 0);
+    dialog->rbExisting->click();
+    dialog->cboMetod->setCurrentIndex(smPath);
+    const QString target = m_send.filePath(QStringLiteral("forsta.txt"));
+    answerFileDialog(target);
+    boxes.clear();
+    boxes.answer(Host::IdYes); // "Lyckades sändningen?"
+    exportOnce(*dialog);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Lyckades sändningen?")}));
+    EXPECT_TRUE(TestSupport::readFile(target).contains("B1 10005432102022"));
+
+    rebuildAsExportFile(*dialog);
+    EXPECT_EQ(sendingNo(), 1);
+}
+
+// The grid of previous sendings shows every column and heading whole.
+TEST_F(SendingDialog, PreviousSendingsShowEveryColumnWhole)
+{
+    queueCurrent();
+    auto dialog = open(smExportFile);
+    exportOnce(*dialog);
+    QTest::mouseClick(dialog->rbPrevious, Qt::LeftButton, {}, QPoint(6, dialog->rbPrevious->height() / 2));
+    QApplication::processEvents();
+    QTableView *grid = dialog->wwDBGrid1;
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << grid->width();
+    const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QString heading = grid->model()->headerData(column, Qt::Horizontal).toString();
+        const QString value = grid->model()->index(0, column).data().toString();
+        EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(heading)) << heading.toStdString();
+        EXPECT_GT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+    }
 }
 
 // The body-condition rows that a rebuilt sending wrote go; a later one not yet sent stays.
@@ -443,6 +515,7 @@ TEST_F(DirectSending, MissingSettingsAreAskedFor)
     exportOnce(*dialog);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Inställningar saknas!"));
+    EXPECT_EQ(boxes.shown().last().flags, Host::MbOk | Host::MbIconInformation); // only OK: no question
     EXPECT_EQ(sendingNo(), 1);
     EXPECT_TRUE(m_server.requests.isEmpty());
 

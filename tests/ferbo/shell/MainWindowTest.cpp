@@ -8,12 +8,15 @@
 #include "HerdDatabases.h"
 #include "IniFile.h"
 #include "MainChildForm.h"
+#include "Bespick.h"
 #include "Besupp.h"
 #include "Nybes.h"
 #include "ProgramStartup.h"
 #include "PCntrDlg.h"
 #include "Sandgr.h"
 #include "SourceTree.h"
+#include "DbDef.h"
+#include "SqliteDb.h"
 #include "TavoDef.h"
 #include "SysHelpers.h"
 #include "TavoMsgh.h"
@@ -35,6 +38,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -286,6 +290,58 @@ TEST_F(FerboProgramFixture, FirstActivationOpensTheSharedHerd)
     EXPECT_EQ(IniFile(program->Globals()->IniFileName()).ReadString(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), QString()),
               QStringLiteral("22222"));
     EXPECT_TRUE(item("RegGrpItem")->isEnabled());
+}
+
+// The herd last worked in has a damaged database: the first activation does not take it
+// for open; the choice of herds comes, and choosing the herd names the damage.
+TEST_F(FerboProgramFixture, FirstActivationWithADamagedHerdNamesTheDamage)
+{
+    start();
+    TDbGlobals &db = *program->Startup().Db();
+    db.CloseHerdDb();
+    {
+        QFile file(SqliteDb::filePath(db.DatabaseFolder(), QStringLiteral("SE012345")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    IniFile(m_data.filePath(QStringLiteral("tavo.ini"))).WriteString(QStringLiteral("Aktuell"), QStringLiteral("Besättning"),
+                                                                      QStringLiteral("12345"));
+    int picks = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *pick = qobject_cast<TBesPickDlg *>(w); pick && pick->isVisible() && pick->result() == 0) {
+                ++picks;
+                QTest::mouseClick(pick->Buttons.OKBtn, Qt::LeftButton);
+            }
+    });
+    user.start(20);
+    form->FormActivate();
+    user.stop();
+    EXPECT_EQ(picks, 1);
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Databasen för besättning SE-012345 är skadad")))
+        << boxes.texts().first().toStdString();
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("säkerhetskopia"))) << boxes.texts().first().toStdString();
+    EXPECT_FALSE(db.HerdDbConnected());
+}
+
+// A window size kept in ferbo.ini from a larger screen: the window opens inside this one.
+TEST_F(FerboProgramFixture, StoredSizeLargerThanTheScreenIsNotUsed)
+{
+    start();
+    IniFile ini(program->Globals()->IniFileName());
+    ini.WriteBool(QStringLiteral("Ferbo"), QStringLiteral("Maximized"), false);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Left"), 200);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Top"), 100);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Width"), 2600);
+    ini.WriteInteger(QStringLiteral("Ferbo"), QStringLiteral("Height"), 1215);
+    IniFile(m_data.filePath(QStringLiteral("tavo.ini"))).WriteString(QStringLiteral("Aktuell"), QStringLiteral("Besättning"),
+                                                                      QStringLiteral("12345"));
+    form->FormActivate();
+    QApplication::processEvents();
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form->frameGeometry()));
+    EXPECT_GT(form->height(), 600);
 }
 
 TEST_F(FerboProgramFixture, StatusLineBlinksFiveTicksAndHintsWait)

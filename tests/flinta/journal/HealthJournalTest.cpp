@@ -207,6 +207,8 @@ protected:
         form = &startWithHerd();
         herd(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED, KVKALV)"
                             " VALUES ('SE', 123456, 301, 2, 20, 31, 'A', '2020-01-01', 1)"));
+        // The test's own diagnoses in place of the ones the installation brings.
+        SqliteDb::exec(startup->Db()->CommonConnection(), QStringLiteral("DELETE FROM yr_koddiag"));
         SqliteDb::exec(startup->Db()->CommonConnection(),
                        QStringLiteral("INSERT INTO yr_koddiag (IDDIAGNOS, IDDIAGKOD, ZTEXTDIAGN, KDAKTIV) VALUES"
                                       " (1, 'MAST', 'Mastit', 1), (2, 'OLD', 'Gammal diagnos', 0)"));

@@ -227,6 +227,8 @@ protected:
     TMainForm &start()
     {
         return startWithHerd([this] {
+            // The test's own breeds in place of the ones the installation brings.
+            SqliteDb::exec(startup->Db()->CommonConnection(), QStringLiteral("DELETE FROM yr_ras"));
             SqliteDb::exec(startup->Db()->CommonConnection(),
                            QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK, KDAKTIV) VALUES"
                                           " (1, 'Svensk röd och vit', 'SRB', 1), (2, 'Holstein', 'SLB', 1)"));
