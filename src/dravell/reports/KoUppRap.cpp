@@ -122,9 +122,7 @@ void TKoUppRappForm::PrintListHeading(ReportCanvas &canvas)
 {
     if (!m_laidOut) {
         m_laidOut = true;
-        m_criteria = ListCriteriaText(m_group, m_report, m_options);
-        if (m_criteria.endsWith(u','))
-            m_criteria.chop(1);
+        m_criteria = ListCriteriaLine(m_group, m_report, m_options);
         if (testMilking()) {
             const QDate previous = Globals ? GetPreviousTestDate(Globals->Db().HerdConnection()) : QDate();
             m_testDates = QStringLiteral("Senaste provning ") + DateToShortText(m_latestTestDate)

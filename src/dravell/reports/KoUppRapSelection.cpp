@@ -186,4 +186,12 @@ QString ListCriteriaText(int group, int report, const TListOptions &o)
     return text;
 }
 
+QString ListCriteriaLine(int group, int report, const TListOptions &options)
+{
+    QString line = ListCriteriaText(group, report, options);
+    if (line.endsWith(u','))
+        line.chop(1);
+    return line;
+}
+
 } // namespace Dravell

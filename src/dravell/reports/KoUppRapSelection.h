@@ -42,6 +42,8 @@ bool IsYoungStockSelected(int report, const TReportAnimal &animal, const TSelect
 // The criteria text of a report ("Djurkategorier: ..." or the age windows); empty when
 // there is none.
 QString ListCriteriaText(int group, int report, const TListOptions &options);
+// The same as the heading prints it: without a final ",".
+QString ListCriteriaLine(int group, int report, const TListOptions &options);
 // Appends ", " when the text is not blank, then "name: from - to unit" with the bounds
 // that are set.
 void AppendCriteriaRange(QString &text, const QString &name, const QString &unit, const std::optional<int> &from,

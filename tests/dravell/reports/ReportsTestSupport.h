@@ -132,6 +132,8 @@ public:
                          bool needsPlan = false)
         : m_group(group), m_report(report)
     {
+        if (const TReportFormEntry *builtIn = FindReportForm(group, report))
+            m_previous = *builtIn;
         TReportFormEntry entry;
         entry.LoadColumns = true;
         entry.NeedsOccupancyPlan = needsPlan;
@@ -144,7 +146,8 @@ public:
         };
         RegisterReportForm(group, report, std::move(entry));
     }
-    ~TestFormRegistration() { UnregisterReportForm(m_group, m_report); }
+    // The report's own form comes back.
+    ~TestFormRegistration() { RegisterReportForm(m_group, m_report, m_previous); }
     TestFormRegistration(const TestFormRegistration &) = delete;
     TestFormRegistration &operator=(const TestFormRegistration &) = delete;
 
@@ -152,4 +155,5 @@ public:
 
 private:
     int m_group, m_report;
+    TReportFormEntry m_previous;
 };
