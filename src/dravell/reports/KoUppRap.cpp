@@ -254,8 +254,9 @@ TRowOutcome TKoUppRappForm::printAnimal(ReportCanvas &canvas, int index, int blo
         const quint8 style = m_columns->CellStyle(number, animal);
         used |= style;
         m_styles.push_back(style);
+        // A row entered by hand is italic to its last part.
         for (int part = 1; part < m_columns->PartCount(number); ++part)
-            m_styles.push_back(0);
+            m_styles.push_back(style & csItalic);
         // The first column again in front of a later block adds nothing to the sums.
         TColumnSums *sums = block > 1 && i == 0 ? nullptr : &m_sums;
         m_columns->AppendCellValue(number, data, row, sums, marked);

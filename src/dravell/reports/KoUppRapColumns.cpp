@@ -561,7 +561,9 @@ void TCowListColumns::AppendCellValue(int number, const TCowRowData &data, QStri
         if (!value)
             break;
         cell = testText(*value, e->Format);
-        if (sums && e->Summed != TSummed::None) {
+        // Only counted tests are summed, so that the sums agree with the counts and
+        // milk the means are taken over.
+        if (sums && e->Summed != TSummed::None && testRow && IsCountedTest(*testRow, a)) {
             const double milk = Num(testRow ? testRow->VIKGMJK : TNumber());
             sums->S[size_t(number)] += e->Summed == TSummed::Value ? *value : milk * *value;
             if (e->Field == TTestField::Urea)
