@@ -196,7 +196,7 @@ protected:
                 {"DAFOED", "2020-09-19"}, {"DAKALV", "2023-08-15"}, {"DAINSBET", "2023-11-20"}, {"ANINSBET", 1},
                 {"KDDRSTAT", 2}, {"VIKGMJK", 20.5}});
         animal({{"IDFODID", id(14, 2015, 2)}, {"IDBONR", 14}, {"PTSNR", 14}, {"IDDJGRP", 2}, {"ANLAKT", 6},
-                {"DAFOED", "2015-04-04"}, {"DAKALV", "2023-05-05"}, {"DAINSBET", "2023-08-08"}, {"ANINSBET", 1},
+                {"DAFOED", "2015-04-04"}, {"DAKALV", "2023-05-05"}, {"DAINSBET", "2023-06-20"}, {"ANINSBET", 1},
                 {"KDDRSTAT", 4}, {"VIKGMJK", 12.0}});
         animal({{"IDFODID", id(15, 2023, 1)}, {"IDBONR", 15}, {"PTSNR", 50}, {"IDDJGRP", 6}, {"ANLAKT", 0},
                 {"DAFOED", "2023-03-01"}, {"KDUD", 1}, {"KDANV", 2}});
