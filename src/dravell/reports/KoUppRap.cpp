@@ -59,7 +59,7 @@ bool TKoUppRappForm::SidanArFull() const { return m_canvas && m_canvas->linesLef
 
 bool TKoUppRappForm::PrintRow(const QString &text, int groupCounter)
 {
-    TReportFormFrame::PrintRow(*m_canvas, text, m_styles, 4, groupCounter);
+    TReportFormFrame::PrintRow(*m_canvas, text, m_row.Styles, 4, groupCounter);
     return true;
 }
 
@@ -244,26 +244,19 @@ TRowOutcome TKoUppRappForm::printAnimal(ReportCanvas &canvas, int index, int blo
         data.Year = FindRow(m_year, animal.IDFODID);
     }
 
-    QString row;
-    m_styles.assign(1, 0);
-    bool marked = false;
-    const std::vector<int> positions = m_blocks.Positions(block);
-    quint8 used = 0;
-    for (size_t i = 0; i < positions.size(); ++i) {
-        const int number = Source().ChosenColumn(positions[i] - 1);
+    m_row.Clear();
+    for (int position : m_blocks.Positions(block)) {
+        const int number = Source().ChosenColumn(position - 1);
         const quint8 style = m_columns->CellStyle(number, animal);
-        used |= style;
-        m_styles.push_back(style);
         // A row entered by hand is italic to its last part.
-        for (int part = 1; part < m_columns->PartCount(number); ++part)
-            m_styles.push_back(style & csItalic);
+        m_row.AddStyles(style, m_columns->PartCount(number), style & csItalic);
         // The first column again in front of a later block adds nothing to the sums.
-        TColumnSums *sums = block > 1 && i == 0 ? nullptr : &m_sums;
-        m_columns->AppendCellValue(number, data, row, sums, marked);
+        TColumnSums *sums = block > 1 && position == 1 ? nullptr : &m_sums;
+        m_columns->AppendCellValue(number, data, m_row.Text, sums, m_row.Marked);
     }
-    PrintRow(row, m_groups.Counter);
+    PrintRow(m_row.Text, m_groups.Counter);
     // The marks belong to the page the row stands on.
-    RaiseLegendFlags(used, marked);
+    RaiseLegendFlags(m_row.Used, m_row.Marked);
     m_groups.Step();
 
     if (Source().GetMemoRow() && !animal.MEMO.trimmed().isEmpty()) {
@@ -298,7 +291,7 @@ void TKoUppRappForm::printSummaryRows(ReportCanvas &canvas, int block)
     }
     if (!anyRule)
         return;
-    m_styles.assign(m_styles.size(), 0);
+    m_row.Clear();
     if (SidanArFull())
         canvas.newPage();
     SetReportFont(canvas, NormalFont);

@@ -85,7 +85,7 @@ private:
 
     TRowGroups m_groups;
     bool m_newPageMark = false;
-    std::vector<quint8> m_styles;
+    TRowCells m_row;
     TColumnSums m_sums;
     TTestCounts m_counts;
     int m_printed = 0, m_heifers = 0, m_nurseCows = 0;

@@ -102,14 +102,6 @@ const TEntry MasterColumns[] = {
     {"Kvällsmjölk", {"Kvälls", "mjölk"}, "", 16, R, TCowValue::Empty},
 };
 
-// The second part of "Brunstcykel": the number of the running cycle.
-const TColumnPart &cycleNumberPart()
-{
-    static const TColumnPart part{{QStringLiteral("Brunstcykel"), QStringLiteral("nr"), QString()},
-                                  QStringLiteral("99"), -1, R};
-    return part;
-}
-
 // "Ålder" by group: years, months and days in the cow lists, months and days for young stock.
 const TEntry AgeOfCows{"Ålder", {"Ålder", "år/mån/d"}, "99/99/99", Measured, R, TCowValue::Age};
 const TEntry AgeOfYoungStock{"Ålder", {"Ålder", "mån/d"}, "9999/99", Measured, R, TCowValue::Age};
@@ -208,8 +200,6 @@ const TEntry *entryOfCaption(int group, int report, const QString &caption)
 
 QString text(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 
-// A number as the database field prints it: empty for null.
-QString fieldText(const TNumber &n) { return n ? SwedishFormat::NumberTrimmed(*n, 10) : QString(); }
 // A whole number, 0 printed.
 QString shownWithZero(const TNumber &n) { return n ? QString::number(Int(n)) : QString(); }
 // A whole number, 0 left empty.
@@ -282,6 +272,23 @@ QString optionalText(const TValfriSlot &slot, const QString &stored)
 
 // ---- Value rules ----------------------------------------------------------------------------
 
+const TColumnPart &CycleNumberPart()
+{
+    static const TColumnPart part{{QStringLiteral("Brunstcykel"), QStringLiteral("nr"), QString()},
+                                  QStringLiteral("99"), -1, R};
+    return part;
+}
+
+QString BodyConditionText(const TNumber &score)
+{
+    return Num(score) > 0 ? SwedishFormat::Number(*score, 2) : QString();
+}
+
+QString CalvingNumberText(const TReportAnimal &animal)
+{
+    return Int(animal.ANLAKT) != 0 ? NumberText(animal.ANLAKT) : QStringLiteral("kv");
+}
+
 QDate ExpectedCalvingOf(const TReportAnimal &animal, const TIndDataDM *indData, const QDate &today, QDate *usedService)
 {
     TCalvingBasis basis;
@@ -344,11 +351,11 @@ bool IsServiceStruckOut(const TReportAnimal &animal)
 QString SireText(const TReportAnimal::TSire &sire)
 {
     if (Num(sire.IDSTAM) >= 1) {
-        const QString breed = sire.KDRAS1 ? fieldText(sire.KDRAS1) + u'/' + fieldText(sire.KDRAS2) : fieldText(sire.KDRAS2);
-        return breed + u'-' + fieldText(sire.IDSTAM);
+        const QString breed = sire.KDRAS1 ? NumberText(sire.KDRAS1) + u'/' + NumberText(sire.KDRAS2) : NumberText(sire.KDRAS2);
+        return breed + u'-' + NumberText(sire.IDSTAM);
     }
     if (Num(sire.IDTJC) >= 1)
-        return fieldText(sire.IDTJC) + u'-' + fieldText(sire.IDKODNR);
+        return NumberText(sire.IDTJC) + u'-' + NumberText(sire.IDKODNR);
     if (Num(sire.IDBES) > 0) {
         try {
             return FormatSeId(Int(sire.IDFOR), Int(sire.IDBES), Int(sire.IDONR), true);
@@ -376,7 +383,7 @@ QString AgeText(const TReportAnimal &animal, const QDate &today)
 
 QString AnimalLabelText(const TReportAnimal &animal)
 {
-    return AnimalMarks(animal.KDAMKO, animal.KDUTSLAG) + u' ' + fieldText(animal.IDBONR);
+    return AnimalMarks(animal.KDAMKO, animal.KDUTSLAG) + u' ' + NumberText(animal.IDBONR);
 }
 
 bool IsCountedTest(const TTestRow &row, const TReportAnimal &animal)
@@ -458,7 +465,7 @@ TColumnSpec TCowListColumns::DefineColumn(int number) const
     part.FixedWidth = e->FixedWidth;
     part.Justify = e->Justify;
     if (e->Value == TCowValue::HeatCycle) {
-        spec.Parts[1] = cycleNumberPart();
+        spec.Parts[1] = CycleNumberPart();
         spec.PartCount = 2;
     }
     return spec;
@@ -482,7 +489,7 @@ void TCowListColumns::AppendCellValue(int number, const TCowRowData &data, QStri
     switch (e->Value) {
     case TCowValue::Label:
         if (m_group == rgCowLists && m_report == 3) {
-            cell = fieldText(a.IDBONR);
+            cell = NumberText(a.IDBONR);
         } else {
             cell = AnimalLabelText(a);
             marked = marked || a.KDAMKO || a.KDUTSLAG;
@@ -492,19 +499,16 @@ void TCowListColumns::AppendCellValue(int number, const TCowRowData &data, QStri
     case TCowValue::GroupNo: cell = zeroLeftEmpty(a.IDDJGRP); break;
     case TCowValue::Breed: cell = RasCrossText(Int(a.KDRAS1), Int(a.KDRAS2)); break;
     case TCowValue::LiveWeight: cell = shownWithZero(a.VILEVVIKT); break;
-    case TCowValue::BodyCondition:
-        if (Num(a.KDHULL) > 0)
-            cell = SwedishFormat::Number(*a.KDHULL, 2);
-        break;
+    case TCowValue::BodyCondition: cell = BodyConditionText(a.KDHULL); break;
     case TCowValue::BodyConditionDate: cell = DateToShortText(a.DAHULL); break;
     case TCowValue::LastCalving: cell = DateToShortText(a.DAKALV); break;
     case TCowValue::DaysAfterCalving:
         if (a.DAKALV.isValid() && a.DAKALV.daysTo(data.Today) > 0)
             cell = QString::number(a.DAKALV.daysTo(data.Today));
         break;
-    case TCowValue::CalvingNo: cell = Int(a.ANLAKT) != 0 ? fieldText(a.ANLAKT) : QStringLiteral("kv"); break;
+    case TCowValue::CalvingNo: cell = CalvingNumberText(a); break;
     case TCowValue::LastService: cell = DateToShortText(a.DAINSBET); break;
-    case TCowValue::ServiceCount: cell = fieldText(a.ANINSBET); break;
+    case TCowValue::ServiceCount: cell = NumberText(a.ANINSBET); break;
     case TCowValue::PregnancyStatus: cell = DrStatusText(Int(a.KDDRSTAT)); break;
     case TCowValue::ExpectedCalving: cell = DateToShortText(ExpectedCalvingOf(a, data.IndData, data.Today)); break;
     case TCowValue::LastHeat: cell = DateToShortText(a.DABRUNST); break;
@@ -515,14 +519,8 @@ void TCowListColumns::AppendCellValue(int number, const TCowRowData &data, QStri
         return;
     }
     case TCowValue::DryOffDate: cell = DateToShortText(a.DASIN); break;
-    case TCowValue::DryTreated:
-        if (a.KDSINBEH)
-            cell = QStringLiteral("Ja");
-        break;
-    case TCowValue::Culled:
-        if (a.KDUTSLAG)
-            cell = QStringLiteral("Ja");
-        break;
+    case TCowValue::DryTreated: cell = YesText(a.KDSINBEH); break;
+    case TCowValue::Culled: cell = YesText(a.KDUTSLAG); break;
     case TCowValue::ExitDate: cell = DateToShortText(a.DAUTG); break;
     case TCowValue::PurchaseDate: cell = DateToShortText(a.DAINK); break;
     case TCowValue::Age: cell = AgeText(a, data.Today); break;

@@ -80,6 +80,14 @@ QString DamText(const TReportAnimal &animal);
 // An animal's age up to its exit date or today: months/days for a heifer, else
 // years/months/days.
 QString AgeText(const TReportAnimal &animal, const QDate &today);
+// The cells both kinds of animal list print alike: the body-condition score (above 0,
+// two decimals), the number of calvings ("kv" for none) and "Ja" for a flag.
+QString BodyConditionText(const TNumber &score);
+QString CalvingNumberText(const TReportAnimal &animal);
+inline QString YesText(bool flag) { return flag ? QStringLiteral("Ja") : QString(); }
+// The second part of "Brunstcykel": the number of the running cycle under the heading
+// that spans both parts.
+const TColumnPart &CycleNumberPart();
 // The animal's label: its marks ("A" nurse cow, "*" marked for culling), a blank and its number.
 QString AnimalLabelText(const TReportAnimal &animal);
 

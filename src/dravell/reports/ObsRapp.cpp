@@ -32,7 +32,7 @@ TObsRappForm::~TObsRappForm() = default;
 
 bool TObsRappForm::PrintRowBredd(const QString &text, int counter, bool &pageBreak)
 {
-    return PrintRowOrBreak(*m_canvas, text, m_styles, counter, pageBreak);
+    return PrintRowOrBreak(*m_canvas, text, m_row.Styles, counter, pageBreak);
 }
 
 void TObsRappForm::PrepareReport(ReportCanvas &canvas)
@@ -329,25 +329,18 @@ TRowOutcome TObsRappForm::printRow(ReportCanvas &canvas, int row, int block)
     data.Today = m_today;
     data.List = m_list;
 
-    QString text;
-    m_styles.assign(1, 0);
-    bool marked = false;
-    quint8 used = 0;
+    m_row.Clear();
     for (int position : m_blocks.Positions(block)) {
         const int number = m_chosen[size_t(position - 1)];
-        const quint8 style = ObsCellStyle(number, *animal);
-        used |= style;
-        m_styles.push_back(style);
-        for (int part = 1; part < ObsColumnPartCount(number); ++part)
-            m_styles.push_back(0);
-        AppendObsCellValue(number, data, text, marked);
+        m_row.AddStyles(ObsCellStyle(number, *animal), ObsColumnPartCount(number), 0);
+        AppendObsCellValue(number, data, m_row.Text, m_row.Marked);
     }
-    if (!PrintRowBredd(text, m_groups.Counter, m_pageBreak)) {
+    if (!PrintRowBredd(m_row.Text, m_groups.Counter, m_pageBreak)) {
         m_groups.Reset();
         return TRowOutcome::Refused;
     }
     // The marks belong to the page the row stands on.
-    RaiseLegendFlags(used, marked);
+    RaiseLegendFlags(m_row.Used, m_row.Marked);
     m_groups.Step();
     if (block == 1)
         ++m_count;

@@ -75,7 +75,7 @@ private:
 
     TRowGroups m_groups;
     bool m_pageBreak = false;
-    std::vector<quint8> m_styles;
+    TRowCells m_row;
     int m_count = 0;
     QHash<int, int> m_listedCounts;
 };

@@ -232,8 +232,6 @@ const TObsColumn *obsColumn(int number, int list)
 }
 
 QString obsText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
-// A number as its field prints it; empty for null.
-QString obsNumber(const TNumber &n) { return n ? SwedishFormat::NumberTrimmed(*n, 10) : QString(); }
 // Days from one date to another when above 0.
 QString positiveDays(qint64 days) { return days > 0 ? QString::number(days) : QString(); }
 
@@ -252,8 +250,7 @@ TColumnSpec DefineObsColumn(int number, int list)
     part.Justify = column->Justify;
     if (column->Value == TObsValue::HeatCycle) {
         spec.PartCount = 2;
-        spec.Parts[1] = {{QStringLiteral("Brunstcykel"), QStringLiteral("nr"), QString()}, QStringLiteral("99"), -1,
-                         ObsRight};
+        spec.Parts[1] = CycleNumberPart();
     }
     return spec;
 }
@@ -278,13 +275,10 @@ void AppendObsCellValue(int number, const TObsRowData &data, QString &row, bool 
         cell = AnimalLabelText(a);
         marked = marked || a.KDAMKO || a.KDUTSLAG;
         break;
-    case TObsValue::PlaceNo: cell = obsNumber(a.PTSNR); break;
-    case TObsValue::BodyCondition:
-        if (Num(a.KDHULL) > 0)
-            cell = SwedishFormat::Number(*a.KDHULL, 2);
-        break;
+    case TObsValue::PlaceNo: cell = NumberText(a.PTSNR); break;
+    case TObsValue::BodyCondition: cell = BodyConditionText(a.KDHULL); break;
     case TObsValue::BodyConditionDate: cell = DateToShortText(a.DAHULL); break;
-    case TObsValue::CalvingNo: cell = Int(a.ANLAKT) != 0 ? obsNumber(a.ANLAKT) : QStringLiteral("kv"); break;
+    case TObsValue::CalvingNo: cell = CalvingNumberText(a); break;
     case TObsValue::LastCalving: cell = DateToShortText(a.DAKALV); break;
     case TObsValue::ExpectedCalving: cell = DateToShortText(d.KALVN); break;
     case TObsValue::DaysToCalving:
@@ -310,10 +304,7 @@ void AppendObsCellValue(int number, const TObsRowData &data, QString &row, bool 
         if (d.SINL.isValid())
             cell = today.daysTo(d.SINL) > 0 ? QString::number(today.daysTo(d.SINL)) : QStringLiteral("Sinlagd?");
         break;
-    case TObsValue::DryTreated:
-        if (a.KDSINBEH)
-            cell = QStringLiteral("Ja");
-        break;
+    case TObsValue::DryTreated: cell = YesText(a.KDSINBEH); break;
     case TObsValue::LastHeat: cell = DateToShortText(a.DABRUNST); break;
     case TObsValue::ProbableHeat:
         // No running cycle (an insemination 99 cycles or more ago) gives no probable heat.
@@ -341,7 +332,7 @@ void AppendObsCellValue(int number, const TObsRowData &data, QString &row, bool 
         if (a.DAINSBET.isValid())
             cell = QString::number(a.DAINSBET.daysTo(today));
         break;
-    case TObsValue::ServiceCount: cell = obsNumber(a.ANINSBET); break;
+    case TObsValue::ServiceCount: cell = NumberText(a.ANINSBET); break;
     case TObsValue::PregnancyStatus: cell = DrStatusText(Int(a.KDDRSTAT)); break;
     case TObsValue::Milk:
         if (test && test->VIKGMJK)
@@ -361,19 +352,19 @@ void AppendObsCellValue(int number, const TObsRowData &data, QString &row, bool 
         break;
     case TObsValue::CellsCorrected:
         if (test)
-            cell = obsNumber(test->ANCELLKORR);
+            cell = NumberText(test->ANCELLKORR);
         break;
     case TObsValue::Cells:
         if (test)
-            cell = obsNumber(test->ANCELL);
+            cell = NumberText(test->ANCELL);
         break;
     case TObsValue::Udder:
         if (test)
-            cell = obsNumber(test->KDJUVKLASS);
+            cell = NumberText(test->KDJUVKLASS);
         break;
     case TObsValue::Ecm:
         if (test)
-            cell = obsNumber(test->VIKGECM);
+            cell = NumberText(test->VIKGECM);
         break;
     case TObsValue::ListDate:
         if (data.List == olFirstService && DateDayNumber(d.FINS) > 1)

@@ -3,12 +3,15 @@
 #include "DataSet.h"
 #include "DataSetSql.h"
 #include "Globals.h"
+#include "SwedishFormat.h"
 
 #include <cmath>
 
 namespace Dravell {
 
 int Int(const TNumber &n) { return n ? int(std::lround(*n)) : 0; }
+
+QString NumberText(const TNumber &n) { return n ? SwedishFormat::NumberTrimmed(*n, 10) : QString(); }
 
 double DateDayNumber(const QDate &date)
 {

@@ -23,6 +23,9 @@ inline double Num(const TNumber &n) { return n.value_or(0.0); }
 // The value as an integer (rounded), 0 for null.
 int Int(const TNumber &n);
 
+// A number as its database field prints: as many decimals as it has, empty for null.
+QString NumberText(const TNumber &n);
+
 // Days since 1899-12-30, the day number dates are compared by; 0 for no date.
 double DateDayNumber(const QDate &date);
 

@@ -94,6 +94,32 @@ void SetColumnTabs(ReportCanvas &canvas, const std::vector<TColumnDef> &defs, in
 // Prints the heading lines (those asked for) each as a line of its own.
 void PrintHeadingLines(ReportCanvas &canvas, const std::array<QString, 3> &lines, int count);
 
+// A row built cell by cell: its text (each cell after a tab), a style byte per printed part
+// (part 0 is the empty text before the first tab), the style bits it used and whether an
+// animal's label in it carries a mark.
+struct TRowCells {
+    QString Text;
+    std::vector<quint8> Styles{0};
+    quint8 Used = 0;
+    bool Marked = false;
+
+    void Clear()
+    {
+        Text.clear();
+        Styles.assign(1, 0);
+        Used = 0;
+        Marked = false;
+    }
+    // The styles of a column of `parts` parts: `style` on its first, `rest` on the others.
+    void AddStyles(quint8 style, int parts, quint8 rest)
+    {
+        Used |= style | rest;
+        Styles.push_back(style);
+        for (int part = 1; part < parts; ++part)
+            Styles.push_back(rest);
+    }
+};
+
 // Rows stand in groups of four: without shading an empty line comes before a row when
 // the counter is above 3. The counter is 0 at the start of a band and steps 1, 2, 3, 4, 1.
 struct TRowGroups {
