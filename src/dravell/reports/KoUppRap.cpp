@@ -346,6 +346,8 @@ void TKoUppRappForm::PrintHerdNotes(ReportCanvas &canvas)
             notes = besvar.value(QStringLiteral("MEMO")).toString();
     }
     SetReportFont(canvas, NormalFont);
+    // The notes stand nearer the edge than the pages' heads.
+    const double headMargin = canvas.marginLeft();
     canvas.setMarginLeft(10);
     const double left = canvas.marginLeft();
     const double right = canvas.pageWidth() - canvas.marginRight();
@@ -358,7 +360,9 @@ void TKoUppRappForm::PrintHerdNotes(ReportCanvas &canvas)
             // its own frame.
             if (canvas.linesLeft() < 1) {
                 canvas.rectangle(left, top, right, canvas.sectionBottom());
+                canvas.setMarginLeft(headMargin);
                 canvas.newPage();
+                canvas.setMarginLeft(left);
                 SetReportFont(canvas, NormalFont);
                 top = canvas.yPos();
             }

@@ -72,11 +72,12 @@ void TObsRappForm::PrintListHeading(ReportCanvas &canvas)
     m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), MaxObsColumns);
     SetColumnTabs(canvas, m_blockColumns.Defs, Source().GetColumnGap(), false);
 
-    SetReportFont(canvas, LargeFont);
+    SetReportFont(canvas, NormalFont);
     if (canvas.linesLeft() < 10) {
         canvas.newPage();
         return;
     }
+    SetReportFont(canvas, LargeFont);
     canvas.printCenter(m_title, canvas.pageWidth() / 2);
     canvas.setYPos(canvas.yPos() + WideSpacing);
 

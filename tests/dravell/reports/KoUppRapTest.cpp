@@ -122,6 +122,27 @@ TEST_F(KoUppRapTest, BesattningensAnteckningarOfAHerdWithoutNotes)
             lines << op.text;
     EXPECT_GE(lines.size(), 2);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Vaccinera kalvarna")));
+
+    // Notes longer than a page go on over the next, each page's part framed, no line below
+    // the printable area.
+    QStringList paragraphs;
+    for (int i = 1; i <= 90; ++i)
+        paragraphs << QStringLiteral("Punkt %1 av de långa anteckningarna.").arg(i);
+    besvar({{"MEMO", paragraphs.join(u'\n')}});
+    const ReportDocument longNotes = print(p);
+    ASSERT_EQ(longNotes.pageCount(), 2);
+    for (const ReportPage &page : longNotes.pages) {
+        int frames = 0;
+        for (const ReportOp &op : page.ops) {
+            frames += op.kind == ReportOp::Rect ? 1 : 0;
+            if (op.kind == ReportOp::Text) {
+                EXPECT_LT(op.y1, 287.0) << op.text.toStdString();
+            }
+        }
+        EXPECT_EQ(frames, 1);
+    }
+    EXPECT_EQ(PageTexts(longNotes).count(QStringLiteral("Besättningens anteckningar")), 2);
+    EXPECT_TRUE(PageTexts(longNotes).contains(QStringLiteral("Punkt 90 av de långa anteckningarna.")));
 }
 
 TEST_F(KoUppRapTest, SlaktlistaWithItsCriteriaAndValidUntilLines)
