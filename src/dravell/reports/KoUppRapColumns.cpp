@@ -53,134 +53,134 @@ struct TCowListColumns::TEntry {
 
 namespace {
 
-using TEntry = TCowListColumns::TEntry;
-constexpr quint8 L = 1, R = 2;
-constexpr double Measured = -1;
-const char *const Date = "99-99-99";
-const char *const Identity = "SE-999999-9999-9";
+using TCowEntry = TCowListColumns::TEntry;
+constexpr quint8 ColLeft = 1, ColRight = 2;
+constexpr double MeasuredWidth = -1;
+const char *const DateSample = "99-99-99";
+const char *const IdentitySample = "SE-999999-9999-9";
 
 // The master column table: one row per caption of the reports' caption tables.
-const TEntry MasterColumns[] = {
-    {"Löpnr", {"Löpnr"}, "9999", Measured, R, TCowValue::Label},
-    {"Plats nr", {"Pts", "nr"}, "999", Measured, R, TCowValue::PlaceNo},
-    {"Grupp nr", {"Grp", "nr"}, "99", Measured, R, TCowValue::GroupNo},
-    {"Gruppnr", {"Grp", "nr"}, "99", Measured, R, TCowValue::GroupNo},
-    {"Ras nr", {"Ras", "nr"}, "99/99", Measured, R, TCowValue::Breed},
-    {"Vikt", {"Lev", "vikt"}, "999", Measured, R, TCowValue::LiveWeight},
-    {"Levande vikt", {"Lev", "vikt"}, "999", Measured, R, TCowValue::LiveWeight},
-    {"Hull", {"Hull"}, "9.99", Measured, R, TCowValue::BodyCondition},
-    {"Hulldatum", {"Hull-", "datum"}, Date, Measured, L, TCowValue::BodyConditionDate},
-    {"Senaste kalvning", {"Senaste", "kalvning"}, Date, Measured, L, TCowValue::LastCalving},
-    {"Dagar efter kalvning", {"Dagar", "e klv"}, "999", Measured, R, TCowValue::DaysAfterCalving},
-    {"Kalvningsnr", {"Kalvn", "nr"}, "99", Measured, R, TCowValue::CalvingNo},
-    {"Senaste ins/bet", {"Senaste", "ins/bet"}, Date, Measured, L, TCowValue::LastService},
-    {"Antal ins/bet", {"Ins", "nr"}, "99", Measured, R, TCowValue::ServiceCount},
-    {"Dräktighetsstatus", {"Dräkt", "status"}, "xXX xX", Measured, L, TCowValue::PregnancyStatus},
-    {"Beräknad kalvning", {"Beräknad", "kalvning"}, Date, Measured, L, TCowValue::ExpectedCalving},
-    {"Senaste brunst", {"Senaste", "brunst"}, Date, Measured, L, TCowValue::LastHeat},
-    {"Trolig brunst", {"Trolig", "brunst"}, Date, Measured, L, TCowValue::ProbableHeat},
-    {"Brunstcykel", {nullptr, "  dagar"}, "999", Measured, R, TCowValue::HeatCycle},
-    {"Sinläggningsdatum", {"Sinläggn", "datum"}, Date, Measured, L, TCowValue::DryOffDate},
-    {"Sintidsbehandlad", {"Sint", "beh"}, "Ja", Measured, L, TCowValue::DryTreated},
-    {"Utslagen", {"Utsl"}, "Ja", Measured, L, TCowValue::Culled},
-    {"Utgångsdatum", {"Utgångs", "datum"}, Date, Measured, L, TCowValue::ExitDate},
-    {"Inköpsdatum", {"Inköps", "datum"}, Date, Measured, L, TCowValue::PurchaseDate},
-    {"Födelsedatum", {"Födelse", "datum"}, Date, Measured, L, TCowValue::BirthDate},
-    {"Födelseidentitet", {"Födelseidentitet"}, Identity, Measured, L, TCowValue::BirthId},
-    {"Födelseår", {"Föd", "år"}, "99", Measured, R, TCowValue::BirthYear},
-    {"Kön", {"Kön"}, "9", Measured, R, TCowValue::Sex},
-    {"Index", {"Index"}, "H 999", Measured, R, TCowValue::Index},
-    {"NTM", {"NTM"}, "999", Measured, R, TCowValue::Ntm},
-    {"Mor", {"Mor"}, Identity, Measured, L, TCowValue::Dam},
-    {"Far", {"Far"}, Identity, Measured, L, TCowValue::Sire},
-    {"Morfar", {"Morfar"}, Identity, Measured, L, TCowValue::DamSire},
-    {"Namn", {"Namn"}, "AbCdEfGhIjKl", Measured, L, TCowValue::Name},
-    {"Användning", {"Anv"}, "Slakt", Measured, L, TCowValue::Use},
-    {"Beräknad första ins", {"Beräknad", "1:a ins"}, Date, Measured, L, TCowValue::FirstService},
-    {"Provkoppsnummer", {"Prov", "kopp"}, "", 16, R, TCowValue::Empty},
-    {"Morgonmjölk", {"Morgon", "mjölk"}, "", 16, R, TCowValue::Empty},
-    {"Kvällsmjölk", {"Kvälls", "mjölk"}, "", 16, R, TCowValue::Empty},
+const TCowEntry MasterColumns[] = {
+    {"Löpnr", {"Löpnr"}, "9999", MeasuredWidth, ColRight, TCowValue::Label},
+    {"Plats nr", {"Pts", "nr"}, "999", MeasuredWidth, ColRight, TCowValue::PlaceNo},
+    {"Grupp nr", {"Grp", "nr"}, "99", MeasuredWidth, ColRight, TCowValue::GroupNo},
+    {"Gruppnr", {"Grp", "nr"}, "99", MeasuredWidth, ColRight, TCowValue::GroupNo},
+    {"Ras nr", {"Ras", "nr"}, "99/99", MeasuredWidth, ColRight, TCowValue::Breed},
+    {"Vikt", {"Lev", "vikt"}, "999", MeasuredWidth, ColRight, TCowValue::LiveWeight},
+    {"Levande vikt", {"Lev", "vikt"}, "999", MeasuredWidth, ColRight, TCowValue::LiveWeight},
+    {"Hull", {"Hull"}, "9.99", MeasuredWidth, ColRight, TCowValue::BodyCondition},
+    {"Hulldatum", {"Hull-", "datum"}, DateSample, MeasuredWidth, ColLeft, TCowValue::BodyConditionDate},
+    {"Senaste kalvning", {"Senaste", "kalvning"}, DateSample, MeasuredWidth, ColLeft, TCowValue::LastCalving},
+    {"Dagar efter kalvning", {"Dagar", "e klv"}, "999", MeasuredWidth, ColRight, TCowValue::DaysAfterCalving},
+    {"Kalvningsnr", {"Kalvn", "nr"}, "99", MeasuredWidth, ColRight, TCowValue::CalvingNo},
+    {"Senaste ins/bet", {"Senaste", "ins/bet"}, DateSample, MeasuredWidth, ColLeft, TCowValue::LastService},
+    {"Antal ins/bet", {"Ins", "nr"}, "99", MeasuredWidth, ColRight, TCowValue::ServiceCount},
+    {"Dräktighetsstatus", {"Dräkt", "status"}, "xXX xX", MeasuredWidth, ColLeft, TCowValue::PregnancyStatus},
+    {"Beräknad kalvning", {"Beräknad", "kalvning"}, DateSample, MeasuredWidth, ColLeft, TCowValue::ExpectedCalving},
+    {"Senaste brunst", {"Senaste", "brunst"}, DateSample, MeasuredWidth, ColLeft, TCowValue::LastHeat},
+    {"Trolig brunst", {"Trolig", "brunst"}, DateSample, MeasuredWidth, ColLeft, TCowValue::ProbableHeat},
+    {"Brunstcykel", {nullptr, "  dagar"}, "999", MeasuredWidth, ColRight, TCowValue::HeatCycle},
+    {"Sinläggningsdatum", {"Sinläggn", "datum"}, DateSample, MeasuredWidth, ColLeft, TCowValue::DryOffDate},
+    {"Sintidsbehandlad", {"Sint", "beh"}, "Ja", MeasuredWidth, ColLeft, TCowValue::DryTreated},
+    {"Utslagen", {"Utsl"}, "Ja", MeasuredWidth, ColLeft, TCowValue::Culled},
+    {"Utgångsdatum", {"Utgångs", "datum"}, DateSample, MeasuredWidth, ColLeft, TCowValue::ExitDate},
+    {"Inköpsdatum", {"Inköps", "datum"}, DateSample, MeasuredWidth, ColLeft, TCowValue::PurchaseDate},
+    {"Födelsedatum", {"Födelse", "datum"}, DateSample, MeasuredWidth, ColLeft, TCowValue::BirthDate},
+    {"Födelseidentitet", {"Födelseidentitet"}, IdentitySample, MeasuredWidth, ColLeft, TCowValue::BirthId},
+    {"Födelseår", {"Föd", "år"}, "99", MeasuredWidth, ColRight, TCowValue::BirthYear},
+    {"Kön", {"Kön"}, "9", MeasuredWidth, ColRight, TCowValue::Sex},
+    {"Index", {"Index"}, "H 999", MeasuredWidth, ColRight, TCowValue::Index},
+    {"NTM", {"NTM"}, "999", MeasuredWidth, ColRight, TCowValue::Ntm},
+    {"Mor", {"Mor"}, IdentitySample, MeasuredWidth, ColLeft, TCowValue::Dam},
+    {"Far", {"Far"}, IdentitySample, MeasuredWidth, ColLeft, TCowValue::Sire},
+    {"Morfar", {"Morfar"}, IdentitySample, MeasuredWidth, ColLeft, TCowValue::DamSire},
+    {"Namn", {"Namn"}, "AbCdEfGhIjKl", MeasuredWidth, ColLeft, TCowValue::Name},
+    {"Användning", {"Anv"}, "Slakt", MeasuredWidth, ColLeft, TCowValue::Use},
+    {"Beräknad första ins", {"Beräknad", "1:a ins"}, DateSample, MeasuredWidth, ColLeft, TCowValue::FirstService},
+    {"Provkoppsnummer", {"Prov", "kopp"}, "", 16, ColRight, TCowValue::Empty},
+    {"Morgonmjölk", {"Morgon", "mjölk"}, "", 16, ColRight, TCowValue::Empty},
+    {"Kvällsmjölk", {"Kvälls", "mjölk"}, "", 16, ColRight, TCowValue::Empty},
 };
 
 // "Ålder" by group: years, months and days in the cow lists, months and days for young stock.
-const TEntry AgeOfCows{"Ålder", {"Ålder", "år/mån/d"}, "99/99/99", Measured, R, TCowValue::Age};
-const TEntry AgeOfYoungStock{"Ålder", {"Ålder", "mån/d"}, "9999/99", Measured, R, TCowValue::Age};
+const TCowEntry AgeOfCows{"Ålder", {"Ålder", "år/mån/d"}, "99/99/99", MeasuredWidth, ColRight, TCowValue::Age};
+const TCowEntry AgeOfYoungStock{"Ålder", {"Ålder", "mån/d"}, "9999/99", MeasuredWidth, ColRight, TCowValue::Age};
 // "Tom kolumn" n: narrow in the test-milking lists, wide in the notes lists.
-const TEntry NarrowBlank{"Tom kolumn", {}, "", 8, R, TCowValue::Empty};
-const TEntry WideBlank{"Tom kolumn", {}, "", 16, R, TCowValue::Empty};
-const TEntry OptionalColumn{"", {}, "", Measured, L, TCowValue::Optional};
+const TCowEntry NarrowBlank{"Tom kolumn", {}, "", 8, ColRight, TCowValue::Empty};
+const TCowEntry WideBlank{"Tom kolumn", {}, "", 16, ColRight, TCowValue::Empty};
+const TCowEntry OptionalColumn{"", {}, "", MeasuredWidth, ColLeft, TCowValue::Optional};
 
 // The test columns of the test-milking lists and what their dates and days differ in.
-const TEntry TestColumns[] = {
-    {"Föregående hull", {"Föreg", "hull"}, "9.99", Measured, R, TCowValue::Test, TTestSource::Previous,
+const TCowEntry TestColumns[] = {
+    {"Föregående hull", {"Föreg", "hull"}, "9.99", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Previous,
      TTestField::BodyCondition, TTestFormat::Condition},
-    {"Senaste hull", {"Sen", "hull"}, "9.99", Measured, R, TCowValue::Test, TTestSource::Latest,
+    {"Senaste hull", {"Sen", "hull"}, "9.99", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Latest,
      TTestField::BodyCondition, TTestFormat::Condition},
-    {"Senaste avk kg Mjölk", {"Sen", "avk", "kg"}, "99.9", Measured, R, TCowValue::Test, TTestSource::Latest,
+    {"Senaste avk kg Mjölk", {"Sen", "avk", "kg"}, "99.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Latest,
      TTestField::Milk, TTestFormat::OneDecimal, TSummed::Value, TSumRule::Total},
-    {"Senaste fett %", {"Sen", "fett", "%"}, "9.9", Measured, R, TCowValue::Test, TTestSource::Latest,
+    {"Senaste fett %", {"Sen", "fett", "%"}, "9.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Latest,
      TTestField::Fat, TTestFormat::OneDecimal, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Senaste protein %", {"Sen", "prot", "%"}, "9.9", Measured, R, TCowValue::Test, TTestSource::Latest,
+    {"Senaste protein %", {"Sen", "prot", "%"}, "9.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Latest,
      TTestField::Protein, TTestFormat::OneDecimal, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Senaste ureahalt", {"Sen", "urea", "mmol/l"}, "9", Measured, R, TCowValue::Test, TTestSource::Latest,
+    {"Senaste ureahalt", {"Sen", "urea", "mmol/l"}, "9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Latest,
      TTestField::Urea, TTestFormat::Whole, TSummed::TimesMilk, TSumRule::PerUrea},
-    {"Senaste korrigerade celler", {"Sen", "korr", "celler"}, "9999", Measured, R, TCowValue::Test,
+    {"Senaste korrigerade celler", {"Sen", "korr", "celler"}, "9999", MeasuredWidth, ColRight, TCowValue::Test,
      TTestSource::Latest, TTestField::CellsCorrected, TTestFormat::Whole, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Senaste okorrigerade celler", {"Sen", "okorr", "celler"}, "9999", Measured, R, TCowValue::Test,
+    {"Senaste okorrigerade celler", {"Sen", "okorr", "celler"}, "9999", MeasuredWidth, ColRight, TCowValue::Test,
      TTestSource::Latest, TTestField::Cells, TTestFormat::Whole, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Senaste juverhälsoklass", {"Sen", "juverh", "klass"}, "9", Measured, R, TCowValue::Test, TTestSource::Latest,
+    {"Senaste juverhälsoklass", {"Sen", "juverh", "klass"}, "9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Latest,
      TTestField::Udder, TTestFormat::Whole},
-    {"Senaste avk kg ECM", {"Sen", "ECM", "kg"}, "99", Measured, R, TCowValue::Test, TTestSource::Latest,
+    {"Senaste avk kg ECM", {"Sen", "ECM", "kg"}, "99", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Latest,
      TTestField::Ecm, TTestFormat::NoDecimals, TSummed::Value, TSumRule::Total},
-    {"Aktuell utfodr avkastning", {"UtfAvk", "ECM", "kg"}, "99.9", Measured, R, TCowValue::FeedYield},
-    {"Föregående avk kg Mjölk", {"Föreg", "avk", "kg"}, "99.9", Measured, R, TCowValue::Test, TTestSource::Previous,
+    {"Aktuell utfodr avkastning", {"UtfAvk", "ECM", "kg"}, "99.9", MeasuredWidth, ColRight, TCowValue::FeedYield},
+    {"Föregående avk kg Mjölk", {"Föreg", "avk", "kg"}, "99.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Previous,
      TTestField::Milk, TTestFormat::OneDecimal, TSummed::Value, TSumRule::Total},
-    {"Föregående fett %", {"Föreg", "fett", "%"}, "9.9", Measured, R, TCowValue::Test, TTestSource::Previous,
+    {"Föregående fett %", {"Föreg", "fett", "%"}, "9.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Previous,
      TTestField::Fat, TTestFormat::OneDecimal, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Föregående protein %", {"Föreg", "prot", "%"}, "9.9", Measured, R, TCowValue::Test, TTestSource::Previous,
+    {"Föregående protein %", {"Föreg", "prot", "%"}, "9.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Previous,
      TTestField::Protein, TTestFormat::OneDecimal, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Föregående ureahalt", {"Föreg", "urea", "mmol/l"}, "99", Measured, R, TCowValue::Test, TTestSource::Previous,
+    {"Föregående ureahalt", {"Föreg", "urea", "mmol/l"}, "99", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Previous,
      TTestField::Urea, TTestFormat::Whole, TSummed::TimesMilk, TSumRule::PerUrea},
-    {"Föregående korrigerade celler", {"Föreg", "korr", "celler"}, "9999", Measured, R, TCowValue::Test,
+    {"Föregående korrigerade celler", {"Föreg", "korr", "celler"}, "9999", MeasuredWidth, ColRight, TCowValue::Test,
      TTestSource::Previous, TTestField::CellsCorrected, TTestFormat::Whole, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Föregående okorrigerade celler", {"Föreg", "okorr", "celler"}, "9999", Measured, R, TCowValue::Test,
+    {"Föregående okorrigerade celler", {"Föreg", "okorr", "celler"}, "9999", MeasuredWidth, ColRight, TCowValue::Test,
      TTestSource::Previous, TTestField::Cells, TTestFormat::Whole, TSummed::TimesMilk, TSumRule::PerMilk},
-    {"Föregående juverhälsoklass", {"Föreg", "juverh", "klass"}, "9", Measured, R, TCowValue::Test,
+    {"Föregående juverhälsoklass", {"Föreg", "juverh", "klass"}, "9", MeasuredWidth, ColRight, TCowValue::Test,
      TTestSource::Previous, TTestField::Udder, TTestFormat::Whole},
-    {"Föregående avk kg ECM", {"Föreg", "ECM", "kg"}, "99", Measured, R, TCowValue::Test, TTestSource::Previous,
+    {"Föregående avk kg ECM", {"Föreg", "ECM", "kg"}, "99", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Previous,
      TTestField::Ecm, TTestFormat::NoDecimals, TSummed::Value, TSumRule::Total},
-    {"Senaste 12 månader kg Mjölk", {"S12", "Mjölk", "kg"}, "99999", Measured, R, TCowValue::Test, TTestSource::Year,
+    {"Senaste 12 månader kg Mjölk", {"S12", "Mjölk", "kg"}, "99999", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Year,
      TTestField::Milk, TTestFormat::NoDecimals},
-    {"Senaste 12 månader fett %", {"S12", "fett", "%"}, "9.9", Measured, R, TCowValue::Test, TTestSource::Year,
+    {"Senaste 12 månader fett %", {"S12", "fett", "%"}, "9.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Year,
      TTestField::Fat, TTestFormat::OneDecimal},
-    {"Senaste 12 månader protein %", {"S12", "prot", "%"}, "9.9", Measured, R, TCowValue::Test, TTestSource::Year,
+    {"Senaste 12 månader protein %", {"S12", "prot", "%"}, "9.9", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Year,
      TTestField::Protein, TTestFormat::OneDecimal},
-    {"Senaste 12 månader kg ECM", {"S12", "ECM", "kg"}, "99999", Measured, R, TCowValue::Test, TTestSource::Year,
+    {"Senaste 12 månader kg ECM", {"S12", "ECM", "kg"}, "99999", MeasuredWidth, ColRight, TCowValue::Test, TTestSource::Year,
      TTestField::Ecm, TTestFormat::NoDecimals},
 };
 
 // In the test-milking lists the dates of these columns stand to the right and the days
 // after calving have three heading lines.
-const TEntry DaysAfterCalvingThreeLines{"Dagar efter kalvning", {"Dagar", "efter", "kalvn"}, "999", Measured, R,
+const TCowEntry DaysAfterCalvingThreeLines{"Dagar efter kalvning", {"Dagar", "efter", "kalvn"}, "999", MeasuredWidth, ColRight,
                                         TCowValue::DaysAfterCalving};
-const TEntry RightDates[] = {
-    {"Senaste kalvning", {"Senaste", "kalvning"}, Date, Measured, R, TCowValue::LastCalving},
-    {"Senaste ins/bet", {"Senaste", "ins/bet"}, Date, Measured, R, TCowValue::LastService},
-    {"Beräknad kalvning", {"Beräknad", "kalvning"}, Date, Measured, R, TCowValue::ExpectedCalving},
-    {"Utgångsdatum", {"Utgångs", "datum"}, Date, Measured, R, TCowValue::ExitDate},
+const TCowEntry RightDates[] = {
+    {"Senaste kalvning", {"Senaste", "kalvning"}, DateSample, MeasuredWidth, ColRight, TCowValue::LastCalving},
+    {"Senaste ins/bet", {"Senaste", "ins/bet"}, DateSample, MeasuredWidth, ColRight, TCowValue::LastService},
+    {"Beräknad kalvning", {"Beräknad", "kalvning"}, DateSample, MeasuredWidth, ColRight, TCowValue::ExpectedCalving},
+    {"Utgångsdatum", {"Utgångs", "datum"}, DateSample, MeasuredWidth, ColRight, TCowValue::ExitDate},
 };
 
 template <size_t N>
-const TEntry *findCaption(const TEntry (&table)[N], const QString &caption)
+const TCowEntry *findCaption(const TCowEntry (&table)[N], const QString &caption)
 {
-    for (const TEntry &entry : table)
+    for (const TCowEntry &entry : table)
         if (caption == QString::fromUtf8(entry.Caption))
             return &entry;
     return nullptr;
 }
 
 // The entry of a caption in a report.
-const TEntry *entryOfCaption(int group, int report, const QString &caption)
+const TCowEntry *entryOfCaption(int group, int report, const QString &caption)
 {
     const bool testMilking = group == rgCowLists && (report == 1 || report == 3);
     if (caption == QStringLiteral("Ålder"))
@@ -190,15 +190,15 @@ const TEntry *entryOfCaption(int group, int report, const QString &caption)
     if (testMilking) {
         if (caption == QString::fromUtf8(DaysAfterCalvingThreeLines.Caption))
             return &DaysAfterCalvingThreeLines;
-        if (const TEntry *entry = findCaption(RightDates, caption))
+        if (const TCowEntry *entry = findCaption(RightDates, caption))
             return entry;
-        if (const TEntry *entry = findCaption(TestColumns, caption))
+        if (const TCowEntry *entry = findCaption(TestColumns, caption))
             return entry;
     }
     return findCaption(MasterColumns, caption);
 }
 
-QString text(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
+QString entryText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 
 // A whole number, 0 printed.
 QString shownWithZero(const TNumber &n) { return n ? QString::number(Int(n)) : QString(); }
@@ -275,7 +275,7 @@ QString optionalText(const TValfriSlot &slot, const QString &stored)
 const TColumnPart &CycleNumberPart()
 {
     static const TColumnPart part{{QStringLiteral("Brunstcykel"), QStringLiteral("nr"), QString()},
-                                  QStringLiteral("99"), -1, R};
+                                  QStringLiteral("99"), -1, ColRight};
     return part;
 }
 
@@ -448,7 +448,7 @@ const TCowListColumns::TEntry *TCowListColumns::entry(int number) const
 TColumnSpec TCowListColumns::DefineColumn(int number) const
 {
     TColumnSpec spec;
-    const TEntry *e = entry(number);
+    const TCowEntry *e = entry(number);
     if (!e)
         return spec;
     TColumnPart &part = spec.Parts[0];
@@ -460,8 +460,8 @@ TColumnSpec TCowListColumns::DefineColumn(int number) const
         part.Justify = quint8(OptionalColumnJustify(slot.Kind));
         return spec;
     }
-    part.Headings = {text(e->Headings[0]), text(e->Headings[1]), text(e->Headings[2])};
-    part.Sample = text(e->Sample);
+    part.Headings = {entryText(e->Headings[0]), entryText(e->Headings[1]), entryText(e->Headings[2])};
+    part.Sample = entryText(e->Sample);
     part.FixedWidth = e->FixedWidth;
     part.Justify = e->Justify;
     if (e->Value == TCowValue::HeatCycle) {
@@ -473,14 +473,14 @@ TColumnSpec TCowListColumns::DefineColumn(int number) const
 
 int TCowListColumns::PartCount(int number) const
 {
-    const TEntry *e = entry(number);
+    const TCowEntry *e = entry(number);
     return !e ? 0 : e->Value == TCowValue::HeatCycle ? 2 : 1;
 }
 
 void TCowListColumns::AppendCellValue(int number, const TCowRowData &data, QString &row, TColumnSums *sums,
                                       bool &marked) const
 {
-    const TEntry *e = entry(number);
+    const TCowEntry *e = entry(number);
     if (!e)
         return;
     const TReportAnimal &a = *data.Animal;
@@ -580,7 +580,7 @@ void TCowListColumns::AppendCellValue(int number, const TCowRowData &data, QStri
 
 quint8 TCowListColumns::CellStyle(int number, const TReportAnimal &animal) const
 {
-    const TEntry *e = entry(number);
+    const TCowEntry *e = entry(number);
     if (!e)
         return 0;
     if (Int(animal.KDMAN) == 2)
@@ -600,14 +600,14 @@ quint8 TCowListColumns::CellStyle(int number, const TReportAnimal &animal) const
 
 bool TCowListColumns::HasSummaryRule(int number) const
 {
-    const TEntry *e = entry(number);
+    const TCowEntry *e = entry(number);
     return e && e->Sum != TSumRule::None;
 }
 
 void TCowListColumns::AppendSummary(int number, const TColumnSums &sums, const TTestCounts &counts, QString &summa,
                                     QString &medel) const
 {
-    const TEntry *e = entry(number);
+    const TCowEntry *e = entry(number);
     const int parts = PartCount(number);
     if (!e || e->Sum == TSumRule::None) {
         for (int p = 0; p < parts; ++p) {

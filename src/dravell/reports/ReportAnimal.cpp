@@ -46,7 +46,7 @@ const char *const AnimalFieldNames[afVALFRIDV1] = {
     "FIDFOR", "FIDBES", "FIDONR", "MFKDRAS1", "MFKDRAS2", "MFIDSTAM", "MFIDTJC", "MFIDKODNR", "MFIDFOR",
     "MFIDBES", "MFIDONR"};
 
-TNumber numberOf(const QVariant &v)
+TNumber animalNumberOf(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
@@ -56,7 +56,7 @@ TNumber numberOf(const QVariant &v)
 }
 
 // A flag as the data set or a settings row gives it; a value that is no flag is off.
-bool flagOf(const QVariant &v)
+bool animalFlagOf(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return false;
@@ -68,7 +68,7 @@ bool flagOf(const QVariant &v)
 }
 
 // A whole number of a settings row; a value that is no number is unset.
-std::optional<int> wholeOf(const QVariant &v)
+std::optional<int> settingWholeOf(const QVariant &v)
 {
     if (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty())
         return std::nullopt;
@@ -79,9 +79,9 @@ std::optional<int> wholeOf(const QVariant &v)
     }
 }
 
-QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+QString animalTextOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
-QDate dateOf(const QVariant &v)
+QDate animalDateOf(const QVariant &v)
 {
     if (v.isNull())
         return QDate();
@@ -108,10 +108,10 @@ TReportAnimal TReportAnimalReader::Read(const DataSet &animals, int row) const
         const int index = m_index[size_t(field)];
         return index < 0 ? QVariant() : animals.valueAt(row, index);
     };
-    const auto n = [&](int field) { return numberOf(v(field)); };
-    const auto d = [&](int field) { return dateOf(v(field)); };
-    const auto b = [&](int field) { return flagOf(v(field)); };
-    const auto t = [&](int field) { return textOf(v(field)); };
+    const auto n = [&](int field) { return animalNumberOf(v(field)); };
+    const auto d = [&](int field) { return animalDateOf(v(field)); };
+    const auto b = [&](int field) { return animalFlagOf(v(field)); };
+    const auto t = [&](int field) { return animalTextOf(v(field)); };
 
     TReportAnimal a;
     a.IDFODID = t(afIDFODID);
@@ -171,7 +171,7 @@ namespace {
 
 // Runs a statement of ours with bound values and hands each row to `take`.
 template <typename TTake>
-void readRows(const QSqlDatabase &herd, const QString &sql, const QVariantList &values, TTake take)
+void readKeyedRows(const QSqlDatabase &herd, const QString &sql, const QVariantList &values, TTake take)
 {
     SqliteStatement st(herd, sql);
     st.bindAll(values);
@@ -179,21 +179,21 @@ void readRows(const QSqlDatabase &herd, const QString &sql, const QVariantList &
         take(st);
 }
 
-TNumber columnNumber(const SqliteStatement &st, int column) { return numberOf(st.value(column, FieldType::Float)); }
+TNumber keyedRowNumber(const SqliteStatement &st, int column) { return animalNumberOf(st.value(column, FieldType::Float)); }
 
 } // namespace
 
 QHash<QString, TTestRow> ReadTestRows(const QSqlDatabase &herd, int testNo)
 {
     QHash<QString, TTestRow> rows;
-    readRows(herd,
+    readKeyedRows(herd,
              QStringLiteral("SELECT IDFODID, VIKGMJK, PCFETT, PCPROT, UREA, ANCELLKORR, ANCELL, KDJUVKLASS, VIKGECM, "
                             "KDHULL, KDAVKAST FROM dv_indpmfod WHERE IDPNR = ?"),
              {testNo}, [&](const SqliteStatement &st) {
                  TTestRow &r = rows[st.value(0, FieldType::Text).toString()];
-                 r = {columnNumber(st, 1), columnNumber(st, 2), columnNumber(st, 3), columnNumber(st, 4),
-                      columnNumber(st, 5), columnNumber(st, 6), columnNumber(st, 7), columnNumber(st, 8),
-                      columnNumber(st, 9), columnNumber(st, 10)};
+                 r = {keyedRowNumber(st, 1), keyedRowNumber(st, 2), keyedRowNumber(st, 3), keyedRowNumber(st, 4),
+                      keyedRowNumber(st, 5), keyedRowNumber(st, 6), keyedRowNumber(st, 7), keyedRowNumber(st, 8),
+                      keyedRowNumber(st, 9), keyedRowNumber(st, 10)};
              });
     return rows;
 }
@@ -201,12 +201,12 @@ QHash<QString, TTestRow> ReadTestRows(const QSqlDatabase &herd, int testNo)
 QHash<QString, TYearRow> ReadYearRows(const QSqlDatabase &herd, int testNo)
 {
     QHash<QString, TYearRow> rows;
-    readRows(herd,
+    readKeyedRows(herd,
              QStringLiteral("SELECT IDFODID, VIDKGMJ, PCFETT, PCPROT, VIDKGECM FROM dv_indpmaar "
                             "WHERE IDKONAAR = ? AND PNRUPD = ?"),
              {9999, testNo}, [&](const SqliteStatement &st) {
                  rows.insert(st.value(0, FieldType::Text).toString(),
-                             {columnNumber(st, 1), columnNumber(st, 2), columnNumber(st, 3), columnNumber(st, 4)});
+                             {keyedRowNumber(st, 1), keyedRowNumber(st, 2), keyedRowNumber(st, 3), keyedRowNumber(st, 4)});
              });
     return rows;
 }
@@ -220,9 +220,9 @@ TListOptions ReadListOptions(DataSet *besvar)
         const int index = besvar->fieldIndex(QString::fromLatin1(name));
         return index < 0 ? QVariant() : besvar->value(index);
     };
-    const auto flag = [&](const char *name) { return flagOf(value(name)); };
-    const auto whole = [&](const char *name) { return wholeOf(value(name)).value_or(0); };
-    const auto limit = [&](const char *name) { return wholeOf(value(name)); };
+    const auto flag = [&](const char *name) { return animalFlagOf(value(name)); };
+    const auto whole = [&](const char *name) { return settingWholeOf(value(name)).value_or(0); };
+    const auto limit = [&](const char *name) { return settingWholeOf(value(name)); };
     o.UTKUPKVIG = flag("UTKUPKVIG");
     o.UTKUPMJK0 = flag("UTKUPMJK0");
     o.UTKUPSIKO = flag("UTKUPSIKO");

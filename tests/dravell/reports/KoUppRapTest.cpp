@@ -244,3 +244,31 @@ TEST_F(KoUppRapTest, TheFarmerPrintsKokalenderForOneGroupFromThePrintCentral)
     EXPECT_FALSE(texts.contains(QStringLiteral(" 1")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Antal:  5  varav 0 sem kvigor  ")));
 }
+
+TEST_F(KoUppRapTest, AWideListOverSeveralPagesPrintsEachBandOncePerBlock)
+{
+    for (int i = 100; i < 180; ++i)
+        animal({{"IDFODID", id(i, 2019, 2)}, {"IDBONR", i}, {"PTSNR", i}, {"ANLAKT", 2}, {"DAFOED", "2019-05-05"},
+                {"DAKALV", "2023-12-01"}, {"VIKGMJK", 20.0}, {"BENAMN", QStringLiteral("Ko %1").arg(i)}});
+    chooseColumns(2, 0, {0, 1, 2, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 25, 29, 30, 31, 32});
+    TPrintCentralParams p = params(2, 0);
+    TKoUppRappForm form(p, nullptr);
+    form.Timer1->setInterval(0);
+    ASSERT_EQ(form.exec(), QDialog::Accepted);
+    const ReportDocument doc = ReportDocument::readFile(reportFile());
+    ASSERT_EQ(form.Blocks().Count(), 2);
+    ASSERT_EQ(doc.pageCount(), 4);
+    const auto labelsOf = [&doc](int page) {
+        QStringList labels;
+        for (const ReportOp &op : doc.pages[page].ops)
+            if (op.kind == ReportOp::Text && op.y1 > 40 && op.x1 < 30 && op.align == ReportAlign::Right
+                && !op.text.startsWith(QStringLiteral("  ")) && op.font.style != ReportFontSpec::Bold)
+                labels << op.text;
+        return labels;
+    };
+    EXPECT_EQ(labelsOf(0), labelsOf(1));
+    EXPECT_EQ(labelsOf(2), labelsOf(3));
+    EXPECT_EQ(labelsOf(0).size() + labelsOf(2).size(), 13 + 80);
+    EXPECT_EQ(form.AnimalsPrinted(), 93);
+    EXPECT_EQ(PageTexts(doc).count(QStringLiteral("Antal:  93  varav 1 sem kvigor  ")), 1);
+}

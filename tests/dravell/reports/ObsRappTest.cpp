@@ -143,3 +143,43 @@ TEST_F(ObsRappTest, TheFarmerPrintsTheCalvingsFromThePrintCentral)
     EXPECT_TRUE(texts.contains(QStringLiteral("24-03-29")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Antal:  1  ")));
 }
+
+TEST_F(ObsRappTest, ABlockedListOverSeveralPagesPrintsEachBandOncePerBlock)
+{
+    // 60 more cows calving within the horizon.
+    for (int i = 100; i < 160; ++i)
+        animal({{"IDFODID", id(i, 2019, 2)}, {"IDBONR", i}, {"PTSNR", i}, {"ANLAKT", 2}, {"DAFOED", "2019-05-05"},
+                {"DAKALV", "2023-02-01"}, {"DAINSBET", QDate(2023, 6, 20).addDays(i % 5).toString(Qt::ISODate)},
+                {"ANINSBET", 1}, {"KDDRSTAT", 2}, {"VIKGMJK", 20.0}});
+    chooseColumns(3, 7, {0, 1, 4, 5, 6, 7, 8, 16, 19, 20, 21, 22, 23, 24, 25, 26});
+    exec(QStringLiteral("INSERT INTO dv_rappins (IDGROUP, IDREPORT, KDORD) VALUES (3, 7, 1)"));
+    TPrintCentralParams p = params(3, 7);
+    p.FontSizeChoice = 12;
+    QHash<int, int> counts;
+    const ReportDocument doc = print(p, &counts);
+    ASSERT_EQ(doc.pageCount(), 4);
+    EXPECT_EQ(counts.value(7), 61);
+    // Pages 1 and 2 hold the same animals in the two blocks, pages 3 and 4 the rest.
+    const auto labelsOf = [&doc](int page) {
+        QStringList labels;
+        for (const ReportOp &op : doc.pages[page].ops)
+            if (op.kind == ReportOp::Text && op.y1 > 50 && op.text.startsWith(u' ') && op.text.size() > 2
+                && op.text.mid(1).toInt() > 0)
+                labels << op.text;
+        return labels;
+    };
+    EXPECT_EQ(labelsOf(0), labelsOf(1));
+    EXPECT_EQ(labelsOf(2), labelsOf(3));
+    EXPECT_EQ(labelsOf(0).size() + labelsOf(2).size(), 61);
+    EXPECT_FALSE(labelsOf(2).contains(labelsOf(0).last()));
+    // Every page repeats the list's heading; "Löpnr" leads both blocks.
+    for (int page = 0; page < 4; ++page) {
+        QStringList texts;
+        for (const ReportOp &op : doc.pages[page].ops)
+            if (op.kind == ReportOp::Text)
+                texts << op.text;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Kalvning"))) << page;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Löpnr"))) << page;
+    }
+    EXPECT_EQ(PageTexts(doc).count(QStringLiteral("Antal:  61  ")), 1);
+}
