@@ -86,7 +86,9 @@ void TKoUppRappForm::PrepareReport(ReportCanvas &canvas)
 
 // ---- Heading -----------------------------------------------------------------------------------
 
-void TKoUppRappForm::PrintHeading(ReportCanvas &canvas)
+void TKoUppRappForm::PrintHeading(ReportCanvas &canvas) { PrintPageHeader(canvas); }
+
+void TKoUppRappForm::PrintPageHeader(ReportCanvas &canvas)
 {
     canvas.printCenter(m_title, canvas.pageWidth() / 2);
     PrintListHeading(canvas);
@@ -169,6 +171,16 @@ void TKoUppRappForm::PrintBody(ReportCanvas &canvas)
         PrintAnimalList(canvas);
 }
 
+bool TKoUppRappForm::uteIndAktFilterRecord(const TReportAnimal &animal) const
+{
+    return PassesListFilter(m_group, m_report, m_exitDateChosen, animal);
+}
+
+void TKoUppRappForm::uteIndAktCalcFields(TReportAnimal &animal) const
+{
+    animal.DADRGIVINS = PregnancyServiceOf(animal, IndDataDM, m_today);
+}
+
 void TKoUppRappForm::readAnimals()
 {
     m_animals.clear();
@@ -178,13 +190,12 @@ void TKoUppRappForm::readAnimals()
     table.open();
     const TReportAnimalReader reader(table);
     const TSelections &selections = Source().Selections();
-    const TIndDataDM *indData = IndDataDM;
     m_animals.reserve(size_t(table.recordCount()));
     for (int row = 0; row < table.recordCount(); ++row) {
         TListedAnimal listed{reader.Read(table, row), false};
-        if (!PassesListFilter(m_group, m_report, m_exitDateChosen, listed.Animal))
+        if (!uteIndAktFilterRecord(listed.Animal))
             continue;
-        listed.Animal.DADRGIVINS = PregnancyServiceOf(listed.Animal, indData, m_today);
+        uteIndAktCalcFields(listed.Animal);
         listed.Selected = m_group == rgCowLists
                               ? IsCowSelected(listed.Animal, selections, m_options, m_latestTestDate)
                               : IsYoungStockSelected(m_report, listed.Animal, selections, m_options, m_today);
@@ -247,7 +258,7 @@ TRowOutcome TKoUppRappForm::printAnimal(ReportCanvas &canvas, int index, int blo
     m_row.Clear();
     for (int position : m_blocks.Positions(block)) {
         const int number = Source().ChosenColumn(position - 1);
-        const quint8 style = m_columns->CellStyle(number, animal);
+        const quint8 style = m_columns->SetCellStyle(number, animal);
         // A row entered by hand is italic to its last part.
         m_row.AddStyles(style, m_columns->PartCount(number), style & csItalic);
         // The first column again in front of a later block adds nothing to the sums.

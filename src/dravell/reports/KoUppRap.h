@@ -49,7 +49,12 @@ private:
         bool Selected = false;
     };
 
+    // The page header after the common start: the title, then the list's heading.
+    void PrintPageHeader(ReportCanvas &canvas);
     void PrintListHeading(ReportCanvas &canvas);
+    // The animal table's filter and its calculated field DADRGIVINS.
+    bool uteIndAktFilterRecord(const TReportAnimal &animal) const;
+    void uteIndAktCalcFields(TReportAnimal &animal) const;
     void layColumnsOut(ReportCanvas &canvas);
     void defineBlock(ReportCanvas &canvas, int block);
     void PrintAnimalList(ReportCanvas &canvas);

@@ -578,7 +578,7 @@ void TCowListColumns::AppendCellValue(int number, const TCowRowData &data, QStri
     row += u'\t' + cell;
 }
 
-quint8 TCowListColumns::CellStyle(int number, const TReportAnimal &animal) const
+quint8 TCowListColumns::SetCellStyle(int number, const TReportAnimal &animal) const
 {
     const TCowEntry *e = entry(number);
     if (!e)

@@ -109,7 +109,7 @@ public:
     void AppendCellValue(int number, const TCowRowData &data, QString &row, TColumnSums *sums,
                          bool &marked) const;
     // The style bits of the column's cell (its first part).
-    quint8 CellStyle(int number, const TReportAnimal &animal) const;
+    quint8 SetCellStyle(int number, const TReportAnimal &animal) const;
     // Whether the column has a "Summa:" / "Medel:" rule, and its two parts.
     bool HasSummaryRule(int number) const;
     void AppendSummary(int number, const TColumnSums &sums, const TTestCounts &counts, QString &summa,

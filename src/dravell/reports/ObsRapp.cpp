@@ -114,6 +114,17 @@ void TObsRappForm::printPendingHeading(ReportCanvas &canvas)
 
 // ---- The run ----------------------------------------------------------------------------------------
 
+QDate TObsRappForm::uteIndAktCalcFields(TReportAnimal &animal) const
+{
+    QDate service;
+    const QDate expected = ExpectedCalvingOf(animal, IndDataDM, m_today, &service);
+    if (expected.isValid()) {
+        animal.DABERKALV = expected;
+        animal.DADRGIVINS = service;
+    }
+    return expected;
+}
+
 void TObsRappForm::buildWorkTable()
 {
     if (!CreateEventTable(vteTempBer))
@@ -124,7 +135,6 @@ void TObsRappForm::buildWorkTable()
     table.setIndexFieldNames(QStringLiteral("IDBONR"));
     table.open();
     const TReportAnimalReader reader(table);
-    const TIndDataDM *indData = IndDataDM;
     const int id = vteTempBer.fieldIndex(QStringLiteral("IDFODID"));
     const int fields[] = {vteTempBer.fieldIndex(QStringLiteral("PTSNR")), vteTempBer.fieldIndex(QStringLiteral("IDBONR")),
                           vteTempBer.fieldIndex(QStringLiteral("ANLAKT")), vteTempBer.fieldIndex(QStringLiteral("ANTCYK"))};
@@ -140,12 +150,7 @@ void TObsRappForm::buildWorkTable()
         TReportAnimal animal = reader.Read(table, row);
         if (animal.KDPAUTG)
             continue;
-        QDate service;
-        const QDate expected = ExpectedCalvingOf(animal, indData, m_today, &service);
-        if (expected.isValid()) {
-            animal.DABERKALV = expected;
-            animal.DADRGIVINS = service;
-        }
+        const QDate expected = uteIndAktCalcFields(animal);
         const TEventDates d = ProjectEventDates(animal, m_options, expected, m_today);
         vteTempBer.append();
         vteTempBer.setValue(id, animal.IDFODID);
@@ -244,7 +249,9 @@ void TObsRappForm::layOut(ReportCanvas &canvas, int list)
     m_block = 1;
 }
 
-void TObsRappForm::PrintBody(ReportCanvas &canvas)
+void TObsRappForm::PrintBody(ReportCanvas &canvas) { PrintObsReport(canvas); }
+
+void TObsRappForm::PrintObsReport(ReportCanvas &canvas)
 {
     if (!canvas.statusLines().isEmpty())
         canvas.statusLines()[0] = QStringLiteral("Beräknar och söker djur");

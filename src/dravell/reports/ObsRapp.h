@@ -41,6 +41,10 @@ private:
         TEventDates Dates;
     };
 
+    // The report's body: the work table, then the lists.
+    void PrintObsReport(ReportCanvas &canvas);
+    // The calculated fields DABERKALV and DADRGIVINS; the expected calving.
+    QDate uteIndAktCalcFields(TReportAnimal &animal) const;
     void buildWorkTable();
     void PrintList(ReportCanvas &canvas, int list);
     bool LoadListColumns(int list, std::vector<int> &columns) const;

@@ -138,29 +138,29 @@ TEST(KoUppRapColumns, StylesMarkHandEntryDeviationAndAServiceThatGaveNoPregnancy
     const TCowListColumns kokal(2, 0, nullptr); // 8 "Senaste kalvning", 11 "Senaste ins/bet", 18 "Sinläggningsdatum"
     const TCowListColumns pmList(2, 1, nullptr); // 10 "Senaste kalvning", 31 "Senaste ins/bet", 34 "Utgångsdatum"
     TReportAnimal a = ListCow(4);
-    EXPECT_EQ(kokal.CellStyle(8, a), 0);
+    EXPECT_EQ(kokal.SetCellStyle(8, a), 0);
     a.KDDAKALV = true;
     a.KDDASIN = true;
     a.KDDAUTG = true;
-    EXPECT_EQ(kokal.CellStyle(8, a), csUnderline);
-    EXPECT_EQ(kokal.CellStyle(18, a), csUnderline);
-    EXPECT_EQ(pmList.CellStyle(10, a), csUnderline);
-    EXPECT_EQ(pmList.CellStyle(34, a), csUnderline);
-    EXPECT_EQ(kokal.CellStyle(0, a), 0);
+    EXPECT_EQ(kokal.SetCellStyle(8, a), csUnderline);
+    EXPECT_EQ(kokal.SetCellStyle(18, a), csUnderline);
+    EXPECT_EQ(pmList.SetCellStyle(10, a), csUnderline);
+    EXPECT_EQ(pmList.SetCellStyle(34, a), csUnderline);
+    EXPECT_EQ(kokal.SetCellStyle(0, a), 0);
     // The service is struck out when the pregnancy rests on another insemination, and
     // underlined instead when its date deviates.
     a.DAINSBET = QDate(2024, 2, 10);
     a.DADRGIVINS = QDate(2024, 1, 5);
-    EXPECT_EQ(kokal.CellStyle(11, a), csStrikeOut);
-    EXPECT_EQ(pmList.CellStyle(31, a), csStrikeOut);
+    EXPECT_EQ(kokal.SetCellStyle(11, a), csStrikeOut);
+    EXPECT_EQ(pmList.SetCellStyle(31, a), csStrikeOut);
     a.DADRGIVINS = a.DAINSBET;
-    EXPECT_EQ(kokal.CellStyle(11, a), 0);
+    EXPECT_EQ(kokal.SetCellStyle(11, a), 0);
     a.KDDAINS = true;
-    EXPECT_EQ(kokal.CellStyle(11, a), csUnderline);
+    EXPECT_EQ(kokal.SetCellStyle(11, a), csUnderline);
     // Entered by hand: every cell italic.
     a.KDMAN = 2;
     for (int number : {0, 8, 11, 23})
-        EXPECT_EQ(kokal.CellStyle(number, a), csItalic) << number;
+        EXPECT_EQ(kokal.SetCellStyle(number, a), csItalic) << number;
 }
 
 TEST(KoUppRapColumns, TheTestMilkingListSumsMilkAndWeighsItsMeansByMilk)
