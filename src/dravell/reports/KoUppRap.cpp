@@ -99,12 +99,12 @@ void TKoUppRappForm::layColumnsOut(ReportCanvas &canvas)
     const TTextMeasure measure = CanvasMeasure(canvas, F);
     const double gap = Source().GetColumnGap();
     const int count = Source().ChosenCount();
-    m_specs.assign(size_t(count) + 1, TColumnSpec{});
+    m_listColumns.assign(size_t(count) + 1, TListColumn{});
     std::vector<double> widths;
     for (int k = 1; k <= count; ++k) {
         const int number = Source().ChosenColumn(k - 1);
-        m_specs[size_t(k)] = m_columns->DefineColumn(number);
-        widths.push_back(ColumnWidth(m_specs[size_t(k)], measure, gap));
+        m_listColumns[size_t(k)] = m_columns->DefineColumn(number);
+        widths.push_back(ColumnWidth(m_listColumns[size_t(k)], measure, gap));
         if (testMilking() && number == TCowListColumns::ExitDateColumn)
             m_exitDateChosen = true;
     }
@@ -114,9 +114,9 @@ void TKoUppRappForm::layColumnsOut(ReportCanvas &canvas)
 
 void TKoUppRappForm::defineBlock(ReportCanvas &canvas, int block)
 {
-    std::vector<const TColumnSpec *> columns;
+    std::vector<const TListColumn *> columns;
     for (int position : m_blocks.Positions(block))
-        columns.push_back(&m_specs[size_t(position)]);
+        columns.push_back(&m_listColumns[size_t(position)]);
     m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), MaxBlocks);
 }
 

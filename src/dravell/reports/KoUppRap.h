@@ -79,7 +79,7 @@ private:
     QString m_testDates, m_criteria;
 
     // The layout: each chosen position's column and the blocks; the block being printed.
-    std::vector<TColumnSpec> m_specs; // by position from 1 (element 0 unused)
+    std::vector<TListColumn> m_listColumns; // by position from 1 (element 0 unused)
     TColumnBlocks m_blocks{MaxBlocks};
     int m_block = 1;
     TBlockColumns m_blockColumns;

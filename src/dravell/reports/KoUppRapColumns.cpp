@@ -445,30 +445,30 @@ const TCowListColumns::TEntry *TCowListColumns::entry(int number) const
     return m_entries[size_t(number)];
 }
 
-TColumnSpec TCowListColumns::DefineColumn(int number) const
+TListColumn TCowListColumns::DefineColumn(int number) const
 {
-    TColumnSpec spec;
+    TListColumn listColumn;
     const TCowEntry *e = entry(number);
     if (!e)
-        return spec;
-    TColumnPart &part = spec.Parts[0];
-    spec.PartCount = 1;
+        return listColumn;
+    TColumnPart &part = listColumn.Parts[0];
+    listColumn.PartCount = 1;
     if (e->Value == TCowValue::Optional) {
         const TValfriSlot &slot = m_optional->Slot(optionalSlot(number));
         part.Headings = {slot.Heading1, slot.Heading2, QString()};
         part.Sample = RepeatChar(u'M', slot.Width);
         part.Justify = quint8(OptionalColumnJustify(slot.Kind));
-        return spec;
+        return listColumn;
     }
     part.Headings = {entryText(e->Headings[0]), entryText(e->Headings[1]), entryText(e->Headings[2])};
     part.Sample = entryText(e->Sample);
     part.FixedWidth = e->FixedWidth;
     part.Justify = e->Justify;
     if (e->Value == TCowValue::HeatCycle) {
-        spec.Parts[1] = CycleNumberPart();
-        spec.PartCount = 2;
+        listColumn.Parts[1] = CycleNumberPart();
+        listColumn.PartCount = 2;
     }
-    return spec;
+    return listColumn;
 }
 
 int TCowListColumns::PartCount(int number) const

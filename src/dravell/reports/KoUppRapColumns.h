@@ -102,7 +102,7 @@ public:
     bool IsTestMilkingList() const { return m_group == 2 && (m_report == 1 || m_report == 3); }
 
     // The parts of a number; no part for a number without a column.
-    TColumnSpec DefineColumn(int number) const;
+    TListColumn DefineColumn(int number) const;
     int PartCount(int number) const;
     // Appends, per part, a tab and the cell text. A summed test value goes into the sums
     // when they are given; marked becomes true for an animal whose label has a mark.

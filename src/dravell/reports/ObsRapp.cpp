@@ -66,9 +66,9 @@ void TObsRappForm::PrintHeading(ReportCanvas &canvas)
 
 void TObsRappForm::PrintListHeading(ReportCanvas &canvas)
 {
-    std::vector<const TColumnSpec *> columns;
+    std::vector<const TListColumn *> columns;
     for (int position : m_blocks.Positions(m_block))
-        columns.push_back(&m_specs[size_t(position)]);
+        columns.push_back(&m_listColumns[size_t(position)]);
     m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), MaxObsColumns);
     SetColumnTabs(canvas, m_blockColumns.Defs, Source().GetColumnGap(), false);
 
@@ -233,17 +233,17 @@ void TObsRappForm::layOut(ReportCanvas &canvas, int list)
     std::vector<int> chosen;
     LoadListColumns(list, chosen);
     m_chosen.clear();
-    m_specs.assign(1, TColumnSpec{});
+    m_listColumns.assign(1, TListColumn{});
     const TTextMeasure measure = CanvasMeasure(canvas, F);
     const double gap = Source().GetColumnGap();
     std::vector<double> widths;
     for (int number : chosen) {
-        TColumnSpec spec = DefineObsColumn(number, list);
-        if (!spec.Defined())
+        TListColumn listColumn = DefineObsColumn(number, list);
+        if (!listColumn.Defined())
             continue;
         m_chosen.push_back(number);
-        widths.push_back(ColumnWidth(spec, measure, gap));
-        m_specs.push_back(std::move(spec));
+        widths.push_back(ColumnWidth(listColumn, measure, gap));
+        m_listColumns.push_back(std::move(listColumn));
     }
     m_blocks.Layout(widths, canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
     m_block = 1;

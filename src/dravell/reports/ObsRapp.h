@@ -72,7 +72,7 @@ private:
     QString m_title;
     bool m_listInProgress = false, m_headingPending = false;
     std::vector<int> m_chosen;
-    std::vector<TColumnSpec> m_specs; // by position from 1 (element 0 unused)
+    std::vector<TListColumn> m_listColumns; // by position from 1 (element 0 unused)
     TColumnBlocks m_blocks{MaxObsColumns};
     int m_block = 1;
     TBlockColumns m_blockColumns;

@@ -237,22 +237,22 @@ QString positiveDays(qint64 days) { return days > 0 ? QString::number(days) : QS
 
 } // namespace
 
-TColumnSpec DefineObsColumn(int number, int list)
+TListColumn DefineObsColumn(int number, int list)
 {
-    TColumnSpec spec;
+    TListColumn listColumn;
     const TObsColumn *column = obsColumn(number, list);
     if (!column)
-        return spec;
-    spec.PartCount = 1;
-    TColumnPart &part = spec.Parts[0];
+        return listColumn;
+    listColumn.PartCount = 1;
+    TColumnPart &part = listColumn.Parts[0];
     part.Headings = {obsText(column->Headings[0]), obsText(column->Headings[1]), obsText(column->Headings[2])};
     part.Sample = obsText(column->Sample);
     part.Justify = column->Justify;
     if (column->Value == TObsValue::HeatCycle) {
-        spec.PartCount = 2;
-        spec.Parts[1] = CycleNumberPart();
+        listColumn.PartCount = 2;
+        listColumn.Parts[1] = CycleNumberPart();
     }
-    return spec;
+    return listColumn;
 }
 
 int ObsColumnPartCount(int number) { return number == 18 ? 2 : 1; }

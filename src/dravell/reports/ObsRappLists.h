@@ -72,7 +72,7 @@ struct TObsRowData {
 
 // The columns of the observation lists by number (0-39); no part for a number without
 // a column in the list.
-TColumnSpec DefineObsColumn(int number, int list);
+TListColumn DefineObsColumn(int number, int list);
 int ObsColumnPartCount(int number);
 // Appends, per part, a tab and the cell text; marked becomes true for a marked label.
 void AppendObsCellValue(int number, const TObsRowData &data, QString &row, bool &marked);

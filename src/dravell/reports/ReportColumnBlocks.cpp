@@ -36,7 +36,7 @@ double partTextWidth(const TColumnPart &part, const TTextMeasure &measure)
 
 } // namespace
 
-std::array<double, 2> PartWidths(const TColumnSpec &column, const TTextMeasure &measure, double gap)
+std::array<double, 2> PartWidths(const TListColumn &column, const TTextMeasure &measure, double gap)
 {
     std::array<double, 2> widths{0, 0};
     if (column.PartCount >= 1)
@@ -46,7 +46,7 @@ std::array<double, 2> PartWidths(const TColumnSpec &column, const TTextMeasure &
     return widths;
 }
 
-double ColumnWidth(const TColumnSpec &column, const TTextMeasure &measure, double gap)
+double ColumnWidth(const TListColumn &column, const TTextMeasure &measure, double gap)
 {
     const std::array<double, 2> widths = PartWidths(column, measure, gap);
     return widths[0] + widths[1];
@@ -105,11 +105,11 @@ std::vector<int> TColumnBlocks::Positions(int block) const
     return positions;
 }
 
-TBlockColumns DefineBlockColumns(const std::vector<const TColumnSpec *> &columns, const TTextMeasure &measure,
+TBlockColumns DefineBlockColumns(const std::vector<const TListColumn *> &columns, const TTextMeasure &measure,
                                  double gap, int maxDefs)
 {
     TBlockColumns block;
-    for (const TColumnSpec *column : columns) {
+    for (const TListColumn *column : columns) {
         if (!column || !column->Defined())
             continue;
         const std::array<double, 2> widths = PartWidths(*column, measure, gap);

@@ -28,7 +28,7 @@ struct TColumnPart {
 // A column as a report defines it: no part (the number prints no column), one part, or
 // two parts whose cells stand side by side and whose second part's first heading,
 // right-justified, spans both ("Brunstcykel").
-struct TColumnSpec {
+struct TListColumn {
     std::array<TColumnPart, 2> Parts;
     int PartCount = 0;
     bool Defined() const { return PartCount > 0; }
@@ -42,9 +42,9 @@ TTextMeasure CanvasMeasure(ReportCanvas &canvas, int size);
 // The widths of a column's parts, the column gap (millimetres) included: a fixed width,
 // else the widest of the headings and the sample. A second part is as wide as its own
 // texts with the gap less the first part, so that the two together are.
-std::array<double, 2> PartWidths(const TColumnSpec &column, const TTextMeasure &measure, double gap);
+std::array<double, 2> PartWidths(const TListColumn &column, const TTextMeasure &measure, double gap);
 // The width of a whole column.
-double ColumnWidth(const TColumnSpec &column, const TTextMeasure &measure, double gap);
+double ColumnWidth(const TListColumn &column, const TTextMeasure &measure, double gap);
 
 // The chosen columns, at positions 1..n, laid out in blocks.
 class TColumnBlocks {
@@ -82,7 +82,7 @@ struct TBlockColumns {
 };
 // The block's columns in print order (the repeated first column included); at most
 // maxDefs parts are defined.
-TBlockColumns DefineBlockColumns(const std::vector<const TColumnSpec *> &columns, const TTextMeasure &measure,
+TBlockColumns DefineBlockColumns(const std::vector<const TListColumn *> &columns, const TTextMeasure &measure,
                                  double gap, int maxDefs);
 
 // The tab stops of a block's parts: the first at the left margin, each further one right

@@ -267,7 +267,7 @@ TEST(KoUppRapColumns, CellsOfTheMasterTable)
     EXPECT_TRUE(columnCells(kokal, 3, a).isEmpty());
     EXPECT_FALSE(kokal.DefineColumn(3).Defined());
     // "Brunstcykel" is two parts: its second part's heading spans both.
-    const TColumnSpec cycle = kokal.DefineColumn(17);
+    const TListColumn cycle = kokal.DefineColumn(17);
     ASSERT_EQ(cycle.PartCount, 2);
     EXPECT_EQ(cycle.Parts[0].Headings[1], QStringLiteral("  dagar"));
     EXPECT_EQ(cycle.Parts[1].Headings[0], QStringLiteral("Brunstcykel"));
@@ -306,7 +306,7 @@ TEST_F(KoUppRapOptionalColumnsTest, AnOptionalColumnPrintsTheSlotItsNumberNames)
     a.VALFRIDV[0] = QStringLiteral("T");
     a.VALFRIDV[2] = QStringLiteral("512.5");
 
-    const TColumnSpec third = kokal.DefineColumn(35);
+    const TListColumn third = kokal.DefineColumn(35);
     ASSERT_TRUE(third.Defined());
     EXPECT_EQ(third.Parts[0].Headings[0], QStringLiteral("Vikt"));
     EXPECT_EQ(third.Parts[0].Headings[1], QStringLiteral("kg"));

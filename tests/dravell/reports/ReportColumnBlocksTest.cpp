@@ -49,14 +49,14 @@ TEST(ReportColumnBlocks, ColumnsGoIntoBlocksThatRepeatTheFirstColumn)
 
 TEST(ReportColumnBlocks, ABlockDefinesEachPartWithItsHeadingsAfterATab)
 {
-    TColumnSpec number;
+    TListColumn number;
     number.PartCount = 1;
     number.Parts[0] = {{QStringLiteral("Löpnr"), QString(), QString()}, QStringLiteral("9999"), -1, 2};
-    TColumnSpec cycle;
+    TListColumn cycle;
     cycle.PartCount = 2;
     cycle.Parts[0] = {{QString(), QStringLiteral("  dagar"), QString()}, QStringLiteral("999"), -1, 2};
     cycle.Parts[1] = {{QStringLiteral("Brunstcykel"), QStringLiteral("nr"), QString()}, QStringLiteral("99"), -1, 2};
-    TColumnSpec blank;
+    TListColumn blank;
     blank.PartCount = 1;
     blank.Parts[0].FixedWidth = 8;
     const TTextMeasure measure = [](const QString &text, bool bold) { return text.size() * (bold ? 2.0 : 1.5); };
