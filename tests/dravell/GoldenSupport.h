@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace Dravell {}
 using namespace Dravell;
 
 namespace Golden {

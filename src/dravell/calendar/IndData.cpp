@@ -71,14 +71,35 @@ void TIndDataDM::CloseDrGivIns()
     m_query->close();
 }
 
+QDate ExpectedCalvingFromBasis(const TCalvingBasis &basis, const QDate &pregnancyService, QDate &usedService,
+                               const QDate &today)
+{
+    usedService = pregnancyService.isValid() ? pregnancyService : basis.ServiceDate;
+    const bool later =
+        usedService.isValid() && (!basis.CalvingDate.isValid() || usedService > basis.CalvingDate);
+    return later ? ExpectedCalvingDate(basis.Breed, basis.ServiceCount, basis.Status, usedService, basis.Heifer, today)
+                 : QDate();
+}
+
+QDate TIndDataDM::GetExpectedCalvingEx(const TCalvingBasis &basis, QDate &usedService, const QDate &today) const
+{
+    const QVariant *service = serviceOf(basis.AnimalId);
+    return ExpectedCalvingFromBasis(basis, service ? GlobalsSql::DateOf(*service) : QDate(), usedService, today);
+}
+
 QDate TIndDataDM::GetExpectedCalvingEx(const QString &animalId, int breed, int serviceCount, int status,
                                        const QDate &limitDate, const QDate &defaultService, bool heifer,
                                        QDate &usedService, const QDate &today) const
 {
-    const QVariant *service = serviceOf(animalId);
-    usedService = service ? GlobalsSql::DateOf(*service) : defaultService;
-    const bool later = usedService.isValid() && (!limitDate.isValid() || usedService > limitDate);
-    return later ? ExpectedCalvingDate(breed, serviceCount, status, usedService, heifer, today) : QDate();
+    TCalvingBasis basis;
+    basis.AnimalId = animalId;
+    basis.Breed = breed;
+    basis.ServiceDate = defaultService;
+    basis.Heifer = heifer;
+    basis.CalvingDate = limitDate;
+    basis.Status = status;
+    basis.ServiceCount = serviceCount;
+    return GetExpectedCalvingEx(basis, usedService, today);
 }
 
 const QVariant *TIndDataDM::serviceOf(const QString &animalId) const

@@ -13,6 +13,24 @@ class QueryDataSet;
 
 namespace Dravell {
 
+// What an animal's expected calving is reckoned from, each value by its name, so that no
+// caller hands them over in an order of its own.
+struct TCalvingBasis {
+    QString AnimalId;
+    int Breed = 0;
+    QDate ServiceDate; // the latest service (DAINSBET)
+    bool Heifer = false;
+    QDate CalvingDate; // the latest calving (DAKALV)
+    int Status = 0;    // the pregnancy-check status (KDDRSTAT)
+    int ServiceCount = 0;
+};
+
+// The expected calving of a basis (a null date when there is none), reckoned from the
+// pregnancy-giving insemination when one is given, else from the latest service, and
+// only when that lies after the latest calving; usedService receives the insemination.
+QDate ExpectedCalvingFromBasis(const TCalvingBasis &basis, const QDate &pregnancyService, QDate &usedService,
+                               const QDate &today);
+
 class TIndDataDM : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +58,8 @@ public:
                                QDate &usedService, const QDate &today = QDate::currentDate()) const;
     QDate GetExpectedCalving(const QString &animalId, int breed, int serviceCount, int status,
                              const QDate &limitDate, const QDate &defaultService, bool heifer) const;
+    // The same by a basis: the animal's pregnancy-giving insemination looked up in the query.
+    QDate GetExpectedCalvingEx(const TCalvingBasis &basis, QDate &usedService, const QDate &today) const;
 
 private:
     // The query's dahaend by idfodid, read at the first look-up after the query's rows

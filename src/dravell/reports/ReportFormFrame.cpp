@@ -172,6 +172,14 @@ void TReportFormFrame::PrintCommonHeader(ReportCanvas &canvas)
     SetReportFont(canvas, LargeFont);
 }
 
+void TReportFormFrame::RaiseLegendFlags(quint8 styles, bool marked)
+{
+    LegendMark = LegendMark || marked;
+    LegendItalic = LegendItalic || (styles & csItalic);
+    LegendUnderline = LegendUnderline || (styles & csUnderline);
+    LegendStrikeOut = LegendStrikeOut || (styles & csStrikeOut);
+}
+
 void TReportFormFrame::PrintLegendFooter(ReportCanvas &canvas)
 {
     if (LegendMark || LegendItalic || LegendUnderline || LegendStrikeOut) {
@@ -192,13 +200,36 @@ void TReportFormFrame::PrintLegendFooter(ReportCanvas &canvas)
 }
 
 void TReportFormFrame::PrintRow(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles,
-                                int minLinesLeft)
+                                int minLinesLeft, int groupCounter)
 {
     canvas.updateStatus();
     if (canvas.linesLeft() < minLinesLeft)
         canvas.newPage();
+    printRowLine(canvas, text, styles, groupCounter);
+}
+
+bool TReportFormFrame::PrintRowOrBreak(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles,
+                                       int groupCounter, bool &pageBreak)
+{
+    canvas.updateStatus();
+    if (pageBreak) {
+        pageBreak = false;
+        canvas.newPage();
+    } else if (canvas.linesLeft() < 4) {
+        pageBreak = true;
+        return false;
+    }
+    printRowLine(canvas, text, styles, groupCounter);
+    return true;
+}
+
+void TReportFormFrame::printRowLine(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles,
+                                   int groupCounter)
+{
     if (m_source.GetShading())
         canvas.setTabShade(RowShade(PrintedRows));
+    else if (groupCounter > 3)
+        canvas.newLine();
     PrintTabbedLine(canvas, text, styles);
     ++PrintedRows;
     canvas.setTabShade(0);

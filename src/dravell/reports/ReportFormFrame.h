@@ -92,19 +92,29 @@ protected:
     virtual void PrintBody(ReportCanvas &canvas) = 0;
     virtual void AfterPrint(ReportCanvas &) {}
 
+    // Raises the legend flags of the style bits a printed row used and of a marked label.
+    void RaiseLegendFlags(quint8 styles, bool marked);
     // The common page header; the cursor ends at the top margin + TitleOffset in the large font.
     void PrintCommonHeader(ReportCanvas &canvas);
     // The legend footer.
     void PrintLegendFooter(ReportCanvas &canvas);
     // Before a row: the status (the window hears "Avbryt") and a new page when fewer than
     // minLinesLeft lines are left. Then the row, shaded with RowShade of the row counter
-    // when shading is chosen.
-    void PrintRow(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles, int minLinesLeft);
+    // when shading is chosen, else after an empty line when its group counter is above 3
+    // (so that unshaded rows stand in groups of four).
+    void PrintRow(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles, int minLinesLeft,
+                  int groupCounter = 0);
+    // The same with a page-break state: a row that finds fewer than 4 lines left raises
+    // the state and is not printed (false); the next row clears it, starts a new page and
+    // is printed.
+    bool PrintRowOrBreak(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles,
+                         int groupCounter, bool &pageBreak);
 
     void runReport(ReportCanvas &canvas) override;
 
 private:
     void setUpRun(ReportCanvas &canvas);
+    void printRowLine(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles, int groupCounter);
 
     TPrintCentralSource &m_source;
     std::unique_ptr<QPrinter> m_printer;

@@ -1,5 +1,8 @@
 #include "ReportForms.h"
 
+#include "KoUppRap.h"
+#include "ObsRapp.h"
+
 #include <map>
 #include <utility>
 
@@ -9,8 +12,32 @@ namespace {
 
 using TFormTable = std::map<std::pair<int, int>, TReportFormEntry>;
 
+template <typename TForm>
+std::unique_ptr<TReportFormFrame> makeForm(TPrintCentralSource &source, QWidget *owner)
+{
+    return std::make_unique<TForm>(source, owner);
+}
+
 // The program's report forms, one row per report that has its form.
-TFormTable builtInForms() { return {}; }
+TFormTable builtInForms()
+{
+    TFormTable table;
+    // The cow lists, the herd's notes and the young-stock lists read the selection rows
+    // and the chosen columns first.
+    TReportFormEntry cowList;
+    cowList.LoadColumns = true;
+    cowList.Create = makeForm<TKoUppRappForm>;
+    for (int report : {0, 1, 2, 3, 6})
+        table[{2, report}] = cowList;
+    for (int report = 0; report <= 4; ++report)
+        table[{7, report}] = cowList;
+    // The observation lists load their columns list by list themselves.
+    TReportFormEntry observations;
+    observations.Create = makeForm<TObsRappForm>;
+    for (int report = 0; report <= 7; ++report)
+        table[{3, report}] = observations;
+    return table;
+}
 
 TFormTable &formTable()
 {

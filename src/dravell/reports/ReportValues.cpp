@@ -100,18 +100,23 @@ void AppendFieldValue(const DataSetField &field, QString &text, int kind, bool a
     }
 }
 
+QString AnimalMarks(bool nurseCow, bool culled)
+{
+    QString mark;
+    if (nurseCow)
+        mark += u'A';
+    if (culled)
+        mark += u'*';
+    return mark;
+}
+
 void AnimalLabel(DataSet &animals, QString &text, bool &marked)
 {
     const bool nurse = animals.fieldByName(QStringLiteral("KDAMKO")).asBoolean();
     const bool culled = animals.fieldByName(QStringLiteral("KDUTSLAG")).asBoolean();
     if (!marked)
         marked = nurse || culled;
-    QString mark;
-    if (nurse)
-        mark += u'A';
-    if (culled)
-        mark += u'*';
-    text += mark + u' ' + animals.fieldByName(QStringLiteral("IDBONR")).asString();
+    text += AnimalMarks(nurse, culled) + u' ' + animals.fieldByName(QStringLiteral("IDBONR")).asString();
 }
 
 int OptionalColumnJustify(int kind) { return kind == 3 ? 2 : 1; }

@@ -34,6 +34,8 @@ void AppendFieldValue(const DataSetField &field, QString &text, int kind, bool a
 // decimal comma, booleans "True"/"False".
 QString FieldText(const DataSetField &field);
 
+// The marks of an animal's label: "A" for a nurse cow, then "*" for one marked for culling.
+QString AnimalMarks(bool nurseCow, bool culled);
 // Appends the current animal's label: its marks ("A" nurse cow, then "*" marked for
 // culling), a blank and its number IDBONR. marked becomes true when the animal has a mark.
 void AnimalLabel(DataSet &animals, QString &text, bool &marked);

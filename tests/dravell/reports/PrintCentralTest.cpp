@@ -205,10 +205,10 @@ TEST_F(PrintCentralTest, PrintDoesNothingAfterATabChangeUntilAReportIsClicked)
     TPrintCentralDlg dlg;
     open(dlg);
     EXPECT_FALSE(dlg.OKBtn->isEnabled());
-    clickItem(dlg.ListBoxReport, 1);
+    clickItem(dlg.ListBoxReport, 4);
     // A report whose form is not there yet cannot be printed.
-    EXPECT_EQ(dlg.GetReportIndex(), 1);
-    EXPECT_FALSE(FindReportForm(2, 1));
+    EXPECT_EQ(dlg.GetReportIndex(), 4);
+    EXPECT_FALSE(FindReportForm(2, 4));
     EXPECT_FALSE(dlg.OKBtn->isEnabled());
     clickItem(dlg.ListBoxReport, 0);
     EXPECT_TRUE(dlg.OKBtn->isEnabled());

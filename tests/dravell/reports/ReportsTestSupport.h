@@ -126,6 +126,8 @@ public:
                          bool needsPlan = false)
         : m_group(group), m_report(report)
     {
+        if (const TReportFormEntry *builtIn = FindReportForm(group, report))
+            m_previous = *builtIn;
         TReportFormEntry entry;
         entry.LoadColumns = true;
         entry.NeedsOccupancyPlan = needsPlan;
@@ -138,7 +140,8 @@ public:
         };
         RegisterReportForm(group, report, std::move(entry));
     }
-    ~TestFormRegistration() { UnregisterReportForm(m_group, m_report); }
+    // The report's own form comes back.
+    ~TestFormRegistration() { RegisterReportForm(m_group, m_report, m_previous); }
     TestFormRegistration(const TestFormRegistration &) = delete;
     TestFormRegistration &operator=(const TestFormRegistration &) = delete;
 
@@ -146,4 +149,5 @@ public:
 
 private:
     int m_group, m_report;
+    TReportFormEntry m_previous;
 };
