@@ -5,6 +5,7 @@
 #include "KoUppRapColumns.h"
 #include "ReportDrawing.h"
 #include "ValfriDv.h"
+#include "YnkBer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "PRepDef.h"
 #include "ValfriDv.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>

@@ -212,9 +212,11 @@ TEST(FlintaAnalysisReport, NoTextRunsIntoItsNeighbourAndShadingLiesUnderTheText)
             if (op.kind == ReportOp::Rect) {
                 ++shades;
                 // No text of the shaded line was drawn before its shading.
-                for (qsizetype j = 0; j < i; ++j)
-                    if (page.ops.at(j).kind == ReportOp::Text)
+                for (qsizetype j = 0; j < i; ++j) {
+                    if (page.ops.at(j).kind == ReportOp::Text) {
                         EXPECT_FALSE(page.ops.at(j).y1 > op.y1 && page.ops.at(j).y1 < op.y2) << page.ops.at(j).text.toStdString();
+                    }
+                }
                 continue;
             }
             if (op.kind != ReportOp::Text || op.font.size != size || (op.font.style & ReportFontSpec::Italic))
