@@ -56,6 +56,34 @@ TEST_F(DravellStartupTest, CreatesTheSharedObjectsOnAnEmptyDataFolder)
                      .isEmpty());
 }
 
+// tavoinst.ini as the farmer left it: saved as UTF-8 by a Linux editor, naming a data
+// folder that does not exist yet. The program starts there and makes the folder; a data
+// folder that cannot be made is named, and nothing is written elsewhere.
+TEST_F(DravellStartupTest, TheDataFolderOfTavoinstIsMadeAndAUtf8FileIsRead)
+{
+    const QString inst = m_program.filePath(QStringLiteral("tavoinst.ini"));
+    const QString data = dataFile(QStringLiteral("Åsa/tavo"));
+    TestSupport::writeFile(inst, QStringLiteral("[Sökvägar]\nData=%1\n").arg(data).toUtf8());
+    {
+        DravellStartup startup({});
+        ASSERT_TRUE(startup.Run()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(startup.Handler()->GetDataFolder(), data);
+        EXPECT_TRUE(QFileInfo(data).isDir());
+        EXPECT_TRUE(startup.Db()->CommonDbExists());
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+    // Below a file no folder can be made.
+    TestSupport::writeFile(dataFile(QStringLiteral("fil")), "x");
+    const QString impossible = dataFile(QStringLiteral("fil/tavo"));
+    TestSupport::writeFile(inst, "[S\xF6kv\xE4gar]\r\nData=" + impossible.toLocal8Bit() + "\r\n");
+    boxes.clear();
+    DravellStartup startup({});
+    EXPECT_FALSE(startup.Run());
+    EXPECT_EQ(startup.ExitCode(), 1);
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Datamappen ") + impossible)) << boxes.texts().first().toStdString();
+}
+
 TEST_F(DravellStartupTest, CommandLineModes)
 {
     struct Case {
@@ -83,7 +111,9 @@ TEST_F(DravellStartupTest, CommandLineModes)
         boxes.clear();
         DravellStartup startup(c.arguments);
         EXPECT_EQ(startup.Run(), c.goesOn);
-        EXPECT_EQ(startup.ExitCode(), 0);
+        // An import whose herd cannot be read ends with a failure a script sees.
+        const bool unreadableImport = c.mode == DravellStartup::Mode::Import && c.herd == 0;
+        EXPECT_EQ(startup.ExitCode(), unreadableImport ? ExitImportHerdUnreadable : 0);
         EXPECT_EQ(startup.CommandMode(), c.mode);
         ASSERT_NE(startup.Settings(), nullptr);
         EXPECT_EQ(startup.Settings()->ForNr, c.association);
@@ -172,7 +202,7 @@ TEST_F(DravellStartupTest, HerdsWithoutACommonDatabaseAreSaidAndACancelEndsTheSt
 
 TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/dravell/dravell");
+    const QString program = TestSupport::programFile(QStringLiteral("dravell"));
     ASSERT_TRUE(QFileInfo::exists(program)) << "build the program dravell first";
 
     DravellStartup first({});
@@ -212,6 +242,29 @@ TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
         EXPECT_EQ(shell.fronts, fronts);
     }
     first.Handler()->InstallMessageHook(nullptr);
+}
+
+// The real program started by a script with "/INL:" and a herd text that is no herd: it
+// ends with a code a script sees as failure and says why on standard error.
+TEST_F(DravellStartupTest, AnImportWhoseHerdCannotBeReadEndsWithAnErrorCode)
+{
+    const QString program = TestSupport::programFile(QStringLiteral("dravell"));
+    ASSERT_TRUE(QFileInfo::exists(program)) << "build the program dravell first";
+    for (const char *argument : {"/INL:", "/INL:xx", "/INL:07-"}) {
+        SCOPED_TRACE(argument);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run.setProcessEnvironment(env);
+        run.start(program, {QString::fromLatin1(argument)});
+        ASSERT_TRUE(run.waitForFinished(60000)) << "the program did not end";
+        const QString error = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), ExitImportHerdUnreadable) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(argument) + QStringLiteral(" kan inte tolkas"))) << error.toStdString();
+    }
 }
 
 } // namespace
