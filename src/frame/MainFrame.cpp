@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include "LumoHtmlHelp.h"
+
 #include "MainChildForm.h"
 #include "MainNavigable.h"
 #include "NewCtrls.h"
@@ -193,6 +195,13 @@ QLabel *TMainFrame::StatusPanel(int index) const
 QAction *TMainFrame::Item(const QString &name) const
 {
     return findChild<QAction *>(name);
+}
+
+void TMainFrame::BindHelpKey(QAction *contentsItem, int context)
+{
+    setProperty("helpContext", context);
+    Help::BindF1(this, context);
+    if (contentsItem) contentsItem->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TMainFrame::ShowPanelBackground(bool shown)

@@ -64,6 +64,11 @@ public:
     QLabel *StatusPanel(int index) const;
     // A menu item or tool button by its object name.
     QAction *Item(const QString &name) const;
+    // F1 of the whole window: the help at the context of the part the focus is in (the
+    // active child's own, else this window's context). The contents item of the help menu
+    // shows F1 but takes the key only inside its open menu, so that no window holds F1
+    // twice, which would make Qt fire neither.
+    void BindHelpKey(QAction *contentsItem, int context);
     // The plain panel in place of the work area, or the work area.
     void ShowPanelBackground(bool shown);
     void SetMainEnabled(bool enabled);

@@ -12,6 +12,7 @@
 #include "MainNavigable.h"
 #include "LumoHtmlHelp.h"
 #include "NewCtrls.h"
+#include "PrinterSetup.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -63,13 +65,39 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
         QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
         QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),         QStringLiteral("FuncIndFstItem"),
-        QStringLiteral("RegIndDjurUppItem"),
+        QStringLiteral("RegIndDjurUppItem"), QStringLiteral("EditFindItem"),   QStringLiteral("EditSortItem"),
+        QStringLiteral("FindBtn"),          QStringLiteral("SortBtn"),          QStringLiteral("FilePrintSetupItem"),
     };
     return names;
 }
 
 // Items that only open a submenu or a menu: they are always usable.
 bool IsMenuHeader(const QAction *action) { return action->menu() != nullptr; }
+
+// The main window's menu keys come before a text box's own use of the same key, as they
+// did in the program's Windows forms: Ctrl+A in a box of the cow card is "Sorter&a...",
+// not "select all". A key the window has no enabled command for stays the box's.
+class DravellMenuKeyFilter : public QObject {
+public:
+    explicit DravellMenuKeyFilter(QMainWindow *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+        if (static_cast<QWidget *>(watched)->window() != m_window) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction *action : m_window->findChildren<QAction *>())
+            if (action->isEnabled() && action->shortcutContext() == Qt::WindowShortcut && action->shortcut() == pressed)
+                return true; // not taken by the box: the shortcut goes to the menu
+        return false;
+    }
+
+private:
+    QMainWindow *m_window;
+};
 
 } // namespace
 
@@ -79,12 +107,10 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Dravell")
                                                                     : QApplication::applicationDisplayName());
-    setProperty("helpContext", 1);
-    Help::BindF1(this, 1);
-
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    qApp->installEventFilter(new DravellMenuKeyFilter(this));
 
     SetToolButtons(0);
 
@@ -175,7 +201,8 @@ void TMainForm::buildMenus()
             &TMainForm::FileRestoreCurrentItemClick);
     addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2520,
             &TMainForm::FileRestoreCommonItemClick);
-    addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(), 0);
+    addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(), 0,
+            &TMainForm::FilePrintSetupItemClick);
     addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U), 11);
     addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4), 211,
             &TMainForm::FileExitItemClick);
@@ -257,8 +284,9 @@ void TMainForm::buildMenus()
     connect(modules, &QMenu::aboutToShow, this, &TMainForm::updateModuleItems);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("Help1"), QStringLiteral("&Hjälp"), 0);
-    addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll"), K(Qt::Key_F1), 0,
-            &TMainForm::HelpContentsItemClick);
+    BindHelpKey(addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll"), K(Qt::Key_F1), 0,
+                        &TMainForm::HelpContentsItemClick),
+                1);
     addItem(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&Om..."), K(), 0, &TMainForm::HelpAboutItemClick);
 }
 
@@ -519,6 +547,12 @@ void TMainForm::InstKommItemClick()
         return;
     TKommInstDlg dialog(this, m_globals, *TavoGlobals);
     dialog.exec();
+}
+
+void TMainForm::FilePrintSetupItemClick()
+{
+    if (CanLeaveActiveChild())
+        ShowPrinterSetup(this);
 }
 
 void TMainForm::ModuleItemClick(int module)

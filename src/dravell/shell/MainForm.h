@@ -138,6 +138,8 @@ public:
     void EditDeleteItemClick();
     void EditEditItemClick();
     void InstKommItemClick();
+    // "Skrivar&inställning...": the page set-up of the report printer.
+    void FilePrintSetupItemClick();
     void ModuleItemClick(int module);
     void FileMemoItemClick();
     void FileImportItemClick();

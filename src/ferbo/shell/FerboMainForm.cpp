@@ -8,6 +8,7 @@
 #include "DbDef.h"
 #include "ExtUtils.h"
 #include "MainChildForm.h"
+#include "PrinterSetup.h"
 #include "TavoMsgh.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ const QColor kRed(0xFF, 0x00, 0x00);
 // disabled, until those windows exist.
 const QStringList kLaterItems{
     QStringLiteral("FilePrintItem"),
-    QStringLiteral("PrintBtn"),       QStringLiteral("FilePrintSetupItem"),
+    QStringLiteral("PrintBtn"),
 };
 } // namespace
 
@@ -137,7 +138,8 @@ void TMainForm::buildMenus()
     addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(),
             &TMainForm::FileRestoreCommonItemClick);
     file->addSeparator();
-    addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K());
+    QAction *printSetup = addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K());
+    connect(printSetup, &QAction::triggered, this, [this] { ShowPrinterSetup(this); });
     QAction *print = addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U));
     file->addSeparator();
     QAction *exit = addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4));
@@ -223,7 +225,9 @@ void TMainForm::buildMenus()
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Hjälp"));
-    addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll "), K(Qt::Key_F1), &TMainForm::HelpContentsItemClick);
+    BindHelpKey(addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll "), K(Qt::Key_F1),
+                        &TMainForm::HelpContentsItemClick),
+                1);
     addItem(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&Om..."), K(), &TMainForm::HelpAboutItemClick);
 
     addButton(close, QStringLiteral("CloseBtn"), QStringLiteral("Stäng"));

@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 
 #include "About.h"
+#include "MenuKeys.h"
 #include "MainForm.h"
 #include "NewCtrls.h"
 #include "TavoMsgh.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -348,4 +350,27 @@ TEST_F(MainFormTest, StatusBarShowsHerdAndDates)
     form.UpdateStatusBar();
     EXPECT_TRUE(form.StatusPanel(1)->text().isEmpty());
     EXPECT_TRUE(form.StatusPanel(3)->text().isEmpty());
+}
+
+// "Skrivar&inställning..." chosen from the open "&Arkiv" menu: the printer's set-up, or
+// where the machine has no printer, a word that says so instead of nothing at all.
+TEST_F(MainFormTest, PrinterSetupIsChosenFromTheFileMenu)
+{
+    TMainForm form(*globals);
+    form.show();
+    form.UpdateMenuItems();
+    ASSERT_TRUE(form.Item(QStringLiteral("FilePrintSetupItem"))->isEnabled());
+    bool dialogShown = false;
+    QTimer::singleShot(50, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    ASSERT_TRUE(TestSupport::chooseMenuItem(&form, Qt::Key_A, Qt::Key_I));
+    QApplication::processEvents();
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen skrivare är installerad!")});
+    else
+        EXPECT_TRUE(dialogShown);
 }
