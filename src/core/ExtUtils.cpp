@@ -37,7 +37,7 @@ bool isDigits(const QString &text, int minLen, int maxLen)
 
 [[noreturn]] void throwInvalidDate(const QString &text)
 {
-    throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    throw NotValidError(text, ValueKind::Date);
 }
 
 // The short-date conversion for the form the suite shows dates in: year-month-day with
@@ -56,9 +56,9 @@ QDate parseYearMonthDay(const QString &text)
     return date;
 }
 
-[[noreturn]] void throwInvalidEncode()
+[[noreturn]] void throwInvalidEncode(const QString &text)
 {
-    throw ConvertError(QStringLiteral("Invalid argument to date encode"));
+    throw NotValidError(text, ValueKind::Date);
 }
 
 QString quoted(QString text)
@@ -322,12 +322,7 @@ QDate DashedTextToDate(const QString &text)
         const QString first = text.section(QLatin1Char('-'), 0, 0);
         bool ok = false;
         const int year = first.toInt(&ok);
-        if (!ok) {
-            QString message = QStringLiteral("'%1' is not a valid integer value").arg(first);
-            const qsizetype at = message.indexOf(QLatin1String("integer value"), 0, Qt::CaseInsensitive);
-            message.replace(at, 13, QStringLiteral("date"));
-            throw ConvertError(message);
-        }
+        if (!ok) throw NotValidError(first, ValueKind::Date);
         const QString rebuilt = QString::number(widenYear(year)) + QLatin1Char('-')
                                 + text.section(QLatin1Char('-'), 1, 1) + QLatin1Char('-')
                                 + text.section(QLatin1Char('-'), 2, 2);
@@ -350,7 +345,7 @@ QDate CompactTextToDate(const QString &text)
 {
     const int year = text.mid(0, 4).toInt();
     const QDate date(year, text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
-    if (!date.isValid() || year < 1 || year > 9999) throwInvalidEncode();
+    if (!date.isValid() || year < 1 || year > 9999) throwInvalidEncode(text);
     return date;
 }
 
@@ -429,7 +424,7 @@ QDate YearMonthToDate(int yearMonth)
 {
     const int year = yearMonth / 100;
     const int month = yearMonth % 100;
-    if (year < 1 || year > 9999 || month < 1 || month > 12) throwInvalidEncode();
+    if (year < 1 || year > 9999 || month < 1 || month > 12) throwInvalidEncode(QString::number(yearMonth));
     return QDate(year, month, 1);
 }
 

@@ -269,9 +269,9 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
         }
         double value = 0;
         if (!parseNumber(trimmed, value))
-            throw ConvertError(QStringLiteral("'%1' är inte ett giltigt tal").arg(text));
+            throw NotValidError(text, ValueKind::Number);
         if (value < 1 || value > 5)
-            throw DbError(FormatRangeError(text, Title(field), QStringLiteral("1"), QStringLiteral("5"),
+            throw InputError(FormatRangeError(text, Title(field), QStringLiteral("1"), QStringLiteral("5"),
                                            kFloatFieldType));
         m_table->setValue(field, value);
         return true;
@@ -298,7 +298,7 @@ bool TKoKalData::takeUse(const QString &text)
     }
     // Of unknown sex: the use's own range still holds.
     if (use < 1 || use > 3)
-        throw DbError(FormatRangeError(QString::number(use), QStringLiteral("KDANV"), QStringLiteral("1"),
+        throw InputError(FormatRangeError(QString::number(use), QStringLiteral("KDANV"), QStringLiteral("1"),
                                        QStringLiteral("3"), kIntegerFieldType));
     m_table->setValue(QStringLiteral("KDANV"), use);
     return true;
@@ -313,10 +313,10 @@ bool TKoKalData::takePlainNumber(const QString &field, const QString &text)
     }
     int number = 0;
     if (!parseInteger(trimmed, number))
-        throw ConvertError(QStringLiteral("'%1' är inte ett giltigt heltal").arg(text));
+        throw NotValidError(text, ValueKind::Integer);
     TRange range{};
     if (plainRange(field, range) && (number < range.low || number > range.high))
-        throw DbError(FormatRangeError(text, Title(field), QString::number(range.low), QString::number(range.high),
+        throw InputError(FormatRangeError(text, Title(field), QString::number(range.low), QString::number(range.high),
                                        kIntegerFieldType));
     m_table->setValue(field, number);
     return true;
@@ -369,7 +369,7 @@ bool TKoKalData::takeOptionalNumber(int slot, const QString &text)
         return true;
     }
     double value = 0;
-    if (!parseNumber(trimmed, value)) throw ConvertError(QStringLiteral("'%1' är inte ett giltigt tal").arg(text));
+    if (!parseNumber(trimmed, value)) throw NotValidError(text, ValueKind::Number);
     const TValfriSlot &s = m_valfriDv->Slot(slot);
     double low = 0, high = 0;
     OptionalNumberRange(s.Width, s.Decimals, low, high);

@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 
 #include "Errors.h"
+#include "ExtUtils.h"
 #include "IniFile.h"
 
 #include <QLineEdit>
@@ -275,11 +276,16 @@ namespace {
 TEST(DravellExceptions, ShownInTheProgramsWords)
 {
     TestSupport::MessageBoxRecorder boxes;
-    MyExcept(ConvertError(QStringLiteral("'24-13-45' is not a valid date")));
+    // The conversion's own message, as a typed date raises it.
+    try {
+        TextToDate(QStringLiteral("24-13-45"));
+    } catch (const std::exception &error) {
+        MyExcept(error);
+    }
     MyExcept(DbError(QStringLiteral("Field value required")));
     MyExcept(TavoError(QStringLiteral("Något annat")));
     ASSERT_EQ(boxes.shown().size(), 3);
-    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("'24-13-45' är ej ett giltigt datum"));
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("'2024-13-45' är ej ett giltigt datum"));
     EXPECT_EQ(boxes.shown().at(0).flags & 0xF0, Host::MbIconInformation);
     EXPECT_TRUE(boxes.shown().at(1).text.contains(QStringLiteral("Fältet måste ha ett värde")))
         << boxes.shown().at(1).text.toStdString();
