@@ -336,10 +336,10 @@ bool TIndFstData::takeNumber(const QString &field, const QString &text)
     }
     bool ok = false;
     const int number = trimmed.toInt(&ok);
-    if (!ok) throw ConvertError(QStringLiteral("'%1' är inte ett giltigt heltal").arg(text));
+    if (!ok) throw NotValidError(text, ValueKind::Integer);
     for (const TCardRange &range : kCardRanges)
         if (field == QLatin1String(range.field) && (number < range.low || number > range.high))
-            throw DbError(FormatRangeError(trimmed, QString::fromUtf8(range.title), QString::number(range.low),
+            throw InputError(FormatRangeError(trimmed, QString::fromUtf8(range.title), QString::number(range.low),
                                            QString::number(range.high), kCardIntegerType));
     m_table->setValue(field, number);
     return true;
@@ -353,9 +353,9 @@ bool TIndFstData::takeScore(const QString &text)
         return true;
     }
     double score = 0;
-    if (!parseCardNumber(trimmed, score)) throw ConvertError(QStringLiteral("'%1' är inte ett giltigt tal").arg(text));
+    if (!parseCardNumber(trimmed, score)) throw NotValidError(text, ValueKind::Number);
     if (score < 1 || score > 5)
-        throw DbError(FormatRangeError(trimmed, QStringLiteral("Hull"), QStringLiteral("1"), QStringLiteral("5"),
+        throw InputError(FormatRangeError(trimmed, QStringLiteral("Hull"), QStringLiteral("1"), QStringLiteral("5"),
                                        kCardFloatType));
     m_table->setValue(QStringLiteral("KDHULL"), std::round(score * 100) / 100);
     return true;
