@@ -65,7 +65,7 @@ TEST_F(IniFileTest, SwedishNamesReadAndWrittenByteExact)
 // UTF-8, and written back as UTF-8, never half one and half the other.
 TEST_F(IniFileTest, AUtf8FileIsReadAndWrittenAsUtf8)
 {
-    for (const QByteArray bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+    for (const QByteArray &bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
         SCOPED_TRACE(bom.isEmpty() ? "no mark" : "byte-order mark");
         writeFile(path(), bom + QStringLiteral("[Sökvägar]\nData=/hem/Åsa/tavo\n[Aktuell]\nBesättning=123456\n").toUtf8());
         IniFile ini(path());

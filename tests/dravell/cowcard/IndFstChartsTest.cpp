@@ -271,8 +271,11 @@ TEST_F(IndFstChartsTest, EveryChartShowsItsSeriesAndLabelsWhole)
         }
     ASSERT_GE(left, 0);
     EXPECT_NEAR((left + right) / 2.0, row.x(), 2.0);
-    for (QAbstractAxis *axis : milk->chart()->axes(Qt::Vertical))
-        if (axis->alignment() == Qt::AlignRight) EXPECT_FALSE(axis->isGridLineVisible());
+    for (QAbstractAxis *axis : milk->chart()->axes(Qt::Vertical)) {
+        if (axis->alignment() == Qt::AlignRight) {
+            EXPECT_FALSE(axis->isGridLineVisible());
+        }
+    }
 
     // Urea of 11 to 37: the axis rises to hold them, every point inside the plot.
     TIndFstChartView *urea = charts->ChartFX2;
