@@ -1,6 +1,7 @@
 #include "ExtUtils.h"
 
 #include "Errors.h"
+#include "SwedishFormat.h"
 #include "HostServices.h"
 
 #include <QLocale>
@@ -68,18 +69,16 @@ QString quoted(QString text)
 }
 
 // Fixed-point text of a number: rounded to `precision` significant digits, shown with
-// `digits` decimals and the locale's decimal separator, no group separators. A number
+// `digits` decimals and the suite's decimal comma, no group separators. A number
 // with more whole digits than the precision is shown in scientific form.
 QString formatFixed(double value, int precision, int digits)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     precision = qBound(1, precision, 18);
     digits = qBound(0, digits, 18);
     if (value != 0.0 && std::floor(std::log10(std::fabs(value))) + 1 > precision)
-        return locale.toString(value, 'E', precision - 1);
+        return QString::number(value, 'E', precision - 1).replace(u'.', SwedishFormat::DecimalSeparator);
     const double rounded = QString::number(value, 'g', precision).toDouble();
-    return locale.toString(rounded, 'f', digits);
+    return SwedishFormat::Number(rounded, digits);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "IndFstData.h"
+#include "SwedishFormat.h"
 
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -86,11 +87,7 @@ QDate cardDate(const QVariant &v)
 
 bool parseCardNumber(const QString &text, double &value)
 {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    return SwedishFormat::ParseNumber(text, value);
 }
 
 } // namespace
@@ -296,7 +293,7 @@ QString TIndFstData::DisplayText(const QString &field) const
     if (f == QLatin1String("KDAMKO")) return v.toBool() ? QStringLiteral("A") : QString();
     if (f == QLatin1String("KDSINBEH")) return v.toBool() ? QStringLiteral("S") : QString();
     if (v.isNull()) return QString();
-    if (f == QLatin1String("KDHULL")) return QString::number(v.toDouble(), 'f', 2);
+    if (f == QLatin1String("KDHULL")) return SwedishFormat::Number(v.toDouble(), 2);
     if (f == QLatin1String("DAHULL")) return DateToShortText(cardDate(v));
     if (f.startsWith(QLatin1String("DA"))) return IndFst::CardDateText(cardDate(v));
     if (f == QLatin1String("VIKGECM") || f == QLatin1String("MJKPRINDEX") || f == QLatin1String("VILEVVIKT"))

@@ -231,7 +231,7 @@ TEST_F(IndFstFormTest, ScoreAndGroupButtonsStepWithinTheirBounds)
     goTo(1);
     EXPECT_EQ(form->DBEditHull->text(), QString());
     QTest::mouseClick(form->SpinButtonHull->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("3.50"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("3,50"));
     EXPECT_EQ(form->dbtHullDatum->text(), today);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::blue));
     EXPECT_EQ(TIndFstForm::TextColour(form->dbtHullDatum), QColor(Qt::blue));
@@ -239,9 +239,9 @@ TEST_F(IndFstFormTest, ScoreAndGroupButtonsStepWithinTheirBounds)
     EXPECT_EQ(form->DBEditFstGrp->text(), QStringLiteral("1"));
 
     goTo(2);
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4.98"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4,98"));
     QTest::mouseClick(form->SpinButtonHull->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("5,00"));
     QTest::mouseClick(form->SpinButtonFstGrp->UpButton(), Qt::LeftButton);
     EXPECT_EQ(form->DBEditFstGrp->text(), QStringLiteral("99"));
     ASSERT_TRUE(form->Data().PostEdits());
@@ -252,18 +252,18 @@ TEST_F(IndFstFormTest, ScoreAndGroupButtonsStepWithinTheirBounds)
     goTo(3);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::red));
     type(form->DBEditHull, QString());
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("2.75"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("2,75"));
     EXPECT_EQ(form->dbtHullDatum->text(), DateToShortText(D("2026-01-10")));
     EXPECT_FALSE(form->Data().Cow().KDHULLMAN);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::red));
 
     // Typed by hand: dated today, blue; out of range: refused with the range message.
-    type(form->DBEditHull, QStringLiteral("4.25"));
+    type(form->DBEditHull, QStringLiteral("4,25")); // a decimal comma or a point
     EXPECT_EQ(form->dbtHullDatum->text(), today);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::blue));
     boxes.clear();
     type(form->DBEditHull, QStringLiteral("6"));
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4.25"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4,25"));
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("Hull"))) << boxes.texts().first().toStdString();
 }

@@ -53,7 +53,7 @@ TEST(DravellSmallRoutines, StatusFloatEditAndTexts)
     QLineEdit edit;
     QLocale::setDefault(QLocale::c());
     SetFloatEditText(&edit, 2, 3.456f);
-    EXPECT_EQ(edit.text(), QStringLiteral("3.46"));
+    EXPECT_EQ(edit.text(), QStringLiteral("3,46"));
     SetFloatEditText(&edit, 0, 3.6f);
     EXPECT_EQ(edit.text(), QStringLiteral("4"));
     SetFloatEditText(&edit, 1, 0.0f);
