@@ -111,6 +111,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
     buildToolBar();
     buildStatusBar();
     qApp->installEventFilter(new DravellMenuKeyFilter(this));
+    BeepAtClicksWhileDisabled();
 
     SetToolButtons(0);
 
@@ -282,6 +283,8 @@ void TMainForm::buildMenus()
     }
     // A program installed while Dravell runs becomes usable the next time the menu opens.
     connect(modules, &QMenu::aboutToShow, this, &TMainForm::updateModuleItems);
+    // Why an item is disabled shows as its tooltip: Qt shows no status tip of a disabled item.
+    modules->setToolTipsVisible(true);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("Help1"), QStringLiteral("&Hjälp"), 0);
     BindHelpKey(addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll"), K(Qt::Key_F1), 0,
@@ -290,10 +293,14 @@ void TMainForm::buildMenus()
     addItem(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&Om..."), K(), 0, &TMainForm::HelpAboutItemClick);
 }
 
-QAction *TMainForm::addButton(const QString &name, const QString &hint, void (TMainForm::*command)())
+QAction *TMainForm::addButton(const QString &name, const QString &hint, void (TMainForm::*command)(),
+                               const QString &caption)
 {
     QAction *action = ToolBar()->addAction(hint);
     action->setObjectName(name);
+    // The button shows a short caption where the hint is long, so that every button fits
+    // the tool bar of a 1366-pixel screen; the hint stays the tooltip and status text.
+    if (!caption.isEmpty()) action->setIconText(caption);
     action->setToolTip(hint);
     action->setStatusTip(hint);
     if (command)
@@ -305,7 +312,8 @@ void TMainForm::buildToolBar()
 {
     addButton(QStringLiteral("CloseBtn"), QStringLiteral("Stäng"), &TMainForm::FileCloseItemClick);
     addButton(QStringLiteral("PrintBtn"), QStringLiteral("Skriv ut"));
-    addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick);
+    addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick,
+              QStringLiteral("Uppdatera"));
     ToolBar()->addSeparator();
     addButton(QStringLiteral("FindBtn"), QStringLiteral("Sök"), &TMainForm::EditFindItemClick);
     addButton(QStringLiteral("SortBtn"), QStringLiteral("Sortera"), &TMainForm::EditSortItemClick);
@@ -339,19 +347,20 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"), &TMainForm::FileMemoItemClick);
     // The feeding buttons belong to windows of the feeding program and carry no command
     // here: they are shown by their mask bits and stay disabled.
-    addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"));
-    addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"));
+    addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"), nullptr,
+              QStringLiteral("Utrustning"));
+    addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"), nullptr, QStringLiteral("Fodermedel"));
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"),
-              &TMainForm::RegIndKstSjItemClick);
-    addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"));
+              &TMainForm::RegIndKstSjItemClick, QStringLiteral("Kostn/sjukd"));
+    addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"), nullptr, QStringLiteral("Foderblandning"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
     addButton(QStringLiteral("CalcManyBtn"), QStringLiteral("Omräkning flera"));
     ToolBar()->addSeparator();
     addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
     addButton(QStringLiteral("HideBtn"), QStringLiteral("Visa urval"));
-    addButton(QStringLiteral("SelectionBtn"), QStringLiteral("Inställning av urval"));
-    addButton(QStringLiteral("CrFeedMixBtn"), QStringLiteral("Skapa foderblandning"));
+    addButton(QStringLiteral("SelectionBtn"), QStringLiteral("Inställning av urval"), nullptr, QStringLiteral("Urval"));
+    addButton(QStringLiteral("CrFeedMixBtn"), QStringLiteral("Skapa foderblandning"), nullptr, QStringLiteral("Foderblandning"));
 }
 
 void TMainForm::buildStatusBar()
@@ -427,9 +436,12 @@ void TMainForm::updateModuleItems()
         QAction *item = m_moduleItems[module - apFerbo];
         const bool installed = ZelTaVoMsgHandler && ZelTaVoMsgHandler->IsAppInstalled(quint8(module));
         item->setEnabled(messagesOn && installed);
-        item->setStatusTip(installed ? QString()
-                                     : QStringLiteral("Programmet ") + QString(ModuleNames[module])
-                                           + QStringLiteral(" är inte installerat på den här datorn."));
+        const QString why = installed ? QString()
+                                      : QStringLiteral("Programmet ") + QString(ModuleNames[module])
+                                            + QStringLiteral(" är inte installerat på den här datorn.");
+        item->setStatusTip(why);
+        // An empty tooltip would show the item's caption; one that only repeats it is none.
+        item->setToolTip(why.isEmpty() ? item->text().remove(u'&') : why);
     }
 }
 

@@ -180,7 +180,8 @@ private:
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut,
                      int helpContext, void (TMainForm::*command)() = nullptr);
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption, int helpContext);
-    QAction *addButton(const QString &name, const QString &hint, void (TMainForm::*command)() = nullptr);
+    QAction *addButton(const QString &name, const QString &hint, void (TMainForm::*command)() = nullptr,
+                       const QString &caption = QString());
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();

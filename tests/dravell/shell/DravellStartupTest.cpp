@@ -84,6 +84,23 @@ TEST_F(DravellStartupTest, TheDataFolderOfTavoinstIsMadeAndAUtf8FileIsRead)
     EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Datamappen ") + impossible)) << boxes.texts().first().toStdString();
 }
 
+// A start that fails at its first step already speaks as Dravell: the box is titled with
+// the program's name, not with the file's.
+TEST_F(DravellStartupTest, TheFirstBoxOfAStartIsTitledDravell)
+{
+    TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")), "[S\xF6kv\xE4gar]\r\nData=tavo/data\r\n");
+    QCoreApplication::setApplicationName(QStringLiteral("dravell"));
+    QStringList titles;
+    const Host::MessageBoxHandler recorder = Host::SetMessageBoxHandler([&](const Host::MessageBoxRequest &) {
+        titles << Host::ApplicationTitle();
+        return Host::IdOk;
+    });
+    DravellStartup startup({});
+    EXPECT_FALSE(startup.Run());
+    Host::SetMessageBoxHandler(recorder);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Dravell")});
+}
+
 TEST_F(DravellStartupTest, CommandLineModes)
 {
     struct Case {

@@ -147,7 +147,7 @@ TEST_F(MemoFormTest, OpensAtItsDefaultPlaceFirstAndWhereItWasClosedAfterwards)
 {
     TMemoForm *form = open();
     EXPECT_EQ(form->pos(), QPoint(125, 145));
-    EXPECT_EQ(form->size(), QSize(370, 150));
+    EXPECT_EQ(form->size(), QSize(520, 300)); // room for a dozen lines of the note
     // The right-hand buttons follow the panel's right edge.
     EXPECT_EQ(form->HelpBtn->x(), form->Panel1->width() - 34);
     EXPECT_EQ(form->CloseBtn->x(), form->Panel1->width() - 106);
