@@ -235,11 +235,7 @@ TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        second.setProcessEnvironment(env);
+        second.setProcessEnvironment(programEnvironment());
         second.start(program, c.arguments);
         ASSERT_TRUE(second.waitForStarted(10000));
         QElapsedTimer clock;
@@ -270,11 +266,7 @@ TEST_F(DravellStartupTest, AnImportWhoseHerdCannotBeReadEndsWithAnErrorCode)
     for (const char *argument : {"/INL:", "/INL:xx", "/INL:07-"}) {
         SCOPED_TRACE(argument);
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        run.setProcessEnvironment(env);
+        run.setProcessEnvironment(programEnvironment());
         run.start(program, {QString::fromLatin1(argument)});
         ASSERT_TRUE(run.waitForFinished(60000)) << "the program did not end";
         const QString error = QString::fromUtf8(run.readAllStandardError());
