@@ -89,6 +89,8 @@ protected:
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
         const QKeySequence pressed(key->keyCombination());
+        // Deleting a record without a question never comes from a key typed in a box.
+        if (key->key() == Qt::Key_Delete) return false;
         for (const QAction *action : m_window->findChildren<QAction *>())
             if (action->isEnabled() && action->shortcutContext() == Qt::WindowShortcut && action->shortcut() == pressed)
                 return true; // not taken by the box: the shortcut goes to the menu

@@ -101,6 +101,21 @@ TEST_F(DravellStartupTest, TheFirstBoxOfAStartIsTitledDravell)
     EXPECT_EQ(titles, QStringList{QStringLiteral("Dravell")});
 }
 
+// The build puts the four programs in one folder with their schema scripts and help
+// pages, as an installation does: Dravell started there finds the other three.
+TEST_F(DravellStartupTest, TheFourProgramsLieTogetherAsInAnInstallation)
+{
+    const QString folder = QFileInfo(TestSupport::programFile(QStringLiteral("dravell"))).absolutePath();
+    for (const char *name : {"dravell", "flinta", "ferbo", "ulmora"})
+        EXPECT_TRUE(QFileInfo(TestSupport::programFile(QString::fromLatin1(name))).isExecutable()) << name;
+    for (const char *file : {"CreateCommonDbDefaultItems.sql", "UpdateSeDbItems.sql", "help/dravell/index.htm"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(file)))) << file;
+    TZelTaVoMsgHandler::SetProgramFolderOverride(folder);
+    TZelTaVoMsgHandler handler;
+    for (quint8 module : {quint8(apFerbo), quint8(apFlinta), quint8(apUlmorat)})
+        EXPECT_TRUE(handler.IsAppInstalled(module)) << handler.ProgramFileOf(module).toStdString();
+}
+
 TEST_F(DravellStartupTest, CommandLineModes)
 {
     struct Case {
