@@ -6,8 +6,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 build=${BUILD_DIR:-$top/build}
-if [ -x "$build/src/dravell/dravell" ]; then
-  exec "$build/src/dravell/dravell" "$@"
+# All four programs lie in one folder, so that Dravell's module menu starts the others.
+program=$build/bin/dravell
+if [ -x "$program" ]; then
+  exec "$program" "$@"
 fi
-echo "Huvudprogrammet Dravell saknas efter bygget: $build/src/dravell/dravell" >&2
+echo "Huvudprogrammet Dravell saknas efter bygget: $program" >&2
 exit 1

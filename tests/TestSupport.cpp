@@ -21,6 +21,11 @@ QString helperProgram(const QString &name)
     return QDir(QStringLiteral(TAVO_HELPERS_DIR)).filePath(name);
 }
 
+QString programFile(const QString &name)
+{
+    return QDir(QStringLiteral(TAVO_PROGRAM_DIR)).filePath(name);
+}
+
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

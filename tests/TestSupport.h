@@ -22,6 +22,9 @@ QString fixture(const QString &relativePath);
 
 // Path of a helper program built under tests/helpers.
 QString helperProgram(const QString &name);
+// Path of one of the suite's programs ("dravell", "flinta", ...) in the build's program
+// folder, where all four lie beside their schema scripts and help pages.
+QString programFile(const QString &name);
 
 // Writes bytes to a file, creating its folder; returns the full path.
 QString writeFile(const QString &path, const QByteArray &bytes);

@@ -94,8 +94,10 @@ QString NewestGoodBackup(const QString &backupFolder, const QString &databaseNam
 
 QString DamageMessage(const QString &databaseName, const QString &damage)
 {
-    return QStringLiteral("Databasen för ") + damagedDatabaseTitle(databaseName) + QStringLiteral(" är skadad och kan inte användas (")
-           + damage + QStringLiteral(").");
+    // SQLite's own finding is English and technical: a line of its own below the sentence
+    // that says which database it is.
+    return QStringLiteral("Databasen för ") + damagedDatabaseTitle(databaseName) + QStringLiteral(" är skadad och kan inte användas.")
+           + QStringLiteral("\rDetaljer: ") + damage;
 }
 
 bool HerdDatabasesExist(const QString &folder)
@@ -128,7 +130,7 @@ bool OfferRestoreOfDamaged(TDbGlobals &db, const QString &databaseName, const QS
         return false;
     }
     answer = Host::ShowMessageBox(problem + QStringLiteral("\r\rVill du återställa den senaste hela säkerhetskopian, ")
-                                      + QDir::toNativeSeparators(backup) + QStringLiteral("?") + newChoice,
+                                      + QFileInfo(backup).fileName() + QStringLiteral("?") + newChoice,
                                   QString(),
                                   (allowNew ? Host::MbYesNoCancel : Host::MbYesNo) | Host::MbIconWarning);
     if (answer == Host::IdNo && allowNew) {
@@ -137,18 +139,28 @@ bool OfferRestoreOfDamaged(TDbGlobals &db, const QString &databaseName, const QS
     }
     if (answer != Host::IdYes) return false;
 
-    // The damaged file is kept beside the backups: whatever it still holds is not lost.
-    const QString file = SqliteDb::filePath(db.DatabaseFolder(), databaseName);
-    if (QFileInfo::exists(file)) {
-        const QString aside = QDir(backupFolder).filePath(databaseName + QStringLiteral(" skadad ")
-                                                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hhmmss"))
-                                                          + QLatin1String(SqliteDb::FileSuffix));
-        if (!QFile::copy(file, aside)) {
-            showDamageError(QStringLiteral("Den skadade databasen kunde inte sparas undan till ") + QDir::toNativeSeparators(aside)
-                      + QStringLiteral(". Ingenting har återställts."));
-            return false;
+    if (!CheckBackupFile(db, databaseName, backup)) return false;
+    // SQLite cannot write into a file whose header or pages it does not trust: the damaged
+    // file (with its -wal file) is moved beside the backups, where whatever it still holds
+    // is kept, and the backup is restored into a new file of the database's name.
+    const QString aside = QDir(backupFolder).filePath(databaseName + QStringLiteral(" skadad ")
+                                                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hhmmss"))
+                                                      + QLatin1String(SqliteDb::FileSuffix));
+    const bool movedAside = QFileInfo::exists(SqliteDb::filePath(db.DatabaseFolder(), databaseName));
+    if (movedAside && !MoveSqlDatabaseAside(db.DatabaseFolder(), databaseName, aside, false)) {
+        showDamageError(QStringLiteral("Den skadade databasen kunde inte flyttas undan till ") + QDir::toNativeSeparators(aside)
+                        + QStringLiteral(". Ingenting har återställts."));
+        return false;
+    }
+    if (RestoreDatabase(db, databaseName, backup, {})) return true;
+    // A restore that failed leaves the damaged file where it was, so that the next start
+    // names it again instead of taking the database for a missing one.
+    if (movedAside) {
+        try {
+            MoveSqlDatabaseBack(db.DatabaseFolder(), databaseName, aside);
+        } catch (const TavoError &e) {
+            showDamageError(e.message());
         }
     }
-    if (!CheckBackupFile(db, databaseName, backup)) return false;
-    return RestoreDatabase(db, databaseName, backup, {});
+    return false;
 }

@@ -16,17 +16,18 @@ QString DatabaseDamage(const QString &folder, const QString &databaseName);
 // whose pages are whole; empty when there is none.
 QString NewestGoodBackup(const QString &backupFolder, const QString &databaseName);
 
-// "Databasen för besättning SE-001234 är skadad och kan inte användas (<damage>)." (for
-// Common: "gemensam data (Common)").
+// "Databasen för besättning SE-001234 är skadad och kan inte användas." and the damage as
+// a detail line below it (for Common: "gemensam data (Common)").
 QString DamageMessage(const QString &databaseName, const QString &damage);
 
 // True when a herd database file ("SE" and six digits) lies in the folder.
 bool HerdDatabasesExist(const QString &folder);
 
 // Tells the farmer that the database is damaged (problem: what the message opens with)
-// and offers its newest good backup. On Yes the damaged file is first copied aside into
-// the backup folder ("<database> skadad <stamp>.db"), then the backup is restored with
-// the suite's restore (label check, "Återställning klar!"). True only when the database
+// and offers its newest good backup. On Yes the damaged file (with its -wal file) is moved
+// into the backup folder ("<database> skadad <stamp>.db"), then the backup is restored
+// into a new file with the suite's restore (label check, "Återställning klar!"); a failed
+// restore puts the damaged file back. True only when the database
 // was restored. With allowNew, No means "go on without it" (the caller makes a new one)
 // and the answer is given in *goOnWithout; Cancel (or No without allowNew) ends there.
 bool OfferRestoreOfDamaged(TDbGlobals &db, const QString &databaseName, const QString &problem,

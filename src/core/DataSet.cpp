@@ -30,11 +30,6 @@ FieldType FieldTypeFromDeclared(const QString &declaredType)
 
 namespace {
 
-ConvertError notValid(const QString &text, const char *what)
-{
-    return ConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
-}
-
 QDate parseIsoDate(QStringView s)
 {
     // yyyy-mm-dd, optionally followed by a time.
@@ -88,7 +83,7 @@ QVariant DataSet::convertValue(FieldType type, const QVariant &value)
         if (id == QMetaType::Double || id == QMetaType::Float) return qlonglong(qRound64(value.toDouble()));
         bool ok = false;
         const qlonglong v = isText ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
-        if (!ok) throw notValid(value.toString(), "integer value");
+        if (!ok) throw NotValidError(value.toString(), ValueKind::Integer);
         return v;
     }
     case FieldType::Boolean: {
@@ -98,21 +93,21 @@ QVariant DataSet::convertValue(FieldType type, const QVariant &value)
         if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
         bool ok = false;
         const double d = s.toDouble(&ok);
-        if (!ok) throw notValid(s, "boolean value");
+        if (!ok) throw NotValidError(s, ValueKind::Boolean);
         return d != 0;
     }
     case FieldType::Float: {
         if (!isText) {
             bool ok = false;
             const double d = value.toDouble(&ok);
-            if (!ok) throw notValid(value.toString(), "floating point value");
+            if (!ok) throw NotValidError(value.toString(), ValueKind::Number);
             return d;
         }
         QString s = value.toString().trimmed();
         s.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
         const double d = s.toDouble(&ok);
-        if (!ok) throw notValid(value.toString(), "floating point value");
+        if (!ok) throw NotValidError(value.toString(), ValueKind::Number);
         return d;
     }
     case FieldType::Date: {
@@ -120,14 +115,14 @@ QVariant DataSet::convertValue(FieldType type, const QVariant &value)
         if (id == QMetaType::QDateTime) return value.toDateTime().date();
         const QString s = value.toString().trimmed();
         const QDate d = parseIsoDate(s);
-        if (!d.isValid()) throw notValid(s, "date");
+        if (!d.isValid()) throw NotValidError(s, ValueKind::Date);
         return d;
     }
     case FieldType::DateTime: {
         if (id == QMetaType::QDateTime) return value.toDateTime().isValid() ? value : QVariant();
         if (id == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
         const QDateTime dt = parseDateTime(value.toString());
-        if (!dt.isValid()) throw notValid(value.toString(), "date and time");
+        if (!dt.isValid()) throw NotValidError(value.toString(), ValueKind::DateTime);
         return dt;
     }
     case FieldType::Text:

@@ -1,4 +1,5 @@
 #include "DataSetModel.h"
+#include "SwedishFormat.h"
 
 #include "Errors.h"
 #include "HostServices.h"
@@ -77,6 +78,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         if (type == FieldType::Boolean) return {};
         if (type == FieldType::Date) return v.toDate().toString(Qt::ISODate);
         if (type == FieldType::DateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        // Every grid shows a decimal comma, whatever the machine's locale says.
+        if (type == FieldType::Float) return SwedishFormat::NumberTrimmed(v.toDouble(), 6);
         return v;
     case Qt::EditRole:
         return v;

@@ -31,7 +31,7 @@ int textToInt(const QString &text)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
-    if (!ok) throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!ok) throw NotValidError(text, ValueKind::Integer);
     return value;
 }
 

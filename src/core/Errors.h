@@ -24,8 +24,25 @@ public:
     using TavoError::TavoError;
 };
 
-// A text that does not convert to the type asked for (a field value, a number, a date).
-class ConvertError : public TavoError {
+// Input that a field refuses: a value outside the field's range, or (ConvertError) a text
+// that is no value of the field's kind. The farmer is told and the program goes on; it is
+// no failure of the program, and the failure log does not take it.
+class InputError : public TavoError {
 public:
     using TavoError::TavoError;
 };
+
+// A text that does not convert to the type asked for (a field value, a number, a date).
+class ConvertError : public InputError {
+public:
+    using InputError::InputError;
+};
+
+// The kinds of value a text is converted to, each with the one Swedish wording the suite
+// uses when a text is not such a value.
+enum class ValueKind { Integer, Number, Date, DateTime, Boolean };
+
+// "'abc' är inte ett giltigt heltal", "... tal", "'24-13-45' är ej ett giltigt datum", ...
+QString NotValidText(const QString &text, ValueKind kind);
+// The conversion error with that text.
+ConvertError NotValidError(const QString &text, ValueKind kind);

@@ -1,6 +1,7 @@
 #include "ExtUtils.h"
 
 #include "Errors.h"
+#include "SwedishFormat.h"
 #include "HostServices.h"
 
 #include <QLocale>
@@ -37,7 +38,7 @@ bool isDigits(const QString &text, int minLen, int maxLen)
 
 [[noreturn]] void throwInvalidDate(const QString &text)
 {
-    throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    throw NotValidError(text, ValueKind::Date);
 }
 
 // The short-date conversion for the form the suite shows dates in: year-month-day with
@@ -56,9 +57,9 @@ QDate parseYearMonthDay(const QString &text)
     return date;
 }
 
-[[noreturn]] void throwInvalidEncode()
+[[noreturn]] void throwInvalidEncode(const QString &text)
 {
-    throw ConvertError(QStringLiteral("Invalid argument to date encode"));
+    throw NotValidError(text, ValueKind::Date);
 }
 
 QString quoted(QString text)
@@ -68,18 +69,16 @@ QString quoted(QString text)
 }
 
 // Fixed-point text of a number: rounded to `precision` significant digits, shown with
-// `digits` decimals and the locale's decimal separator, no group separators. A number
+// `digits` decimals and the suite's decimal comma, no group separators. A number
 // with more whole digits than the precision is shown in scientific form.
 QString formatFixed(double value, int precision, int digits)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     precision = qBound(1, precision, 18);
     digits = qBound(0, digits, 18);
     if (value != 0.0 && std::floor(std::log10(std::fabs(value))) + 1 > precision)
-        return locale.toString(value, 'E', precision - 1);
+        return QString::number(value, 'E', precision - 1).replace(u'.', SwedishFormat::DecimalSeparator);
     const double rounded = QString::number(value, 'g', precision).toDouble();
-    return locale.toString(rounded, 'f', digits);
+    return SwedishFormat::Number(rounded, digits);
 }
 
 } // namespace
@@ -338,12 +337,7 @@ QDate DashedTextToDate(const QString &text)
         const QString first = text.section(QLatin1Char('-'), 0, 0);
         bool ok = false;
         const int year = first.toInt(&ok);
-        if (!ok) {
-            QString message = QStringLiteral("'%1' is not a valid integer value").arg(first);
-            const qsizetype at = message.indexOf(QLatin1String("integer value"), 0, Qt::CaseInsensitive);
-            message.replace(at, 13, QStringLiteral("date"));
-            throw ConvertError(message);
-        }
+        if (!ok) throw NotValidError(first, ValueKind::Date);
         const QString rebuilt = QString::number(widenYear(year)) + QLatin1Char('-')
                                 + text.section(QLatin1Char('-'), 1, 1) + QLatin1Char('-')
                                 + text.section(QLatin1Char('-'), 2, 2);
@@ -366,7 +360,7 @@ QDate CompactTextToDate(const QString &text)
 {
     const int year = text.mid(0, 4).toInt();
     const QDate date(year, text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
-    if (!date.isValid() || year < 1 || year > 9999) throwInvalidEncode();
+    if (!date.isValid() || year < 1 || year > 9999) throwInvalidEncode(text);
     return date;
 }
 
@@ -457,7 +451,7 @@ QDate YearMonthToDate(int yearMonth)
 {
     const int year = yearMonth / 100;
     const int month = yearMonth % 100;
-    if (year < 1 || year > 9999 || month < 1 || month > 12) throwInvalidEncode();
+    if (year < 1 || year > 9999 || month < 1 || month > 12) throwInvalidEncode(QString::number(yearMonth));
     return QDate(year, month, 1);
 }
 

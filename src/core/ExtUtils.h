@@ -181,7 +181,7 @@ QString FormatRangeError(const QString &value, const QString &fieldName, const Q
 void ShowRangeError(const QString &value, const QString &fieldName, const QString &low,
                     const QString &high, int fieldType);
 // Formats low and high fixed-point (precision significant digits, digits decimals, the
-// locale's decimal separator), then ShowRangeError.
+// suite's decimal comma), then ShowRangeError.
 void ShowFloatRangeError(const QString &value, const QString &fieldName, int precision,
                          double low, double high, int digits, int fieldType);
 // Rewrites a data-field error text for display: joins a two-line field title ('~' as the

@@ -59,11 +59,44 @@ QString stripQuotes(const QString &value)
     return value;
 }
 
-QString decode1252(const QByteArray &bytes)
+// How a file's text is stored. The suite writes Windows-1252, but a file edited and saved
+// by a Linux editor is UTF-8: read as Windows-1252 its [Sökvägar] would not be found, and
+// every folder the farmer set would be dropped without a word.
+enum class IniEncoding { Windows1252, Utf8 };
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// UTF-8 only when the file says so with its mark, or when it holds bytes beyond ASCII that
+// are all valid UTF-8: Windows-1252 text that happens to be valid UTF-8 ("Ã¶" for "ö")
+// does not occur in the suite's files.
+IniEncoding detectEncoding(const QByteArray &bytes)
 {
+    if (bytes.startsWith(kUtf8Bom)) return IniEncoding::Utf8;
+    bool ascii = true;
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return IniEncoding::Windows1252;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes); // decode() converts only when taken as a text
+    return utf8.hasError() ? IniEncoding::Windows1252 : IniEncoding::Utf8;
+}
+
+QString decodeText(const QByteArray &bytes, IniEncoding encoding)
+{
+    if (encoding == IniEncoding::Utf8) return QString::fromUtf8(bytes);
     // One byte is one character, so a decoder without state can be kept for every line.
     thread_local QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
     return decoder.decode(bytes);
+}
+
+QByteArray encodeText(const QString &text, IniEncoding encoding)
+{
+    if (encoding == IniEncoding::Utf8) return text.toUtf8();
+    QStringEncoder encoder("windows-1252");
+    return encoder.encode(text);
 }
 
 struct IniLine {
@@ -75,12 +108,12 @@ struct IniLine {
     QString value;    // key value, trimmed, quotes kept
 };
 
-IniLine parseLine(QByteArray bytes, QByteArray eol)
+IniLine parseLine(QByteArray bytes, QByteArray eol, IniEncoding encoding)
 {
     IniLine line;
     line.bytes = std::move(bytes);
     line.eol = std::move(eol);
-    const QString text = trimBlanks(decode1252(line.bytes));
+    const QString text = trimBlanks(decodeText(line.bytes, encoding));
     if (text.isEmpty()) {
         line.kind = IniLine::Blank;
     } else if (text.startsWith(u';')) {
@@ -101,25 +134,29 @@ IniLine parseLine(QByteArray bytes, QByteArray eol)
 // suite does not touch is written back exactly as it was read.
 class IniDocument {
 public:
-    explicit IniDocument(const QByteArray &bytes)
+    explicit IniDocument(const QByteArray &bytes) : m_encoding(detectEncoding(bytes))
     {
         qsizetype start = 0;
+        if (bytes.startsWith(kUtf8Bom)) {
+            m_bom = kUtf8Bom;
+            start = m_bom.size();
+        }
         while (start < bytes.size()) {
             qsizetype nl = bytes.indexOf('\n', start);
             if (nl < 0) {
-                m_lines << parseLine(bytes.mid(start), QByteArray());
+                m_lines << parseLine(bytes.mid(start), QByteArray(), m_encoding);
                 break;
             }
             const bool cr = nl > start && bytes.at(nl - 1) == '\r';
             m_lines << parseLine(bytes.mid(start, nl - start - (cr ? 1 : 0)),
-                                 cr ? kCrLf : QByteArray("\n"));
+                                 cr ? kCrLf : QByteArray("\n"), m_encoding);
             start = nl + 1;
         }
     }
 
     QByteArray bytes() const
     {
-        QByteArray out;
+        QByteArray out = m_bom;
         for (const IniLine &line : m_lines)
             out += line.bytes + line.eol;
         return out;
@@ -169,22 +206,22 @@ public:
 
     const IniLine &line(qsizetype i) const { return m_lines[i]; }
 
-    // Sets key=value, keeping the key's own spelling when it is present already.
-    void setValue(const QString &section, const QString &key, const QByteArray &encodedKey,
-                  const QByteArray &encodedValue)
+    // Sets key=value, keeping the key's own spelling when it is present already. New text
+    // is written in the file's own encoding.
+    void setValue(const QString &section, const QString &key, const QString &value)
     {
+        const QByteArray encodedValue = encodeText(value, m_encoding);
         const qsizetype found = findKey(section, key);
         if (found >= 0) {
             IniLine &line = m_lines[found];
             const QByteArray name = line.bytes.left(line.bytes.indexOf('=')).trimmed();
-            line = parseLine(name + '=' + encodedValue, line.eol);
+            line = parseLine(name + '=' + encodedValue, line.eol, m_encoding);
             return;
         }
-        const QByteArray keyLine = encodedKey + '=' + encodedValue;
+        const QByteArray keyLine = encodeText(trimBlanks(key), m_encoding) + '=' + encodedValue;
         qsizetype header = findSection(section);
         if (header < 0) {
-            QStringEncoder encoder("windows-1252");
-            append(QByteArray("[") + QByteArray(encoder.encode(trimBlanks(section))) + ']');
+            append(QByteArray("[") + encodeText(trimBlanks(section), m_encoding) + ']');
             append(keyLine);
             return;
         }
@@ -195,7 +232,7 @@ public:
             at = i + 1;
         if (m_lines[at - 1].eol.isEmpty())
             m_lines[at - 1].eol = kCrLf;
-        m_lines.insert(at, parseLine(keyLine, kCrLf));
+        m_lines.insert(at, parseLine(keyLine, kCrLf, m_encoding));
     }
 
     bool removeKey(const QString &section, const QString &key)
@@ -221,9 +258,11 @@ private:
     {
         if (!m_lines.isEmpty() && m_lines.last().eol.isEmpty())
             m_lines.last().eol = kCrLf;
-        m_lines << parseLine(bytes, kCrLf);
+        m_lines << parseLine(bytes, kCrLf, m_encoding);
     }
 
+    IniEncoding m_encoding;
+    QByteArray m_bom;
     QList<IniLine> m_lines;
 };
 
@@ -248,13 +287,14 @@ IniDocument load(const QString &fileName)
     return IniDocument(readFileBytes(fileName));
 }
 
-QByteArray encodeChecked(const QString &fileName, const QString &text)
+// Whatever a file's encoding, what the suite writes must also fit Windows-1252, the form
+// every program of the suite reads.
+void checkEncodable(const QString &fileName, const QString &text)
 {
     QStringEncoder encoder("windows-1252");
-    QByteArray bytes = encoder.encode(text);
+    const QByteArray encoded = encoder.encode(text); // encode() converts only when taken as bytes
     if (encoder.hasError())
         throw TavoError(QStringLiteral("Texten \"%1\" kan inte sparas i %2.").arg(text, fileName));
-    return bytes;
 }
 
 void checkNames(const QString &fileName, const QString &section, const QString &key)
@@ -325,11 +365,11 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     checkNames(m_fileName, section, key);
     if (value.contains(u'\n') || value.contains(u'\r'))
         throw TavoError(QStringLiteral("Ogiltigt värde för [%1] %2 i %3.").arg(section, key, m_fileName));
-    const QByteArray encodedKey = encodeChecked(m_fileName, trimBlanks(key));
-    const QByteArray encodedValue = encodeChecked(m_fileName, value);
-    encodeChecked(m_fileName, section);
+    checkEncodable(m_fileName, trimBlanks(key));
+    checkEncodable(m_fileName, value);
+    checkEncodable(m_fileName, section);
     modify(m_fileName, [&](IniDocument &doc) {
-        doc.setValue(section, key, encodedKey, encodedValue);
+        doc.setValue(section, key, value);
         return true;
     });
 }

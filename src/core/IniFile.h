@@ -2,8 +2,10 @@
 // The suite's ini files (tavoinst.ini, tavo.ini and the programs' own files) read and
 // written the way the programs were written for on Windows:
 //
-// - Text is Windows-1252. Lines the suite does not change are written back byte for byte,
-//   with their own line ends (CRLF as a rule); lines it writes end in CRLF.
+// - Text is Windows-1252. A file saved as UTF-8 (with its byte-order mark, or holding
+//   bytes beyond ASCII that are all valid UTF-8) is read as UTF-8, and what the suite
+//   writes into it is UTF-8 too. Lines the suite does not change are written back byte for
+//   byte, with their own line ends (CRLF as a rule); lines it writes end in CRLF.
 // - Section and key names compare case-insensitively ("SÖKVÄGAR" finds [Sökvägar]).
 //   Names and values are trimmed of surrounding blanks; a value enclosed in a matching
 //   pair of double or single quotes is read without them. Lines beginning with ';' are

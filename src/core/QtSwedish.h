@@ -4,7 +4,8 @@
 // start, so that nothing a farmer meets is left in English.
 class QTranslator;
 
-// Loads Qt's Swedish catalogue from Qt's translations folder and installs it in the
-// running application. The translator belongs to the application; nullptr when the
-// catalogue is not installed on this machine (the texts then stay as Qt has them).
+// Loads Qt's Swedish catalogue from Qt's translations folder, with the suite's own
+// catalogue of the texts it lacks, and installs them in the running application. The
+// translator belongs to the application; nullptr when neither catalogue could be loaded
+// (the texts then stay as Qt has them).
 QTranslator *InstallQtSwedish();

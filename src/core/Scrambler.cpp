@@ -42,7 +42,7 @@ int pairValue(QStringView pair)
         }
         value = value * 16 + digit;
     }
-    if (!ok) throw ConvertError(QStringLiteral("'%1' är inte ett giltigt heltal.").arg(pair));
+    if (!ok) throw NotValidError(pair.toString(), ValueKind::Integer);
     return value;
 }
 

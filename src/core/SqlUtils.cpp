@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <system_error>
@@ -98,6 +101,33 @@ void removeDatabaseFiles(const QString &file)
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         removeFile(file + QLatin1String(suffix));
     removeFile(file);
+}
+
+// True when another process holds a lock on any byte of the file. Every open connection
+// keeps a shared lock on its database file (and on the -shm file) for as long as it is
+// open in WAL mode, also between statements; the locks of this process are not seen.
+bool lockedByOtherProcess(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0; // to the end and beyond: the lock bytes lie past a small file's end
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+void moveFile(const QString &from, const QString &to)
+{
+    if (!QFileInfo::exists(from)) return;
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        throw DbError(QStringLiteral("Kan inte ta bort filen %1").arg(QDir::toNativeSeparators(to)));
+    // Within one file system a rename, else a copy that is removed only once it is whole.
+    if (!QFile::rename(from, to))
+        throw DbError(QStringLiteral("Kan inte flytta filen %1 till %2").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
 }
 
 // Opens a file that is not one of the suite's live databases (a backup file, or the copy
@@ -524,6 +554,39 @@ bool RestoreSqlDatabase(const QString &server, const QString &database, const QS
         setJournalMode(target.db(), QStringLiteral("wal"));
         checkIntegrity(target.db(), QStringLiteral("Den återställda databasen %1 är skadad.").arg(database));
     });
+}
+
+bool MoveSqlDatabaseAside(const QString &server, const QString &database, const QString &asideFile,
+                          bool raiseOnError)
+{
+    requireServer(server);
+    return guarded(raiseOnError, [&] {
+        checkDatabaseName(database);
+        const QString file = SqliteDb::filePath(server, database);
+        if (!QFileInfo::exists(file)) return;
+        closeOwnConnections(file, QStringLiteral("Databasen %1 har en pågående transaktion och kan inte flyttas.").arg(database));
+        if (lockedByOtherProcess(file) || lockedByOtherProcess(file + QStringLiteral("-shm")))
+            throw DbError(QStringLiteral("Databasen %1 används av ett annat program. Avsluta de andra programmen och försök igen.")
+                              .arg(database));
+        const QString aside = QFileInfo(asideFile).absoluteFilePath();
+        moveFile(file + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+        moveFile(file, aside);
+        // The -shm file only indexes the -wal file; a rollback journal belongs to the
+        // damaged pages. Neither may meet the database restored under this name.
+        removeFile(file + QStringLiteral("-shm"));
+        removeFile(file + QStringLiteral("-journal"));
+    });
+}
+
+void MoveSqlDatabaseBack(const QString &server, const QString &database, const QString &asideFile)
+{
+    requireServer(server);
+    checkDatabaseName(database);
+    const QString file = SqliteDb::filePath(server, database);
+    closeOwnConnections(file, QStringLiteral("Databasen %1 har en pågående transaktion.").arg(database));
+    removeDatabaseFiles(file);
+    moveFile(asideFile + QStringLiteral("-wal"), file + QStringLiteral("-wal"));
+    moveFile(asideFile, file);
 }
 
 bool GetSqlServerVersion(const QSqlDatabase &connection, QString &productVersion, QString &fullVersion)

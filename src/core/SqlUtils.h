@@ -91,6 +91,20 @@ QString ReadSqlBackupDirectory(const QSqlDatabase &connection, bool raiseOnError
 bool RestoreSqlDatabase(const QString &server, const QString &database, const QString &userName,
                         const QString &password, const QString &backupFile, bool raiseOnError);
 
+// Takes a database file that SQLite cannot use out of the database folder: the file is
+// moved to asideFile, its -wal file (which may still hold the newest pages) to asideFile
+// with "-wal" added, and its -shm file is removed. A damaged file cannot be locked through
+// SQLite, so whether another program holds it is asked of the file's own locks: connections
+// of this program are closed first, a connection of this program inside a transaction or
+// any other program's connection makes it an error, and nothing is moved. A database that
+// does not exist is not an error. A missing folder raises.
+bool MoveSqlDatabaseAside(const QString &server, const QString &database, const QString &asideFile,
+                          bool raiseOnError);
+
+// Puts a file moved aside by MoveSqlDatabaseAside back as the database (with its -wal
+// file), replacing whatever a failed restore left there. Errors raise.
+void MoveSqlDatabaseBack(const QString &server, const QString &database, const QString &asideFile);
+
 // The SQLite version (for example "3.40.1") and a full version text with the library's
 // source id. False when no row came back; errors raise.
 bool GetSqlServerVersion(const QSqlDatabase &connection, QString &productVersion,

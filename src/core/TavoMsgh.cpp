@@ -8,6 +8,7 @@
 #include <QLockFile>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -112,6 +113,14 @@ void TZelTaVoMsgHandler::ReadInstallation()
     checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("Backup"), GetBackupFolder());
     checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("BackupService"), GetBackupServiceFolder());
     checkFolderSetting(InstIniFileName, kPaths, QStringLiteral("BackupServiceLocal"), GetBackupServiceLocalFolder());
+    // The data folder is made like the others, and named here when it cannot be: tavo.ini
+    // and every database lie in it, and the first write there would fail with less to say.
+    const QString data = GetDataFolder();
+    forceFolder(data);
+    if (!QFileInfo(data).isDir())
+        throw FolderSettingError(QStringLiteral("Datamappen ") + QDir::toNativeSeparators(data)
+                                 + QStringLiteral(" finns inte och kan inte skapas. Kontrollera inställningen [Sökvägar] Data i ")
+                                 + QDir::toNativeSeparators(InstIniFileName) + u'.');
     forceFolder(GetCommDataFolder());
     forceFolder(GetBackupFolder());
 }

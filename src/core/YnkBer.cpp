@@ -315,12 +315,12 @@ int MonthsDaysToDays(int months, int days, const QDate &date)
 int SeIdCheckDigit(const QString &tenDigits)
 {
     if (tenDigits.size() < 10)
-        throw ConvertError(QStringLiteral("'%1' är inte ett giltigt heltal.").arg(tenDigits));
+        throw NotValidError(tenDigits, ValueKind::Integer);
     int sum = 5;
     for (int i = 9; i >= 0; --i) {
         const QChar c = tenDigits[i];
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw ConvertError(QStringLiteral("'%1' är inte ett giltigt heltal.").arg(c));
+            throw NotValidError(c, ValueKind::Integer);
         // The rightmost digit has weight 2, the next 1, and so on.
         const int weight = (9 - i) % 2 == 0 ? 2 : 1;
         const int product = (c.unicode() - '0') * weight;

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
         // The unattended result import: the main window exists but is never shown, so its
         // first activation and closing (placement, automatic backup) do not take place.
         if (!startup.ImportHerdParsed())
-            return 0;
+            return startup.ExitCode();
         TGlobals &globals = *startup.Settings();
         return RunUnattendedImport(globals, UnattendedImportFile(globals));
     }

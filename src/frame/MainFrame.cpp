@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include "LumoHtmlHelp.h"
+
 #include "MainChildForm.h"
 #include "MainNavigable.h"
 #include "NewCtrls.h"
@@ -39,6 +41,27 @@ public:
 
 private:
     TMainFrame *m_form;
+};
+
+// A click on the main window while it is disabled (a herd change, closing or a backup
+// runs) beeps, as a disabled window answers; the click goes no further.
+class DisabledClickBeep : public QObject {
+public:
+    explicit DisabledClickBeep(QWidget *window) : QObject(window), m_window(window) {}
+    int beeps = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || m_window->isEnabled() || !watched->isWidgetType()) return false;
+        if (static_cast<QWidget *>(watched)->window() != m_window) return false;
+        QApplication::beep();
+        ++beeps;
+        return true;
+    }
+
+private:
+    QWidget *m_window;
 };
 
 } // namespace
@@ -193,6 +216,26 @@ QLabel *TMainFrame::StatusPanel(int index) const
 QAction *TMainFrame::Item(const QString &name) const
 {
     return findChild<QAction *>(name);
+}
+
+void TMainFrame::BeepAtClicksWhileDisabled()
+{
+    if (m_disabledBeep) return;
+    auto *beep = new DisabledClickBeep(this);
+    m_disabledBeep = beep;
+    qApp->installEventFilter(beep);
+}
+
+int TMainFrame::DisabledClickBeeps() const
+{
+    return m_disabledBeep ? static_cast<const DisabledClickBeep *>(m_disabledBeep)->beeps : 0;
+}
+
+void TMainFrame::BindHelpKey(QAction *contentsItem, int context)
+{
+    setProperty("helpContext", context);
+    Help::BindF1(this, context);
+    if (contentsItem) contentsItem->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TMainFrame::ShowPanelBackground(bool shown)

@@ -64,6 +64,14 @@ public:
     QLabel *StatusPanel(int index) const;
     // A menu item or tool button by its object name.
     QAction *Item(const QString &name) const;
+    // F1 of the whole window: the help at the context of the part the focus is in (the
+    // active child's own, else this window's context). The contents item of the help menu
+    // shows F1 but takes the key only inside its open menu, so that no window holds F1
+    // twice, which would make Qt fire neither.
+    void BindHelpKey(QAction *contentsItem, int context);
+    // From now on a click on this window while it is disabled beeps; the count is for tests.
+    void BeepAtClicksWhileDisabled();
+    int DisabledClickBeeps() const;
     // The plain panel in place of the work area, or the work area.
     void ShowPanelBackground(bool shown);
     void SetMainEnabled(bool enabled);
@@ -188,6 +196,7 @@ private:
     std::unique_ptr<TZelTaVoProgramShell> m_shell;
     QPointer<QWidget> m_activeChild;
     QObject *m_bringToFrontFilter = nullptr;
+    QObject *m_disabledBeep = nullptr;
 
     quint16 m_toolButtonMask = 0;
     quint8 m_navFlags = 0;

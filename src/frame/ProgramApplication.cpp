@@ -12,14 +12,9 @@ TExceptionDisplay DescribeException(const std::exception &exception)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&exception))
         return {LocalizeFieldMessage(db->message()), false};
-    if (const auto *conversion = dynamic_cast<const ConvertError *>(&exception)) {
-        QString text = conversion->message();
-        const QString english = QStringLiteral("is not a valid date");
-        const qsizetype at = text.indexOf(english);
-        if (at >= 0)
-            text.replace(at, english.size(), QStringLiteral("är ej ett giltigt datum"));
-        return {text, false};
-    }
+    // Conversion and range messages are Swedish where they are raised (NotValidText).
+    if (const auto *input = dynamic_cast<const InputError *>(&exception))
+        return {LocalizeFieldMessage(input->message()), false};
     if (const auto *tavo = dynamic_cast<const TavoError *>(&exception))
         return {tavo->message(), true};
     return {QString::fromUtf8(exception.what()), true};
@@ -27,7 +22,10 @@ TExceptionDisplay DescribeException(const std::exception &exception)
 
 void MyExcept(const std::exception &exception)
 {
-    LogFailure(QStringLiteral("Programmet"), exception);
+    // The log is for what failed in the program; a value the farmer typed and a field
+    // refused is said in the box and is no failure.
+    if (!dynamic_cast<const InputError *>(&exception))
+        LogFailure(QStringLiteral("Programmet"), exception);
     const TExceptionDisplay display = DescribeException(exception);
     ShowMessageBox(display.text, display.error ? mtError : mtInformation, mbOK);
 }

@@ -7,14 +7,15 @@
 #include <exception>
 
 // The text and the kind of box for an exception of an event handler: a database error
-// with its field texts localised, a conversion error with its date phrase in Swedish
-// (both information), any other error as it stands (error).
+// with its field texts localised, refused input (a conversion or range message, Swedish
+// from where it was raised) (both information), any other error as it stands (error).
 struct TExceptionDisplay {
     QString text;
     bool error = false;
 };
 TExceptionDisplay DescribeException(const std::exception &exception);
-// Shows the exception as DescribeException says.
+// Shows the exception as DescribeException says; a failure of the program (not refused
+// input) also goes to the failure log.
 void MyExcept(const std::exception &exception);
 
 // Every program also gets Qt's own texts in Swedish and the report fonts registered

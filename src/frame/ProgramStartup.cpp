@@ -64,6 +64,11 @@ bool TProgramStartup::Run()
 
 bool TProgramStartup::runSteps()
 {
+    // The program's name is its title in message boxes and captions, also in the boxes of
+    // the first steps. It is not set as the display name: the window system would add that
+    // to every title that does not end with it, and "Dravell - [Kokalender]" would read
+    // "Dravell - [Kokalender] — Dravell".
+    QCoreApplication::setApplicationName(m_params.moduleName);
     if (!IsSupportedWindows())
         return Fail(QStringLiteral("Programmet kan inte startas under detta operativsystem!"), mtInformation);
     DisableWindowsGhosting();
@@ -91,10 +96,6 @@ bool TProgramStartup::runSteps()
 
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     m_cursorSet = true;
-    // The program's name is its title in message boxes and captions. It is not set as the
-    // display name: the window system would add that to every title that does not end
-    // with it, and "Dravell - [Kokalender]" would read "Dravell - [Kokalender] — Dravell".
-    QCoreApplication::setApplicationName(m_params.moduleName);
     Help::SetHelpFile(GetProgramFolder() + m_params.helpFile);
 
     if (m_params.databaseFirst) {

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QShortcut>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QTextBrowser>
 #include <QRegularExpression>
 
@@ -248,11 +250,51 @@ void Topic(const QString &topic)
 
 void Contents() { Viewer().ShowTableOfContents(); }
 
+namespace {
+
+constexpr const char *ContextProperty = "helpContext";
+
+// F1 is one key for the whole program, not a shortcut per window: a window inside another
+// (a work-area child in a main window) would otherwise bind the same key twice in one
+// top-level window, and Qt fires neither of two ambiguous shortcuts. The key goes to the
+// focused control; the nearest window part with a help context answers it.
+class F1Filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+        const int context = ContextAt(static_cast<QWidget *>(watched));
+        if (context <= 0) return false;
+        Context(context);
+        return true;
+    }
+};
+
+} // namespace
+
+int ContextAt(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const int context = w->property(ContextProperty).toInt();
+        if (context > 0) return context;
+        if (w->isWindow()) break;
+    }
+    return 0;
+}
+
 void BindF1(QWidget *window, int context)
 {
-    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, window, [context] { Context(context); });
+    window->setProperty(ContextProperty, context);
+    static QPointer<F1Filter> filter;
+    if (!filter && qApp) {
+        filter = new F1Filter(qApp);
+        qApp->installEventFilter(filter);
+    }
 }
 
 } // namespace Help

@@ -75,6 +75,12 @@ void Context(int context);
 void Keyword(const QString &keyword);
 void Topic(const QString &topic);
 void Contents();
-// F1 in the window (or any of its controls) asks for the window's help context.
+// F1 in the window (or any of its controls) asks for the window's help context: the
+// context of the nearest part of the window, from the focused control outwards, that was
+// bound. One mechanism serves every window, so a window inside another (a work-area
+// child) answers for itself, and the window around it for the rest. A menu item that
+// shows F1 ("&Innehåll") keeps it as its shortcut only inside its menu (Qt::WidgetShortcut).
 void BindF1(QWidget *window, int context);
+// The help context F1 gives at the widget; 0 when no part up to its window was bound.
+int ContextAt(const QWidget *widget);
 } // namespace Help

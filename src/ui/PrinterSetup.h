@@ -1,8 +1,14 @@
 #pragma once
-// The page setup of the system's printer, as the programs' "Skrivare..." buttons and
-// "Skrivarinställning..." commands show it.
+// "Skrivar&inställning..." of a program's main menu: the page set-up of the printer that
+// reports print on. The texts about the printer are here too, so that every window that
+// names it says the same.
+#include <QString>
+
 class QWidget;
 
-// Shows the page setup of the default printer modally; nothing when the machine has no
-// printer.
+// What a window says where the system has no printer.
+QString NoPrinterText();
+
+// The printer's set-up dialog over the system's default printer; with no printer
+// installed the farmer is told so (NoPrinterText) instead of seeing nothing happen.
 void ShowPrinterSetup(QWidget *parent);

@@ -1,5 +1,7 @@
 #include "ZelSetFrm.h"
 
+#include "PrinterSetup.h"
+
 #include "HostServices.h"
 #include "ReportOutput.h"
 
@@ -229,9 +231,9 @@ void TZelSetupForm::showPrinter()
 {
     const ReportPrinterInfo info = m_rs.printerInfo();
     m_hasPrinter = info.present;
-    if (!info.present) PrinterLabel->setText(QStringLiteral("No printers installed!"));
+    if (!info.present) PrinterLabel->setText(NoPrinterText());
     else if (info.port.isEmpty()) PrinterLabel->setText(info.name);
-    else PrinterLabel->setText(QStringLiteral("%1 on %2").arg(info.name, info.port));
+    else PrinterLabel->setText(QStringLiteral("%1 på %2").arg(info.name, info.port));
 }
 
 void TZelSetupForm::destinationChanged()

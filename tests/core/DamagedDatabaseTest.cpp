@@ -47,6 +47,54 @@ void damage(const QString &path, Damage kind)
     }
 }
 
+// The ways a database file is found broken: each is named at the start, and after the
+// farmer's yes to the offered backup the program goes on with the backup's data.
+enum class Ruin { ZeroLength, FirstPage, SecondPage, MiddlePage, LastPage, CutToHalf, RandomBytes, GarbageHeader };
+
+const std::pair<Ruin, const char *> Ruins[] = {
+    {Ruin::ZeroLength, "zero length"},   {Ruin::FirstPage, "page 1 zeroed"},     {Ruin::SecondPage, "page 2 zeroed"},
+    {Ruin::MiddlePage, "middle page zeroed"}, {Ruin::LastPage, "last page zeroed"}, {Ruin::CutToHalf, "cut to half"},
+    {Ruin::RandomBytes, "random bytes"}, {Ruin::GarbageHeader, "garbage header"},
+};
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 x = 0x2545F491u;
+    for (char &c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
+void ruin(const QString &path, Ruin kind)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    const QByteArray header = f.read(18);
+    const int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    const qint64 pages = size / pageSize;
+    ASSERT_GE(pages, 4);
+    const auto zero = [&](qint64 page) {
+        f.seek((page - 1) * pageSize);
+        f.write(QByteArray(pageSize, '\0'));
+    };
+    switch (kind) {
+    case Ruin::ZeroLength: f.resize(0); break;
+    case Ruin::FirstPage: zero(1); break;
+    case Ruin::SecondPage: zero(2); break;
+    case Ruin::MiddlePage: zero(pages / 2); break;
+    case Ruin::LastPage: zero(pages); break;
+    case Ruin::CutToHalf: f.resize(size / 2); break;
+    case Ruin::RandomBytes: f.seek(0); f.write(randomBytes(size)); break;
+    case Ruin::GarbageHeader: f.seek(0); f.write(randomBytes(100)); break;
+    }
+}
+
 QStringList backups(const HerdTest::Installation &suite, const QString &mask)
 {
     return QDir(suite.backupFolder()).entryList({mask}, QDir::Files, QDir::Name);
@@ -181,5 +229,53 @@ TEST(DamagedDatabase, AMissingOrEmptyCommonDatabaseBesideHerdsIsSaidAndItsBackup
                       c.herds);
         }
         EXPECT_TRUE(QFileInfo::exists(file(suite, QStringLiteral("SE000001"))));
+    }
+}
+
+TEST(DamagedDatabase, EveryKindOfDamageIsRestoredOnYesAndTheNextStartAsksNothing)
+{
+    for (const bool common : {false, true}) {
+        for (const auto &[kind, name] : Ruins) {
+            SCOPED_TRACE(std::string(common ? "common: " : "herd: ") + name);
+            HerdTest::Installation suite;
+            TestSupport::MessageBoxRecorder boxes;
+            ASSERT_TRUE(addDamageableHerd(suite, 1));
+            const QString herd = QStringLiteral("SE000001");
+            const QString database = common ? TDbGlobals::CommonDbName : herd;
+            QSqlDatabase connection = common ? suite.db->CommonConnection() : suite.db->HerdConnection();
+            // A row that only the backup holds once the file is damaged.
+            SqliteDb::exec(connection, QStringLiteral("CREATE TABLE main.mark (x)"));
+            SqliteDb::exec(connection, QStringLiteral("INSERT INTO main.mark VALUES ('backup')"));
+            ASSERT_TRUE(BackupDatabase(*suite.db, database,
+                                       QDir(suite.backupFolder()).filePath(NewBackupFileName(database)), {}, true));
+            const QStringList before = HerdTest::dump(connection);
+            connection = QSqlDatabase();
+            suite.db->CloseHerdDb();
+            suite.db->CloseCommonDb();
+            ruin(file(suite, database), kind);
+            boxes.clear();
+            boxes.answer(Host::IdYes);
+
+            const auto start = [&] {
+                return StartDatabases(*suite.db, suite.dataFile(QStringLiteral("ferbo")))
+                       && (common || suite.db->OpenHerdDb(herd, true));
+            };
+            ASSERT_TRUE(start()) << boxes.texts().join(u'|').toStdString();
+            ASSERT_FALSE(boxes.texts().isEmpty());
+            EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Databasen för ")))
+                << boxes.texts().first().toStdString();
+            EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral(" är skadad"))) << boxes.texts().first().toStdString();
+            EXPECT_EQ(boxes.texts().last(), QStringLiteral("Återställning klar!")) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(HerdTest::dump(common ? suite.db->CommonConnection() : suite.db->HerdConnection()), before);
+            EXPECT_EQ(backups(suite, database + QStringLiteral(" skadad *.db")).size(), 1);
+
+            // The next start finds a sound database and asks nothing.
+            suite.db->CloseHerdDb();
+            suite.db->CloseCommonDb();
+            boxes.clear();
+            EXPECT_TRUE(start());
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+            EXPECT_TRUE(common || suite.db->HerdDbConnected());
+        }
     }
 }

@@ -87,3 +87,30 @@ TEST(DataSetModelTester, GridFaceStaysConsistentThroughEveryChangeOfItsDataSet)
 
     EXPECT_TRUE(Failures().isEmpty()) << Failures().join(u'\n').toStdString();
 }
+
+// A grid shows decimal numbers with a comma whatever the machine's locale, and takes a
+// typed number with a comma or a point.
+TEST(DataSetModelTester, DecimalNumbersShowAndTakeADecimalComma)
+{
+    MemDataSet yields;
+    yields.addField(QStringLiteral("VIKGMJK"), FieldType::Float);
+    DataSetModel model(&yields);
+    yields.open();
+    for (const double kg : {25.5, 3.0, 0.25}) {
+        yields.append();
+        yields.setValue(QStringLiteral("VIKGMJK"), kg);
+        yields.post();
+    }
+    const auto shown = [&] {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, 0).data().toString();
+        texts.sort();
+        return texts;
+    };
+    EXPECT_EQ(shown(), (QStringList{"0,25", "25,5", "3"}));
+    ASSERT_TRUE(model.setData(model.index(0, 0), QStringLiteral("31,7")));
+    ASSERT_TRUE(model.setData(model.index(1, 0), QStringLiteral("4.1")));
+    EXPECT_EQ(shown().size(), 3);
+    EXPECT_TRUE(shown().contains(QStringLiteral("31,7"))) << shown().join(u' ').toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("4,1"))) << shown().join(u' ').toStdString();
+}

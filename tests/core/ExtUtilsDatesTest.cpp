@@ -42,8 +42,7 @@ TEST(ExtUtilsDates, TextToDateRejectsWhatIsNoDate)
         TextToDate(QStringLiteral("abcdefgh"));
         FAIL() << "no error for letters";
     } catch (const ConvertError &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("date"))) << e.what();
-        EXPECT_FALSE(e.message().contains(QLatin1String("integer value"))) << e.what();
+        EXPECT_EQ(e.message(), QStringLiteral("'abcd' är ej ett giltigt datum")) << e.what();
     }
 }
 

@@ -61,6 +61,28 @@ TEST_F(IniFileTest, SwedishNamesReadAndWrittenByteExact)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Ny"), QStringLiteral("Besättning"), QStringLiteral("x")), QString());
 }
 
+// The same file as a Linux editor saves it, with and without the byte-order mark: read as
+// UTF-8, and written back as UTF-8, never half one and half the other.
+TEST_F(IniFileTest, AUtf8FileIsReadAndWrittenAsUtf8)
+{
+    for (const QByteArray &bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(bom.isEmpty() ? "no mark" : "byte-order mark");
+        writeFile(path(), bom + QStringLiteral("[Sökvägar]\nData=/hem/Åsa/tavo\n[Aktuell]\nBesättning=123456\n").toUtf8());
+        IniFile ini(path());
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Sökvägar"), QStringLiteral("Data"), QString()), QStringLiteral("/hem/Åsa/tavo"));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Aktuell"), QStringLiteral("Besättning"), 0), 123456);
+
+        ini.WriteString(QStringLiteral("Sökvägar"), QStringLiteral("KommData"), QStringLiteral("/hem/Åsa/komm"));
+        ini.WriteString(QStringLiteral("Övrigt"), QStringLiteral("Färg"), QStringLiteral("röd"));
+        EXPECT_EQ(readFile(path()),
+                  bom + QStringLiteral("[Sökvägar]\nData=/hem/Åsa/tavo\nKommData=/hem/Åsa/komm\r\n[Aktuell]\nBesättning=123456\n"
+                                       "[Övrigt]\r\nFärg=röd\r\n").toUtf8());
+    }
+    // Windows-1252 bytes that are no UTF-8 stay Windows-1252.
+    writeFile(path(), "[S\xF6kv\xE4gar]\r\nData=C:\\K\xF6\r\n");
+    EXPECT_EQ(IniFile(path()).ReadString(QStringLiteral("Sökvägar"), QStringLiteral("Data"), QString()), QStringLiteral("C:\\Kö"));
+}
+
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreated)
 {
     IniFile ini(m_dir.filePath(QStringLiteral("saknas/tavo.ini")));

@@ -174,7 +174,7 @@ TEST(ZelSetup, DestinationRulesAndFileNames)
     };
     for (const Case &c : cases) {
         TZelSetupForm form(rs, TZelSetupForm::Mode::Destination);
-        EXPECT_EQ(form.PrinterLabel->text(), QStringLiteral("Kontor on USB1"));
+        EXPECT_EQ(form.PrinterLabel->text(), QStringLiteral("Kontor på USB1"));
         ASSERT_TRUE(form.FileRadio->isChecked());
         EXPECT_FALSE(form.OKBtn->isEnabled()); // empty name
         EXPECT_FALSE(form.PrinterSetupBtn->isEnabled());
@@ -221,7 +221,7 @@ TEST(ZelSetup, DestinationRulesAndFileNames)
     rs.defaultDest = rdPrinter;
     {
         TZelSetupForm form(rs, TZelSetupForm::Mode::Destination);
-        EXPECT_EQ(form.PrinterLabel->text(), QStringLiteral("No printers installed!"));
+        EXPECT_EQ(form.PrinterLabel->text(), QStringLiteral("Ingen skrivare är installerad!"));
         EXPECT_FALSE(form.PrinterRadio->isEnabled());
         EXPECT_FALSE(form.FileRadio->isEnabled());
         EXPECT_TRUE(form.PreviewRadio->isChecked());

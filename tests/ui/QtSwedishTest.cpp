@@ -32,6 +32,10 @@ TEST(QtSwedish, StandardButtonsAndDialogsSpeakSwedish)
         files.setOption(QFileDialog::DontUseNativeDialog);
         EXPECT_EQ(files.labelText(QFileDialog::Accept), QStringLiteral("&Öppna"));
         EXPECT_EQ(files.labelText(QFileDialog::FileName), QStringLiteral("Fil&namn:"));
+        // What Debian's catalogue lacks comes from the suite's own.
+        EXPECT_EQ(files.labelText(QFileDialog::LookIn), QStringLiteral("Leta i:"));
+        EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), QStringLiteral("Dator"));
+        EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), QStringLiteral("Mapp"));
         QPrinter printer;
         QPrintDialog print(&printer);
         EXPECT_EQ(print.windowTitle(), QStringLiteral("Skriv ut"));

@@ -1,4 +1,5 @@
 #include "BatchEntry.h"
+#include "SwedishFormat.h"
 
 #include "DataSetMem.h"
 #include "DataSetModel.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,10 +90,7 @@ std::unique_ptr<MemDataSet> newAnimalList(const QString &name)
 
 QString rangeLimitText(double value)
 {
-    QString text = QString::number(value, 'f', 6);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
-        text.chop(1);
-    return text;
+    return SwedishFormat::NumberTrimmed(value, 6);
 }
 
 } // namespace
@@ -155,6 +154,12 @@ TBatchEntryDlg::TBatchEntryDlg(TDbGlobals &db, QWidget *parent) : QDialog(parent
     m_sourceGrid->Other = m_destinationGrid;
     m_destinationGrid->Other = m_sourceGrid;
     m_destinationGrid->setFocusPolicy(Qt::ClickFocus);
+    // A herd's animals are chosen from lists that show a good part of them at once.
+    for (QTableView *grid : {static_cast<QTableView *>(m_sourceGrid), static_cast<QTableView *>(m_destinationGrid)})
+        grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * VisibleListRows
+                               + grid->horizontalHeader()->sizeHint().height()
+                               + grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth()
+                               + grid->verticalHeader()->defaultSectionSize() / 2);
     connect(m_sourceGrid, &QAbstractItemView::doubleClicked, this, &TBatchEntryDlg::IncludeBtnClick);
     connect(m_destinationGrid, &QAbstractItemView::doubleClicked, this, &TBatchEntryDlg::ExcludeBtnClick);
 
@@ -554,10 +559,8 @@ bool TBatchEntryDlg::EditExit()
         }
     }
     if (Field.Type == FieldType::Float && !trimmed.isEmpty() && ranged) {
-        QString number = trimmed;
-        number.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double value = number.toDouble(&ok);
+        double value = 0;
+        const bool ok = SwedishFormat::ParseNumber(trimmed, value);
         if (!ok || value < Field.MinValue || value > Field.MaxValue) {
             ShowRangeError(text, LocalizeFieldMessage(Field.Title), rangeLimitText(Field.MinValue),
                            rangeLimitText(Field.MaxValue), ftUnknown);

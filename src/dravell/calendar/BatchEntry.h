@@ -64,6 +64,8 @@ class TBatchEntryDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int HelpContext = 480;
+    // Rows each of the two animal lists shows without scrolling.
+    static constexpr int VisibleListRows = 14;
 
     TBatchEntryDlg(TDbGlobals &db, QWidget *parent = nullptr);
     ~TBatchEntryDlg() override;

@@ -32,7 +32,10 @@ TFodIdEditDlg::TFodIdEditDlg(const QSqlDatabase &herd, QWidget *parent) : TIdDia
     NextBtn->setObjectName(QStringLiteral("NextBtn"));
     lblUtg = new QLabel(QStringLiteral("Utg"), search);
     lblUtg->setObjectName(QStringLiteral("lblUtg"));
-    searchRow->addWidget(new QLabel(QStringLiteral("&Löpnummer:"), search));
+    // The caption's access key leads to its box; without a buddy Qt would show the "&".
+    auto *lopNrLabel = new QLabel(QStringLiteral("&Löpnummer:"), search);
+    lopNrLabel->setBuddy(edtLopNr);
+    searchRow->addWidget(lopNrLabel);
     searchRow->addWidget(edtLopNr);
     searchRow->addWidget(PriorBtn);
     searchRow->addWidget(NextBtn);

@@ -1,5 +1,6 @@
 // How the cow calendar shows a value and takes typed text: the field handlers.
 #include "KoKalData.h"
+#include "SwedishFormat.h"
 
 #include "DravellApplication.h"
 #include "Errors.h"
@@ -55,11 +56,7 @@ bool plainRange(const QString &field, TRange &range)
 // A number typed with a decimal point or comma.
 bool parseNumber(const QString &text, double &value)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    return SwedishFormat::ParseNumber(text, value);
 }
 
 bool parseInteger(const QString &text, int &value)
@@ -92,7 +89,7 @@ bool slotNumber(const QVariant &stored, double &value)
 
 QString generalNumber(double value)
 {
-    return QString::number(value, 'g', 15);
+    return SwedishFormat::NumberTrimmed(value, 6);
 }
 
 // "#;;0" for no decimals, "#0.0" .. "#0.000" for one to three, general without a format.
@@ -103,7 +100,7 @@ QString slotNumberText(double value, int decimals)
         const qint64 whole = std::llround(value);
         return whole == 0 ? QStringLiteral("0") : QString::number(whole);
     }
-    return QString::number(value, 'f', qMin(decimals, 3));
+    return SwedishFormat::Number(value, qMin(decimals, 3));
 }
 
 } // namespace
@@ -137,7 +134,7 @@ QString TKoKalData::DisplayText(int row, const QString &field) const
         ExpandYearText(year);
         return year;
     }
-    if (f == QLatin1String("KDHULL")) return QString::number(v.toDouble(), 'f', 2);
+    if (f == QLatin1String("KDHULL")) return SwedishFormat::Number(v.toDouble(), 2);
     switch (m_table->fieldDef(index).type) {
     case FieldType::Date: return DateToShortText(v.toDate());
     case FieldType::Boolean: return v.toBool() ? QStringLiteral("Ja") : QString();
@@ -269,9 +266,9 @@ bool TKoKalData::takeText(const QString &field, const QString &text)
         }
         double value = 0;
         if (!parseNumber(trimmed, value))
-            throw ConvertError(QStringLiteral("'%1' är inte ett giltigt tal").arg(text));
+            throw NotValidError(text, ValueKind::Number);
         if (value < 1 || value > 5)
-            throw DbError(FormatRangeError(text, Title(field), QStringLiteral("1"), QStringLiteral("5"),
+            throw InputError(FormatRangeError(text, Title(field), QStringLiteral("1"), QStringLiteral("5"),
                                            kFloatFieldType));
         m_table->setValue(field, value);
         return true;
@@ -298,7 +295,7 @@ bool TKoKalData::takeUse(const QString &text)
     }
     // Of unknown sex: the use's own range still holds.
     if (use < 1 || use > 3)
-        throw DbError(FormatRangeError(QString::number(use), QStringLiteral("KDANV"), QStringLiteral("1"),
+        throw InputError(FormatRangeError(QString::number(use), QStringLiteral("KDANV"), QStringLiteral("1"),
                                        QStringLiteral("3"), kIntegerFieldType));
     m_table->setValue(QStringLiteral("KDANV"), use);
     return true;
@@ -313,10 +310,10 @@ bool TKoKalData::takePlainNumber(const QString &field, const QString &text)
     }
     int number = 0;
     if (!parseInteger(trimmed, number))
-        throw ConvertError(QStringLiteral("'%1' är inte ett giltigt heltal").arg(text));
+        throw NotValidError(text, ValueKind::Integer);
     TRange range{};
     if (plainRange(field, range) && (number < range.low || number > range.high))
-        throw DbError(FormatRangeError(text, Title(field), QString::number(range.low), QString::number(range.high),
+        throw InputError(FormatRangeError(text, Title(field), QString::number(range.low), QString::number(range.high),
                                        kIntegerFieldType));
     m_table->setValue(field, number);
     return true;
@@ -369,7 +366,7 @@ bool TKoKalData::takeOptionalNumber(int slot, const QString &text)
         return true;
     }
     double value = 0;
-    if (!parseNumber(trimmed, value)) throw ConvertError(QStringLiteral("'%1' är inte ett giltigt tal").arg(text));
+    if (!parseNumber(trimmed, value)) throw NotValidError(text, ValueKind::Number);
     const TValfriSlot &s = m_valfriDv->Slot(slot);
     double low = 0, high = 0;
     OptionalNumberRange(s.Width, s.Decimals, low, high);
@@ -378,7 +375,8 @@ bool TKoKalData::takeOptionalNumber(int slot, const QString &text)
                        generalNumber(low), generalNumber(high), kFloatFieldType);
         return false;
     }
-    m_table->setValue(stored, generalNumber(value).left(10));
+    // Stored as text with a decimal point, the form every reader of the column takes.
+    m_table->setValue(stored, QString::number(value, 'g', 15).left(10));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Batch entry from the cow calendar: the right mouse button on a batch column opens the
 // dialog for the cows of the herd, with the calendar's rules as its hooks.
 #include "KoKalForm.h"
+#include "SwedishFormat.h"
 
 #include "DateRules.h"
 #include "DrStatus.h"
@@ -178,13 +179,10 @@ void ClampBatchScore(const TBatchField &field, QString &text, bool &)
 {
     if (field.Name != QLatin1String("KDHULL") || text.trimmed().isEmpty())
         return;
-    QString number = text.trimmed();
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const float score = number.toFloat(&ok);
-    if (!ok)
+    double score = 0;
+    if (!SwedishFormat::ParseNumber(text, score))
         return;
-    text = QString::number(std::clamp(double(score), 1.0, 5.0), 'f', 2);
+    text = SwedishFormat::Number(std::clamp(score, 1.0, 5.0), 2);
 }
 
 void CheckBatchText(TGlobals &globals, const TBatchField &field, QString &text, bool &valid)

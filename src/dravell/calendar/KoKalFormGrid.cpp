@@ -125,6 +125,12 @@ TKoKalGrid::TKoKalGrid(QWidget *parent) : QTableView(parent)
             &QAbstractSlider::setValue);
     // A change of the top row repaints the grid (colours depend on the rows shown).
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    // Sideways the grid stops only where a column starts at the fixed column's edge: no
+    // column is ever half hidden under it ("Löpiggn-" after End, Home or Ctrl+End).
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        const int snapped = ColumnStop(value);
+        if (snapped != value) horizontalScrollBar()->setValue(snapped);
+    });
 
     viewport()->setMouseTracking(true);
     viewport()->installEventFilter(this);
@@ -205,7 +211,31 @@ void TKoKalGrid::updateGeometries()
         return;
     }
     QTableView::updateGeometries();
+    // The farthest stop lies at or beyond the end Qt allows, so the last columns can be
+    // reached without one of them half under the fixed column.
+    QScrollBar *bar = horizontalScrollBar();
+    if (bar->maximum() > 0) {
+        bar->setMaximum(ColumnStop(bar->maximum()));
+        // A value held back by the narrower end Qt gave moves on to its stop now.
+        bar->setValue(ColumnStop(bar->value()));
+    }
     layoutFrozen();
+}
+
+int TKoKalGrid::ColumnStop(int offset) const
+{
+    if (offset <= 0 || !model()) return std::max(offset, 0);
+    const QHeaderView *titles = horizontalHeader();
+    const int fixed = columnWidth(0);
+    int last = 0;
+    for (int visual = 1; visual < titles->count(); ++visual) {
+        const int logical = titles->logicalIndex(visual);
+        if (titles->isSectionHidden(logical)) continue;
+        last = titles->sectionPosition(logical) - fixed;
+        if (last >= offset) return last;
+    }
+    // Beyond the last column's start: that start is the farthest stop.
+    return std::max(last, 0);
 }
 
 TColumnWork::TColumnWork(TKoKalGrid &grid) : m_grid(grid) { m_grid.BeginColumnWork(); }

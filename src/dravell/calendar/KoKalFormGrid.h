@@ -35,6 +35,9 @@ public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     // The overlay that shows the fixed first column.
     QTableView *FrozenView() const { return m_frozen; }
+    // The first sideways scroll offset at or after offset at which a column starts right at
+    // the fixed column's edge (0 stays 0).
+    int ColumnStop(int offset) const;
     // The width in pixels of a column of the given number of characters.
     int CharsToPixels(int chars) const;
     // The width in pixels of a column of the given number of characters, widened where

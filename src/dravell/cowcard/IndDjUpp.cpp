@@ -1,4 +1,5 @@
 #include "IndDjUpp.h"
+#include "SwedishFormat.h"
 
 #include "DataSetQuery.h"
 #include "DataSetRoutines.h"
@@ -22,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
@@ -85,7 +88,7 @@ void setBoxColour(QLineEdit *edit, const QColor &colour)
 QString formatted(const QVariant &value, int decimals)
 {
     if (value.isNull()) return QString();
-    return QString::number(value.toDouble(), 'f', decimals);
+    return SwedishFormat::Number(value.toDouble(), decimals);
 }
 
 } // namespace
@@ -339,6 +342,7 @@ void TIndDjurUppForm::buildAnimalPanel()
     large.setBold(true);
     LabelNamn->setFont(large);
     LabelNamn->setAlignment(Qt::AlignCenter);
+    LabelNamn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelKategori = new QLabel(DjurUppPanel);
     LabelKategori->setObjectName(QStringLiteral("LabelKategori"));
     LabelKategori->setAlignment(Qt::AlignCenter);
@@ -530,7 +534,17 @@ void TIndDjurUppForm::ShowAnimalData()
     const bool has = m_animal->isActive() && !m_animal->isEmpty();
     auto v = [&](const char *name) { return has ? m_animal->value(QString::fromLatin1(name)) : QVariant(); };
     auto set = [&](const char *field, const QString &text) {
-        if (QLineEdit *edit = AnimalBox(QString::fromLatin1(field))) edit->setText(text);
+        QLineEdit *edit = AnimalBox(QString::fromLatin1(field));
+        if (!edit) return;
+        edit->setText(text);
+        // The text from its start, in a box as wide as the text: the name in the middle of
+        // the panel gives way first ("11-2885 VIKTORP", not "-2885 VIKTORP").
+        edit->setCursorPosition(0);
+        QStyleOptionFrame frame;
+        frame.initFrom(edit);
+        const QSize needed = edit->style()->sizeFromContents(
+            QStyle::CT_LineEdit, &frame, QSize(edit->fontMetrics().horizontalAdvance(text) + 6, edit->fontMetrics().height()), edit);
+        edit->setMinimumWidth(needed.width());
     };
     const QString id = v("IDFODID").toString();
     const QString seid = has ? FodIdToSeId(id) : QString();

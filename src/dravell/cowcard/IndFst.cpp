@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Dravell {
@@ -404,8 +406,9 @@ bool TIndFstForm::isTouchBox(const QLineEdit *edit) const
 bool TIndFstForm::leaveEdit(QLineEdit *edit)
 {
     const Binding *binding = bindingOf(edit);
-    if (!binding || edit->isReadOnly() || !m_data->HasCow()) return true;
-    const bool scoreChanged = edit == DBEditHull && Changed;
+    if (!binding || edit->isReadOnly() || !m_data->HasCow() || m_leaving) return true;
+    const QScopedValueRollback<bool> leaving(m_leaving, true);
+    const bool scoreChanged = edit == DBEditHull && m_touched == DBEditHull && Changed;
     bool taken = true;
     if (edit->isModified()) {
         taken = m_data->SetFieldText(binding->field, edit->text());
@@ -415,8 +418,17 @@ bool TIndFstForm::leaveEdit(QLineEdit *edit)
         m_data->ScoreLeft();
         Changed = false;
     }
-    // A refused value: the box shows the cow's value again.
+    // A refused value: the box shows the cow's value again, and the farmer is put back
+    // into it, wherever the key that left it was taking the focus.
     showRecord();
+    if (!taken) {
+        QPointer<QLineEdit> refused(edit);
+        QTimer::singleShot(0, this, [refused] {
+            if (!refused || !refused->isVisible()) return;
+            refused->setFocus(Qt::OtherFocusReason);
+            refused->selectAll();
+        });
+    }
     return taken;
 }
 
@@ -502,6 +514,7 @@ bool TIndFstForm::eventFilter(QObject *watched, QEvent *event)
         if (edit && isTouchBox(edit)) {
             KeyPressed = false;
             Changed = false;
+            m_touched = edit;
         }
         // The counters take typing only while their date is set.
         if (edit == DBEditLaktNr) DBEditLaktNr->setReadOnly(!m_data->Cow().DAKALV.isValid());

@@ -97,7 +97,8 @@ public:
     QLineEdit *DBEditMemo = nullptr;
     TScaler *Scaler1 = nullptr;
 
-    // The touch flags of the score, weight and date boxes.
+    // The touch flags of the score, weight and date boxes; they belong to the box entered
+    // last (TouchedBox).
     bool KeyPressed = false;
     bool Changed = false;
 
@@ -133,6 +134,12 @@ private:
     std::vector<Binding> m_bindings;
     bool m_initialised = false;
     bool m_showing = false;
+    // The box the touch flags were set in: the score is stamped as entered by hand only
+    // when they are the score box's own.
+    QPointer<QLineEdit> m_touched;
+    // A box's value is being taken (its message may be open): the focus changes the
+    // message causes leave the other boxes alone.
+    bool m_leaving = false;
 };
 
 } // namespace Dravell

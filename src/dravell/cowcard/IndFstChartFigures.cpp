@@ -116,6 +116,25 @@ ChartSetup SetUpChart(const TBesFstChart &settings, int valueAxisTop, int kind6B
     return setup;
 }
 
+double AxisTopHolding(double top, double step, std::optional<double> largest)
+{
+    if (!largest || *largest <= top) return top;
+    const double unit = step > 0 ? step : (top > 0 ? top / 10 : 1);
+    return std::ceil(*largest / unit) * unit;
+}
+
+std::optional<double> LargestValue(const std::array<ChartSeries, SeriesCount> &series,
+                                   const std::array<bool, SeriesCount> &shown, int axis)
+{
+    std::optional<double> largest;
+    for (int s = 0; s < SeriesCount; ++s) {
+        if (!shown[s] || series[s].Axis != axis) continue;
+        for (const std::optional<double> &value : series[s].Points)
+            if (value && (!largest || *value > *largest)) largest = value;
+    }
+    return largest;
+}
+
 Figure DrawEcm(const TBesFstChart &settings, const CowRecord &cow, const std::vector<TestRow> &rows,
                const Sources &sources)
 {

@@ -117,6 +117,19 @@ struct ChartSetup {
 };
 
 ChartSetup SetUpChart(const TBesFstChart &settings, int valueAxisTop, int kind6Bottom = -20, int kind6Top = 220);
+
+// The top of a value axis that holds the data: the top the set-up or the drawing gives
+// while every value lies at or below it, else the next whole step above the largest value
+// (a step of 0 takes a tenth of the top), so that no bar is cut off and no line runs
+// outside the plot unseen.
+double AxisTopHolding(double top, double step, std::optional<double> largest);
+// The largest value the shown series plot on the axis (0 the left, 1 the second).
+std::optional<double> LargestValue(const std::array<ChartSeries, SeriesCount> &series,
+                                   const std::array<bool, SeriesCount> &shown, int axis);
+
+// The colour of the plot area: a silver grey on which every colour the charts use shows,
+// the white and yellow of the milk chart as well as the blue and red.
+constexpr QRgb PlotBackground = 0xFFA8A8A8;
 // The default chart type of a kind: bars for kinds 0, 1 and 6, lines for the others.
 int DefaultGallery(int kind);
 

@@ -124,6 +124,8 @@ void TIndFstChartView::rebuild()
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->setDropShadowEnabled(m_chart3D);
     chart->setBackgroundRoundness(0);
+    chart->setPlotAreaBackgroundBrush(QColor::fromRgb(PlotBackground));
+    chart->setPlotAreaBackgroundVisible(true);
 
     // X axis: one category per point, with the point labels under them. Equal labels
     // (month initials) are told apart by invisible marks, as the axis wants them unique.
@@ -140,31 +142,36 @@ void TIndFstChartView::rebuild()
     xAxis->setGridLineVisible(false);
     chart->addAxis(xAxis, Qt::AlignBottom);
 
+    // The value axes hold the data: a top that would cut bars or hide a line's points
+    // rises to the next whole step above the largest value.
+    const double bottom = m_setup.ValueMin.value_or(0);
+    double top = m_valueMax.value_or(0);
+    if (!m_valueMax) top = 10;
+    top = AxisTopHolding(top, m_valueStep.value_or(0), LargestValue(m_series, m_shown, 0));
+    m_axisTop = top;
     auto *valueAxis = new QValueAxis;
     valueAxis->setLabelFormat(QStringLiteral("%d"));
-    double top = m_valueMax.value_or(0);
-    if (!m_valueMax) {
-        for (const ChartSeries &s : m_series)
-            for (const auto &v : s.Points)
-                if (v) top = std::max(top, *v);
-        if (top <= 0) top = 10;
-    }
-    valueAxis->setRange(m_setup.ValueMin.value_or(0), top);
+    valueAxis->setRange(bottom, top);
     if (m_valueStep && *m_valueStep > 0) {
         valueAxis->setTickType(QValueAxis::TicksFixed);
-        valueAxis->setTickCount(int(std::lround((top - m_setup.ValueMin.value_or(0)) / *m_valueStep)) + 1);
+        valueAxis->setTickCount(int(std::lround((top - bottom) / *m_valueStep)) + 1);
         if (m_valueMinorStep && *m_valueMinorStep > 0)
             valueAxis->setMinorTickCount(std::max(0, int(std::lround(*m_valueStep / *m_valueMinorStep)) - 1));
     }
     chart->addAxis(valueAxis, Qt::AlignLeft);
 
+    // The second axis only labels its scale: the left axis draws the one grid.
     QValueAxis *secondAxis = nullptr;
+    m_secondTop = 0;
     if (m_setup.SecondMax > 0) {
+        m_secondTop = AxisTopHolding(m_setup.SecondMax, m_setup.SecondStep, LargestValue(m_series, m_shown, 1));
         secondAxis = new QValueAxis;
         secondAxis->setLabelFormat(QStringLiteral("%d"));
-        secondAxis->setRange(0, m_setup.SecondMax);
+        secondAxis->setRange(0, m_secondTop);
+        secondAxis->setGridLineVisible(false);
+        secondAxis->setMinorGridLineVisible(false);
         if (m_setup.SecondStep > 0) {
-            secondAxis->setTickCount(int(std::lround(m_setup.SecondMax / m_setup.SecondStep)) + 1);
+            secondAxis->setTickCount(int(std::lround(m_secondTop / m_setup.SecondStep)) + 1);
             if (m_setup.SecondMinorStep > 0)
                 secondAxis->setMinorTickCount(int(std::lround(m_setup.SecondStep / m_setup.SecondMinorStep)) - 1);
         }
@@ -176,13 +183,27 @@ void TIndFstChartView::rebuild()
     m_anchor->attachAxis(xAxis);
     m_anchor->attachAxis(valueAxis);
     chartViewHideMarker(chart, m_anchor);
+    if (secondAxis) {
+        auto *secondAnchor = new QLineSeries;
+        chart->addSeries(secondAnchor);
+        secondAnchor->attachAxis(xAxis);
+        secondAnchor->attachAxis(secondAxis);
+        chartViewHideMarker(chart, secondAnchor);
+    }
 
     auto attach = [&](QAbstractSeries *series, int axis) {
         chart->addSeries(series);
         series->attachAxis(xAxis);
         series->attachAxis(axis == 1 && secondAxis ? secondAxis : valueAxis);
     };
-    QBarSeries *bars[2] = {nullptr, nullptr};
+    // Every bar of a point stands in one group centred over the point's label: the bars of
+    // the second axis are drawn in the left axis's scale, at the height their own axis
+    // gives them.
+    QBarSeries *bars = nullptr;
+    const auto onLeftScale = [&](double value, int axis) {
+        return axis == 1 && m_secondTop > 0 ? bottom + value * (top - bottom) / m_secondTop : value;
+    };
+    const QPen outline(QColor(0, 0, 0), 1);
     for (int s = 0; s < SeriesCount; ++s) {
         if (!m_shown[s]) continue;
         const ChartSeries &data = m_series[s];
@@ -190,20 +211,20 @@ void TIndFstChartView::rebuild()
         const QString name = data.Legend.value_or(QString());
         const int axis = data.Axis == 1 && secondAxis ? 1 : 0;
         if (m_gallery == GalleryBars) {
-            if (!bars[axis]) {
-                bars[axis] = new QBarSeries;
-                attach(bars[axis], axis);
+            if (!bars) {
+                bars = new QBarSeries;
+                attach(bars, 0);
             }
             auto *set = new QBarSet(name);
             set->setColor(colour);
-            set->setBorderColor(colour.darker());
-            for (int p = 0; p < PointCount; ++p) set->append(data.Points[p].value_or(0));
-            bars[axis]->append(set);
+            set->setBorderColor(outline.color());
+            for (int p = 0; p < PointCount; ++p) set->append(data.Points[p] ? onLeftScale(*data.Points[p], axis) : 0.0);
+            bars->append(set);
         } else if (m_gallery == GalleryPoints) {
             auto *scatter = new QScatterSeries;
             scatter->setName(name);
             scatter->setColor(colour);
-            scatter->setBorderColor(colour);
+            scatter->setBorderColor(outline.color());
             scatter->setMarkerSize(8);
             for (int p = 0; p < PointCount; ++p)
                 if (data.Points[p]) scatter->append(p, *data.Points[p]);
@@ -221,14 +242,14 @@ void TIndFstChartView::rebuild()
             for (const auto &run : runs) {
                 auto *line = new QLineSeries;
                 line->setName(name);
-                line->setColor(colour);
+                line->setPen(QPen(colour, 2));
                 line->setPointsVisible(true);
                 for (const QPointF &point : run) line->append(point);
                 if (m_gallery == GalleryAreas) {
                     auto *area = new QAreaSeries(line);
                     area->setName(name);
                     area->setColor(colour);
-                    area->setBorderColor(colour.darker());
+                    area->setBorderColor(outline.color());
                     attach(area, axis);
                     if (!first) chartViewHideMarker(chart, area);
                 } else {
@@ -254,10 +275,9 @@ QPointF TIndFstChartView::PointPosition(int series, int point) const
 {
     const ChartSeries &data = m_series[series];
     if (point < 0 || point >= PointCount || !data.Points[point]) return {};
-    if (data.Axis == 1 && m_setup.SecondMax > 0) {
-        const QPointF top = ValuePosition(point, 0);
-        const double height = top.y() - ValuePosition(point, m_valueMax.value_or(1)).y();
-        return QPointF(top.x(), top.y() - height * (*data.Points[point] / m_setup.SecondMax));
+    if (data.Axis == 1 && m_secondTop > 0) {
+        const double bottom = m_setup.ValueMin.value_or(0);
+        return ValuePosition(point, bottom + *data.Points[point] * (m_axisTop - bottom) / m_secondTop);
     }
     return ValuePosition(point, *data.Points[point]);
 }

@@ -43,6 +43,9 @@ public:
     // Pixel position of a point of a series inside the view; the point of a value axis.
     QPointF PointPosition(int series, int point) const;
     QPointF ValuePosition(double x, double value) const;
+    // The tops the value axes show now (0 for a chart without a second axis).
+    double ValueAxisTop() const { return m_axisTop; }
+    double SecondAxisTop() const { return m_secondTop; }
 
 signals:
     // series -1 when no point was hit
@@ -73,6 +76,8 @@ private:
     const TTgUrea *m_band = nullptr;
     int m_bandOffset = -1;
     QLineSeries *m_anchor = nullptr; // an empty series that gives the axes' pixel mapping
+    double m_axisTop = 0;
+    double m_secondTop = 0;
 };
 
 } // namespace Dravell

@@ -1,4 +1,5 @@
 #include "IndFstData.h"
+#include "SwedishFormat.h"
 
 #include "DataSetRoutines.h"
 #include "DbDef.h"
@@ -86,11 +87,7 @@ QDate cardDate(const QVariant &v)
 
 bool parseCardNumber(const QString &text, double &value)
 {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    return SwedishFormat::ParseNumber(text, value);
 }
 
 } // namespace
@@ -296,7 +293,7 @@ QString TIndFstData::DisplayText(const QString &field) const
     if (f == QLatin1String("KDAMKO")) return v.toBool() ? QStringLiteral("A") : QString();
     if (f == QLatin1String("KDSINBEH")) return v.toBool() ? QStringLiteral("S") : QString();
     if (v.isNull()) return QString();
-    if (f == QLatin1String("KDHULL")) return QString::number(v.toDouble(), 'f', 2);
+    if (f == QLatin1String("KDHULL")) return SwedishFormat::Number(v.toDouble(), 2);
     if (f == QLatin1String("DAHULL")) return DateToShortText(cardDate(v));
     if (f.startsWith(QLatin1String("DA"))) return IndFst::CardDateText(cardDate(v));
     if (f == QLatin1String("VIKGECM") || f == QLatin1String("MJKPRINDEX") || f == QLatin1String("VILEVVIKT"))
@@ -336,10 +333,10 @@ bool TIndFstData::takeNumber(const QString &field, const QString &text)
     }
     bool ok = false;
     const int number = trimmed.toInt(&ok);
-    if (!ok) throw ConvertError(QStringLiteral("'%1' är inte ett giltigt heltal").arg(text));
+    if (!ok) throw NotValidError(text, ValueKind::Integer);
     for (const TCardRange &range : kCardRanges)
         if (field == QLatin1String(range.field) && (number < range.low || number > range.high))
-            throw DbError(FormatRangeError(trimmed, QString::fromUtf8(range.title), QString::number(range.low),
+            throw InputError(FormatRangeError(trimmed, QString::fromUtf8(range.title), QString::number(range.low),
                                            QString::number(range.high), kCardIntegerType));
     m_table->setValue(field, number);
     return true;
@@ -353,9 +350,9 @@ bool TIndFstData::takeScore(const QString &text)
         return true;
     }
     double score = 0;
-    if (!parseCardNumber(trimmed, score)) throw ConvertError(QStringLiteral("'%1' är inte ett giltigt tal").arg(text));
+    if (!parseCardNumber(trimmed, score)) throw NotValidError(text, ValueKind::Number);
     if (score < 1 || score > 5)
-        throw DbError(FormatRangeError(trimmed, QStringLiteral("Hull"), QStringLiteral("1"), QStringLiteral("5"),
+        throw InputError(FormatRangeError(trimmed, QStringLiteral("Hull"), QStringLiteral("1"), QStringLiteral("5"),
                                        kCardFloatType));
     m_table->setValue(QStringLiteral("KDHULL"), std::round(score * 100) / 100);
     return true;

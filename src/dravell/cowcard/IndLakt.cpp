@@ -24,11 +24,13 @@ TIndLaktChartForm::TIndLaktChartForm(int number, const QString &iniFileName, QWi
     layout->addWidget(ChartFX);
     connect(ChartFX, &TIndFstChartView::DoubleClicked, this, &QWidget::hide);
 
+    // The first size shows the chart's labels whole (at 400 by 200 Qt Charts cut them to
+    // "..."); a size the farmer gave the window is kept in dravell.ini.
     const IniFile ini(m_iniFileName);
     const QString section = chartWindowSection(number);
     setGeometry(ini.ReadInteger(section, QStringLiteral("Left"), 120), ini.ReadInteger(section, QStringLiteral("Top"), 120),
-                ini.ReadInteger(section, QStringLiteral("Width"), 400),
-                ini.ReadInteger(section, QStringLiteral("Height"), 200));
+                ini.ReadInteger(section, QStringLiteral("Width"), DefaultWidth),
+                ini.ReadInteger(section, QStringLiteral("Height"), DefaultHeight));
     if (ini.ReadBool(section, QStringLiteral("Maximized"), false)) setWindowState(Qt::WindowMaximized);
 }
 

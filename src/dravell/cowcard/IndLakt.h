@@ -11,6 +11,10 @@ namespace Dravell {
 class TIndLaktChartForm : public QWidget {
     Q_OBJECT
 public:
+    // The size of a window the ini file has no placement for.
+    static constexpr int DefaultWidth = 640;
+    static constexpr int DefaultHeight = 400;
+
     // number 1 or 2; slot 4 or 5
     TIndLaktChartForm(int number, const QString &iniFileName, QWidget *owner);
     ~TIndLaktChartForm() override;

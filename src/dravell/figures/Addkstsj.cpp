@@ -41,8 +41,10 @@ TAddKstSjukdDlg::TAddKstSjukdDlg(const QSqlDatabase &common, QWidget *parent) : 
 
     auto *layout = new QVBoxLayout(this);
     auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("&Datum:")));
+    auto *dateLabel = new QLabel(QStringLiteral("&Datum:"));
+    dateRow->addWidget(dateLabel);
     DateEdit = new QDateEdit(QDate::currentDate());
+    dateLabel->setBuddy(DateEdit); // the access key leads to the box; without it Qt shows the "&"
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->setCalendarPopup(true);
     DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,4 +1,5 @@
 #include "IndKstSj.h"
+#include "SwedishFormat.h"
 
 #include "Addkstsj.h"
 #include "Berkstsj.h"
@@ -144,8 +145,8 @@ TIndKstSjukdDlg::TIndKstSjukdDlg(TGlobals &globals, QWidget *parent) : QDialog(p
             const QVariant value = data.value(QString::fromLatin1(column.field));
             if (!value.isNull() && value.toDouble() > column.maximum)
                 throw TavoError(QStringLiteral("Värdet %1 ligger utanför tillåtet intervall (högst %2).")
-                                    .arg(QLocale(QLocale::Swedish).toString(value.toDouble()),
-                                         QLocale(QLocale::Swedish).toString(column.maximum)));
+                                    .arg(SwedishFormat::NumberTrimmed(value.toDouble(), 2),
+                                         SwedishFormat::NumberTrimmed(column.maximum, 2)));
         }
     };
     m_records->AfterPost = [this](DataSet &) {

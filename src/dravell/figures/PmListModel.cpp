@@ -1,4 +1,5 @@
 #include "PmListModel.h"
+#include "SwedishFormat.h"
 
 #include "DataSet.h"
 #include "PmListData.h"
@@ -43,7 +44,7 @@ QVariant TPmListModel::data(const QModelIndex &index, int role) const
         return QString();
     const QString &format = m_formats.value(columns().value(index.column()));
     if (format == QLatin1String("#0.0"))
-        return QString::number(value.toDouble(), 'f', 1);
+        return SwedishFormat::Number(value.toDouble(), 1);
     if (format == QLatin1String("yy-mm-dd"))
         return value.toDate().toString(QStringLiteral("yy-MM-dd"));
     return DataSetModel::data(index, role);

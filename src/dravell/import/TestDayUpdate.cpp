@@ -158,7 +158,7 @@ void AppendTestDayValues(QVariantList &values, int yieldCode, const QVariant &mi
             bool ok = false;
             const int value = trimmed.toInt(&ok);
             if (!ok)
-                throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
+                throw NotValidError(trimmed, ValueKind::Integer);
             udder = value;
         }
         values << (milkKg > 0 ? QVariant(milkKg) : none) << ecm << (fatPercent > 0 ? QVariant(fatPercent) : none)
@@ -561,7 +561,7 @@ void TTestDayUpdate::checkUdderClasses()
         const QString trimmed = udder.value(0).toString().trimmed();
         trimmed.toInt(&ok);
         if (!ok)
-            throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimmed));
+            throw NotValidError(trimmed, ValueKind::Integer);
     }
 }
 

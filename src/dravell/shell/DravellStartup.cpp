@@ -91,6 +91,13 @@ void DravellStartup::ExamineArguments()
         m_mode = Mode::Import;
         m_importHerdParsed = globals.OpenHerdFromString(herd, QString(), QString(), QDate(), QDate(), false);
         globals.CheckHeader = false;
+        if (!m_importHerdParsed) {
+            // A script that starts the import must not take "nothing imported" for success.
+            SetExitCode(ExitImportHerdUnreadable);
+            QTextStream(stderr) << QStringLiteral("Besättningen i %1 kan inte tolkas (till exempel /INL:07-123456); "
+                                                  "inläsningen gjordes inte.\n")
+                                       .arg(first);
+        }
     }
 }
 

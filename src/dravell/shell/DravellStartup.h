@@ -21,6 +21,9 @@ bool ImportRequested(const QStringList &arguments);
 // Exit code of an "/INL:" start that imported nothing because Dravell (or another import)
 // was running already.
 constexpr int ExitImportNotRun = 3;
+// Exit code of an "/INL:" start whose herd text is no herd ("/INL:", "/INL:07-"): nothing
+// was imported.
+constexpr int ExitImportHerdUnreadable = 2;
 
 class DravellStartup : public TProgramStartup {
 public:
@@ -40,7 +43,8 @@ public:
     TIndDataDM *IndData() const { return m_indData.get(); }
 
     // "/INL:": whether the herd of the argument was understood; the unattended import
-    // runs only then.
+    // runs only then. When it was not, a line on standard error has said so and the exit
+    // code is ExitImportHerdUnreadable.
     bool ImportHerdParsed() const { return m_importHerdParsed; }
 
 protected:

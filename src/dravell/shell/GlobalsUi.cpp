@@ -1,5 +1,6 @@
 // The application's hint switch and the number edit helper.
 #include "Globals.h"
+#include "SwedishFormat.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,9 +36,7 @@ void SetFloatEditText(QLineEdit *edit, quint8 decimals, float value)
         edit->clear();
         return;
     }
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    edit->setText(locale.toString(double(value), 'f', decimals));
+    edit->setText(SwedishFormat::Number(double(value), decimals));
 }
 
 void SetApplicationHints(bool on)

@@ -12,6 +12,7 @@
 #include "MainNavigable.h"
 #include "LumoHtmlHelp.h"
 #include "NewCtrls.h"
+#include "PrinterSetup.h"
 #include "TavoDef.h"
 #include "TavoMsgh.h"
 
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -63,13 +65,42 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("EditMoveItem"),     QStringLiteral("MoveBtn"),          QStringLiteral("InstKalItem"),
         QStringLiteral("InstBtn"),          QStringLiteral("RegUdKalItem"),     QStringLiteral("RegPmListItem"),
         QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),         QStringLiteral("FuncIndFstItem"),
-        QStringLiteral("RegIndDjurUppItem"), QStringLiteral("FilePrintItem"), QStringLiteral("PrintBtn"),
+        QStringLiteral("RegIndDjurUppItem"), QStringLiteral("FilePrintItem"),  QStringLiteral("PrintBtn"),
+        QStringLiteral("EditFindItem"),     QStringLiteral("EditSortItem"),     QStringLiteral("FindBtn"),
+        QStringLiteral("SortBtn"),          QStringLiteral("FilePrintSetupItem"),
     };
     return names;
 }
 
 // Items that only open a submenu or a menu: they are always usable.
 bool IsMenuHeader(const QAction *action) { return action->menu() != nullptr; }
+
+// The main window's menu keys come before a text box's own use of the same key, as they
+// did in the program's Windows forms: Ctrl+A in a box of the cow card is "Sorter&a...",
+// not "select all". A key the window has no enabled command for stays the box's.
+class DravellMenuKeyFilter : public QObject {
+public:
+    explicit DravellMenuKeyFilter(QMainWindow *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+        if (static_cast<QWidget *>(watched)->window() != m_window) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        const QKeySequence pressed(key->keyCombination());
+        // Deleting a record without a question never comes from a key typed in a box.
+        if (key->key() == Qt::Key_Delete) return false;
+        for (const QAction *action : m_window->findChildren<QAction *>())
+            if (action->isEnabled() && action->shortcutContext() == Qt::WindowShortcut && action->shortcut() == pressed)
+                return true; // not taken by the box: the shortcut goes to the menu
+        return false;
+    }
+
+private:
+    QMainWindow *m_window;
+};
 
 } // namespace
 
@@ -79,12 +110,11 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Dravell")
                                                                     : QApplication::applicationDisplayName());
-    setProperty("helpContext", 1);
-    Help::BindF1(this, 1);
-
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    qApp->installEventFilter(new DravellMenuKeyFilter(this));
+    BeepAtClicksWhileDisabled();
 
     SetToolButtons(0);
 
@@ -175,7 +205,8 @@ void TMainForm::buildMenus()
             &TMainForm::FileRestoreCurrentItemClick);
     addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(), 2520,
             &TMainForm::FileRestoreCommonItemClick);
-    addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(), 0);
+    addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K(), 0,
+            &TMainForm::FilePrintSetupItemClick);
     addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U), 11,
             &TMainForm::FilePrintItemClick);
     addItem(file, QStringLiteral("FileExitItem"), QStringLiteral("&Avsluta "), K(Qt::ALT | Qt::Key_F4), 211,
@@ -256,17 +287,24 @@ void TMainForm::buildMenus()
     }
     // A program installed while Dravell runs becomes usable the next time the menu opens.
     connect(modules, &QMenu::aboutToShow, this, &TMainForm::updateModuleItems);
+    // Why an item is disabled shows as its tooltip: Qt shows no status tip of a disabled item.
+    modules->setToolTipsVisible(true);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("Help1"), QStringLiteral("&Hjälp"), 0);
-    addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll"), K(Qt::Key_F1), 0,
-            &TMainForm::HelpContentsItemClick);
+    BindHelpKey(addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll"), K(Qt::Key_F1), 0,
+                        &TMainForm::HelpContentsItemClick),
+                1);
     addItem(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&Om..."), K(), 0, &TMainForm::HelpAboutItemClick);
 }
 
-QAction *TMainForm::addButton(const QString &name, const QString &hint, void (TMainForm::*command)())
+QAction *TMainForm::addButton(const QString &name, const QString &hint, void (TMainForm::*command)(),
+                               const QString &caption)
 {
     QAction *action = ToolBar()->addAction(hint);
     action->setObjectName(name);
+    // The button shows a short caption where the hint is long, so that every button fits
+    // the tool bar of a 1366-pixel screen; the hint stays the tooltip and status text.
+    if (!caption.isEmpty()) action->setIconText(caption);
     action->setToolTip(hint);
     action->setStatusTip(hint);
     if (command)
@@ -278,7 +316,8 @@ void TMainForm::buildToolBar()
 {
     addButton(QStringLiteral("CloseBtn"), QStringLiteral("Stäng"), &TMainForm::FileCloseItemClick);
     addButton(QStringLiteral("PrintBtn"), QStringLiteral("Skriv ut"), &TMainForm::FilePrintItemClick);
-    addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick);
+    addButton(QStringLiteral("DravUppdBtn"), QStringLiteral("Uppdatera från dravell"), &TMainForm::FuncDravUppdItemClick,
+              QStringLiteral("Uppdatera"));
     ToolBar()->addSeparator();
     addButton(QStringLiteral("FindBtn"), QStringLiteral("Sök"), &TMainForm::EditFindItemClick);
     addButton(QStringLiteral("SortBtn"), QStringLiteral("Sortera"), &TMainForm::EditSortItemClick);
@@ -312,19 +351,20 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("MemoBtn"), QStringLiteral("Anteckningar"), &TMainForm::FileMemoItemClick);
     // The feeding buttons belong to windows of the feeding program and carry no command
     // here: they are shown by their mask bits and stay disabled.
-    addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"));
-    addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"));
+    addButton(QStringLiteral("IndUtfUtrBtn"), QStringLiteral("Utfodringsutrustningens foderuppgifter"), nullptr,
+              QStringLiteral("Utrustning"));
+    addButton(QStringLiteral("FormBtn"), QStringLiteral("Fodermedelsuppgifter"), nullptr, QStringLiteral("Fodermedel"));
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"),
-              &TMainForm::RegIndKstSjItemClick);
-    addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"));
+              &TMainForm::RegIndKstSjItemClick, QStringLiteral("Kostn/sjukd"));
+    addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"), nullptr, QStringLiteral("Foderblandning"));
     addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
     addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
     addButton(QStringLiteral("CalcManyBtn"), QStringLiteral("Omräkning flera"));
     ToolBar()->addSeparator();
     addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
     addButton(QStringLiteral("HideBtn"), QStringLiteral("Visa urval"));
-    addButton(QStringLiteral("SelectionBtn"), QStringLiteral("Inställning av urval"));
-    addButton(QStringLiteral("CrFeedMixBtn"), QStringLiteral("Skapa foderblandning"));
+    addButton(QStringLiteral("SelectionBtn"), QStringLiteral("Inställning av urval"), nullptr, QStringLiteral("Urval"));
+    addButton(QStringLiteral("CrFeedMixBtn"), QStringLiteral("Skapa foderblandning"), nullptr, QStringLiteral("Foderblandning"));
 }
 
 void TMainForm::buildStatusBar()
@@ -400,9 +440,12 @@ void TMainForm::updateModuleItems()
         QAction *item = m_moduleItems[module - apFerbo];
         const bool installed = ZelTaVoMsgHandler && ZelTaVoMsgHandler->IsAppInstalled(quint8(module));
         item->setEnabled(messagesOn && installed);
-        item->setStatusTip(installed ? QString()
-                                     : QStringLiteral("Programmet ") + QString(ModuleNames[module])
-                                           + QStringLiteral(" är inte installerat på den här datorn."));
+        const QString why = installed ? QString()
+                                      : QStringLiteral("Programmet ") + QString(ModuleNames[module])
+                                            + QStringLiteral(" är inte installerat på den här datorn.");
+        item->setStatusTip(why);
+        // An empty tooltip would show the item's caption; one that only repeats it is none.
+        item->setToolTip(why.isEmpty() ? item->text().remove(u'&') : why);
     }
 }
 
@@ -520,6 +563,12 @@ void TMainForm::InstKommItemClick()
         return;
     TKommInstDlg dialog(this, m_globals, *TavoGlobals);
     dialog.exec();
+}
+
+void TMainForm::FilePrintSetupItemClick()
+{
+    if (CanLeaveActiveChild())
+        ShowPrinterSetup(this);
 }
 
 void TMainForm::ModuleItemClick(int module)

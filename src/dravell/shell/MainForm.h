@@ -138,6 +138,8 @@ public:
     void EditDeleteItemClick();
     void EditEditItemClick();
     void InstKommItemClick();
+    // "Skrivar&inställning...": the page set-up of the report printer.
+    void FilePrintSetupItemClick();
     void ModuleItemClick(int module);
     void FileMemoItemClick();
     // The print central, with the group and report of the active window chosen.
@@ -180,7 +182,8 @@ private:
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut,
                      int helpContext, void (TMainForm::*command)() = nullptr);
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption, int helpContext);
-    QAction *addButton(const QString &name, const QString &hint, void (TMainForm::*command)() = nullptr);
+    QAction *addButton(const QString &name, const QString &hint, void (TMainForm::*command)() = nullptr,
+                       const QString &caption = QString());
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();

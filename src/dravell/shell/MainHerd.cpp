@@ -11,6 +11,7 @@
 #include "TavoDef.h"
 #include "Bespick.h"
 #include "Besupp.h"
+#include "DamagedDatabase.h"
 #include "DbDef.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
@@ -199,7 +200,11 @@ void TMainForm::FormActivate()
 
         const int herd = ZelTaVoMsgHandler ? ZelTaVoMsgHandler->GetCurrentClient() : 0;
         const int association = m_globals.FindHerdAssociation(herd);
-        const bool opened = m_globals.HerdExists(association, herd) && OpenHerd(association, herd, false);
+        const bool exists = m_globals.HerdExists(association, herd);
+        // A damaged database is named before any other window: opened silently, it would
+        // only fail, and the herd list would come first with no word of why.
+        const bool damaged = exists && !DatabaseDamage(m_globals.Db().DatabaseFolder(), DatabaseNameFor(herd)).isEmpty();
+        const bool opened = exists && OpenHerd(association, herd, damaged);
         const TFirstHerdStep step = FirstActivationHerdStep(m_globals.CountHerds(), opened, OtherModulesAtStart);
         switch (step) {
         case TFirstHerdStep::NewHerd: NewHerd(false); break;

@@ -22,8 +22,9 @@ namespace MemoIni {
 inline const QString Section = QStringLiteral("Anteckningar");
 constexpr int TopDefault = 145;
 constexpr int LeftDefault = 125;
-constexpr int HeightDefault = 150;
-constexpr int WidthDefault = 370;
+// The first size shows a note of a dozen lines beside its buttons.
+constexpr int HeightDefault = 300;
+constexpr int WidthDefault = 520;
 } // namespace MemoIni
 
 class TMemoForm : public QWidget {

@@ -8,6 +8,7 @@
 #include "DbDef.h"
 #include "ExtUtils.h"
 #include "MainChildForm.h"
+#include "PrinterSetup.h"
 #include "TavoMsgh.h"
 
 #include <QAction>
@@ -31,12 +32,6 @@ const QColor kButtonFace(0xF0, 0xF0, 0xF0);
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
-
-// Items whose windows belong to later parts of the program: they stay in the menus,
-// disabled, until those windows exist.
-const QStringList kLaterItems{
-    QStringLiteral("FilePrintSetupItem"),
-};
 } // namespace
 
 TMainForm::TMainForm(TGlobals &globals, TDbGlobals &db, QWidget *parent)
@@ -136,7 +131,8 @@ void TMainForm::buildMenus()
     addItem(restore, QStringLiteral("FileRestoreCommonItem"), QStringLiteral("&Gemensam data..."), K(),
             &TMainForm::FileRestoreCommonItemClick);
     file->addSeparator();
-    addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K());
+    QAction *printSetup = addItem(file, QStringLiteral("FilePrintSetupItem"), QStringLiteral("Skrivar&inställning..."), K());
+    connect(printSetup, &QAction::triggered, this, [this] { ShowPrinterSetup(this); });
     QAction *print = addItem(file, QStringLiteral("FilePrintItem"), QStringLiteral("&Utskriftscentral..."), K(Qt::CTRL | Qt::Key_U),
                              &TMainForm::FilePrintItemClick);
     file->addSeparator();
@@ -223,7 +219,9 @@ void TMainForm::buildMenus()
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Hjälp"));
-    addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll "), K(Qt::Key_F1), &TMainForm::HelpContentsItemClick);
+    BindHelpKey(addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll "), K(Qt::Key_F1),
+                        &TMainForm::HelpContentsItemClick),
+                1);
     addItem(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&Om..."), K(), &TMainForm::HelpAboutItemClick);
 
     addButton(close, QStringLiteral("CloseBtn"), QStringLiteral("Stäng"));
@@ -359,7 +357,6 @@ std::function<void(const QString &)> TMainForm::statusText()
 
 bool TMainForm::IsCommandAvailable(const QString &name) const
 {
-    if (kLaterItems.contains(name)) return false;
     if (name == QLatin1String("RegRegJournalItem") || name == QLatin1String("RegJournalBtn"))
         return bool(CreateRegistreringDlg);
     return true;

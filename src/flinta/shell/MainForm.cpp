@@ -320,8 +320,9 @@ void TMainForm::buildMenus()
             &TMainForm::WindowMinimizeItemClick);
 
     QMenu *help = addMenu(nullptr, QStringLiteral("HelpItemMenu"), QStringLiteral("&Hjälp"));
-    addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll "), K(Qt::Key_F1),
-            &TMainForm::HelpContentsItemClick);
+    BindHelpKey(addItem(help, QStringLiteral("HelpContentsItem"), QStringLiteral("&Innehåll "), K(Qt::Key_F1),
+                        &TMainForm::HelpContentsItemClick),
+                1);
     addItem(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&Om..."), K(), &TMainForm::HelpAboutItemClick);
 }
 

@@ -111,7 +111,6 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Ulmoran"));
-    Help::BindF1(this, 1);
     buildMenus();
     buildToolBar();
     ConnectExchangeCommands();
@@ -323,8 +322,9 @@ void TMainForm::buildMenus()
             });
 
     QMenu *help = addMenu(QStringLiteral("mimHelp"), QStringLiteral("&Hjälp"));
-    connect(addItem(help, QStringLiteral("mimHelpContents"), QStringLiteral("&Innehåll"), K(Qt::Key_F1)),
-            &QAction::triggered, this, &TMainForm::HelpContentsClick);
+    QAction *contents = addItem(help, QStringLiteral("mimHelpContents"), QStringLiteral("&Innehåll"), K(Qt::Key_F1));
+    connect(contents, &QAction::triggered, this, &TMainForm::HelpContentsClick);
+    BindHelpKey(contents, 1);
     connect(addItem(help, QStringLiteral("mimHelpAbout"), QStringLiteral("&Om...")), &QAction::triggered, this,
             &TMainForm::HelpAboutClick);
 }

@@ -11,6 +11,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 using namespace Dravell;
@@ -70,6 +72,11 @@ TEST_F(BatchEntryTest, OkNeedsAValueAndAChosenAnimal)
 {
     auto d = dialog(smallInt("PTSNR", 0, 0));
     EXPECT_EQ(TBatchEntryDlg::RunningNumbers(d->Source()), (QList<int>{1, 2, 3, 4, 5}));
+    // Both lists show many rows at once, and the dialog still fits a small screen.
+    for (QTableView *grid : {static_cast<QTableView *>(d->SourceGrid()), static_cast<QTableView *>(d->DestinationGrid())}) {
+        EXPECT_GE(grid->viewport()->height(), grid->verticalHeader()->defaultSectionSize() * TBatchEntryDlg::VisibleListRows);
+    }
+    EXPECT_LE(d->frameGeometry().height(), 740);
     EXPECT_FALSE(d->OKBtn->isEnabled());
     EXPECT_TRUE(d->Edit->hasFocus());
     QTest::keyClicks(d->Edit, QStringLiteral("9x9"));

@@ -1,5 +1,6 @@
 // The identity dialogs under the offscreen platform, typed into as a user would, with the
 // message boxes answered through the host's seam; the herd's animals are in dv_indakt.
+#include "WidgetChecks.h"
 #include "DravellTestSupport.h"
 
 #include "ChLopNr.h"
@@ -172,6 +173,7 @@ TEST_F(IdDialogsTest, MotherSearchByRunningNumber)
     dialog.OwnLopNr = 3;
     show(dialog);
     EXPECT_TRUE(dialog.edtLopNr->hasFocus());
+    EXPECT_EQ(TestSupport::LiteralAmpersands(&dialog), QStringList());
 
     typeInto(dialog.edtLopNr, QStringLiteral("3"));
     leave(&dialog);

@@ -292,7 +292,7 @@ TEST(ClampBatchScoreTest, ScoresAreBroughtWithinOneToFive)
     score.Name = QStringLiteral("KDHULL");
     const struct {
         const char *typed, *shown;
-    } cases[] = {{"6", "5.00"}, {"0,5", "1.00"}, {"3,25", "3.25"}, {"", ""}};
+    } cases[] = {{"6", "5,00"}, {"0,5", "1,00"}, {"3.25", "3,25"}, {"", ""}};
     for (const auto &c : cases) {
         QString text = QString::fromLatin1(c.typed);
         bool handled = false;

@@ -215,11 +215,11 @@ TEST_F(KoKalDataTest, TypedTextIsTakenOrRefusedWithItsMessage)
         {"RASSTR", "x5", false, "12x5", breedRefused.arg("x5")},
         {"RASSTR", "0", false, "12x5", breedRefused.arg("0")},
         {"RASSTR", "100", false, "12x5", breedRefused.arg("100")},
-        {"VFFLOAT1", "99.9", true, "99.9", ""},
-        {"VFFLOAT1", "-9.9", true, "-9.9", ""},
-        {"VFFLOAT1", "100", false, "-9.9", "100 är inte ett giltigt värde för fältet 'Mått'. Giltigt område är -9.9 till 99.9"},
-        {"VFFLOAT1", "5", true, "5.0", ""},
-        {"VFFLOAT1", "abc", false, "5.0", "'abc' är inte ett giltigt tal"},
+        {"VFFLOAT1", "99.9", true, "99,9", ""},
+        {"VFFLOAT1", "-9,9", true, "-9,9", ""}, // a decimal point or a decimal comma
+        {"VFFLOAT1", "100", false, "-9,9", "100 är inte ett giltigt värde för fältet 'Mått'. Giltigt område är -9,9 till 99,9"},
+        {"VFFLOAT1", "5", true, "5,0", ""},
+        {"VFFLOAT1", "abc", false, "5,0", "'abc' är inte ett giltigt tal"},
         {"PTSNR", "1000", false, "", "1000 är inte ett giltigt värde för fältet 'Pts nr'. Giltigt område är 1 till 999"},
         {"PTSNR", "12", true, "12", ""},
         {"KDHULL", "7", false, "", "7 är inte ett giltigt värde för fältet 'Hull'. Giltigt område är 1 till 5"},
@@ -302,7 +302,7 @@ TEST_F(KoKalDataTest, BodyConditionEmptiedComesBackFromTheLatestTest)
     open();
 
     ASSERT_TRUE(type(1, "KDHULL", ""));
-    EXPECT_EQ(text(1, "KDHULL"), "3.50");
+    EXPECT_EQ(text(1, "KDHULL"), "3,50");
     EXPECT_EQ(text(1, "DAHULL"), "24-05-20");
     EXPECT_FALSE(data->CellColor(rowOf(1), "KDHULL", false).isValid());
     // No score at the latest test: the date goes and nothing comes back.

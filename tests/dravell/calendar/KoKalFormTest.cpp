@@ -245,12 +245,12 @@ TEST_F(KoKalFormTest, OptionalSlotsShowTheirKindsField)
     EXPECT_LE(std::abs(visual(form, "VALFRIDV2") - visual(form, "VFFLOAT2")), 3);
 
     type(form, 0, "VFFLOAT2", QStringLiteral("5"));
-    EXPECT_EQ(shown(form, 0, "VFFLOAT2"), QStringLiteral("5.0"));
+    EXPECT_EQ(shown(form, 0, "VFFLOAT2"), QStringLiteral("5,0"));
     type(form, 0, "VFFLOAT2", QStringLiteral("100"));
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("100 är inte ett giltigt värde för fältet")))
         << boxes.texts().first().toStdString();
-    EXPECT_EQ(shown(form, 0, "VFFLOAT2"), QStringLiteral("5.0"));
+    EXPECT_EQ(shown(form, 0, "VFFLOAT2"), QStringLiteral("5,0"));
     type(form, 0, "VFBOOL7", QStringLiteral("j"));
     EXPECT_EQ(shown(form, 0, "VFBOOL7"), QStringLiteral("Ja"));
     ASSERT_TRUE(form->PostEdits());
@@ -326,6 +326,43 @@ TEST_F(KoKalFormTest, FixedColumnFollowsTheRowsAndTakesClicks)
     QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, number.center());
     EXPECT_EQ(grid->currentIndex().row(), 41);
     EXPECT_EQ(form->Data().CurrentRow(), 41);
+}
+
+// End, Home and Ctrl+End in a narrow calendar: no column is ever left half under the
+// fixed running-number column.
+TEST_F(KoKalFormTest, NoColumnIsHalfHiddenUnderTheFixedColumn)
+{
+    for (int i = 10; i < 40; ++i)
+        addAnimal(QStringLiteral("07123456%1182").arg(i, 4, 10, QLatin1Char('0')), i, "2018-02-02", "KDANV", "1");
+    TKoKalForm *form = open();
+    ASSERT_NE(form, nullptr);
+    TKoKalGrid *grid = form->Grid();
+    const auto straddling = [&] {
+        QStringList found;
+        const QHeaderView *titles = grid->horizontalHeader();
+        const int edge = grid->FrozenView()->columnWidth(0);
+        for (int visual = 1; visual < titles->count(); ++visual) {
+            const int logical = titles->logicalIndex(visual);
+            if (titles->isSectionHidden(logical)) continue;
+            const int left = titles->sectionViewportPosition(logical);
+            if (left < edge && left + titles->sectionSize(logical) > edge) found << titles->model()->headerData(logical, Qt::Horizontal).toString();
+        }
+        return found;
+    };
+    for (const int width : {500, 433, 617}) {
+        form->SubWindow()->resize(width, 250);
+        QApplication::processEvents();
+        grid->setFocus();
+        grid->setCurrentIndex(form->Model()->index(0, column(form, "IDBONR")));
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_End, Qt::NoModifier}, {Qt::Key_Home, Qt::NoModifier}, {Qt::Key_End, Qt::ControlModifier},
+            {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Home, Qt::ControlModifier}};
+        for (const auto &[key, modifiers] : keys) {
+            QTest::keyClick(grid, key, modifiers);
+            QApplication::processEvents();
+            EXPECT_EQ(straddling(), QStringList()) << width << " after key " << key << " scrolled " << grid->horizontalScrollBar()->value();
+        }
+    }
 }
 
 TEST_F(KoKalFormTest, ClosingTheLastChildReleasesTheMainWindow)
@@ -440,10 +477,10 @@ TEST_F(KoKalFormTest, TypedValuesOfTheListsAreTakenOrRefusedInTheWindow)
         QString stored;  // the row's fields after a post ("" when the text is refused)
         const char *fields;
     } cases[] = {
-        {"VFFLOAT2", "99.9", "99.9", "", "99.9", "VALFRIDV2"},
-        {"VFFLOAT2", "-9.9", "-9.9", "", "-9.9", "VALFRIDV2"},
-        {"VFFLOAT2", "100", "-9.9", "100 är inte ett giltigt värde för fältet 'Mjölk kg'. Giltigt område är -9.9 till 99.9", "", ""},
-        {"VFFLOAT2", "5", "5.0", "", "5", "VALFRIDV2"},
+        {"VFFLOAT2", "99.9", "99,9", "", "99.9", "VALFRIDV2"},
+        {"VFFLOAT2", "-9,9", "-9,9", "", "-9.9", "VALFRIDV2"}, // shown with a comma, stored with a point
+        {"VFFLOAT2", "100", "-9,9", "100 är inte ett giltigt värde för fältet 'Mjölk kg'. Giltigt område är -9,9 till 99,9", "", ""},
+        {"VFFLOAT2", "5", "5,0", "", "5", "VALFRIDV2"},
         {"KDUTSLAG", "ja", "Ja", "", "1", "KDUTSLAG"},
         {"KDUTSLAG", "", "", "", "NULL", "KDUTSLAG"},
         {"KDUTSLAG", "JA", "Ja", "", "1", "KDUTSLAG"},
@@ -504,14 +541,14 @@ TEST_F(KoKalFormTest, RedRowsAndBodyConditionInTheWindow)
 
     // Emptied, the score of the latest test comes back with its date, in the grid's colour.
     type(form, cow, "KDHULL", QString());
-    EXPECT_EQ(shown(form, cow, "KDHULL"), QStringLiteral("3.50"));
+    EXPECT_EQ(shown(form, cow, "KDHULL"), QStringLiteral("3,50"));
     EXPECT_EQ(shown(form, cow, "DAHULL"), QStringLiteral("24-05-20"));
     EXPECT_FALSE(color(cow, "KDHULL").isValid());
     EXPECT_FALSE(color(cow, "DAHULL").isValid());
 
     // A typed score is dated today and marked in blue.
     type(form, cow, "KDHULL", QStringLiteral("3.25"));
-    EXPECT_EQ(shown(form, cow, "KDHULL"), QStringLiteral("3.25"));
+    EXPECT_EQ(shown(form, cow, "KDHULL"), QStringLiteral("3,25"));
     EXPECT_EQ(shown(form, cow, "DAHULL"), form->Data().Today.toString(QStringLiteral("yy-MM-dd")));
     EXPECT_EQ(color(cow, "KDHULL"), TKoKalData::Blue);
     EXPECT_EQ(color(cow, "DAHULL"), TKoKalData::Blue);

@@ -193,6 +193,24 @@ TEST_F(IndDjUppFormTest, FollowsTheCalendarTheTestDayListAndNoOtherTable)
     main->UnbindNavigator();
 }
 
+// A sire with a long name shows whole, from its start, in the window's first size.
+TEST_F(IndDjUppFormTest, TheSireShowsWholeFromItsStart)
+{
+    addAnimal(QStringLiteral("071234560001232"), 1, "ANLAKT, BENAMN, FIDTJC, FIDKODNR, FBETJUR",
+              "2, 'Rosalinda Stjärnglans', 11, 2885, 'VIKTORP'");
+    openCalendar();
+    openSheet();
+    QApplication::processEvents();
+    for (const char *field : {"FIDSTR", "SEID", "RASSTR"}) {
+        QLineEdit *edit = sheet->AnimalBox(QString::fromLatin1(field));
+        SCOPED_TRACE(field);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 4);
+        EXPECT_LE(edit->mapTo(sheet, QPoint(edit->width(), 0)).x(), sheet->width());
+    }
+    EXPECT_EQ(box("FIDSTR"), QStringLiteral("11-2885 VIKTORP"));
+}
+
 TEST_F(IndDjUppFormTest, YoungStockGetsTheSmallLayoutAndACowTheStoredHeight)
 {
     addAnimal(QStringLiteral("071234560001232"), 1, "ANLAKT", "2");
@@ -278,7 +296,7 @@ TEST_F(IndDjUppFormTest, YieldsTabsAndDiseaseColours)
     // The twelve months were last updated by an older test: grey; the deviation "#0"
     // also when negative; the control year is current and a 0 leaves its box empty.
     EXPECT_EQ(sheet->YieldBox(0, 0)->text(), QStringLiteral("9876"));
-    EXPECT_EQ(sheet->YieldBox(0, 1)->text(), QStringLiteral("4.3"));
+    EXPECT_EQ(sheet->YieldBox(0, 1)->text(), QStringLiteral("4,3"));
     EXPECT_EQ(sheet->YieldBox(0, 4)->text(), QStringLiteral("-12"));
     EXPECT_EQ(sheet->YieldBox(0, 5)->text(), QStringLiteral("305"));
     EXPECT_EQ(sheet->YieldBox(0, 6)->text(), MjIndexText(QStringLiteral("H"), 104));
@@ -293,8 +311,8 @@ TEST_F(IndDjUppFormTest, YieldsTabsAndDiseaseColours)
     EXPECT_EQ(column("IDPNR"), (QStringList{"202606", "202605"}));
     EXPECT_EQ(column("DAPROVMJK"), (QStringList{"", "26-05-12"}));
     EXPECT_EQ(column("KDAVKAST"), (QStringList{"2", ""}));
-    EXPECT_EQ(column("VIKGMJK"), (QStringList{"30.0", "31.3"}));
-    EXPECT_EQ(column("KDHULL"), (QStringList{"", "3.25"}));
+    EXPECT_EQ(column("VIKGMJK"), (QStringList{"30,0", "31,3"}));
+    EXPECT_EQ(column("KDHULL"), (QStringList{"", "3,25"}));
     EXPECT_EQ(column("BEDIAGNKOD"), (QStringList{"Klöv", "Klöv"}));
     TIndDjUppModel *model = sheet->GridModel();
     const int disease = model->ColumnOf(QStringLiteral("BEDIAGNKOD"));

@@ -462,3 +462,24 @@ TEST(IndFstChartFigures, UreaBandIsShiftedByTheFirstTestDay)
     band.Count = 0;
     EXPECT_TRUE(UreaBandLines(band, 40, 460, 20, row)[1].Points.empty());
 }
+
+// A value axis keeps its top while the values fit under it and otherwise rises to the
+// next whole step above the largest value.
+TEST(IndFstChartFigures, AxisTopHoldsTheLargestValue)
+{
+    struct Case { double top, step; std::optional<double> largest; double expected; };
+    const Case cases[] = {
+        {12, 4, std::nullopt, 12}, {12, 4, 11, 12}, {12, 4, 12, 12}, {12, 4, 37, 40},
+        {80, 20, 81, 100},         {1000, 200, 1450, 1600},         {10, 0, 23.5, 24},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AxisTopHolding(c.top, c.step, c.largest), c.expected) << c.top << ' ' << c.largest.value_or(-1);
+    std::array<ChartSeries, SeriesCount> series{};
+    series[0].Points[3] = 30;
+    series[1].Points[1] = 900;
+    series[1].Axis = 1;
+    series[2].Points[2] = 50; // hidden
+    EXPECT_EQ(LargestValue(series, {true, true, false, true}, 0), 30);
+    EXPECT_EQ(LargestValue(series, {true, true, false, true}, 1), 900);
+    EXPECT_FALSE(LargestValue(series, {false, false, false, false}, 0));
+}

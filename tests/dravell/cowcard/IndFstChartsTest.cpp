@@ -5,7 +5,9 @@
 #include "IniFile.h"
 #include "YnkBer.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QtCharts/QAbstractAxis>
 #include <QTest>
 
 using namespace Dravell;
@@ -231,4 +233,66 @@ TEST_F(IndFstChartsTest, AverageCurvesAreReadForTheLactationGroup)
     charts->SetCow(cow);
     EXPECT_EQ(charts->ChartFX1->SeriesState(0).Points[0], EcmKg(20, 4.0, 3.3));
     EXPECT_FALSE(charts->ChartFX2->SeriesState(2).Points[0]);
+}
+
+// Every chart is readable with the Part's colours: the white "Fett g/kg nuv" shows on the
+// plot, the urea axis holds urea values of 11 to 37, the bars of both value axes stand in
+// one group centred over their label, the second axis draws no grid of its own, and
+// "Diagram 1" opens at a size that shows its labels whole.
+TEST_F(IndFstChartsTest, EveryChartShowsItsSeriesAndLabelsWhole)
+{
+    exec(QStringLiteral("UPDATE dv_indpmfod SET UREA = 11 + 3 * (IDPNR % 100) WHERE IDFODID = ?"), {QString::fromLatin1(ChartCowId)});
+    settings->Charts[0].KDTYPG = KindMilk;
+    settings->Charts[0].KDAMFNG = true; // white
+    settings->Charts[0].KDAMCNG = true; // red, on the cell axis
+    settings->Charts[1].KDTYPG = KindUrea;
+    makeCharts();
+    charts->SetCow(cow);
+
+    TIndFstChartView *milk = charts->ChartFX1;
+    milk->resize(434, 303);
+    const QImage image = milk->grab().toImage();
+    const auto pixel = [&](QPointF at) { return QColor(image.pixel(milk->mapFromScene(milk->chart()->mapToScene(at)))); };
+    ASSERT_EQ(milk->SeriesState(0).Legend, QStringLiteral("Fett g/kg nuv"));
+    const QPointF fatTop = milk->PointPosition(0, 2);
+    EXPECT_EQ(pixel(fatTop + QPointF(0, 4)), QColor(Qt::white)); // inside the bar
+    const QColor plot = pixel(milk->ValuePosition(2, milk->ValueAxisTop() * 0.98));
+    EXPECT_LT(plot.lightness(), 200) << plot.name().toStdString(); // white shows on it
+
+    // The two bars of a point: one group, centred under the point's label.
+    const QPointF base = milk->ValuePosition(2, 0);
+    const QPoint row = milk->mapFromScene(milk->chart()->mapToScene(base - QPointF(0, 3)));
+    const int half = int((milk->ValuePosition(3, 0).x() - base.x()) / 2) - 1;
+    int left = -1, right = -1;
+    for (int x = row.x() - half; x <= row.x() + half; ++x)
+        if (QColor(image.pixel(x, row.y())) != plot) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR((left + right) / 2.0, row.x(), 2.0);
+    for (QAbstractAxis *axis : milk->chart()->axes(Qt::Vertical)) {
+        if (axis->alignment() == Qt::AlignRight) {
+            EXPECT_FALSE(axis->isGridLineVisible());
+        }
+    }
+
+    // Urea of 11 to 37: the axis rises to hold them, every point inside the plot.
+    TIndFstChartView *urea = charts->ChartFX2;
+    urea->resize(434, 303);
+    EXPECT_GE(urea->ValueAxisTop(), 37);
+    const QRectF area = urea->chart()->plotArea();
+    for (int p = 0; p < PointCount; ++p)
+        if (urea->SeriesState(1).Points[p]) {
+            EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(urea->PointPosition(1, p))) << p;
+        }
+
+    // "Diagram 1" at its first size: room for every label under its point.
+    QTest::mouseDClick(milk->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(charts->Window1->isVisible());
+    QApplication::processEvents();
+    TIndFstChartView *large = charts->Window1->ChartFX;
+    const double category = large->ValuePosition(1, 0).x() - large->ValuePosition(0, 0).x();
+    EXPECT_GE(category, QFontMetrics(large->chart()->font()).horizontalAdvance(QStringLiteral("15")) + 8);
+    EXPECT_GE(charts->Window1->height(), 300);
 }

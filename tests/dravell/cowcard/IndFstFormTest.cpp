@@ -11,6 +11,7 @@
 #include "IndFstCharts.h"
 #include "IndFstData.h"
 #include "ExtUtils.h"
+#include "FailureLog.h"
 #include "NewCtrls.h"
 #include "ProgramMessageBox.h"
 #include "SpinNew.h"
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Dravell;
 
@@ -229,7 +231,7 @@ TEST_F(IndFstFormTest, ScoreAndGroupButtonsStepWithinTheirBounds)
     goTo(1);
     EXPECT_EQ(form->DBEditHull->text(), QString());
     QTest::mouseClick(form->SpinButtonHull->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("3.50"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("3,50"));
     EXPECT_EQ(form->dbtHullDatum->text(), today);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::blue));
     EXPECT_EQ(TIndFstForm::TextColour(form->dbtHullDatum), QColor(Qt::blue));
@@ -237,9 +239,9 @@ TEST_F(IndFstFormTest, ScoreAndGroupButtonsStepWithinTheirBounds)
     EXPECT_EQ(form->DBEditFstGrp->text(), QStringLiteral("1"));
 
     goTo(2);
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4.98"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4,98"));
     QTest::mouseClick(form->SpinButtonHull->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("5,00"));
     QTest::mouseClick(form->SpinButtonFstGrp->UpButton(), Qt::LeftButton);
     EXPECT_EQ(form->DBEditFstGrp->text(), QStringLiteral("99"));
     ASSERT_TRUE(form->Data().PostEdits());
@@ -250,20 +252,65 @@ TEST_F(IndFstFormTest, ScoreAndGroupButtonsStepWithinTheirBounds)
     goTo(3);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::red));
     type(form->DBEditHull, QString());
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("2.75"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("2,75"));
     EXPECT_EQ(form->dbtHullDatum->text(), DateToShortText(D("2026-01-10")));
     EXPECT_FALSE(form->Data().Cow().KDHULLMAN);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::red));
 
     // Typed by hand: dated today, blue; out of range: refused with the range message.
-    type(form->DBEditHull, QStringLiteral("4.25"));
+    type(form->DBEditHull, QStringLiteral("4,25")); // a decimal comma or a point
     EXPECT_EQ(form->dbtHullDatum->text(), today);
     EXPECT_EQ(TIndFstForm::TextColour(form->DBEditHull), QColor(Qt::blue));
     boxes.clear();
     type(form->DBEditHull, QStringLiteral("6"));
-    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4.25"));
+    EXPECT_EQ(form->DBEditHull->text(), QStringLiteral("4,25"));
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("Hull"))) << boxes.texts().first().toStdString();
+}
+
+// A weight out of range, left with Tab while the real message box takes the focus: the
+// box says so, the farmer is back in "Vikt kg", the score is neither dated nor marked as
+// scored by hand, nothing of it is saved with the next cow, and fel.log stays empty (a
+// refused value is no failure of the program).
+TEST_F(IndFstFormTest, ARefusedWeightChangesNoOtherFieldAndTheFocusReturnsToIt)
+{
+    addAnimal(QString::fromLatin1(CowA), 1, "ANLAKT, VILEVVIKT, KDHULL, DAHULL, KDHULLMAN", "2, 600, 3.0, '2026-01-05', 0");
+    addAnimal(QString::fromLatin1(CowB), 2, "ANLAKT", "2");
+    Host::Services *services = Host::SetServices(globals.get());
+    open();
+    goTo(1);
+    QStringList shown;
+    const Host::MessageBoxHandler recorder = Host::SetMessageBoxHandler([&](const Host::MessageBoxRequest &request) {
+        shown << request.text;
+        QTimer::singleShot(100, [] {
+            if (QWidget *box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+        });
+        return ShowHostMessageAsProgram(request);
+    });
+    form->DBEditLevVikt->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    form->DBEditLevVikt->selectAll();
+    QTest::keyClicks(form->DBEditLevVikt, QStringLiteral("2000"));
+    QTest::keyClick(form->DBEditLevVikt, Qt::Key_Tab);
+    QTest::qWait(300);
+    Host::SetMessageBoxHandler(recorder);
+
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("2000 är inte ett giltigt värde"))) << shown.first().toStdString();
+    QApplication::setActiveWindow(main.get()); // the window system gives the focus back
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->DBEditLevVikt);
+    EXPECT_EQ(form->DBEditLevVikt->text(), QStringLiteral("600"));
+    EXPECT_EQ(form->dbtHullDatum->text(), DateToShortText(D("2026-01-05")));
+    EXPECT_FALSE(form->Data().Cow().KDHULLMAN);
+
+    // The next cow posts the first: as it was.
+    QTest::keyClick(main.get(), Qt::Key_F8);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(QStringLiteral("SELECT VILEVVIKT, KDHULL, DAHULL, KDHULLMAN FROM dv_indakt WHERE IDBONR = 1")),
+              QStringList{QStringLiteral("600|3|2026-01-05|0")});
+    EXPECT_FALSE(QFileInfo::exists(FailureLogFileName())) << TestSupport::readFile(FailureLogFileName()).toStdString();
+    Host::SetServices(services);
 }
 
 TEST_F(IndFstFormTest, ACalvingFromTheServiceMayBeCorrectedAfterTheQuestion)

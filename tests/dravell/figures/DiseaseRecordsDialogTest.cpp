@@ -1,6 +1,7 @@
 // The disease records per cow, driven offscreen on a small herd: which animals are listed,
 // the records from the results beside the farmer's own, the picker for a new record, the
 // panel's sort column, and what is kept for the next opening.
+#include "WidgetChecks.h"
 #include "CalendarTestSupport.h"
 
 #include "Addkstsj.h"
@@ -121,6 +122,7 @@ TEST_F(DiseaseRecordsTest, PickerOffersOnlyTheFarmersCodesAndAddsARecordWithItsD
         for (int row = 0; row < picker.CodeGrid->model()->rowCount(); ++row)
             offered << picker.CodeGrid->model()->index(row, 0).data().toString();
         latest = picker.DateEdit->maximumDate();
+        EXPECT_EQ(TestSupport::LiteralAmpersands(&picker), QStringList());
         QTest::keyClicks(picker.TextEdit, QStringLiteral("h"));
         EXPECT_EQ(picker.GetCode(), 75);
         QTest::keyClicks(picker.CodeEdit, QStringLiteral("7x9"));

@@ -106,10 +106,10 @@ TEST_F(PmListFormTest, PairsPeriodOneWithTwelveOfTheYearBeforeAndListsByTheRules
     EXPECT_EQ(form->Data().LatestTestNo(), 202401);
     // Placed animals first in place order, the unplaced after them by number.
     EXPECT_EQ(listed(), (QList<int>{1, 2, 3}));
-    EXPECT_EQ(cell(0, "VIKGMJK2"), QStringLiteral("29.3"));
-    EXPECT_EQ(cell(0, "VIKGMJK1"), QStringLiteral("31.5"));
-    EXPECT_EQ(cell(0, "PCFETT1"), QStringLiteral("4.3"));
-    EXPECT_EQ(cell(1, "VIKGMJK2"), QStringLiteral("40.0"));
+    EXPECT_EQ(cell(0, "VIKGMJK2"), QStringLiteral("29,3"));
+    EXPECT_EQ(cell(0, "VIKGMJK1"), QStringLiteral("31,5"));
+    EXPECT_EQ(cell(0, "PCFETT1"), QStringLiteral("4,3"));
+    EXPECT_EQ(cell(1, "VIKGMJK2"), QStringLiteral("40,0"));
     EXPECT_EQ(cell(1, "VIKGMJK1"), QString());
     EXPECT_EQ(title("VIKGMJK2"), QStringLiteral("24-01-09\nMjölk, kg"));
     EXPECT_EQ(title("VIKGMJK1"), QStringLiteral("23-12-12\nMjölk, kg"));
@@ -170,7 +170,7 @@ TEST_F(PmListFormTest, EachActivationReadsTheRowsAgainOnTheSameAnimal)
     QApplication::processEvents();
     EXPECT_EQ(main->BoundDataSet(), &form->Data().Table());
     EXPECT_EQ(form->Data().Table().value(QStringLiteral("IDBONR")).toInt(), 2);
-    EXPECT_EQ(cell(1, "VIKGMJK2"), QStringLiteral("33.0"));
+    EXPECT_EQ(cell(1, "VIKGMJK2"), QStringLiteral("33,0"));
     EXPECT_EQ(form->Grid()->currentIndex().row(), 1);
 }
 

@@ -300,12 +300,12 @@ TEST_F(HeldRunTest, AFailureWhileChangesAreHeldLeavesTheHerdAsItWas)
         Host::SetServices(previous);
         EXPECT_EQ(herdDump(), before);
         const QString log = QString::fromUtf8(TestSupport::readFile(QDir(globals->GetDataPath()).filePath("fel.log")));
-        EXPECT_TRUE(log.contains(QLatin1String(logged))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(logged))) << log.toStdString();
     };
     stage(QStringLiteral("dv_b86002"), {{"IDFOR", 7}, {"IDBES", 123456}, {"IDONR", 12}, {"IDFAAR", 20}, {"KDKOEN", 2},
                                         {"IDBONR", 12}, {"IDPNR", 202503}, {"KDAVKAST", 1}, {"VIKGMJ", 28.0},
                                         {"KDJUVKL", "x"}});
-    failedRun("'x' is not a valid integer value");
+    failedRun("'x' är inte ett giltigt heltal");
     SqliteDb::exec(common(), QStringLiteral("UPDATE dv_b86002 SET KDJUVKL = '2'"));
     exec("CREATE TEMP TRIGGER touch AFTER INSERT ON dv_indpmfod BEGIN "
          "UPDATE dv_indakt SET KDUD = KDUD WHERE IDFODID = NEW.IDFODID; END");

@@ -49,7 +49,7 @@ TEST(ResultFileFormatTest, LineBytesDecodedEqualTheLinesOneByOne)
         QByteArray("a\r\rb\n\n"),
         QByteArray("\x80\x8A\x9F\xA0\xE5\r\nR\xF6sa\r\nplain"),
         QByteArray("\x81\x8D\x8F\x90\x9D\r\n\x85x"), // bytes Windows-1252 leaves undefined
-        QByteArray("\xC0\xFF\x7F\r\n\x00\x01\n", 11),
+        QByteArray::fromHex("c0ff7f0d0a00010a"), // a NUL inside a line
     };
     for (const QByteArray &bytes : cases) {
         QStringList decoded;

@@ -489,7 +489,7 @@ TEST_F(UpdateTestDayTest, AnUdderClassThatIsNoNumberStopsTheTestDayRecordsUnless
         update().UpdateTestDayRecords(animals);
         ADD_FAILURE() << "no ConvertError";
     } catch (const ConvertError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'x' is not a valid integer value"));
+        EXPECT_EQ(error.message(), QStringLiteral("'x' är inte ett giltigt heltal"));
     }
 }
 
@@ -511,7 +511,7 @@ TEST_F(UpdateTestDayTest, TheFirstBadUdderClassInTheOrderTheRecordsAreAppliedIsT
         update().UpdateTestDayRecords(animals);
         ADD_FAILURE() << "no ConvertError";
     } catch (const ConvertError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'c' is not a valid integer value"));
+        EXPECT_EQ(error.message(), QStringLiteral("'c' är inte ett giltigt heltal"));
     }
     EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indpmfod"), QStringList{"0"});
 }
@@ -532,7 +532,7 @@ TEST_F(UpdateTestDayTest, ARefusedUdderClassLeavesTheHerdsTestsAndTestDaysAsThey
         update().UpdateTestDayRecords(animals);
         ADD_FAILURE() << "no ConvertError";
     } catch (const ConvertError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'4x' is not a valid integer value"));
+        EXPECT_EQ(error.message(), QStringLiteral("'4x' är inte ett giltigt heltal"));
     }
     EXPECT_EQ(rows("SELECT IDPNR FROM dv_bespm ORDER BY rowid"), tests);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM dv_indpmfod"), QStringList{"0"});

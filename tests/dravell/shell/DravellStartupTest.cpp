@@ -56,6 +56,66 @@ TEST_F(DravellStartupTest, CreatesTheSharedObjectsOnAnEmptyDataFolder)
                      .isEmpty());
 }
 
+// tavoinst.ini as the farmer left it: saved as UTF-8 by a Linux editor, naming a data
+// folder that does not exist yet. The program starts there and makes the folder; a data
+// folder that cannot be made is named, and nothing is written elsewhere.
+TEST_F(DravellStartupTest, TheDataFolderOfTavoinstIsMadeAndAUtf8FileIsRead)
+{
+    const QString inst = m_program.filePath(QStringLiteral("tavoinst.ini"));
+    const QString data = dataFile(QStringLiteral("Åsa/tavo"));
+    TestSupport::writeFile(inst, QStringLiteral("[Sökvägar]\nData=%1\n").arg(data).toUtf8());
+    {
+        DravellStartup startup({});
+        ASSERT_TRUE(startup.Run()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(startup.Handler()->GetDataFolder(), data);
+        EXPECT_TRUE(QFileInfo(data).isDir());
+        EXPECT_TRUE(startup.Db()->CommonDbExists());
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+    // Below a file no folder can be made.
+    TestSupport::writeFile(dataFile(QStringLiteral("fil")), "x");
+    const QString impossible = dataFile(QStringLiteral("fil/tavo"));
+    TestSupport::writeFile(inst, "[S\xF6kv\xE4gar]\r\nData=" + impossible.toLocal8Bit() + "\r\n");
+    boxes.clear();
+    DravellStartup startup({});
+    EXPECT_FALSE(startup.Run());
+    EXPECT_EQ(startup.ExitCode(), 1);
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Datamappen ") + impossible)) << boxes.texts().first().toStdString();
+}
+
+// A start that fails at its first step already speaks as Dravell: the box is titled with
+// the program's name, not with the file's.
+TEST_F(DravellStartupTest, TheFirstBoxOfAStartIsTitledDravell)
+{
+    TestSupport::writeFile(m_program.filePath(QStringLiteral("tavoinst.ini")), "[S\xF6kv\xE4gar]\r\nData=tavo/data\r\n");
+    QCoreApplication::setApplicationName(QStringLiteral("dravell"));
+    QStringList titles;
+    const Host::MessageBoxHandler recorder = Host::SetMessageBoxHandler([&](const Host::MessageBoxRequest &) {
+        titles << Host::ApplicationTitle();
+        return Host::IdOk;
+    });
+    DravellStartup startup({});
+    EXPECT_FALSE(startup.Run());
+    Host::SetMessageBoxHandler(recorder);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Dravell")});
+}
+
+// The build puts the four programs in one folder with their schema scripts and help
+// pages, as an installation does: Dravell started there finds the other three.
+TEST_F(DravellStartupTest, TheFourProgramsLieTogetherAsInAnInstallation)
+{
+    const QString folder = QFileInfo(TestSupport::programFile(QStringLiteral("dravell"))).absolutePath();
+    for (const char *name : {"dravell", "flinta", "ferbo", "ulmora"})
+        EXPECT_TRUE(QFileInfo(TestSupport::programFile(QString::fromLatin1(name))).isExecutable()) << name;
+    for (const char *file : {"CreateCommonDbDefaultItems.sql", "UpdateSeDbItems.sql", "help/dravell/index.htm"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(file)))) << file;
+    TZelTaVoMsgHandler::SetProgramFolderOverride(folder);
+    TZelTaVoMsgHandler handler;
+    for (quint8 module : {quint8(apFerbo), quint8(apFlinta), quint8(apUlmorat)})
+        EXPECT_TRUE(handler.IsAppInstalled(module)) << handler.ProgramFileOf(module).toStdString();
+}
+
 TEST_F(DravellStartupTest, CommandLineModes)
 {
     struct Case {
@@ -83,7 +143,9 @@ TEST_F(DravellStartupTest, CommandLineModes)
         boxes.clear();
         DravellStartup startup(c.arguments);
         EXPECT_EQ(startup.Run(), c.goesOn);
-        EXPECT_EQ(startup.ExitCode(), 0);
+        // An import whose herd cannot be read ends with a failure a script sees.
+        const bool unreadableImport = c.mode == DravellStartup::Mode::Import && c.herd == 0;
+        EXPECT_EQ(startup.ExitCode(), unreadableImport ? ExitImportHerdUnreadable : 0);
         EXPECT_EQ(startup.CommandMode(), c.mode);
         ASSERT_NE(startup.Settings(), nullptr);
         EXPECT_EQ(startup.Settings()->ForNr, c.association);
@@ -172,7 +234,7 @@ TEST_F(DravellStartupTest, HerdsWithoutACommonDatabaseAreSaidAndACancelEndsTheSt
 
 TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/dravell/dravell");
+    const QString program = TestSupport::programFile(QStringLiteral("dravell"));
     ASSERT_TRUE(QFileInfo::exists(program)) << "build the program dravell first";
 
     DravellStartup first({});
@@ -188,11 +250,7 @@ TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        second.setProcessEnvironment(env);
+        second.setProcessEnvironment(programEnvironment());
         second.start(program, c.arguments);
         ASSERT_TRUE(second.waitForStarted(10000));
         QElapsedTimer clock;
@@ -212,6 +270,25 @@ TEST_F(DravellStartupTest, ASecondCopyOfTheProgramActivatesTheFirstAndEnds)
         EXPECT_EQ(shell.fronts, fronts);
     }
     first.Handler()->InstallMessageHook(nullptr);
+}
+
+// The real program started by a script with "/INL:" and a herd text that is no herd: it
+// ends with a code a script sees as failure and says why on standard error.
+TEST_F(DravellStartupTest, AnImportWhoseHerdCannotBeReadEndsWithAnErrorCode)
+{
+    const QString program = TestSupport::programFile(QStringLiteral("dravell"));
+    ASSERT_TRUE(QFileInfo::exists(program)) << "build the program dravell first";
+    for (const char *argument : {"/INL:", "/INL:xx", "/INL:07-"}) {
+        SCOPED_TRACE(argument);
+        QProcess run;
+        run.setProcessEnvironment(programEnvironment());
+        run.start(program, {QString::fromLatin1(argument)});
+        ASSERT_TRUE(run.waitForFinished(60000)) << "the program did not end";
+        const QString error = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), ExitImportHerdUnreadable) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(argument) + QStringLiteral(" kan inte tolkas"))) << error.toStdString();
+    }
 }
 
 } // namespace

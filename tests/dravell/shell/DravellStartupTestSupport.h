@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,16 @@ protected:
     }
 
     QString dataFile(const QString &name) const { return m_data.filePath(name); }
+    // The environment of a copy of the real program started by the test: the test's home
+    // and runtime folders, no screen.
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
 
     TestSupport::MessageBoxRecorder boxes;
     QTemporaryDir m_home, m_runtime, m_program, m_data;

@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 
 #include "Errors.h"
+#include "ExtUtils.h"
 #include "IniFile.h"
 
 #include <QLineEdit>
@@ -52,7 +53,7 @@ TEST(DravellSmallRoutines, StatusFloatEditAndTexts)
     QLineEdit edit;
     QLocale::setDefault(QLocale::c());
     SetFloatEditText(&edit, 2, 3.456f);
-    EXPECT_EQ(edit.text(), QStringLiteral("3.46"));
+    EXPECT_EQ(edit.text(), QStringLiteral("3,46"));
     SetFloatEditText(&edit, 0, 3.6f);
     EXPECT_EQ(edit.text(), QStringLiteral("4"));
     SetFloatEditText(&edit, 1, 0.0f);
@@ -275,11 +276,16 @@ namespace {
 TEST(DravellExceptions, ShownInTheProgramsWords)
 {
     TestSupport::MessageBoxRecorder boxes;
-    MyExcept(ConvertError(QStringLiteral("'24-13-45' is not a valid date")));
+    // The conversion's own message, as a typed date raises it.
+    try {
+        TextToDate(QStringLiteral("24-13-45"));
+    } catch (const std::exception &error) {
+        MyExcept(error);
+    }
     MyExcept(DbError(QStringLiteral("Field value required")));
     MyExcept(TavoError(QStringLiteral("Något annat")));
     ASSERT_EQ(boxes.shown().size(), 3);
-    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("'24-13-45' är ej ett giltigt datum"));
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("'2024-13-45' är ej ett giltigt datum"));
     EXPECT_EQ(boxes.shown().at(0).flags & 0xF0, Host::MbIconInformation);
     EXPECT_TRUE(boxes.shown().at(1).text.contains(QStringLiteral("Fältet måste ha ett värde")))
         << boxes.shown().at(1).text.toStdString();

@@ -5,9 +5,14 @@
 #include "IniFile.h"
 #include "MainForm.h"
 #include "MemoForm.h"
+#include "QtSwedish.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QTranslator>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -142,7 +147,7 @@ TEST_F(MemoFormTest, OpensAtItsDefaultPlaceFirstAndWhereItWasClosedAfterwards)
 {
     TMemoForm *form = open();
     EXPECT_EQ(form->pos(), QPoint(125, 145));
-    EXPECT_EQ(form->size(), QSize(370, 150));
+    EXPECT_EQ(form->size(), QSize(520, 300)); // room for a dozen lines of the note
     // The right-hand buttons follow the panel's right edge.
     EXPECT_EQ(form->HelpBtn->x(), form->Panel1->width() - 34);
     EXPECT_EQ(form->CloseBtn->x(), form->Panel1->width() - 106);
@@ -210,6 +215,34 @@ TEST_F(MemoFormTest, TheMainWindowKnowsWhileTheNotesAreOpen)
     QPointer<TMemoForm> notes = OpenMemoForm(owner.get(), *globals);
     owner.reset();
     EXPECT_TRUE(notes.isNull());
+}
+
+// A right click in the note's text: the field's own menu in Swedish (Debian's catalogue
+// lacks the multi-line field's texts; the suite's own supplies them).
+TEST_F(MemoFormTest, TheRightClickMenuOfTheNoteIsSwedish)
+{
+    QTranslator *swedish = InstallQtSwedish();
+    ASSERT_NE(swedish, nullptr);
+    TMemoForm *form = open();
+    typeText(form->DBMemo1, QStringLiteral("Kalvning"));
+    QStringList items;
+    QTimer::singleShot(50, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator()) items << action->text().section(u'\t', 0, 0);
+            menu->close();
+        }
+    });
+    // The click as the window system reports it to the text's viewport.
+    QWidget *viewport = form->DBMemo1->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &click);
+    QTest::qWait(100);
+    QCoreApplication::removeTranslator(swedish);
+    delete swedish;
+    EXPECT_EQ(items, (QStringList{QStringLiteral("&Ångra"), QStringLiteral("&Gör om"), QStringLiteral("Klipp &ut"),
+                                  QStringLiteral("&Kopiera"), QStringLiteral("Klistra &in"), QStringLiteral("Ta bort"),
+                                  QStringLiteral("Markera alla")}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "DravellTestSupport.h"
 
 #include "About.h"
+#include "MenuKeys.h"
 #include "MainForm.h"
 #include "NewCtrls.h"
 #include "TavoMsgh.h"
@@ -14,11 +15,15 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using namespace Dravell;
 
@@ -288,6 +293,17 @@ TEST_F(MainFormTest, ModuleItemsOfProgramsNotInstalledAreDisabledAndSaySo)
     EXPECT_FALSE(item("ModuleUlmoratItem")->isEnabled());
     EXPECT_EQ(item("ModuleFlintaItem")->statusTip(), QStringLiteral("Programmet Flinta är inte installerat på den här datorn."));
     EXPECT_EQ(item("ModuleUlmoratItem")->statusTip(), QStringLiteral("Programmet Ulmoran är inte installerat på den här datorn."));
+    // The farmer who rests the pointer on the disabled item in the open menu reads why.
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QPoint at = menu->actionGeometry(item("ModuleFlintaItem")).center();
+    QHelpEvent hover(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu, &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Programmet Flinta är inte installerat på den här datorn."));
+    menu->close();
     // Installed while Dravell runs: usable when the menu opens next.
     const QString ulmora = TestSupport::writeFile(suite.programFile(QStringLiteral("ulmora")), "#!/bin/sh\n");
     QFile::setPermissions(ulmora, QFile::permissions(ulmora) | QFileDevice::ExeOwner);
@@ -348,4 +364,67 @@ TEST_F(MainFormTest, StatusBarShowsHerdAndDates)
     form.UpdateStatusBar();
     EXPECT_TRUE(form.StatusPanel(1)->text().isEmpty());
     EXPECT_TRUE(form.StatusPanel(3)->text().isEmpty());
+}
+
+// "Skrivar&inställning..." chosen from the open "&Arkiv" menu: the printer's set-up, or
+// where the machine has no printer, a word that says so instead of nothing at all.
+TEST_F(MainFormTest, PrinterSetupIsChosenFromTheFileMenu)
+{
+    TMainForm form(*globals);
+    form.show();
+    form.UpdateMenuItems();
+    ASSERT_TRUE(form.Item(QStringLiteral("FilePrintSetupItem"))->isEnabled());
+    bool dialogShown = false;
+    QTimer::singleShot(50, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    ASSERT_TRUE(TestSupport::chooseMenuItem(&form, Qt::Key_A, Qt::Key_I));
+    QApplication::processEvents();
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen skrivare är installerad!")});
+    else
+        EXPECT_TRUE(dialogShown);
+}
+
+// While the window is disabled (a herd change, closing or a backup runs), a click on it
+// beeps and reaches nothing.
+TEST_F(MainFormTest, AClickOnTheDisabledWindowBeeps)
+{
+    TMainForm form(*globals);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.PanelBackground(), Qt::LeftButton);
+    EXPECT_EQ(form.DisabledClickBeeps(), 0);
+    form.SetMainEnabled(false);
+    QTest::mouseClick(form.PanelBackground(), Qt::LeftButton);
+    QTest::mouseClick(form.StatusPanel(3), Qt::LeftButton);
+    EXPECT_EQ(form.DisabledClickBeeps(), 2);
+    form.SetMainEnabled(true);
+}
+
+// On a 1366-pixel screen every button the calendars show fits the tool bar: "Inställningar"
+// is not pushed behind the tool bar's extension button.
+TEST_F(MainFormTest, TheCalendarsButtonsFitTheToolBarOfASmallScreen)
+{
+    TMainForm form(*globals);
+    form.resize(1366, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (int mask : {0, 2132, 64}) {
+        SCOPED_TRACE(mask);
+        form.SetToolButtons(mask);
+        form.UpdateMenuItems();
+        QApplication::processEvents();
+        auto *extension = form.ToolBar()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!extension || !extension->isVisible());
+        QWidget *settings = form.ToolBar()->widgetForAction(form.Item(QStringLiteral("InstBtn")));
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(settings->isVisible());
+        EXPECT_LE(settings->geometry().right(), form.ToolBar()->width());
+    }
+    // The short captions keep the whole hint as tooltip.
+    EXPECT_EQ(form.Item(QStringLiteral("KstSjBtn"))->toolTip(), QStringLiteral("Diversekostnader/sjukdomsuppgifter"));
 }

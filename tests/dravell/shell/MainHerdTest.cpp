@@ -1,7 +1,10 @@
 // The main window's herd commands: choosing another herd through the herd-choice dialog
-// driven by the keyboard, and the choice that cannot be cancelled.
+// driven by the keyboard, the choice that cannot be cancelled, and a damaged herd at the
+// first activation.
 #include "DravellTestSupport.h"
 
+#include "About.h"
+#include "Backup.h"
 #include "Bespick.h"
 #include "HerdDialogControls.h"
 #include "MainForm.h"
@@ -94,4 +97,63 @@ TEST_F(MainHerdTest, OpeningAHerdMakesItsMissingFolder)
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QFileInfo(folder).fileName(), QStringLiteral("SE123456"));
     EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(globals->GetDataPath()).absoluteFilePath());
+}
+
+// A damaged herd database at the first activation is named before any other window: the
+// farmer who takes the backup goes on in the herd, one who declines gets the herd list
+// only after the message.
+TEST_F(MainHerdTest, ADamagedHerdIsNamedBeforeTheHerdListAtTheFirstActivation)
+{
+    Host::Services *services = Host::SetServices(globals.get());
+    for (const int answer : {Host::IdYes, Host::IdNo}) {
+        SCOPED_TRACE(answer == Host::IdYes ? "restored" : "declined");
+        TMainForm form(*globals);
+        ASSERT_TRUE(form.OpenHerd(Association, Herd, false));
+        suite.handler->ChangeClient(0, 0, Herd); // the herd the next start opens
+        const QString database = DatabaseNameFor(Herd);
+        ASSERT_TRUE(BackupDatabase(*suite.db, database, QDir(suite.backupFolder()).filePath(NewBackupFileName(database)), {}, true));
+        suite.db->CloseHerdDb();
+        {
+            QFile file(SqliteDb::filePath(suite.databaseFolder(), database));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(100, 'x')); // a garbage header
+        }
+        boxes.clear();
+        boxes.answer(answer);
+
+        qsizetype boxesBeforeList = -1;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible())
+                    continue;
+                if (auto *splash = qobject_cast<TSplashDlg *>(window)) {
+                    splash->close();
+                } else if (auto *list = qobject_cast<TBesPickDlg *>(window); list && boxesBeforeList < 0) {
+                    // The list cannot be cancelled at the start: the farmer takes the herd.
+                    boxesBeforeList = boxes.texts().size();
+                    QTest::mouseClick(list->Buttons.OKBtn, Qt::LeftButton);
+                }
+            }
+        });
+        user.start(20);
+        form.show();
+        form.FormActivate();
+        user.stop();
+
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        const QString first = boxes.texts().first();
+        EXPECT_TRUE(first.startsWith(QStringLiteral("Databasen för besättning SE-123456 är skadad"))) << first.toStdString();
+        // SQLite's own words stand on a line of their own, and no folder is named.
+        EXPECT_TRUE(first.section(u'\r', 1, 1).startsWith(QStringLiteral("Detaljer: "))) << first.toStdString();
+        EXPECT_FALSE(first.contains(suite.backupFolder())) << first.toStdString();
+        if (answer == Host::IdYes) {
+            EXPECT_EQ(boxesBeforeList, -1); // no list: the restored herd is open
+            EXPECT_TRUE(suite.db->HerdDbConnected());
+            EXPECT_EQ(globals->BesNr, Herd);
+        } else {
+            EXPECT_EQ(boxesBeforeList, 1);
+        }
+    }
+    Host::SetServices(services);
 }

@@ -192,4 +192,44 @@ TEST_F(MainSortCommandTest, TheOrderChosenOnTheCowCalendarIsKeptForTheHerd)
     EXPECT_EQ(rows("SELECT BEKKINDEX FROM dv_besvar"), QStringList{"KALVNING"});
 }
 
+// The farmer's way in: each window that offers them is opened with its key in the main
+// window, and Ctrl+S and Ctrl+A there open the search and the sort, as the two tool
+// buttons do.
+TEST_F(MainSortCommandTest, CtrlSAndCtrlAOpenSearchAndSortInEveryWindowThatOffersThem)
+{
+    addAnimal(QStringLiteral("SE1"), 1);
+    addAnimal(QStringLiteral("SE2"), 2, QStringLiteral("DAKALV"), QStringLiteral("'2025-05-01'"));
+    openMain();
+    main->UpdateMenuItems();
+    const std::pair<Qt::Key, const char *> windows[] = {
+        {Qt::Key_K, "Kokalender"}, {Qt::Key_J, "Ungdjurskalender"}, {Qt::Key_F, "Kobild"}, {Qt::Key_P, "Provmjölkningslista"}};
+    for (const auto &[key, name] : windows) {
+        SCOPED_TRACE(name);
+        QTest::keyClick(main.get(), key, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_NE(main->ActiveChild(), nullptr);
+        EXPECT_TRUE(main->Item(QStringLiteral("FindBtn"))->isEnabled());
+        EXPECT_TRUE(main->Item(QStringLiteral("SortBtn"))->isEnabled());
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
+
+        bool found = false, sorted = false;
+        whenShown<TSqlFindDlg>([&](TSqlFindDlg &dialog) {
+            found = true;
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        QApplication::setActiveWindow(main.get()); // back from the dialog, as the window system does
+        whenShown<TSqlSortDlg>([&](TSqlSortDlg &dialog) {
+            sorted = true;
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_A,
+                        Qt::ControlModifier);
+        stopWaiting();
+        QApplication::setActiveWindow(main.get());
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(sorted);
+    }
+}
+
 } // namespace

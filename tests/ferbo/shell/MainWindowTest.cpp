@@ -7,8 +7,10 @@
 #include "FerboProgram.h"
 #include "HerdDatabases.h"
 #include "IniFile.h"
+#include "LumoHtmlHelp.h"
 #include "MainChildForm.h"
 #include "Bespick.h"
+#include "MenuKeys.h"
 #include "Besupp.h"
 #include "Nybes.h"
 #include "ProgramStartup.h"
@@ -34,6 +36,7 @@
 #include <QLockFile>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -187,6 +190,44 @@ TEST_F(FerboProgramFixture, MenusWithAnOutdatedCommonDatabase)
         EXPECT_FALSE(item(off)->isEnabled()) << off;
     EXPECT_TRUE(item("FileRestoreCommonItem")->isEnabled());
     EXPECT_TRUE(item("FileExitItem")->isEnabled());
+}
+
+// "Skrivar&inställning..." chosen from the open "&Arkiv" menu: the printer's set-up, or
+// where the machine has no printer, a word that says so instead of nothing at all.
+TEST_F(FerboProgramFixture, PrinterSetupIsChosenFromTheFileMenu)
+{
+    start();
+    form->show();
+    form->UpdateMenuItems();
+    ASSERT_TRUE(item("FilePrintSetupItem")->isEnabled());
+    bool dialogShown = false;
+    QTimer::singleShot(50, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    boxes.clear();
+    ASSERT_TRUE(TestSupport::chooseMenuItem(form, Qt::Key_A, Qt::Key_I));
+    QApplication::processEvents();
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen skrivare är installerad!")});
+    else
+        EXPECT_TRUE(dialogShown);
+}
+
+// F1 in the running main window opens the contents' context: one F1 in the window.
+TEST_F(FerboProgramFixture, F1OpensTheHelpOfTheMainWindow)
+{
+    start();
+    form->show();
+    QApplication::setActiveWindow(form);
+    Help::SetHelpFile(QStringLiteral("Ferbo.chm"));
+    Help::Viewer().lastCall = {};
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_F1);
+    EXPECT_EQ(Help::Viewer().lastCall.command, HH_HELP_CONTEXT);
+    EXPECT_EQ(Help::Viewer().lastCall.data, QStringLiteral("1"));
+    Help::Viewer().SoftShutDown();
 }
 
 TEST_F(FerboProgramFixture, ReporterIsAskedOncePerRun)
@@ -445,7 +486,7 @@ TEST_F(FerboProgramFixture, ProgramSettingsMakeFlintaReadThemAgain)
 
 TEST_F(FerboProgramFixture, ASecondCopyActivatesTheFirstAndEnds)
 {
-    const QString ferbo = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/ferbo/ferbo");
+    const QString ferbo = TestSupport::programFile(QStringLiteral("ferbo"));
     ASSERT_TRUE(QFileInfo::exists(ferbo)) << "build the program ferbo first";
     start(false);
     form->show();

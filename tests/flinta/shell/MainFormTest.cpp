@@ -8,6 +8,7 @@
 #include "FlintaStartup.h"
 #include "Globals.h"
 #include "HerdDatabases.h"
+#include "LumoHtmlHelp.h"
 #include "Main.h"
 
 #include <QAction>
@@ -71,6 +72,19 @@ TEST_F(FlintaMainFormTest, ToolButtonsFollowTheirItemsAndTheHerdPanelOffersTheCh
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(cancelEnabled);
     EXPECT_EQ(startup->Settings()->Herd, QStringLiteral("123456"));
+}
+
+// F1 in the running main window opens the contents' context: one F1 in the window.
+TEST_F(FlintaMainFormTest, F1OpensTheHelpOfTheMainWindow)
+{
+    TMainForm &form = start(true);
+    Help::SetHelpFile(QStringLiteral("Flinta.chm"));
+    Help::Viewer().lastCall = {};
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_F1);
+    EXPECT_EQ(Help::Viewer().lastCall.command, HH_HELP_CONTEXT);
+    EXPECT_EQ(Help::Viewer().lastCall.data, QStringLiteral("1"));
+    Help::Viewer().SoftShutDown();
 }
 
 TEST_F(FlintaMainFormTest, TheModuleItemsFollowTheMessageSwitch)

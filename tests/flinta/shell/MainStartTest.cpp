@@ -148,7 +148,7 @@ TEST_F(FlintaStartTest, WithAnotherProgramRunningItsHerdOpensSilently)
 
 TEST_F(FlintaStartTest, ASecondCopyActivatesTheFirstAndEnds)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/flinta/flinta");
+    const QString program = TestSupport::programFile(QStringLiteral("flinta"));
     ASSERT_TRUE(QFileInfo::exists(program)) << "build the program flinta first";
 
     TFlintaStartup first({});

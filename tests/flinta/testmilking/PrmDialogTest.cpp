@@ -232,7 +232,7 @@ TEST_F(PrmDialogTest, HomeConsumptionMonths)
     ASSERT_EQ(model->rowCount(), 29);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM yr_mjkred WHERE DAMJK LIKE '2024-02-%'")), QStringLiteral("29"));
     EXPECT_EQ(model->index(28, 0).data().toString(), QStringLiteral("29"));
-    EXPECT_EQ(model->index(2, 6).data().toDouble(), 3.5); // "Summa" of the stored row
+    EXPECT_EQ(model->index(2, 6).data().toString(), QStringLiteral("3,5")); // "Summa" of the stored row, as shown
     EXPECT_EQ(model->index(3, 6).data().toString(), QString()); // an empty row
     // Typing a quantity updates "Summa" at once; zeros leave it empty.
     EXPECT_TRUE(model->setData(model->index(4, 4), 2.0));

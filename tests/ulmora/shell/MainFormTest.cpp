@@ -7,6 +7,7 @@
 #include "FdmUlmor.h"
 
 #include "IniFile.h"
+#include "LumoHtmlHelp.h"
 #include "MainChildForm.h"
 #include "Ovrinst.h"
 
@@ -114,6 +115,20 @@ TEST_F(MainWindow, ShortcutsAreUnambiguous)
     EXPECT_EQ(form.Item(QStringLiteral("mimFilePrint"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
     EXPECT_TRUE(form.Item(QStringLiteral("mimFuncUpdate"))->shortcut().isEmpty());
     EXPECT_EQ(form.Item(QStringLiteral("mimEditEdit"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Adiaeresis));
+}
+
+// F1 in the running main window opens the contents' context: one F1 in the window.
+TEST_F(MainWindow, F1OpensTheHelpOfTheMainWindow)
+{
+    TMainForm form(*globals);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    Help::SetHelpFile(QStringLiteral("Ulmora.chm"));
+    Help::Viewer().lastCall = {};
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_F1);
+    EXPECT_EQ(Help::Viewer().lastCall.command, HH_HELP_CONTEXT);
+    EXPECT_EQ(Help::Viewer().lastCall.data, QStringLiteral("1"));
+    Help::Viewer().SoftShutDown();
 }
 
 TEST_F(MainWindow, ToolMasksAndStatusButtons)

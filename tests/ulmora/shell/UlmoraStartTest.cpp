@@ -83,7 +83,7 @@ TEST_F(UlmoraStart, TheRebuildToolsLockRefusesTheStart)
 
 TEST_F(UlmoraStart, ASecondCopyActivatesTheFirstAndEnds)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/ulmora/ulmora");
+    const QString program = TestSupport::programFile(QStringLiteral("ulmora"));
     ASSERT_TRUE(QFileInfo::exists(program)) << "build the program ulmora first";
 
     TUlmoraStartup first({});
