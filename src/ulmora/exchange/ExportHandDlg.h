@@ -22,6 +22,7 @@
 #include <memory>
 
 class QComboBox;
+class QSqlDatabase;
 class QGroupBox;
 class QPlainTextEdit;
 class QProgressBar;
@@ -105,6 +106,13 @@ private:
     QDate besvarDate(const QString &field) const;
     void readProfileAndPeriods();
     void pairCalvings(int firstCalvingNumber, bool twinHandling);
+    // A calving line kept back for pairing and the born calves (rows of um_impfkalv) it takes.
+    struct TCalvingPairing {
+        int calvingNumber = 0;
+        QList<int> calfNumbers;
+    };
+    static QList<TCalvingPairing> pairCalvesOfTheDay(const QSqlDatabase &db, int firstCalvingNumber);
+    static QList<TCalvingPairing> pairCalvesByRunningNumber(const QSqlDatabase &db, int firstCalvingNumber);
     void addValueLine(int eventType, int &count);
     QString identityOf(const QVariant &country, const QVariant &herd, const QVariant &ear) const;
     // Fills the kind's record from the query's current row.

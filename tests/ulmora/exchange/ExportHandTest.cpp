@@ -371,6 +371,38 @@ TEST_F(ExportHandImport, TwoCalvesOfOneCowGiveTwoCalvingsAndALoneCalfGetsItsOwn)
     dlg->accept();
 }
 
+TEST_F(ExportHandImport, EachCalvingLineOfTwinsTakesOneCalf)
+{
+    // Twins as a partner sends them: a calving line and a born-calf line per calf, the
+    // calving lines with or without the calf's running number; no minimum version is set.
+    const struct {
+        QList<std::tuple<int, int, int>> calvings;
+        QStringList rows;
+    } cases[] = {
+        {{{20, 20, -1}, {20, 20, -1}}, {"SE-123456-0020|31|31|2", "SE-123456-0020|32|32|1"}},
+        {{{20, 20, 32}, {20, 20, 31}}, {"SE-123456-0020|31|31|2", "SE-123456-0020|32|32|1"}},
+        // A still-born twin has a calving line and no born calf: the living calf goes to
+        // the line that names it, and the other line stays as the partner sent it.
+        {{{20, 20, 33}, {20, 20, 31}}, {"SE-123456-0020|NULL|33|255", "SE-123456-0020|31|31|2"}},
+    };
+    for (const auto &c : cases) {
+        exec(QStringLiteral("DELETE FROM um_impkalvn"));
+        exec(QStringLiteral("DELETE FROM Common.um_mansysin"));
+        const bool stillBorn = std::get<2>(c.calvings[0]) == 33;
+        converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), c.calvings,
+                         stillBorn ? QList<std::tuple<int, int, int, int>>{{31, 31, 20, 2}}
+                                   : QList<std::tuple<int, int, int, int>>{{31, 31, 20, 2}, {32, 32, 20, 1}}));
+        auto dlg = dialog(0);
+        dlg->bbnStartClick();
+        EXPECT_EQ(calvingRows(), c.rows);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
+        if (!stillBorn) {
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impkalvn WHERE KDFELSTAT <> 3")).toInt(), 0)
+                << rows(QStringLiteral("SELECT FELTEXT FROM um_impkalvn")).join(u'|').toStdString();
+        }
+    }
+}
+
 TEST_F(ExportHandImport, AFailureRollsTheWholeImportBack)
 {
     // The second pairing cannot be written: nothing of the run stays.
