@@ -228,12 +228,12 @@ void THandKorrForm::createGrids()
                            {QStringLiteral("IDLOPNRKLV"), kalv + lopnr},
                            {QStringLiteral("BENAMNKALV"), kalv + QStringLiteral("Namn")},
                            {QStringLiteral("KDANVKALV"), kalv + QStringLiteral("Användningskod")},
-                           {QStringLiteral("KDKFKALV"), kalv + QStringLiteral("Kalvningsförlopp")},
+                           // The calving table keeps no course of calving: its columns are
+                           // left out rather than shown empty under their field names.
                            {QStringLiteral("IDFODID"), moder + fodid},
                            {QStringLiteral("IDLOPNR"), moder + lopnr},
                            {QStringLiteral("ANKALVNR"), moder + QStringLiteral("Kalvn nr")},
-                           {QStringLiteral("KDFLOSS"), moder + QStringLiteral("Förlossningskod")},
-                           {QStringLiteral("KDKFORLP"), moder + QStringLiteral("Kalvningsförlopp")}},
+                           {QStringLiteral("KDFLOSS"), moder + QStringLiteral("Förlossningskod")}},
                           false, false);
     wdgImpUtg = addGrid(QStringLiteral("wdgImpUtg"), m_dmu.uteImpUtg,
                         {{QStringLiteral("DAHAND"), QStringLiteral("Händelsedatum")},
@@ -345,6 +345,7 @@ void THandKorrForm::ShowKindGrid(int kind)
 {
     if (QTableView *grid = KindGrid(kind)) {
         gridArea->setCurrentWidget(grid);
+        FitGridColumns(grid);
         DataSet *data = KindDataSet(kind);
         if (data && data->isActive() && data->recNo() > 0) {
             TFlagGuard guard(m_syncingGrid);

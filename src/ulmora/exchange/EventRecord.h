@@ -149,6 +149,8 @@ public:
     bool Differs(const TDDHandelsItems &other) const;
     // The event date (day number) the record is filed under; -1 when it has none.
     double GetEventDateOf(int eventType) const;
+    // The item that holds that date; -1 for a record without one.
+    int DateItem() const { return m_dateItem; }
 
     // ---- Import tables ---------------------------------------------------------------------------
     // The data module's data set of the record's import table; nullptr for the records that
