@@ -119,8 +119,9 @@ public:
     // The kind a child window gives itself (TMainChildForm::Kind); 0 for any other widget.
     static int KindOf(const QWidget *form);
     bool HasChildOfKind(int kind) const;
-    // Closes the window (a sub-window or the form inside one), forgetting its binding.
-    void ChildClosing(QWidget *form);
+    // Closes the window (a sub-window or the form inside one), forgetting its binding;
+    // false when the window refused to close.
+    bool ChildClosing(QWidget *form);
     // "Stäng" and "Stäng alla": the active child may refuse; a window that refuses to
     // close ends "Stäng alla".
     void CloseActiveChild();

@@ -128,10 +128,31 @@ void THandKorrForm::FormActivate()
     m_globals.LoadTechnicianNumbers();
 }
 
+bool THandKorrForm::SaveEdits()
+{
+    // A row the farmer changed is saved as when he leaves it for another row; only a row
+    // that could not be written keeps him here, with what he typed.
+    if (!RecordShown || ShownStatus == isTransferred || !HasChanges())
+        return true;
+    SaveRecord(false);
+    if (m_writeFailed)
+        return false;
+    RecordShown = false; // what the fields show is stored now
+    return true;
+}
+
 void THandKorrForm::closeEvent(QCloseEvent *event)
 {
+    // Another command may close the window while a correction waits in the fields.
+    if (!SaveEdits()) {
+        event->ignore();
+        return;
+    }
+    RecordShown = false;
     m_mainForm.CheckBrowseMode();
-    if (m_mainForm.BoundForm() == this)
+    // The navigator lets go of the import tables before they close, also when the frame
+    // forgot this window's binding first.
+    if (m_mainForm.BoundForm() == this || m_mainForm.ActiveChild() == this)
         m_mainForm.UnbindNavigator();
     m_mainForm.SetEditTools(0);
     m_mainForm.SetShowTools(0);

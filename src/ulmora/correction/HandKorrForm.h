@@ -60,6 +60,8 @@ public:
     int NavFlags() const override { return 2; }
     int ToolMask() const override { return 26; }
     void ChildActivate(QObject *sender) override;
+    // Saves the shown row when the farmer changed it; false when it could not be written.
+    bool SaveEdits() override;
 
     // ---- State ------------------------------------------------------------------------------
     int ShownStatus = isErroneous;

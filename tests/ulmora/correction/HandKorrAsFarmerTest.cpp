@@ -3,6 +3,7 @@
 #include "CorrectionTestSupport.h"
 
 #include "Dateedit.h"
+#include "FailureLog.h"
 #include "GridUtils.h"
 #include "HandKorrKinds.h"
 
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 
 using namespace Ulmora;
 
@@ -257,6 +259,53 @@ TEST_F(CorrectionAsFarmer, ADateRefusedAsNoDateIsReplacedByWhatIsTypedNext)
     EXPECT_EQ(birth->text(), QStringLiteral("2019-02-01"));
     pressSave();
     EXPECT_EQ(row("um_impink", "DAFOD, KDFELSTAT"), QStringLiteral("2019-02-01|3"));
+}
+
+TEST_F(CorrectionAsFarmer, ACorrectionTypedIsSavedWhenAnotherCommandClosesTheWindow)
+{
+    animal(7, "A", 2, "INK", 70);
+    exec(QStringLiteral("INSERT INTO um_tjmnr (IDTJMNR) VALUES ('123')"));
+    importRow("um_impinsbet", {{"KDHANDTYP", ekInsemination}, {"KDFELSTAT", isErroneous},
+                               {"FELTEXT", "Tjänstemannanummer okänt i besättningen"}, {"DAHAND", isoDaysAgo(2)},
+                               {"IDFODID", "SE-123456-0007"}, {"IDLOPNR", 70}, {"FADSEMID", "42-0006"},
+                               {"FADDFOPNR", 1234}, {"BETJM", "999"}, {"KDBRUNST", 1}});
+    // The farmer types the right technician and, without leaving the field, clicks
+    // "Uppdatera Ferbo/Flinta"; the reporter's question that follows is cancelled.
+    const auto typeTechnicianAndPost = [this] {
+        THandKorrForm &w = openRowOf(ekInsemination);
+        EXPECT_TRUE(w.RecordShown);
+        w.cboTjmInsDrund->setFocus();
+        w.cboTjmInsDrund->lineEdit()->selectAll();
+        QTest::keyClicks(w.cboTjmInsDrund, QStringLiteral("123"));
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
+        trigger("tbnUpdate");
+        QApplication::processEvents();
+    };
+
+    // A row that cannot be written keeps the window open with what was typed, and the
+    // posting does not start.
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse_row BEFORE UPDATE ON um_impinsbet "
+                        "BEGIN SELECT RAISE(ABORT, 'låst'); END"));
+    typeTechnicianAndPost();
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(form()->cboTjmInsDrund->currentText(), QStringLiteral("123"));
+    EXPECT_EQ(answers.texts().size(), 1) << answers.texts().join(u'|').toStdString();
+    EXPECT_EQ(row("um_impinsbet", "BETJM"), QStringLiteral("999"));
+    exec(QStringLiteral("DROP TRIGGER refuse_row"));
+    trigger("mimFileClose");
+
+    answers.clear();
+    typeTechnicianAndPost();
+    EXPECT_EQ(row("um_impinsbet", "BETJM, KDFELSTAT, FELTEXT"), QStringLiteral("123|3|NULL"));
+    // After the cancelled posting only the word that no erroneous row is left.
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Det finns inga felaktiga poster!")});
+    // Nothing failed behind the farmer's back either.
+    EXPECT_FALSE(QFile::exists(FailureLogFileName())) << TestSupport::readFile(FailureLogFileName()).toStdString();
 }
 
 } // namespace
