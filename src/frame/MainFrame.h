@@ -158,8 +158,9 @@ public:
     bool HasProgramShell() const { return m_shell != nullptr; }
 
 protected:
-    // Puts the navigator into the tool bar at its present end.
-    void AddNavigator();
+    // Puts the navigator at the present end of the tool bar, or of another bar of the
+    // program's.
+    void AddNavigator(QToolBar *bar = nullptr);
     // The status bar's panels, named "StatusPanel1" and on; the window watches their events.
     void AddStatusPanels(const QList<TStatusPanelDef> &panels);
     // Closes every child window now, while the window is whole (a program's destructor
