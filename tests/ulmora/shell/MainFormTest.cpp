@@ -164,9 +164,10 @@ TEST_F(MainWindow, TheToolBarShowsEveryToolInTheDefaultWindowAndOnTheSmallScreen
         form.SetShowTools(15);
         QApplication::processEvents();
         for (QToolBar *bar : form.findChildren<QToolBar *>()) {
-            for (QAction *action : bar->actions())
+            for (QAction *action : bar->actions()) {
                 if (commands.contains(action->objectName()) || recordTools.contains(action->objectName()))
                     EXPECT_TRUE(bar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+            }
         }
         EXPECT_TRUE(form.Navigator()->isVisible());
     }
