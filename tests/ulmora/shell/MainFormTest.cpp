@@ -165,8 +165,9 @@ TEST_F(MainWindow, TheToolBarShowsEveryToolInTheDefaultWindowAndOnTheSmallScreen
         QApplication::processEvents();
         for (QToolBar *bar : form.findChildren<QToolBar *>()) {
             for (QAction *action : bar->actions()) {
-                if (commands.contains(action->objectName()) || recordTools.contains(action->objectName()))
+                if (commands.contains(action->objectName()) || recordTools.contains(action->objectName())) {
                     EXPECT_TRUE(bar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+                }
             }
         }
         EXPECT_TRUE(form.Navigator()->isVisible());
