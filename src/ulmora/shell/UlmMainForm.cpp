@@ -114,6 +114,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Ulmoran"));
+    Beep = [] { QApplication::beep(); };
     Help::BindF1(this, 1);
     buildMenus();
     buildToolBar();
@@ -147,6 +148,8 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
 
 TMainForm::~TMainForm()
 {
+    if (m_watchingClicks)
+        qApp->removeEventFilter(this);
     DestroyChildren();
     if (MainForm == this)
         MainForm = nullptr;
@@ -591,8 +594,40 @@ void TMainForm::HelpAboutClick()
     about.exec();
 }
 
+void TMainForm::changeEvent(QEvent *event)
+{
+    TMainFrame::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    // A disabled window gets no mouse events of its own: the application's are watched
+    // for presses on it meanwhile.
+    const bool watch = !isEnabled();
+    if (watch == m_watchingClicks)
+        return;
+    m_watchingClicks = watch;
+    if (watch)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_watchingClicks && !isEnabled() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        const bool button = press->button() == Qt::LeftButton || press->button() == Qt::RightButton
+                            || press->button() == Qt::MiddleButton;
+        if (widget && widget->window() == this && button) {
+            // The press travels up to the window's parents as copies: it beeps once.
+            if (press->timestamp() != m_beepedPress || press->timestamp() == 0) {
+                m_beepedPress = press->timestamp();
+                if (Beep)
+                    Beep();
+            }
+            return true;
+        }
+    }
     if (watched == StatusPanel(1)) {
         if (event->type() == QEvent::MouseButtonPress) {
             HerdPanelClick = true;

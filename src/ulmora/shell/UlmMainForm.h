@@ -75,6 +75,9 @@ public:
     quint8 ShowToolMask = 0;
     quint8 EditToolEnabledMask = 0;
     bool HerdPanelClick = false;
+    // What a mouse button pressed on the window while it is disabled (a long task runs)
+    // answers with: the default beep.
+    std::function<void()> Beep;
 
     // ---- Tools and menus -------------------------------------------------------------------
     // The size of a window without stored placement: 800 by 600, wider where the command
@@ -176,6 +179,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -202,6 +206,8 @@ private:
     QAction *m_sepShowTools = nullptr;
     QAction *m_showTools[3] = {};
     bool m_formClosed = false;
+    bool m_watchingClicks = false; // the application's events pass the window while it is disabled
+    ulong m_beepedPress = 0;       // the time of the press that beeped, so that it beeps once
 };
 
 // The program's main window while it exists.

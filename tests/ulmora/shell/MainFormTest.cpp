@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QMouseEvent>
@@ -172,6 +173,25 @@ TEST_F(MainWindow, TheToolBarShowsEveryToolInTheDefaultWindowAndOnTheSmallScreen
         }
         EXPECT_TRUE(form.Navigator()->isVisible());
     }
+}
+
+TEST_F(MainWindow, AClickOnTheDisabledWindowBeeps)
+{
+    TMainForm form(*globals);
+    int beeps = 0;
+    form.Beep = [&beeps] { ++beeps; };
+    form.show();
+    QWidget *bar = form.ToolBar();
+    // While a long task runs: each button pressed on the window beeps once.
+    form.SetMainEnabled(false);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(bar, button, {}, QPoint(5, 5));
+    QTest::mouseClick(form.statusBar(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(beeps, 4);
+    // Afterwards clicks do what they do, without a sound.
+    form.SetMainEnabled(true);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(beeps, 4);
 }
 
 TEST_F(MainWindow, HerdInTheStatusBarAndItsDoubleClick)
