@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ TExportHandDlg::TExportHandDlg(TGlobals &globals, TDMU &dmu, QWidget *parent)
     layout->addWidget(gbxSeReResult);
     layout->addLayout(buttons);
 
-    OpenAdisFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    OpenAdisFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ShowErrorList = [](const QStringList &lines) { ShowTextListWindow(QStringLiteral("Fellista"), lines); };
     connect(bbnStart, &QPushButton::clicked, this, &TExportHandDlg::bbnStartClick);
     connect(bbnProfInst, &QPushButton::clicked, this, &TExportHandDlg::bbnProfInstClick);
@@ -203,8 +204,14 @@ void TExportHandDlg::bbnShowErrorListClick()
 
 void TExportHandDlg::bbnShowAdisOutFileClick()
 {
-    if (m_driver && QFile::exists(m_driver->ExportFilePath()))
-        OpenAdisFile(m_driver->ExportFilePath());
+    if (!m_driver || !QFile::exists(m_driver->ExportFilePath()))
+        return;
+    const QString path = QDir::toNativeSeparators(m_driver->ExportFilePath());
+    if (!OpenAdisFile(m_driver->ExportFilePath()))
+        Host::ShowMessageBox(QStringLiteral("Det finns inget program på datorn som kan visa ADIS-filen. "
+                                            "Den kan öppnas i en textredigerare:\n")
+                                 + path,
+                             QString(), Host::MbOk | Host::MbIconInformation);
 }
 
 void TExportHandDlg::done(int result)

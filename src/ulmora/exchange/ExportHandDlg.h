@@ -87,7 +87,8 @@ public:
     TManSys *Driver() const { return m_driver.get(); }
     QString ProfileName() const;
     // Dialogs the roads open; tests put their own in.
-    std::function<void(const QString &path)> OpenAdisFile;
+    // Opens the file with the desktop's program for it; false when there is none.
+    std::function<bool(const QString &path)> OpenAdisFile;
     std::function<void(const QStringList &lines)> ShowErrorList;
 
     QGroupBox *gbxProfiles, *gbxMetod, *gbxSeReResult;

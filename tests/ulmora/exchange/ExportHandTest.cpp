@@ -506,4 +506,34 @@ TEST_F(ExportHandImport, TheSummaryCountsRejectedLinesAndIdentities)
     }
 }
 
+TEST_F(ExportHandImport, TheAdisFileIsShownOrWhereItLiesIsSaid)
+{
+    TDDFKalvar bad;
+    TManSys driver(herd());
+    bad.BuildExportDefinitionLine(driver.ManagementSystem);
+    bad.SetAnimalId(QStringLiteral("ZZ"));
+    bad.SetRunningNumber(50);
+    bad.SetEventDate(day(2024, 3, 10));
+    converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {}, {{31, 31, 20, 2}}, {bad.BuildValueLine()}));
+    auto dlg = dialog(0);
+    dlg->show();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+    ASSERT_TRUE(dlg->bbnShowAdisOutFile->isVisible());
+    QStringList opened;
+    bool handler = true;
+    dlg->OpenAdisFile = [&](const QString &path) {
+        opened << path;
+        return handler;
+    };
+    QTest::mouseClick(dlg->bbnShowAdisOutFile, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{dlg->Driver()->ExportFilePath()});
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    // A desktop without a program for the file: the farmer is told where it lies.
+    handler = false;
+    QTest::mouseClick(dlg->bbnShowAdisOutFile, Qt::LeftButton);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Det finns inget program på datorn som kan visa ADIS-filen.")));
+    EXPECT_TRUE(boxes.texts()[0].endsWith(QDir::toNativeSeparators(dlg->Driver()->ExportFilePath())));
+}
+
 } // namespace
