@@ -157,18 +157,34 @@ void TExportHandDlg::bbnStartClick()
             request.fileName = m_driver->ExportFilePath();
             const Host::FileDialogAnswer answer = Host::ShowFileDialog(request, this);
             if (!answer.fileName.isEmpty()) {
-                ExportEvents(answer.fileName);
+                const bool written = ExportEvents(answer.fileName);
                 if (!m_exportFailed)
                     SetExportDates();
+                if (written)
+                    showExportResult(false);
             }
         } else {
             const bool written = ExportEvents(QString());
-            if (!m_exportFailed && (!written || m_driver->RunConverter(false)))
+            const bool handedOver = written && !m_exportFailed && m_driver->RunConverter(false);
+            if (!m_exportFailed && (!written || handedOver))
                 SetExportDates();
+            if (handedOver)
+                showExportResult(true);
         }
     }
     gbxMetod->show();
     pbrProgress->hide();
+}
+
+void TExportHandDlg::showExportResult(bool handedOver)
+{
+    QStringList lines = m_exportSummary;
+    if (handedOver)
+        lines << QStringLiteral("Filen har lämnats till managementsystemets program.");
+    Memo1->setPlainText(lines.join(u'\n'));
+    bbnShowAdisOutFile->hide();
+    bbnShowErrorList->hide();
+    gbxSeReResult->show();
 }
 
 void TExportHandDlg::bbnProfInstClick()

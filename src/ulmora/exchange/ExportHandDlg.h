@@ -146,6 +146,9 @@ private:
     QString m_herdGroup;
     bool m_onePerAnimal = false;
     bool m_exportFailed = false;
+    // What the last export wrote, per kind, and where: the result area shows it.
+    QStringList m_exportSummary;
+    void showExportResult(bool handedOver);
 };
 
 } // namespace Ulmora

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QProgressBar>
+#include <QDir>
 #include <QSqlQuery>
 
 namespace Ulmora {
@@ -145,6 +146,7 @@ bool TExportHandDlg::ExportEvents(const QString &path)
     int written = 0;
     bool ok = true;
     m_exportFailed = false;
+    m_exportSummary.clear();
     try {
         for (const TExportKind &kind : kExportKinds) {
             const QString flag = QString::fromLatin1(kind.flag), base = QString::fromLatin1(kind.base);
@@ -158,20 +160,24 @@ bool TExportHandDlg::ExportEvents(const QString &path)
             else
                 enabled = PrepareEventExport(flag, base, kind.eventType);
             if (enabled) {
+                int lines = 0;
                 switch (kind.eventType) {
                 case 1:
-                    written += exportBirths();
+                    lines = exportBirths();
                     m_lines << m_calvingLines;
                     break;
-                case 6: case 7: case 8: written += exportServices(kind.eventType); break;
-                case 9: written += exportDryOffs(); break;
-                case 10: written += exportDiseases(); break;
-                case 12: written += exportMilk7Day(); break;
-                case 14: written += exportCurrentAnimalData(); break;
-                case 15: written += exportTestMilkingPerAnimal(); break;
-                case 16: written += exportTestMilkingPerHerd(); break;
-                default: written += exportJournal(kind.eventType); break;
+                case 6: case 7: case 8: lines = exportServices(kind.eventType); break;
+                case 9: lines = exportDryOffs(); break;
+                case 10: lines = exportDiseases(); break;
+                case 12: lines = exportMilk7Day(); break;
+                case 14: lines = exportCurrentAnimalData(); break;
+                case 15: lines = exportTestMilkingPerAnimal(); break;
+                case 16: lines = exportTestMilkingPerHerd(); break;
+                default: lines = exportJournal(kind.eventType); break;
                 }
+                written += lines;
+                if (lines > 0)
+                    m_exportSummary << TDDHandelsItems::EventCountText(kind.eventType, lines);
                 if (TDDHandelsItems *record = m_driver->Record(kind.eventType)) {
                     record->Requested = true;
                     record->HasValueLine = true;
@@ -187,6 +193,8 @@ bool TExportHandDlg::ExportEvents(const QString &path)
             const QString target = path.isEmpty() ? m_driver->ExportFilePath() : path;
             if (!file.SaveToFile(target))
                 throw TavoError(QStringLiteral("Exportfilen kunde inte skrivas:\n") + target);
+            m_exportSummary.prepend(QStringLiteral("Exporterade händelser:"));
+            m_exportSummary << QStringLiteral("Exportfilen: ") + QDir::toNativeSeparators(target);
         } else {
             Host::ShowMessageBox(cboMetod->currentIndex() == 1
                                      ? QStringLiteral(" Inget data att exportera = ingen exportfil skapas")

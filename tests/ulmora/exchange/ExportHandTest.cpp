@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -267,6 +268,11 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
     Host::SetFileDialogHandler(again);
     EXPECT_FALSE(chosen->ExportFailed());
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-14"));
+    // The result area says what was written, and where.
+    EXPECT_TRUE(chosen->gbxSeReResult->isVisibleTo(chosen.get()));
+    EXPECT_EQ(chosen->Memo1->toPlainText(),
+              QStringLiteral("Exporterade händelser:\n1 insemination\nExportfilen: ")
+                  + QDir::toNativeSeparators(dir.filePath(QStringLiteral("saknas/ut.dat"))));
 }
 
 TEST_F(ExportHand, AConverterThatEndsWithAFailureKeepsThePeriodsAndShowsItsLog)
@@ -289,6 +295,17 @@ TEST_F(ExportHand, AConverterThatEndsWithAFailureKeepsThePeriodsAndShowsItsLog)
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Programmet avslutades med felkod 3:"))) << boxes.texts()[0].toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Servern svarar inte"))) << boxes.texts()[0].toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-01"));
+    EXPECT_FALSE(dlg->gbxSeReResult->isVisible());
+
+    // The same converter ending well: the result area says what it was given.
+    TestSupport::writeFile(script, "#!/bin/sh\nexit 0\n");
+    boxes.clear();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dlg->gbxSeReResult->isVisible());
+    EXPECT_TRUE(dlg->Memo1->toPlainText().startsWith(QStringLiteral("Exporterade händelser:\n1 insemination\n")))
+        << dlg->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(dlg->Memo1->toPlainText().endsWith(QStringLiteral("Filen har lämnats till managementsystemets program.")));
 }
 
 // ---- Import ------------------------------------------------------------------------------------------
