@@ -33,6 +33,25 @@ double exportDay(const QVariant &value)
 
 int exportInt(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
 
+// The barn journal keeps a technician as a number: the herd's list gives back the form the
+// partner knows it by ("00456" for 456).
+QString listedTechnician(const QStringList &listed, const QVariant &stored)
+{
+    const QString text = stored.toString().trimmed();
+    bool numeric = false;
+    const int number = text.toInt(&numeric);
+    for (const QString &entry : listed) {
+        if (entry.trimmed() == text)
+            return entry.trimmed();
+    }
+    for (const QString &entry : listed) {
+        bool ok = false;
+        if (numeric && entry.trimmed().toInt(&ok) == number && ok)
+            return entry.trimmed();
+    }
+    return text;
+}
+
 double exportNumber(const QVariant &value) { return value.isNull() ? -1.0 : value.toDouble(); }
 
 QVariant exportField(const QueryDataSet &q, const char *field) { return q.value(QString::fromLatin1(field)); }
@@ -387,7 +406,13 @@ int TExportHandDlg::exportJournal(int eventType)
 int TExportHandDlg::exportServices(int eventType)
 {
     QueryDataSet &q = *m_dmu.uqyBetInsDr;
-    return exportNewestPerAnimal(eventType, q, [&q, eventType](TDDHandelsItems &record) {
+    try {
+        m_globals.LoadTechnicianNumbers();
+    } catch (const TavoError &) {
+        // Without the list the numbers go out as the barn journal keeps them.
+    }
+    const QStringList technicians = m_globals.TechnicianNumbers;
+    return exportNewestPerAnimal(eventType, q, [&q, eventType, &technicians](TDDHandelsItems &record) {
         const double date = exportDay(q.value(QStringLiteral("DAINSBET")));
         if (eventType == 6) {
             auto &r = static_cast<TDDSeminering &>(record);
@@ -396,7 +421,8 @@ int TExportHandDlg::exportServices(int eventType)
             if (!q.value(QStringLiteral("KDBRUNST")).isNull())
                 r.SetHeatStrength(q.value(QStringLiteral("KDBRUNST")).toInt());
             r.SetBullSemenId(q.value(QStringLiteral("tseminid")).toString());
-            r.SetTechnicianNumber(q.value(QStringLiteral("IDTJM")).toString());
+            r.SetBullNumber(exportInt(q.value(QStringLiteral("tdfopnr"))));
+            r.SetTechnicianNumber(listedTechnician(technicians, q.value(QStringLiteral("IDTJM"))));
         } else if (eventType == 7) {
             auto &r = static_cast<TDDBeteckning &>(record);
             if (date > 0)
@@ -411,7 +437,7 @@ int TExportHandDlg::exportServices(int eventType)
             auto &r = static_cast<TDDDrUndSokn &>(record);
             r.SetEventDate(date);
             r.SetPregnancyStatus(exportInt(q.value(QStringLiteral("KDREDRHU"))));
-            r.SetTechnicianNumber(q.value(QStringLiteral("IDTJM")).toString());
+            r.SetTechnicianNumber(listedTechnician(technicians, q.value(QStringLiteral("IDTJM"))));
         }
     });
 }

@@ -171,6 +171,11 @@ QList<TExportHandDlg::TCalvingPairing> TExportHandDlg::pairCalvesByRunningNumber
 bool TExportHandDlg::ImportFile(const QString &path)
 {
     FormActivate();
+    // The services are checked against the technicians of this herd as they are now.
+    try {
+        m_globals.LoadTechnicianNumbers();
+    } catch (const TavoError &) {
+    }
     TManSys &driver = *m_driver;
     QSqlDatabase herd = m_dmu.HerdConnection();
     const QString file = path.isEmpty() ? driver.ImportFilePath() : path;
