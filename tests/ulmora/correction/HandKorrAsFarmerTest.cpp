@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <QTimer>
 
 using namespace Ulmora;
 
@@ -277,14 +276,7 @@ TEST_F(CorrectionAsFarmer, ACorrectionTypedIsSavedWhenAnotherCommandClosesTheWin
         w.cboTjmInsDrund->setFocus();
         w.cboTjmInsDrund->lineEdit()->selectAll();
         QTest::keyClicks(w.cboTjmInsDrund, QStringLiteral("123"));
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        closer.start(20);
-        trigger("tbnUpdate");
-        QApplication::processEvents();
+        triggerCancellingDialogs("tbnUpdate");
     };
 
     // A row that cannot be written keeps the window open with what was typed, and the

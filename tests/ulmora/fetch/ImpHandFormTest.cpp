@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QTableView>
-#include <QTimer>
 
 using namespace Ulmora;
 
@@ -177,14 +176,7 @@ TEST_F(FetchedDataWindow, AnotherCommandClosesItWithoutAFailure)
     herdTest(isComplete, "2024-03-01", 7, 41);
     open();
     // "Uppdatera Ferbo/Flinta" closes the window first; its question is cancelled.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(20);
-    trigger("tbnUpdate");
-    QApplication::processEvents();
+    triggerCancellingDialogs("tbnUpdate");
     EXPECT_EQ(view(), nullptr);
     EXPECT_FALSE(QFile::exists(FailureLogFileName())) << TestSupport::readFile(FailureLogFileName()).toStdString();
 }
