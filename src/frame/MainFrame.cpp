@@ -151,9 +151,9 @@ void TMainFrame::DestroyChildren()
 
 // ---- Parts ------------------------------------------------------------------------------
 
-void TMainFrame::AddNavigator()
+void TMainFrame::AddNavigator(QToolBar *bar)
 {
-    m_toolBar->addWidget(m_navigator);
+    (bar ? bar : m_toolBar)->addWidget(m_navigator);
 }
 
 void TMainFrame::AddStatusPanels(const QList<TStatusPanelDef> &panels)

@@ -127,8 +127,9 @@ public:
     // The kind a child window gives itself (TMainChildForm::Kind); 0 for any other widget.
     static int KindOf(const QWidget *form);
     bool HasChildOfKind(int kind) const;
-    // Closes the window (a sub-window or the form inside one), forgetting its binding.
-    void ChildClosing(QWidget *form);
+    // Closes the window (a sub-window or the form inside one), forgetting its binding;
+    // false when the window refused to close.
+    bool ChildClosing(QWidget *form);
     // "Stäng" and "Stäng alla": the active child may refuse; a window that refuses to
     // close ends "Stäng alla".
     void CloseActiveChild();
@@ -167,8 +168,9 @@ public:
     bool HasProgramShell() const { return m_shell != nullptr; }
 
 protected:
-    // Puts the navigator into the tool bar at its present end.
-    void AddNavigator();
+    // Puts the navigator at the present end of the tool bar, or of another bar of the
+    // program's.
+    void AddNavigator(QToolBar *bar = nullptr);
     // The status bar's panels, named "StatusPanel1" and on; the window watches their events.
     void AddStatusPanels(const QList<TStatusPanelDef> &panels);
     // Closes every child window now, while the window is whole (a program's destructor

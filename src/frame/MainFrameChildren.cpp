@@ -80,18 +80,19 @@ void TMainFrame::childActivated(QMdiSubWindow *sub)
         child->ChildActivate(child);
 }
 
-void TMainFrame::ChildClosing(QWidget *form)
+bool TMainFrame::ChildClosing(QWidget *form)
 {
     if (!form)
-        return;
+        return true;
     auto *sub = qobject_cast<QMdiSubWindow *>(form);
     ForgetBoundForm(form);
     if (sub)
         ForgetBoundForm(sub->widget());
     try {
-        form->close();
+        return form->close();
     } catch (...) {
         LogCurrentFailure(QStringLiteral("Stäng fönster"));
+        return true;
     }
 }
 
@@ -102,8 +103,12 @@ bool TMainFrame::CloseChildWindows()
         for (auto it = children.crbegin(); it != children.crend(); ++it) {
             QWidget *form = (*it)->widget();
             if (form && form->property("tag").toInt() == 1) {
-                ChildClosing(*it);
+                // A window that keeps what it could not save stops the command that
+                // wanted it closed.
+                const bool closed = ChildClosing(*it);
                 QApplication::processEvents();
+                if (!closed)
+                    return false;
             }
         }
         return true;

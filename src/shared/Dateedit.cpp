@@ -87,6 +87,7 @@ TDateEdit::TDateEdit(QWidget *parent)
 
 void TDateEdit::SetDate(const QDate &value)
 {
+    m_refusedText = false;
     // An emptied edit holds no date any more as far as a new value is concerned: setting
     // the old date again shows it again.
     if (text().isEmpty()) m_date = QDate();
@@ -141,6 +142,7 @@ void TDateEdit::RefuseText(TextCheck check)
         // Shows the range message: the text converts, but to a date outside the range.
         CheckDateRange(TextToDate(ExpandShortForm(text())));
     }
+    m_refusedText = true;
     setFocus(Qt::OtherFocusReason);
     selectAll();
 }
@@ -187,6 +189,15 @@ bool TDateEdit::IsAcceptedKey(const QKeyEvent *event) const
 void TDateEdit::keyPressEvent(QKeyEvent *event)
 {
     if (IsAcceptedKey(event)) {
+        if (m_refusedText) {
+            const QString typed = event->text();
+            if (typed.size() == 1 && typed.at(0).isPrint()) {
+                clear();
+                m_refusedText = false;
+            } else if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
+                m_refusedText = false;
+            }
+        }
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -197,8 +208,9 @@ void TDateEdit::keyPressEvent(QKeyEvent *event)
 void TDateEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    // A click places the cursor where it lands; every other way in selects the text.
-    if (event->reason() != Qt::MouseFocusReason) selectAll();
+    // A click places the cursor where it lands; every other way in selects the text, as
+    // does coming back to a text that was refused.
+    if (event->reason() != Qt::MouseFocusReason || m_refusedText) selectAll();
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent *event)
@@ -209,7 +221,10 @@ void TDateEdit::focusOutEvent(QFocusEvent *event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     const TextCheck check = ApplyText();
-    if (check == TextAccepted) return;
+    if (check == TextAccepted) {
+        m_refusedText = false;
+        return;
+    }
     // The message and the return of the focus wait until the focus change has finished.
     QMetaObject::invokeMethod(this, [this, check] { RefuseText(check); }, Qt::QueuedConnection);
 }

@@ -80,6 +80,10 @@ private:
     bool IsAcceptedKey(const QKeyEvent *event) const;
     void RefuseText(TextCheck check);
 
+    // A refused text stays to be looked at, but the first character typed replaces it
+    // whole, wherever a click put the cursor; a key that edits it keeps it.
+    bool m_refusedText = false;
+
     QDate m_date;
     QChar m_separator;
     QString m_displayFormat;

@@ -27,6 +27,8 @@ void TCodeBox::SetItems(const QStringList &items)
     setCurrentIndex(-1);
     setEditText(QString());
     setToolTip(QString());
+    // The box shows the code alone; its list shows each code with its text whole.
+    FitDropDownWidth(this);
 }
 
 int TCodeBox::ChosenCode() const

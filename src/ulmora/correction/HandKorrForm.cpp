@@ -128,10 +128,31 @@ void THandKorrForm::FormActivate()
     m_globals.LoadTechnicianNumbers();
 }
 
+bool THandKorrForm::SaveEdits()
+{
+    // A row the farmer changed is saved as when he leaves it for another row; only a row
+    // that could not be written keeps him here, with what he typed.
+    if (!RecordShown || ShownStatus == isTransferred || !HasChanges())
+        return true;
+    SaveRecord(false);
+    if (m_writeFailed)
+        return false;
+    RecordShown = false; // what the fields show is stored now
+    return true;
+}
+
 void THandKorrForm::closeEvent(QCloseEvent *event)
 {
+    // Another command may close the window while a correction waits in the fields.
+    if (!SaveEdits()) {
+        event->ignore();
+        return;
+    }
+    RecordShown = false;
     m_mainForm.CheckBrowseMode();
-    if (m_mainForm.BoundForm() == this)
+    // The navigator lets go of the import tables before they close, also when the frame
+    // forgot this window's binding first.
+    if (m_mainForm.BoundForm() == this || m_mainForm.ActiveChild() == this)
         m_mainForm.UnbindNavigator();
     m_mainForm.SetEditTools(0);
     m_mainForm.SetShowTools(0);
@@ -228,12 +249,12 @@ void THandKorrForm::createGrids()
                            {QStringLiteral("IDLOPNRKLV"), kalv + lopnr},
                            {QStringLiteral("BENAMNKALV"), kalv + QStringLiteral("Namn")},
                            {QStringLiteral("KDANVKALV"), kalv + QStringLiteral("Användningskod")},
-                           {QStringLiteral("KDKFKALV"), kalv + QStringLiteral("Kalvningsförlopp")},
+                           // The calving table keeps no course of calving: its columns are
+                           // left out rather than shown empty under their field names.
                            {QStringLiteral("IDFODID"), moder + fodid},
                            {QStringLiteral("IDLOPNR"), moder + lopnr},
                            {QStringLiteral("ANKALVNR"), moder + QStringLiteral("Kalvn nr")},
-                           {QStringLiteral("KDFLOSS"), moder + QStringLiteral("Förlossningskod")},
-                           {QStringLiteral("KDKFORLP"), moder + QStringLiteral("Kalvningsförlopp")}},
+                           {QStringLiteral("KDFLOSS"), moder + QStringLiteral("Förlossningskod")}},
                           false, false);
     wdgImpUtg = addGrid(QStringLiteral("wdgImpUtg"), m_dmu.uteImpUtg,
                         {{QStringLiteral("DAHAND"), QStringLiteral("Händelsedatum")},
@@ -345,6 +366,7 @@ void THandKorrForm::ShowKindGrid(int kind)
 {
     if (QTableView *grid = KindGrid(kind)) {
         gridArea->setCurrentWidget(grid);
+        FitGridColumns(grid);
         DataSet *data = KindDataSet(kind);
         if (data && data->isActive() && data->recNo() > 0) {
             TFlagGuard guard(m_syncingGrid);

@@ -60,6 +60,8 @@ public:
     int NavFlags() const override { return 2; }
     int ToolMask() const override { return 26; }
     void ChildActivate(QObject *sender) override;
+    // Saves the shown row when the farmer changed it; false when it could not be written.
+    bool SaveEdits() override;
 
     // ---- State ------------------------------------------------------------------------------
     int ShownStatus = isErroneous;
@@ -274,7 +276,11 @@ private:
     void hideRowFields(QWidget *panel);
     // Moves the fields (already laid out in a row) and their labels down to the given tops.
     void lowerRow(const QList<QWidget *> &fields, int fieldTop, int labelTop);
-    void setDropDown(QComboBox *box, bool dropDown, int width);
+    // The box with or without its drop-down button, wide enough for the characters.
+    void setDropDown(QComboBox *box, bool dropDown, int chars);
+    // The width of a panel field that shows the characters whole (a date field with its
+    // calendar button).
+    static int fieldWidth(QWidget *control, int chars, bool digits);
     QStringList breedList() const;
     void fieldLeft(QWidget *control);
     void arrangeKind(int kind);
@@ -295,7 +301,8 @@ private:
     void showCoveringRecord(TDDBeteckning &record);
     void showCoveringSireId(const QString &bullId);
     void showDryOffDiseaseOrMilkRecord(int kind, TDDHandelsItems &record);
-    void showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit, int dateItem);
+    void showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit);
+    void enableRefusedDate(int kind, const TDDHandelsItems &record);
     void markParentLabels(const TDDHandelsItems &record);
     static bool itemWrong(const TDDHandelsItems &record, int item);
     void fillKindRecord(int kind);

@@ -120,7 +120,7 @@ void THandKorrForm::tbsFaderClick(bool fromTabSet)
     const int tab = tbsFader->currentIndex();
     const bool editable = Editable();
     QList<QWidget *> row{cboSeForF, edtBesF, cboOnrF};
-    setDropDown(cboOnrF, tab != 2, tab == 2 ? 33 : 49);
+    setDropDown(cboOnrF, tab != 2, 4);
     if (tab == 0)
         row << cboStbNrF << edtFodArF << cboKodNrF << cboNamnF;
     else if (tab == 1)
@@ -230,7 +230,7 @@ void THandKorrForm::tbsModerClick(bool fromTabSet)
     else
         row << edtFodArM;
     row << wcbModerRasDel1 << pnlModerEdit->findChild<QWidget *>(QStringLiteral("wcbModerRasDelX")) << wcbModerRasDel2;
-    setDropDown(cboOnrM, own, own ? 49 : 33);
+    setDropDown(cboOnrM, own, 4);
     layoutRow(pnlModerEdit, row);
     if (own) {
         const TOwnAnimalLists lists = OwnAnimalLists(m_dmu, OwnActiveFemales);
@@ -251,7 +251,7 @@ void THandKorrForm::tbsBModerClick(bool /*fromTabSet*/)
     if (BModerLock)
         return;
     const bool own = tbsBModer->currentIndex() == 0 && tbsBModer->count() > 0;
-    setDropDown(cboOnrBM, own, own ? 49 : 33);
+    setDropDown(cboOnrBM, own, 4);
     QList<QWidget *> row{cboSeForBM, edtBesBM, cboOnrBM};
     if (own)
         row << edtKBM << edtFodArBM << cboLopNrBM << edtNamnBM;
@@ -593,9 +593,9 @@ void THandKorrForm::SetBetOwnAnimal(bool own, bool withFocus)
     OwnAnimal = own;
     pnlEget->setFrameShadow(own ? QFrame::Sunken : QFrame::Raised);
     pnlEjBes->setFrameShadow(own ? QFrame::Raised : QFrame::Sunken);
-    setDropDown(cboSeForBet, !own, 40);
+    setDropDown(cboSeForBet, !own, 2);
     edtBesBet->setReadOnly(own);
-    setDropDown(cboOnrBet, own, 49);
+    setDropDown(cboOnrBet, own, 4);
     ShowLookupText(edtBesBet, QString());
     ShowLookupText(cboOnrBet, QString());
     ShowLookupText(cboNamnBet, QString());

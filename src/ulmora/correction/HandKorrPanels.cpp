@@ -20,7 +20,10 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <variant>
 
@@ -107,6 +110,8 @@ void setTabs(QTabBar *tabs, const QStringList &captions)
     for (const QString &caption : captions)
         tabs->addTab(caption);
     tabs->setCurrentIndex(captions.isEmpty() ? -1 : 0);
+    // Every caption whole: a tab set placed by hand keeps the size it was given.
+    tabs->resize(tabs->sizeHint());
 }
 
 } // namespace
@@ -116,12 +121,13 @@ void setTabs(QTabBar *tabs, const QStringList &captions)
 // One field of an edit panel's row. The fields of a table are made in its order (which is
 // also their tab order): the control with its object name, then the label with the
 // caption, or, for a glued field, no label of its own (a glued label shows the caption
-// as its text). Every field but a label is kFieldHeight high.
+// as its text). Every field but a label is kFieldHeight high and as wide as it needs to
+// show its characters whole in the window's font.
 struct THandKorrForm::TPanelField {
     std::variant<TDateEdit **, QComboBox **, QLineEdit **, TCodeBox **, QSpinBox **, QLabel **> control;
     QString name;
     QString caption;
-    int width;
+    int chars; // the characters the field shows whole
     TFieldKeys keys = fkUnwatched;
     int maxLength = 0; // the longest text of an edit or a box; 0 for no limit
     TFieldLook look = flLabelled;
@@ -177,9 +183,12 @@ QLabel *newFemaleIdLabel(QWidget *panel, const QString &suffix)
     auto *caption = new QLabel(QStringLiteral("Hondjurets födelseid: "), panel);
     caption->setObjectName(QStringLiteral("lblFodIdCaption") + suffix);
     caption->move(8, 2);
+    caption->resize(caption->sizeHint());
     auto *label = new QLabel(panel);
     label->setObjectName(QStringLiteral("lblFodId") + suffix);
-    label->setGeometry(130, 2, 120, 16);
+    const QFontMetrics metrics = label->fontMetrics();
+    label->setGeometry(caption->x() + caption->width() + 2, 2,
+                       metrics.horizontalAdvance(QStringLiteral("SE-000000-0000-0")) + 8, metrics.height() + 2);
     return label;
 }
 
@@ -214,12 +223,14 @@ void THandKorrForm::addFields(QWidget *panel, const QList<TPanelField> &fields)
         } else {
             addLabel(panel, field.caption, control);
         }
-        if (qobject_cast<QLabel *>(control))
-            control->setFixedWidth(field.width);
+        if (auto *label = qobject_cast<QLabel *>(control))
+            label->setFixedWidth(label->sizeHint().width());
         else if (field.look == flDropDown)
-            setDropDown(static_cast<QComboBox *>(control), true, field.width);
+            setDropDown(static_cast<QComboBox *>(control), true, field.chars);
+        else if (qobject_cast<QSpinBox *>(control))
+            control->setFixedSize(control->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2, kFieldHeight);
         else
-            control->setFixedSize(field.width, kFieldHeight);
+            control->setFixedSize(fieldWidth(control, field.chars, field.keys != fkAny), kFieldHeight);
         if (field.keys != fkUnwatched)
             watchField(control, field.keys == fkDigits);
     }
@@ -228,9 +239,9 @@ void THandKorrForm::addFields(QWidget *panel, const QList<TPanelField> &fields)
 QList<THandKorrForm::TPanelField> THandKorrForm::breedFields(const QString &prefix, TCodeBox *&first,
                                                               TCodeBox *&second)
 {
-    return {{&first, prefix + QStringLiteral("1"), "Ras", 40, fkDigits},
-            {static_cast<QLabel **>(nullptr), prefix + QStringLiteral("X"), "x", 8, fkUnwatched, 0, flGlued},
-            {&second, prefix + QStringLiteral("2"), QString(), 40, fkDigits, 0, flGlued}};
+    return {{&first, prefix + QStringLiteral("1"), "Ras", 2, fkDigits},
+            {static_cast<QLabel **>(nullptr), prefix + QStringLiteral("X"), "x", 1, fkUnwatched, 0, flGlued},
+            {&second, prefix + QStringLiteral("2"), QString(), 2, fkDigits, 0, flGlued}};
 }
 
 void THandKorrForm::watchField(QWidget *control, bool numbersOnly)
@@ -239,12 +250,20 @@ void THandKorrForm::watchField(QWidget *control, bool numbersOnly)
     control->setProperty("numbersOnly", numbersOnly);
 }
 
-void THandKorrForm::setDropDown(QComboBox *box, bool dropDown, int width)
+int THandKorrForm::fieldWidth(QWidget *control, int chars, bool digits)
+{
+    if (auto *date = qobject_cast<TDateEdit *>(control))
+        // The calendar button takes the right end, as wide as the field is high.
+        return FieldWidthForChars(date, chars, true) - date->textMargins().right() + kFieldHeight;
+    return FieldWidthForChars(control, chars, digits);
+}
+
+void THandKorrForm::setDropDown(QComboBox *box, bool dropDown, int chars)
 {
     // A box without its drop-down button takes what is typed; only drop-down boxes look
-    // an identity up when their text changes.
+    // an identity up when their text changes. Both show the characters whole.
     box->setProperty("dropDown", dropDown);
-    box->setFixedWidth(width);
+    box->setFixedWidth(FieldWidthForChars(box, chars));
     box->setStyleSheet(dropDown ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
 }
 
@@ -275,27 +294,27 @@ void THandKorrForm::createDjurPanel()
 {
     pnlDjurEdit = newPanel(pnlEdit, QStringLiteral("pnlDjurEdit"), 81);
     QWidget *p = pnlDjurEdit;
-    addFields(p, {{&wdtHaendDatum, "wdtHaendDatum", "Händelsedatum", 84, fkAny},
-                  {&wcbKoen, "wcbKoen", "Kön", 40, fkDigits},
-                  {&edtSeFor, "edtSeFor", "SE/För", 28, fkAny, 2},
-                  {&edtBes, "edtBes", "Besättn", 54, fkDigits, 6},
-                  {&cboOnr, "cboOnr", "Öronnr", 49, fkDigits, 4},
-                  {&edtK, "edtK", "K", 18, fkDigits, 1},
-                  {&edtFodAr, "edtFodAr", "Födelseår", 36, fkDigits, 4},
-                  {&cboLopNr, "cboLopNr", "Löpnr", 49, fkDigits, 6},
-                  {&edtNamn, "edtNamn", "Namn", 70, fkAny, 8},
-                  {&wcbFadRas, "wcbFadRas", "Ras", 40, fkDigits},
-                  {&lblRasX, "lblRasX", "x", 8, fkUnwatched, 0, flGlued},
-                  {&wcbModRas, "wcbModRas", QString(), 40, fkDigits, 0, flGlued},
-                  {&wdtFodDatum, "wdtFodDatum", "Födelsedatum", 84, fkAny},
-                  {&edtKalvNr, "edtKalvNr", "Kalvn nr", 24, fkDigits, 2},
-                  {&updKalvNr, "updKalvNr", QString(), 16, fkUnwatched, 0, flGlued},
-                  {&cboLevMottNr, "cboLevMottNr", "SE Leverantör", 64, fkDigits, 6},
-                  {&wcbForlKod, "wcbForlKod", "Förlossningskod", 48, fkDigits},
-                  {&wcbAnv, "wcbAnv", "Användning", 48, fkDigits},
-                  {&wcbUtgOrsak, "wcbUtgOrsak", "Utgångsorsak", 48, fkDigits},
-                  {&wcbBiorsak1, "wcbBiorsak1", "Biorsak 1", 48, fkDigits},
-                  {&wcbBiorsak2, "wcbBiorsak2", "Biorsak 2", 48, fkDigits}});
+    addFields(p, {{&wdtHaendDatum, "wdtHaendDatum", "Händelsedatum", 10, fkAny},
+                  {&wcbKoen, "wcbKoen", "Kön", 2, fkDigits},
+                  {&edtSeFor, "edtSeFor", "SE/För", 2, fkAny, 2},
+                  {&edtBes, "edtBes", "Besättn", 6, fkDigits, 6},
+                  {&cboOnr, "cboOnr", "Öronnr", 4, fkDigits, 4},
+                  {&edtK, "edtK", "K", 1, fkDigits, 1},
+                  {&edtFodAr, "edtFodAr", "Födelseår", 4, fkDigits, 4},
+                  {&cboLopNr, "cboLopNr", "Löpnr", 4, fkDigits, 6},
+                  {&edtNamn, "edtNamn", "Namn", 8, fkAny, 8},
+                  {&wcbFadRas, "wcbFadRas", "Ras", 2, fkDigits},
+                  {&lblRasX, "lblRasX", "x", 1, fkUnwatched, 0, flGlued},
+                  {&wcbModRas, "wcbModRas", QString(), 2, fkDigits, 0, flGlued},
+                  {&wdtFodDatum, "wdtFodDatum", "Födelsedatum", 10, fkAny},
+                  {&edtKalvNr, "edtKalvNr", "Kalvn nr", 2, fkDigits, 2},
+                  {&updKalvNr, "updKalvNr", QString(), 0, fkUnwatched, 0, flGlued},
+                  {&cboLevMottNr, "cboLevMottNr", "SE Leverantör", 6, fkDigits, 6},
+                  {&wcbForlKod, "wcbForlKod", "Förlossningskod", 2, fkDigits},
+                  {&wcbAnv, "wcbAnv", "Användning", 2, fkDigits},
+                  {&wcbUtgOrsak, "wcbUtgOrsak", "Utgångsorsak", 3, fkDigits},
+                  {&wcbBiorsak1, "wcbBiorsak1", "Biorsak 1", 3, fkDigits},
+                  {&wcbBiorsak2, "wcbBiorsak2", "Biorsak 2", 3, fkDigits}});
     lblHaendDatum = LabelOf(wdtHaendDatum);
     lblLevMott = LabelOf(cboLevMottNr);
     wcbFadRas->setToolTip(QStringLiteral("Raskod"));
@@ -367,14 +386,14 @@ void THandKorrForm::createParentPanels()
 
     makePanel(QStringLiteral("pnlFader"), QStringLiteral("Fader"), pnlFader, pnlFaderEdit);
     QWidget *f = pnlFaderEdit;
-    addFields(f, QList<TPanelField>{{&cboSeForF, "cboSeForF", "SE/För", 40, fkAny},
-                                    {&edtBesF, "edtBesF", "Besättn", 54, fkDigits, 6},
-                                    {&cboOnrF, "cboOnrF", "Öronnr", 49, fkDigits, 0, flDropDown},
-                                    {&cboStbNrF, "cboStbNrF", "Stamboksnr", 80, fkAny},
-                                    {&edtFodArF, "edtFodArF", "Födelseår", 36, fkDigits, 4},
-                                    {&cboKodNrF, "cboKodNrF", "Tjc/kodnr", 70, fkAny},
-                                    {&cboLopNrF, "cboLopNrF", "Löpnr", 49, fkDigits},
-                                    {&cboNamnF, "cboNamnF", "Namn", 120, fkAny}}
+    addFields(f, QList<TPanelField>{{&cboSeForF, "cboSeForF", "SE/För", 2, fkAny},
+                                    {&edtBesF, "edtBesF", "Besättn", 6, fkDigits, 6},
+                                    {&cboOnrF, "cboOnrF", "Öronnr", 4, fkDigits, 0, flDropDown},
+                                    {&cboStbNrF, "cboStbNrF", "Stamboksnr", 10, fkAny},
+                                    {&edtFodArF, "edtFodArF", "Födelseår", 4, fkDigits, 4},
+                                    {&cboKodNrF, "cboKodNrF", "Tjc/kodnr", 8, fkAny},
+                                    {&cboLopNrF, "cboLopNrF", "Löpnr", 4, fkDigits},
+                                    {&cboNamnF, "cboNamnF", "Namn", 14, fkAny}}
                          + breedFields(QStringLiteral("wcbFaderRasDel"), wcbFaderRasDel1, wcbFaderRasDel2));
     connectBreeds(wcbFaderRasDel1, wcbFaderRasDel2);
     tbsFader = newTabSet(f, QStringLiteral("tbsFader"));
@@ -389,13 +408,13 @@ void THandKorrForm::createParentPanels()
     auto motherFields = [&](QWidget *p, const QString &s, QComboBox *&seFor, QLineEdit *&bes, QComboBox *&onr,
                             QLineEdit *&k, QLineEdit *&fodAr, QComboBox *&lopNr, QLineEdit *&namn, TCodeBox *&ras1,
                             TCodeBox *&ras2, QTabBar *&tabs, const QString &rasPrefix) {
-        addFields(p, QList<TPanelField>{{&seFor, QStringLiteral("cboSeFor") + s, "SE/För", 40, fkAny},
-                                        {&bes, QStringLiteral("edtBes") + s, "Besättn", 54, fkDigits, 6},
-                                        {&onr, QStringLiteral("cboOnr") + s, "Öronnr", 49, fkDigits, 0, flDropDown},
-                                        {&k, QStringLiteral("edtK") + s, "K", 18, fkDigits, 1},
-                                        {&fodAr, QStringLiteral("edtFodAr") + s, "Födelseår", 36, fkDigits, 4},
-                                        {&lopNr, QStringLiteral("cboLopNr") + s, "Löpnr", 49, fkDigits},
-                                        {&namn, QStringLiteral("edtNamn") + s, "Namn", 120, fkAny}}
+        addFields(p, QList<TPanelField>{{&seFor, QStringLiteral("cboSeFor") + s, "SE/För", 2, fkAny},
+                                        {&bes, QStringLiteral("edtBes") + s, "Besättn", 6, fkDigits, 6},
+                                        {&onr, QStringLiteral("cboOnr") + s, "Öronnr", 4, fkDigits, 0, flDropDown},
+                                        {&k, QStringLiteral("edtK") + s, "K", 1, fkDigits, 1},
+                                        {&fodAr, QStringLiteral("edtFodAr") + s, "Födelseår", 4, fkDigits, 4},
+                                        {&lopNr, QStringLiteral("cboLopNr") + s, "Löpnr", 4, fkDigits},
+                                        {&namn, QStringLiteral("edtNamn") + s, "Namn", 14, fkAny}}
                              + breedFields(rasPrefix, ras1, ras2));
         connectBreeds(ras1, ras2);
         tabs = newTabSet(p, QStringLiteral("tbs") + (s == QLatin1String("M") ? QStringLiteral("Moder")
@@ -424,16 +443,16 @@ void THandKorrForm::createInsDrundPanel()
 {
     pnlInsDrundEdit = newPanel(pnlEdit, QStringLiteral("pnlInsDrundEdit"), 105);
     QWidget *p = pnlInsDrundEdit;
-    addFields(p, {{&wdtHaendDatumInsDrund, "wdtHaendDatumInsDrund", "Datum", 84, fkAny}});
+    addFields(p, {{&wdtHaendDatumInsDrund, "wdtHaendDatumInsDrund", "Datum", 10, fkAny}});
     lblFodIdInsDrund = newFemaleIdLabel(p, QStringLiteral("InsDrund"));
-    addFields(p, {{&cboLopNrInsDrund, "cboLopNrInsDrund", "Löpnr", 49},
-                  {&cboKodNrIns, "cboKodNrIns", "Tjc/kodnr", 80, fkAny},
-                  {&cboNamnIns, "cboNamnIns", "Namn", 130, fkAny},
-                  {&edtDFOpNrIns, "edtDFOpNrIns", "DF-opnr", 50, fkDigits, 6},
-                  {&wcbBrunstIns, "wcbBrunstIns", "Brunst", 40, fkDigits},
-                  {&wcbUpplIns, "wcbUpplIns", "Upplys.", 40, fkDigits},
-                  {&wcbDrStatDrund, "wcbDrStatDrund", "Dräktig", 40, fkDigits},
-                  {&cboTjmInsDrund, "cboTjmInsDrund", "Tjm", 60, fkDigits, 5}});
+    addFields(p, {{&cboLopNrInsDrund, "cboLopNrInsDrund", "Löpnr", 4},
+                  {&cboKodNrIns, "cboKodNrIns", "Tjc/kodnr", 8, fkAny},
+                  {&cboNamnIns, "cboNamnIns", "Namn", 14, fkAny},
+                  {&edtDFOpNrIns, "edtDFOpNrIns", "DF-opnr", 6, fkDigits, 6},
+                  {&wcbBrunstIns, "wcbBrunstIns", "Brunst", 2, fkDigits},
+                  {&wcbUpplIns, "wcbUpplIns", "Upplys.", 2, fkDigits},
+                  {&wcbDrStatDrund, "wcbDrStatDrund", "Dräktig", 2, fkDigits},
+                  {&cboTjmInsDrund, "cboTjmInsDrund", "Tjm", 5, fkDigits, 5}});
     for (TCodeBox *box : {wcbBrunstIns, wcbUpplIns, wcbDrStatDrund})
         connect(box, &TCodeBox::CodeChanged, this, [this, box] { wcbChange(box); });
     connect(cboKodNrIns, qOverload<int>(&QComboBox::activated), this, [this] { cboKodNrInsChange(); });
@@ -444,27 +463,29 @@ void THandKorrForm::createBetPanel()
 {
     pnlBetEdit = newPanel(pnlEdit, QStringLiteral("pnlBetEdit"), 129);
     QWidget *p = pnlBetEdit;
-    addFields(p, {{&wcbDatumKodBet, "wcbDatumKodBet", "Kod", 40, fkDigits},
-                  {&wdtHaendDatum1Bet, "wdtHaendDatum1Bet", "Första dag vid fri betäckning", 84, fkAny},
-                  {&wdtHaendDatum2Bet, "wdtHaendDatum2Bet", "Sista dag vid fri betäckning", 84, fkAny},
-                  {&cboLopNrBet, "cboLopNrBet", "Löpnr", 49}});
+    addFields(p, {{&wcbDatumKodBet, "wcbDatumKodBet", "Kod", 2, fkDigits},
+                  {&wdtHaendDatum1Bet, "wdtHaendDatum1Bet", "Första dag vid fri betäckning", 10, fkAny},
+                  {&wdtHaendDatum2Bet, "wdtHaendDatum2Bet", "Sista dag vid fri betäckning", 10, fkAny},
+                  {&cboLopNrBet, "cboLopNrBet", "Löpnr", 4}});
     lblFodIdBet = newFemaleIdLabel(p, QStringLiteral("Bet"));
     auto *sire = new QLabel(QStringLiteral("Avelstjur"), p);
     sire->setObjectName(QStringLiteral("lblAvelstjur"));
-    sire->move(8, 48);
+    sire->move(8, 62);
+    sire->resize(sire->sizeHint());
     auto *hint = new QLabel(QStringLiteral("Använd identitetsnummer eller ras"), p);
     hint->setObjectName(QStringLiteral("lblAnvIdEllerRas"));
-    hint->move(80, 48);
+    hint->move(sire->x() + sire->width() + 12, 62);
+    hint->resize(hint->sizeHint());
     // The sire fields form a row of their own under the headings.
     auto *sireRow = new QWidget(p);
     sireRow->setObjectName(QStringLiteral("pnlBetSire"));
-    sireRow->setGeometry(0, 62, 700, 44);
+    sireRow->setGeometry(0, 78, 1000, 44);
     // The sire's prefix takes only E, S and digits, and has its own exit check.
-    addFields(sireRow, {{&cboSeForBet, "cboSeForBet", "SE/För", 40},
-                        {&edtBesBet, "edtBesBet", "Besättn", 54, fkDigits, 6},
-                        {&cboOnrBet, "cboOnrBet", "Öronnr", 49, fkDigits},
-                        {&cboNamnBet, "cboNamnBet", "Namn", 130, fkAny},
-                        {&wcbFadRasBet, "wcbFadRasBet", "Ras", 40, fkAny}});
+    addFields(sireRow, {{&cboSeForBet, "cboSeForBet", "SE/För", 2},
+                        {&edtBesBet, "edtBesBet", "Besättn", 6, fkDigits, 6},
+                        {&cboOnrBet, "cboOnrBet", "Öronnr", 4, fkDigits},
+                        {&cboNamnBet, "cboNamnBet", "Namn", 14, fkAny},
+                        {&wcbFadRasBet, "wcbFadRasBet", "Ras", 2, fkAny}});
     pnlEget = new QFrame(sireRow);
     pnlEget->setObjectName(QStringLiteral("pnlEget"));
     pnlEget->setFrameShape(QFrame::Panel);
@@ -476,8 +497,12 @@ void THandKorrForm::createBetPanel()
     auto *ejBes = new QLabel(QStringLiteral("Ej i besättn"), pnlEjBes);
     ejBes->setObjectName(QStringLiteral("lblEjBes"));
     m_rowFields[sireRow] << pnlEget << pnlEjBes;
-    pnlEget->setFixedSize(70, kFieldHeight);
-    pnlEjBes->setFixedSize(80, kFieldHeight);
+    for (QFrame *toggle : {pnlEget, pnlEjBes}) {
+        auto *caption = toggle->findChild<QLabel *>();
+        caption->move(4, (kFieldHeight - caption->sizeHint().height()) / 2);
+        caption->resize(caption->sizeHint());
+        toggle->setFixedSize(caption->width() + 8, kFieldHeight);
+    }
     // The date row sits a little higher than the rows of the other panels.
     layoutRow(p, {wcbDatumKodBet, wdtHaendDatum1Bet, wdtHaendDatum2Bet, cboLopNrBet});
     lowerRow({wcbDatumKodBet, wdtHaendDatum1Bet, wdtHaendDatum2Bet, cboLopNrBet}, 22 + kFieldTop - 4, 20);
@@ -495,14 +520,14 @@ void THandKorrForm::createSinSjPanel()
 {
     pnlSinSjHuMlkEdit = newPanel(pnlEdit, QStringLiteral("pnlSinSjHuMlkEdit"), 105);
     QWidget *p = pnlSinSjHuMlkEdit;
-    addFields(p, {{&wdtHaendDatumSinSjMlk, "wdtHaendDatumSinSjMlk", "Datum", 84, fkAny}});
+    addFields(p, {{&wdtHaendDatumSinSjMlk, "wdtHaendDatumSinSjMlk", "Datum", 10, fkAny}});
     lblFodIdSinSjMlk = newFemaleIdLabel(p, QStringLiteral("SinSjMlk"));
-    addFields(p, {{&cboLopNrSinSjMlk, "cboLopNrSinSjMlk", "Löpnr", 49},
-                  {&wcbSjukdom, "wcbSjukdom", "Sjukdom", 40, fkDigits},
-                  {&edtStarttid, "edtStarttid", "Starttid", 70},
-                  {&edtMjolktid, "edtMjolktid", "Mjölktid", 70},
-                  {&edtMjolkmangd, "edtMjolkmangd", "Mjölkmängd", 70},
-                  {&edtHullKod, "edtHullKod", "Hull", 50}});
+    addFields(p, {{&cboLopNrSinSjMlk, "cboLopNrSinSjMlk", "Löpnr", 4},
+                  {&wcbSjukdom, "wcbSjukdom", "Sjukdom", 3, fkDigits},
+                  {&edtStarttid, "edtStarttid", "Starttid", 8},
+                  {&edtMjolktid, "edtMjolktid", "Mjölktid", 8},
+                  {&edtMjolkmangd, "edtMjolkmangd", "Mjölkmängd", 6},
+                  {&edtHullKod, "edtHullKod", "Hull", 4}});
     connect(wcbSjukdom, &TCodeBox::CodeChanged, this, [this] { wcbChange(wcbSjukdom); });
 }
 
@@ -522,14 +547,31 @@ void THandKorrForm::layoutRow(QWidget *panel, const QList<QWidget *> &fields, in
     hideRowFields(panel);
     int x = left;
     bool first = true;
+    // A field and the fields glued to it stand under its label; the next field starts
+    // after whichever of the two is wider, so no label runs into the next one.
+    int groupLeft = left;
+    QLabel *groupLabel = nullptr;
     for (QWidget *w : fields) {
         const bool glue = w->property("glue").toBool();
-        if (!first)
-            x += glue ? (qobject_cast<QLabel *>(w) ? 0 : 1) : 3;
+        if (!first) {
+            if (glue) {
+                x += qobject_cast<QLabel *>(w) ? 0 : 1;
+            } else {
+                if (groupLabel)
+                    x = std::max(x, groupLeft + groupLabel->sizeHint().width());
+                x += 6;
+            }
+        }
+        if (!glue) {
+            groupLeft = x;
+            groupLabel = LabelOf(w);
+        }
         w->move(x, kFieldTop);
         w->show();
         if (QLabel *label = LabelOf(w)) {
-            label->move(x, 2);
+            // The caption stands right above its field, with room for the dots of "Ö".
+            label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            label->setGeometry(x, 0, label->sizeHint().width(), kFieldTop - 1);
             label->show();
         }
         x += w->width();
@@ -542,7 +584,7 @@ void THandKorrForm::lowerRow(const QList<QWidget *> &fields, int fieldTop, int l
     for (QWidget *w : fields) {
         w->move(w->x(), fieldTop);
         if (QLabel *label = LabelOf(w))
-            label->move(w->x(), labelTop);
+            label->setGeometry(w->x(), labelTop, label->width(), fieldTop - labelTop - 1);
     }
 }
 
@@ -701,8 +743,8 @@ void THandKorrForm::tbsDjurClick()
     if (kind < hkPurchase || kind > hkBackFromTempIn)
         return;
     const bool shortBoxes = kind == hkPurchase || kind == hkBirth || kind == hkTempIn;
-    setDropDown(cboOnr, !shortBoxes, shortBoxes ? 33 : 49);
-    setDropDown(cboLopNr, !shortBoxes, shortBoxes ? 33 : 49);
+    setDropDown(cboOnr, !shortBoxes, 4);
+    setDropDown(cboLopNr, !shortBoxes, 4);
     lblHaendDatum->setText(kind == hkBirth ? QStringLiteral("Födelsedatum") : QStringLiteral("Händelsedatum"));
     const bool editable = Editable();
     const QSqlDatabase db = m_globals.Db().HerdConnection();

@@ -161,6 +161,7 @@ void THandKorrForm::ShowRecord()
             EnableSinSjFields(statusEditable);
         else if (kind >= hkDryingOff)
             EnableSinSjFields(false);
+        enableRefusedDate(kind, *m_work->Record(type));
     } else {
         EnableInsDrundFields(false, kind == hkInsemination, false);
         EnableBetFields(false, false);
@@ -196,14 +197,31 @@ bool THandKorrForm::itemWrong(const TDDHandelsItems &record, int item)
     return record.GetItemState(item) != 0;
 }
 
-// A bought or temporarily arriving animal: its date (editable only while missing or
-// refused, so that a date typed wrong in the management system can be put right), sex,
-// identity and check digit.
-void THandKorrForm::showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit, int dateItem)
+// The event date of a row stays as imported, unless it is missing or the checks refused
+// it (a day still to come, typed by mistake in the management system): then it can be put
+// right. Body-condition and milk rows are never written, so their date never opens.
+void THandKorrForm::enableRefusedDate(int kind, const TDDHandelsItems &record)
+{
+    TDateEdit *field = nullptr;
+    if (kind >= hkPurchase && kind <= hkBackFromTempIn)
+        field = wdtHaendDatum;
+    else if (kind == hkInsemination || kind == hkPregnancyTest)
+        field = wdtHaendDatumInsDrund;
+    else if (kind == hkCovering)
+        field = wdtHaendDatum1Bet;
+    else if (kind == hkDryingOff || kind == hkDisease)
+        field = wdtHaendDatumSinSjMlk;
+    const int item = record.DateItem();
+    if (!field || item < 0)
+        return;
+    field->setEnabled(Editable() && (record.ItemValue(item) <= 0 || itemWrong(record, item)));
+}
+
+// A bought or temporarily arriving animal: its date, sex, identity and check digit.
+void THandKorrForm::showArrivingAnimal(const TDDHandelsItems &record, double eventDate, int checkDigit)
 {
     tbsDjurClick();
     showDate(wdtHaendDatum, eventDate);
-    wdtHaendDatum->setEnabled(Editable() && (eventDate < 0 || itemWrong(record, dateItem)));
     wcbKoen->ShowCode(record.GetSexCode() > 0 ? record.GetSexCode() : -1);
     MarkLabel(wcbKoen, itemWrong(record, 20));
     showAnimalId(record.GetAnimalId());
@@ -224,7 +242,7 @@ void THandKorrForm::markParentLabels(const TDDHandelsItems &record)
 
 void THandKorrForm::showPurchaseRecord(TDDInkop &r)
 {
-    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit(), 14);
+    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit());
     wcbFadRas->ShowCode(r.GetBreed());
     wcbModRas->ShowCode(r.GetDamSideBreed());
     MarkLabel(wcbFadRas, wcbFadRas->currentText().isEmpty() && wcbModRas->currentText().isEmpty());
@@ -330,7 +348,7 @@ void THandKorrForm::showDepartureOrReturnRecord(int kind, TDDHandelsItems &recor
 
 void THandKorrForm::showTempInRecord(TDDTillfInne &r)
 {
-    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit(), 120);
+    showArrivingAnimal(r, r.GetEventDate(), r.GetCheckDigit());
     setBoxText(cboLopNr, numberText(r.GetRunningNumber()));
     MarkLabel(cboLopNr, itemWrong(r, 24));
     setBoxText(cboLevMottNr, numberText(r.GetFromHerdNumber()));

@@ -315,6 +315,20 @@ bool LocateItems(const QString &definitionLine, QList<TSlot> &slotList, int mana
     return good;
 }
 
+int ValueLineLength(const QString &definitionLine)
+{
+    int length = 8;
+    const qsizetype count = definitionLine.size() > 8 ? (definitionLine.size() - 8) / GroupLength : 0;
+    for (qsizetype g = 0; g < count; ++g) {
+        bool ok = false;
+        const int field = QStringView(definitionLine).mid(8 + g * GroupLength + 8, 2).toInt(&ok);
+        if (!ok || field < 0)
+            return 0;
+        length += field;
+    }
+    return length;
+}
+
 TValue DecodeValue(const QString &line, const TSlot &slot)
 {
     TValue value;

@@ -90,6 +90,9 @@ bool IsAllUnknown(const QString &line);
 // own group in import numbering. False when a group's length is no number (the line is bad);
 // the slotList are located all the same.
 bool LocateItems(const QString &definitionLine, QList<TSlot> &slotList, int managementSystem);
+// How long a value line under the definition line (DH, DN) is: the line type, the entity
+// number and every group's field; 0 when a group's length is no number.
+int ValueLineLength(const QString &definitionLine);
 // Decodes one located slot from a value line as received.
 TValue DecodeValue(const QString &line, const TSlot &slot);
 // Reads a VH or VN line into values (one per slot). Answers 0, StatusAllUnknown for an

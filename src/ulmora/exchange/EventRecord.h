@@ -149,6 +149,8 @@ public:
     bool Differs(const TDDHandelsItems &other) const;
     // The event date (day number) the record is filed under; -1 when it has none.
     double GetEventDateOf(int eventType) const;
+    // The item that holds that date; -1 for a record without one.
+    int DateItem() const { return m_dateItem; }
 
     // ---- Import tables ---------------------------------------------------------------------------
     // The data module's data set of the record's import table; nullptr for the records that
@@ -181,6 +183,9 @@ public:
     bool ReadImportRow(DataSet &table);
     // The record type's line of the import summary, when it stored or refused anything.
     void AddImportSummary(QStringList &lines) const;
+    // "1 insemination", "3 inseminationer": a count of events of the type with the noun of
+    // the summaries (born calves count as calvings); the bare number for a type without one.
+    static QString EventCountText(int eventType, int count);
     // Frees the statement the duplicate test keeps prepared between lines.
     void ReleaseImportStatements();
 

@@ -354,6 +354,16 @@ bool TDDHandelsItems::LoadFromImportTable()
     return read;
 }
 
+QString TDDHandelsItems::EventCountText(int eventType, int count)
+{
+    const int type = eventType == 1 ? 11 : eventType;
+    for (const TSummaryNouns &n : kSummaryNouns)
+        if (n.eventType == type)
+            return QString::number(count) + u' '
+                   + QString::fromUtf8(count == 1 ? n.singular : n.plural).trimmed();
+    return QString::number(count);
+}
+
 void TDDHandelsItems::AddImportSummary(QStringList &lines) const
 {
     if (StoredCount <= 0 && DuplicateCount <= 0)

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ TExportHandDlg::TExportHandDlg(TGlobals &globals, TDMU &dmu, QWidget *parent)
     layout->addWidget(gbxSeReResult);
     layout->addLayout(buttons);
 
-    OpenAdisFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    OpenAdisFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ShowErrorList = [](const QStringList &lines) { ShowTextListWindow(QStringLiteral("Fellista"), lines); };
     connect(bbnStart, &QPushButton::clicked, this, &TExportHandDlg::bbnStartClick);
     connect(bbnProfInst, &QPushButton::clicked, this, &TExportHandDlg::bbnProfInstClick);
@@ -156,18 +157,34 @@ void TExportHandDlg::bbnStartClick()
             request.fileName = m_driver->ExportFilePath();
             const Host::FileDialogAnswer answer = Host::ShowFileDialog(request, this);
             if (!answer.fileName.isEmpty()) {
-                ExportEvents(answer.fileName);
+                const bool written = ExportEvents(answer.fileName);
                 if (!m_exportFailed)
                     SetExportDates();
+                if (written)
+                    showExportResult(false);
             }
         } else {
             const bool written = ExportEvents(QString());
-            if (!m_exportFailed && (!written || m_driver->RunConverter(false)))
+            const bool handedOver = written && !m_exportFailed && m_driver->RunConverter(false);
+            if (!m_exportFailed && (!written || handedOver))
                 SetExportDates();
+            if (handedOver)
+                showExportResult(true);
         }
     }
     gbxMetod->show();
     pbrProgress->hide();
+}
+
+void TExportHandDlg::showExportResult(bool handedOver)
+{
+    QStringList lines = m_exportSummary;
+    if (handedOver)
+        lines << QStringLiteral("Filen har lämnats till managementsystemets program.");
+    Memo1->setPlainText(lines.join(u'\n'));
+    bbnShowAdisOutFile->hide();
+    bbnShowErrorList->hide();
+    gbxSeReResult->show();
 }
 
 void TExportHandDlg::bbnProfInstClick()
@@ -203,8 +220,14 @@ void TExportHandDlg::bbnShowErrorListClick()
 
 void TExportHandDlg::bbnShowAdisOutFileClick()
 {
-    if (m_driver && QFile::exists(m_driver->ExportFilePath()))
-        OpenAdisFile(m_driver->ExportFilePath());
+    if (!m_driver || !QFile::exists(m_driver->ExportFilePath()))
+        return;
+    const QString path = QDir::toNativeSeparators(m_driver->ExportFilePath());
+    if (!OpenAdisFile(m_driver->ExportFilePath()))
+        Host::ShowMessageBox(QStringLiteral("Det finns inget program på datorn som kan visa ADIS-filen. "
+                                            "Den kan öppnas i en textredigerare:\n")
+                                 + path,
+                             QString(), Host::MbOk | Host::MbIconInformation);
 }
 
 void TExportHandDlg::done(int result)

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QComboBox;
+class QSqlDatabase;
 class QGroupBox;
 class QPlainTextEdit;
 class QProgressBar;
@@ -86,7 +87,8 @@ public:
     TManSys *Driver() const { return m_driver.get(); }
     QString ProfileName() const;
     // Dialogs the roads open; tests put their own in.
-    std::function<void(const QString &path)> OpenAdisFile;
+    // Opens the file with the desktop's program for it; false when there is none.
+    std::function<bool(const QString &path)> OpenAdisFile;
     std::function<void(const QStringList &lines)> ShowErrorList;
 
     QGroupBox *gbxProfiles, *gbxMetod, *gbxSeReResult;
@@ -105,6 +107,13 @@ private:
     QDate besvarDate(const QString &field) const;
     void readProfileAndPeriods();
     void pairCalvings(int firstCalvingNumber, bool twinHandling);
+    // A calving line kept back for pairing and the born calves (rows of um_impfkalv) it takes.
+    struct TCalvingPairing {
+        int calvingNumber = 0;
+        QList<int> calfNumbers;
+    };
+    static QList<TCalvingPairing> pairCalvesOfTheDay(const QSqlDatabase &db, int firstCalvingNumber);
+    static QList<TCalvingPairing> pairCalvesByRunningNumber(const QSqlDatabase &db, int firstCalvingNumber);
     void addValueLine(int eventType, int &count);
     QString identityOf(const QVariant &country, const QVariant &herd, const QVariant &ear) const;
     // Fills the kind's record from the query's current row.
@@ -137,6 +146,9 @@ private:
     QString m_herdGroup;
     bool m_onePerAnimal = false;
     bool m_exportFailed = false;
+    // What the last export wrote, per kind, and where: the result area shows it.
+    QStringList m_exportSummary;
+    void showExportResult(bool handedOver);
 };
 
 } // namespace Ulmora

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QProgressBar>
+#include <QDir>
 #include <QSqlQuery>
 
 namespace Ulmora {
@@ -31,6 +32,25 @@ double exportDay(const QVariant &value)
 }
 
 int exportInt(const QVariant &value) { return value.isNull() ? -1 : value.toInt(); }
+
+// The barn journal keeps a technician as a number: the herd's list gives back the form the
+// partner knows it by ("00456" for 456).
+QString listedTechnician(const QStringList &listed, const QVariant &stored)
+{
+    const QString text = stored.toString().trimmed();
+    bool numeric = false;
+    const int number = text.toInt(&numeric);
+    for (const QString &entry : listed) {
+        if (entry.trimmed() == text)
+            return entry.trimmed();
+    }
+    for (const QString &entry : listed) {
+        bool ok = false;
+        if (numeric && entry.trimmed().toInt(&ok) == number && ok)
+            return entry.trimmed();
+    }
+    return text;
+}
 
 double exportNumber(const QVariant &value) { return value.isNull() ? -1.0 : value.toDouble(); }
 
@@ -145,6 +165,7 @@ bool TExportHandDlg::ExportEvents(const QString &path)
     int written = 0;
     bool ok = true;
     m_exportFailed = false;
+    m_exportSummary.clear();
     try {
         for (const TExportKind &kind : kExportKinds) {
             const QString flag = QString::fromLatin1(kind.flag), base = QString::fromLatin1(kind.base);
@@ -158,20 +179,24 @@ bool TExportHandDlg::ExportEvents(const QString &path)
             else
                 enabled = PrepareEventExport(flag, base, kind.eventType);
             if (enabled) {
+                int lines = 0;
                 switch (kind.eventType) {
                 case 1:
-                    written += exportBirths();
+                    lines = exportBirths();
                     m_lines << m_calvingLines;
                     break;
-                case 6: case 7: case 8: written += exportServices(kind.eventType); break;
-                case 9: written += exportDryOffs(); break;
-                case 10: written += exportDiseases(); break;
-                case 12: written += exportMilk7Day(); break;
-                case 14: written += exportCurrentAnimalData(); break;
-                case 15: written += exportTestMilkingPerAnimal(); break;
-                case 16: written += exportTestMilkingPerHerd(); break;
-                default: written += exportJournal(kind.eventType); break;
+                case 6: case 7: case 8: lines = exportServices(kind.eventType); break;
+                case 9: lines = exportDryOffs(); break;
+                case 10: lines = exportDiseases(); break;
+                case 12: lines = exportMilk7Day(); break;
+                case 14: lines = exportCurrentAnimalData(); break;
+                case 15: lines = exportTestMilkingPerAnimal(); break;
+                case 16: lines = exportTestMilkingPerHerd(); break;
+                default: lines = exportJournal(kind.eventType); break;
                 }
+                written += lines;
+                if (lines > 0)
+                    m_exportSummary << TDDHandelsItems::EventCountText(kind.eventType, lines);
                 if (TDDHandelsItems *record = m_driver->Record(kind.eventType)) {
                     record->Requested = true;
                     record->HasValueLine = true;
@@ -187,6 +212,8 @@ bool TExportHandDlg::ExportEvents(const QString &path)
             const QString target = path.isEmpty() ? m_driver->ExportFilePath() : path;
             if (!file.SaveToFile(target))
                 throw TavoError(QStringLiteral("Exportfilen kunde inte skrivas:\n") + target);
+            m_exportSummary.prepend(QStringLiteral("Exporterade händelser:"));
+            m_exportSummary << QStringLiteral("Exportfilen: ") + QDir::toNativeSeparators(target);
         } else {
             Host::ShowMessageBox(cboMetod->currentIndex() == 1
                                      ? QStringLiteral(" Inget data att exportera = ingen exportfil skapas")
@@ -379,7 +406,13 @@ int TExportHandDlg::exportJournal(int eventType)
 int TExportHandDlg::exportServices(int eventType)
 {
     QueryDataSet &q = *m_dmu.uqyBetInsDr;
-    return exportNewestPerAnimal(eventType, q, [&q, eventType](TDDHandelsItems &record) {
+    try {
+        m_globals.LoadTechnicianNumbers();
+    } catch (const TavoError &) {
+        // Without the list the numbers go out as the barn journal keeps them.
+    }
+    const QStringList technicians = m_globals.TechnicianNumbers;
+    return exportNewestPerAnimal(eventType, q, [&q, eventType, &technicians](TDDHandelsItems &record) {
         const double date = exportDay(q.value(QStringLiteral("DAINSBET")));
         if (eventType == 6) {
             auto &r = static_cast<TDDSeminering &>(record);
@@ -388,7 +421,8 @@ int TExportHandDlg::exportServices(int eventType)
             if (!q.value(QStringLiteral("KDBRUNST")).isNull())
                 r.SetHeatStrength(q.value(QStringLiteral("KDBRUNST")).toInt());
             r.SetBullSemenId(q.value(QStringLiteral("tseminid")).toString());
-            r.SetTechnicianNumber(q.value(QStringLiteral("IDTJM")).toString());
+            r.SetBullNumber(exportInt(q.value(QStringLiteral("tdfopnr"))));
+            r.SetTechnicianNumber(listedTechnician(technicians, q.value(QStringLiteral("IDTJM"))));
         } else if (eventType == 7) {
             auto &r = static_cast<TDDBeteckning &>(record);
             if (date > 0)
@@ -403,7 +437,7 @@ int TExportHandDlg::exportServices(int eventType)
             auto &r = static_cast<TDDDrUndSokn &>(record);
             r.SetEventDate(date);
             r.SetPregnancyStatus(exportInt(q.value(QStringLiteral("KDREDRHU"))));
-            r.SetTechnicianNumber(q.value(QStringLiteral("IDTJM")).toString());
+            r.SetTechnicianNumber(listedTechnician(technicians, q.value(QStringLiteral("IDTJM"))));
         }
     });
 }

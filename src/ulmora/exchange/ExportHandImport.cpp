@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,11 +70,112 @@ bool loadImportRow(DataSet &table, TDDHandelsItems &record, int number)
 
 QString paddedVersion(const QString &text) { return text.trimmed().leftJustified(8, u' '); }
 
+// A calving line of this run that waits for its calves: its key, the cow and the day, and
+// the calf running number the line names (-1 none).
+struct TPendingCalving {
+    int number = 0;
+    QString cow;
+    QString day;
+    int calfRunning = -1;
+};
+
+QList<TPendingCalving> pendingCalvings(const QSqlDatabase &db, int firstCalvingNumber)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT IDNUMMER, IDFODID, DAHAND, IDLOPNRKLV FROM um_impkalvn "
+                             "WHERE IDNUMMER >= ? AND KDFELSTAT = 1 ORDER BY DAHAND, IDNUMMER"));
+    q.addBindValue(firstCalvingNumber);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Importtabellen kunde inte läsas."));
+    QList<TPendingCalving> pending;
+    while (q.next())
+        pending.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).isNull() ? -1 : q.value(3).toInt()});
+    return pending;
+}
+
+// The born calves of a cow on a day: row number and running number, newest row first.
+QList<QPair<int, int>> calvesOfTheDay(const QSqlDatabase &db, const QString &cow, const QString &day)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT IDNUMMER, IDLOPNR FROM um_impfkalv WHERE FODIDM = ? AND DAHAND = ? "
+                             "ORDER BY DAHAND DESC, IDNUMMER DESC"));
+    q.addBindValue(cow);
+    q.addBindValue(day);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Importtabellen kunde inte läsas."));
+    QList<QPair<int, int>> calves;
+    while (q.next())
+        calves.append({q.value(0).toInt(), q.value(1).isNull() ? -1 : q.value(1).toInt()});
+    return calves;
+}
+
 } // namespace
+
+// The partner sends one calving line per calf of a twin birth and a born-calf line per calf.
+// Each line of a cow's day takes one of that day's calves, the calf whose running number it
+// names first, the others in their order; the day's last line also takes every calf still
+// left, so that one line given for several calves gives a calving per calf.
+QList<TExportHandDlg::TCalvingPairing> TExportHandDlg::pairCalvesOfTheDay(const QSqlDatabase &db,
+                                                                           int firstCalvingNumber)
+{
+    const QList<TPendingCalving> pending = pendingCalvings(db, firstCalvingNumber);
+    QList<TCalvingPairing> pairings;
+    QHash<QString, QList<int>> linesOfDay; // cow and day -> positions in pairings
+    for (const TPendingCalving &line : pending) {
+        linesOfDay[line.cow + QLatin1Char('|') + line.day] << int(pairings.size());
+        pairings.append(TCalvingPairing{line.number, {}});
+    }
+    for (auto day = linesOfDay.cbegin(); day != linesOfDay.cend(); ++day) {
+        const TPendingCalving &first = pending[day->first()];
+        QList<QPair<int, int>> calves = calvesOfTheDay(db, first.cow, first.day);
+        const auto take = [&calves](qsizetype at) { return calves.takeAt(at).first; };
+        for (int position : *day) {
+            const int named = pending[position].calfRunning;
+            for (qsizetype i = 0; named >= 0 && i < calves.size(); ++i)
+                if (calves[i].second == named) {
+                    pairings[position].calfNumbers << take(i);
+                    break;
+                }
+        }
+        for (int position : *day)
+            if (pairings[position].calfNumbers.isEmpty() && !calves.isEmpty())
+                pairings[position].calfNumbers << take(0);
+        while (!calves.isEmpty())
+            pairings[day->last()].calfNumbers << take(0);
+    }
+    return pairings;
+}
+
+// With twin handling every line is paired only with the calf of the running number it
+// names; a line that names none keeps no calf.
+QList<TExportHandDlg::TCalvingPairing> TExportHandDlg::pairCalvesByRunningNumber(const QSqlDatabase &db,
+                                                                                  int firstCalvingNumber)
+{
+    QList<TCalvingPairing> pairings;
+    for (const TPendingCalving &line : pendingCalvings(db, firstCalvingNumber)) {
+        TCalvingPairing pairing{line.number, {}};
+        if (line.calfRunning >= 0)
+            for (const auto &calf : calvesOfTheDay(db, line.cow, line.day))
+                if (calf.second == line.calfRunning) {
+                    pairing.calfNumbers << calf.first;
+                    break;
+                }
+        pairings.append(pairing);
+    }
+    return pairings;
+}
 
 bool TExportHandDlg::ImportFile(const QString &path)
 {
     FormActivate();
+    // The services are checked against the technicians of this herd as they are now.
+    try {
+        m_globals.LoadTechnicianNumbers();
+    } catch (const TavoError &) {
+    }
     TManSys &driver = *m_driver;
     QSqlDatabase herd = m_dmu.HerdConnection();
     const QString file = path.isEmpty() ? driver.ImportFilePath() : path;
@@ -207,34 +309,15 @@ void TExportHandDlg::pairCalvings(int firstCalvingNumber, bool twinHandling)
             throw DbError(QStringLiteral("Kalvningen kunde inte sparas i importtabellen."));
     };
 
-    // The calvings of this run that were kept back for pairing, in date order.
-    const QList<int> pending = importRowNumbers(
-        herd, QStringLiteral("SELECT IDNUMMER FROM um_impkalvn WHERE IDNUMMER >= ? AND KDFELSTAT = 1 ORDER BY DAHAND, IDNUMMER"),
-        {firstCalvingNumber, });
-    for (int number : pending) {
-        if (!loadImportRow(calvings, *calving, number))
+    // The calvings of this run that were kept back for pairing, in date order, with the
+    // born calves each of them takes.
+    const QList<TCalvingPairing> pairings = twinHandling ? pairCalvesByRunningNumber(herd, firstCalvingNumber)
+                                                         : pairCalvesOfTheDay(herd, firstCalvingNumber);
+    for (const TCalvingPairing &pairing : pairings) {
+        if (!loadImportRow(calvings, *calving, pairing.calvingNumber))
             continue;
-        const QString cow = calving->GetAnimalId();
-        const QDate date = Adis::NumberToDate(calving->GetEventDate());
-        QString condition = QStringLiteral("FODIDM = ? AND DAHAND = ?");
-        QVariantList values{cow, date};
-        if (twinHandling) {
-            const int calfRunning = calving->GetCalfRunningNumber();
-            if (calfRunning < 0) {
-                deleteRow("um_impkalvn", number);
-                store();
-                continue;
-            }
-            condition += QStringLiteral(" AND IDLOPNR = ?");
-            values << calfRunning;
-        }
-        const QList<int> found = importRowNumbers(
-            herd, QStringLiteral("SELECT IDNUMMER FROM um_impfkalv WHERE %1 ORDER BY DAHAND DESC, IDNUMMER DESC").arg(condition),
-            values);
         bool paired = false;
-        for (int calfNumber : found) {
-            if (twinHandling && paired)
-                break;
+        for (int calfNumber : pairing.calfNumbers) {
             try {
                 if (!loadImportRow(calves, *calf, calfNumber))
                     continue;
@@ -248,9 +331,9 @@ void TExportHandDlg::pairCalvings(int firstCalvingNumber, bool twinHandling)
                 calving->SetCalfUse(calf->GetCalfUse());
                 if (calf->GetBreed() > 0)
                     calving->SetDamSideBreed(calf->GetBreed());
-                // Without twin handling one calving line stands for every calf of the day.
-                if (twinHandling || !paired)
-                    deleteRow("um_impkalvn", number);
+                // One calving line that stands for several calves gives a row per calf.
+                if (!paired)
+                    deleteRow("um_impkalvn", pairing.calvingNumber);
                 store();
                 deleteRow("um_impfkalv", calfNumber);
                 paired = true;
@@ -261,7 +344,8 @@ void TExportHandDlg::pairCalvings(int firstCalvingNumber, bool twinHandling)
             }
         }
         if (!paired) {
-            deleteRow("um_impkalvn", number);
+            // Validated again as it stands.
+            deleteRow("um_impkalvn", pairing.calvingNumber);
             store();
         }
     }

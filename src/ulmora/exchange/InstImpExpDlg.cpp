@@ -204,6 +204,9 @@ void TInstImpExpDlg::FormActivate()
             for (const TProfileKind &kind : ProfileKinds())
                 UpdateKindRow(kind.tag);
         }
+        // The rows and the group the direction leaves out give their room back, so that
+        // the dialog fits a screen of 768 pixels.
+        adjustSize();
     }
     LoadPeriodDates();
 }

@@ -10,6 +10,7 @@
 #include "Unicode.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -77,10 +78,13 @@ void TUpdFodidManDlg::bbnStartClick()
         request.title = QStringLiteral("Spara som");
         request.fileName = m_driver->ExportFilePath();
         const Host::FileDialogAnswer answer = Host::ShowFileDialog(request, this);
-        if (!answer.fileName.isEmpty())
-            WriteIdentityFile(answer.fileName);
-    } else if (WriteIdentityFile(QString())) {
-        m_driver->RunConverter(false);
+        if (!answer.fileName.isEmpty() && WriteIdentityFile(answer.fileName))
+            Host::ShowMessageBox(identityCountText() + QStringLiteral(" skrivits till filen\n")
+                                     + QDir::toNativeSeparators(answer.fileName),
+                                 QString(), Host::MbOk | Host::MbIconInformation);
+    } else if (WriteIdentityFile(QString()) && m_driver->RunConverter(false)) {
+        Host::ShowMessageBox(identityCountText() + QStringLiteral(" lämnats till managementsystemets program."),
+                             QString(), Host::MbOk | Host::MbIconInformation);
     }
     pbrProgress->hide();
     gbxMetod->show();
@@ -101,6 +105,7 @@ bool TUpdFodidManDlg::WriteIdentityFile(const QString &path)
     m_lines << m_driver->BuildHeaderDefinition(0, 0) << m_driver->BuildValueLines(0)
             << m_driver->BuildHeaderDefinition(IdentityUpdateType, 0);
     const int written = CollectIdentities();
+    m_written = written;
     m_lines << QStringLiteral("ZN");
     if (written == 0) {
         Host::ShowMessageBox(cboMetod->currentIndex() == 1
@@ -121,6 +126,12 @@ bool TUpdFodidManDlg::WriteIdentityFile(const QString &path)
         return false;
     }
     return true;
+}
+
+QString TUpdFodidManDlg::identityCountText() const
+{
+    return m_written == 1 ? QStringLiteral("1 födelseidentitet har")
+                          : QString::number(m_written) + QStringLiteral(" födelseidentiteter har");
 }
 
 int TUpdFodidManDlg::CollectIdentities()

@@ -51,6 +51,9 @@ private:
     TDMU &m_dmu;
     std::unique_ptr<TManSys> m_driver;
     QStringList m_lines;
+    int m_written = 0; // identities in the last file written
+    // "1 födelseidentitet har" or "n födelseidentiteter har", for the word of what was done.
+    QString identityCountText() const;
 };
 
 } // namespace Ulmora

@@ -304,20 +304,19 @@ bool TDVImportDlg::PickFile(const QString &pattern)
 
 void TDVImportDlg::ReadFetchedFile(const QString &fileName)
 {
-    TFetchedStore store;
     {
         HourglassCursor hourglass;
         repaint();
         QStringList lines;
         ReadTextFileLines(fileName, lines);
-        store = StoreFetchedLines(*m_driver, m_dmu, lines);
+        m_lastStore = StoreFetchedLines(*m_driver, m_dmu, lines);
     }
-    if (!store.error.isEmpty())
-        fetchError(QStringLiteral("Inläsningen misslyckades och ingenting har ändrats.\n") + store.error);
+    if (!m_lastStore.error.isEmpty())
+        fetchError(QStringLiteral("Inläsningen misslyckades och ingenting har ändrats.\n") + m_lastStore.error);
     ShowImportSummary();
 }
 
-void TDVImportDlg::ShowImportSummary() { memResult->setPlainText(FetchSummary(*m_driver).join(u'\n')); }
+void TDVImportDlg::ShowImportSummary() { memResult->setPlainText(FetchSummary(*m_driver, m_lastStore).join(u'\n')); }
 
 void TDVImportDlg::ReadManSysSettings(const QString &fileName)
 {

@@ -6,6 +6,8 @@
 // (Mansysin.xml) into the common database instead.
 //
 // The chosen method is kept in ulmora.ini [Import] Metod.
+#include "FetchedMilkData.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -103,6 +105,7 @@ private:
     TGlobals &m_globals;
     TDMU &m_dmu;
     std::unique_ptr<TManSys> m_driver;
+    TFetchedStore m_lastStore; // what the last read stored and left out
     QEventLoop *m_waitLoop = nullptr;
 };
 

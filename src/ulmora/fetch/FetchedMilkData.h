@@ -19,17 +19,24 @@ struct TFetchedStore {
     bool accepted = false; // the header and the order of the lines passed the scan
     bool stored = false;   // the three tables now hold the file's records
     QString error;         // why a file that passed the scan was not stored
+    QString notRead;       // why a file the scan refused holds nothing to read
+    // Lines left out, by why: shorter than their kind's definition line says, no line of
+    // the exchange (or of a kind the program does not know), refused by the checks.
+    int cutLines = 0;
+    int unreadableLines = 0;
+    int refusedLines = 0;
 };
 
 // Scans the lines with the driver; a file it refuses changes nothing. Otherwise, in one
 // transaction, the three tables are emptied and every value line ("VN") from the first
-// one on goes to the driver, which validates it and stores it with its error status. A
-// row that cannot be written rolls the whole file back, leaving the former rows, and
-// clears the driver's counts. The three data sets are closed afterwards.
+// one on goes to the driver, which validates it and stores it with its error status; a
+// value line cut short is left out, as is any line that is none of the exchange. A row
+// that cannot be written rolls the whole file back, leaving the former rows, and clears
+// the driver's counts. The three data sets are closed afterwards.
 TFetchedStore StoreFetchedLines(TManSys &driver, TDMU &dmu, const QStringList &lines);
 
 // The lines of the result memo: per kind, how many records were read and how many were
-// rejected; "Inga poster inlästa" when there are none.
-QStringList FetchSummary(const TManSys &driver);
+// rejected, or "Inga poster inlästa" with why; then how many lines were left out and why.
+QStringList FetchSummary(const TManSys &driver, const TFetchedStore &store = {});
 
 } // namespace Ulmora

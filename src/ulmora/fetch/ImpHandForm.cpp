@@ -10,6 +10,7 @@
 #include "HandKorrKinds.h"
 #include "ImportGrids.h"
 #include "ManSys.h"
+#include "SwedishFormat.h"
 #include "UlmGlobals.h"
 #include "UlmMainForm.h"
 #include "UlmRoutines.h"
@@ -114,7 +115,9 @@ void TImpHandForm::showEvent(QShowEvent *event)
 void TImpHandForm::closeEvent(QCloseEvent *event)
 {
     m_mainForm.CheckBrowseMode();
-    if (m_mainForm.BoundForm() == this)
+    // The navigator lets go of the milk tables before they close, also when the frame
+    // forgot this window's binding first.
+    if (m_mainForm.BoundForm() == this || m_mainForm.ActiveChild() == this)
         m_mainForm.UnbindNavigator();
     m_mainForm.SetEditTools(0);
     m_mainForm.SetShowTools(0);
@@ -438,7 +441,7 @@ void TImpHandForm::showAnimalTest()
     showFetched(edtLopNrInd, fetchedIntText(record.GetRunningNumber()));
     lblFodIdInd->setText(QStringLiteral("Hondjurets födelseid: ") + record.GetAnimalId());
     const double milk = record.GetMilkKgPerDay();
-    showFetched(edtDygnsmjolk, milk < 0 ? QString() : QString::number(milk, 'f', 1));
+    showFetched(edtDygnsmjolk, milk < 0 ? QString() : SwedishFormat::Number(milk, 1));
 }
 
 void TImpHandForm::showCurrentAnimal()
@@ -454,7 +457,10 @@ void TImpHandForm::showCurrentAnimal()
     showFetched(edtBes, NormalizeIntText(herd));
     showFetched(edtOnr, NormalizeIntText(number));
     showFetched(edtLopNr, fetchedIntText(record.GetRunningNumber()));
-    showFetched(edtFadRas, fetchedIntText(record.GetSireBreed()));
+    // The sire's and the dam's breed; a file that gives neither gives the animal's own
+    // breed, the one the grid shows, and that stands in the first box.
+    const bool parentBreeds = record.GetSireBreed() >= 0 || record.GetDamBreed() >= 0;
+    showFetched(edtFadRas, fetchedIntText(parentBreeds ? record.GetSireBreed() : record.ItemInt(114)));
     showFetched(edtModRas, fetchedIntText(record.GetDamBreed()));
     showFetched(edtIngDatum, fetchedDateText(record.GetArrivalDate()));
     showFetched(edtNamn, record.GetAnimalName());

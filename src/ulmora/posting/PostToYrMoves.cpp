@@ -182,9 +182,14 @@ bool TPostToYr::PostBirths()
     if (damFound && twinNumber == 0 && !abortion)
         m_dmu.IncrementCalvingNo(calvingDate);
 
-    // 6. The calving row (yr_kalvning keeps the dam's herd and ear number as texts).
-    const QVariant damHerdText = dam.ok ? QVariant(QString::number(dam.herd)) : QVariant();
-    const QVariant damEarText = dam.ok ? QVariant(QString::number(dam.ear)) : QVariant();
+    // 6. The calving row (yr_kalvning keeps the dam's herd and ear number as texts). A
+    // dam whose barn number finds no cow of the herd is not known for certain: her
+    // calving row names no herd and ear number (-1) rather than an identity that may be
+    // another animal's.
+    const int calvingDamHerd = damFound ? dam.herd : -1;
+    const int calvingDamEar = damFound ? dam.ear : -1;
+    const QVariant damHerdText = dam.ok ? QVariant(QString::number(calvingDamHerd)) : QVariant();
+    const QVariant damEarText = dam.ok ? QVariant(QString::number(calvingDamEar)) : QVariant();
     const QVariant damYearValue = damYear >= 0 ? QVariant(damYear) : QVariant();
     const QVariant damCountry = dam.ok ? QVariant(dam.country) : QVariant();
     // A found dam's twin number is one past her every calving row of the day: a row to
@@ -195,8 +200,8 @@ bool TPostToYr::PostBirths()
                                              "AND IDFORM IS ? AND CAST(IDBESM AS INTEGER) IS ? "
                                              "AND CAST(IDONRM AS INTEGER) IS ? AND IDFAARM IS ? LIMIT 1"),
                               {postDate(calvingDate), twinNumber + 1, damCountry,
-                               dam.ok ? QVariant(dam.herd) : QVariant(), dam.ok ? QVariant(dam.ear) : QVariant(),
-                               damYearValue});
+                               dam.ok ? QVariant(calvingDamHerd) : QVariant(),
+                               dam.ok ? QVariant(calvingDamEar) : QVariant(), damYearValue});
     const QVariantList calvingValues{known(damBarn),
                                      sire.ok ? QVariant(sire.country) : QVariant(),
                                      sire.ok ? QVariant(sire.herd) : QVariant(),

@@ -145,11 +145,11 @@ QString TPostToYr::InseminationBullId(const QString &semenId, int bullNumber)
     if (!TDDHandelsItems::SplitDashPair(semenId, stationCode, codeNumber))
         return QString();
     // A station of two digits and a code number of four fit the register's 12-character
-    // identifier; any other semen identity is kept as the partner wrote it, so that it
-    // goes back out unchanged.
+    // identifier; any other semen identity is kept as the partner wrote it, and its bull
+    // number after a blank, so that both go back out unchanged.
     if (stationCode >= 0 && stationCode < 100 && codeNumber >= 0 && codeNumber < 10000)
         return zeroPadded(stationCode, 2) + zeroPadded(codeNumber, 4) + zeroPadded(bullNumber, 6);
-    return semenId.trimmed();
+    return bullNumber >= 0 ? semenId.trimmed() + QLatin1Char(' ') + zeroPadded(bullNumber, 6) : semenId.trimmed();
 }
 
 // ---- Coverings ----------------------------------------------------------------------------------

@@ -187,7 +187,7 @@ TDMU::TDMU(TDbGlobals &db, TGlobals &globals, QObject *parent) : QObject(parent)
     uqyBesPMUpp = addQuery(QStringLiteral("uqyBesPMUpp"), QString());
     for (const char *field : {"tfodid", "tseminid"})
         uqyBetInsDr->addCalculatedField(QString::fromLatin1(field), FieldType::Text);
-    for (const char *field : {"tkdras", "tstambnr"})
+    for (const char *field : {"tkdras", "tstambnr", "tdfopnr"})
         uqyBetInsDr->addCalculatedField(QString::fromLatin1(field), FieldType::Integer);
     uqyBetInsDr->OnCalcFields = [this](DataSet &ds) { uqyBetInsDrCalcFields(ds); };
 
@@ -391,13 +391,19 @@ TDMU::TBullIdTexts TDMU::DecodeBetJurId(const QString &id, const QString &kdTypI
         t.tkdras = readInt(c(1, 2));
         t.tstambnr = readInt(c(5, 4));
     } else if (kdTypIdf == QLatin1String("T")) {
-        // A semen identity of another form than nn-nnnn is stored as it was read.
+        // A semen identity of another form than nn-nnnn is stored as it was read, with
+        // the bull number after a blank when there was one.
         if (id.contains(QLatin1Char('-'))) {
-            t.tseminid = id;
+            const qsizetype blank = id.indexOf(QLatin1Char(' '));
+            t.tseminid = blank < 0 ? id : id.left(blank);
+            if (blank >= 0)
+                t.tdfopnr = readInt(id.mid(blank + 1));
             return t;
         }
         t.tseminid = c(1, 2) + QLatin1Char('-') + c(3, 4);
         t.tfodid = c(1, 2) + QLatin1Char('-') + c(3, 6) + QLatin1Char('-') + c(9, 4);
+        if (id.size() >= 12)
+            t.tdfopnr = readInt(c(7, 6));
     }
     return t;
 }
@@ -415,6 +421,8 @@ void TDMU::uqyBetInsDrCalcFields(DataSet &ds)
         ds.setValue(QStringLiteral("tkdras"), t.tkdras);
     if (!t.tstambnr.isNull())
         ds.setValue(QStringLiteral("tstambnr"), t.tstambnr);
+    if (!t.tdfopnr.isNull())
+        ds.setValue(QStringLiteral("tdfopnr"), t.tdfopnr);
 }
 
 QString TDMU::AnvTjur(const QVariant &fadSemId, const QVariant &fadDfopNr, const QVariant &kdFadRasF,

@@ -127,12 +127,14 @@ public:
     IFetchedDataView *FetchedDataView = nullptr;
 
     // ---- Calculated fields and display texts ------------------------------------------------
-    // tfodid, tseminid, tkdras and tstambnr of a service row from BETJURID and KDTYPIDF.
+    // tfodid, tseminid, tkdras, tstambnr and tdfopnr of a service row from BETJURID and
+    // KDTYPIDF.
     struct TBullIdTexts {
         QString tfodid;
         QString tseminid;
         QVariant tkdras;
         QVariant tstambnr;
+        QVariant tdfopnr; // the bull number of an insemination's semen
     };
     static TBullIdTexts DecodeBetJurId(const QString &betJurId, const QString &kdTypIdf);
     void uqyBetInsDrCalcFields(DataSet &dataSet);

@@ -44,6 +44,29 @@ QTableView *NewReadOnlyGrid(QStackedWidget *grids, const QString &name)
     return grid;
 }
 
+void FitGridColumns(QTableView *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    // The first rows tell the widths well enough; measuring every row of a large table
+    // would make each tab change slow.
+    header->setResizeContentsPrecision(200);
+    grid->resizeColumnsToContents();
+    const int limit = grid->fontMetrics().averageCharWidth() * 60;
+    int total = 0;
+    int last = -1;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        if (header->sectionSize(column) > limit)
+            header->resizeSection(column, limit);
+        total += header->sectionSize(column);
+        last = column;
+    }
+    const int room = grid->viewport()->width();
+    if (last >= 0 && total < room)
+        header->resizeSection(last, header->sectionSize(last) + room - total);
+}
+
 void FollowDataSetRow(QTableView *grid, DataSetModel *model, DataSet *dataSet, bool &guard)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,

@@ -25,6 +25,10 @@ TTabbedGridFrame BuildTabbedGridFrame(QWidget *window);
 // A grid in the stack that shows whole rows, one chosen at a time, and edits nothing.
 QTableView *NewReadOnlyGrid(QStackedWidget *grids, const QString &name);
 
+// Each column as wide as its title and the texts of its first rows (a long text up to a
+// limit); the last column takes what room is left, so an error text at the end is seen.
+void FitGridColumns(QTableView *grid);
+
 // guard is the window's flag that is set while either side follows the other (and
 // while the window selects a row itself), so that neither move echoes back.
 void FollowDataSetRow(QTableView *grid, DataSetModel *model, DataSet *dataSet, bool &guard);

@@ -193,6 +193,7 @@ void FillLookupList(QComboBox *box, const QStringList &texts, const QVariantList
         box->addItem(texts.at(i), ids.value(i));
     box->setCurrentIndex(-1);
     box->setEditText(shown);
+    FitDropDownWidth(box);
 }
 
 void ShowParentRow(const TParentRow &row, const TParentFields &fields)

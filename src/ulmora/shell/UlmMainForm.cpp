@@ -28,7 +28,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QLayout>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace Ulmora {
 
@@ -111,6 +114,7 @@ TMainForm::TMainForm(TGlobals &globals, QWidget *parent) : TMainFrame(parent), m
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Ulmoran"));
+    BeepAtClicksWhileDisabled();
     buildMenus();
     buildToolBar();
     ConnectExchangeCommands();
@@ -172,9 +176,9 @@ QAction *TMainForm::addItem(QMenu *menu, const QString &name, const QString &cap
     return action;
 }
 
-QAction *TMainForm::addButton(const QString &name, const QString &hint, bool checkable)
+QAction *TMainForm::addButton(const QString &name, const QString &hint, bool checkable, QToolBar *bar)
 {
-    QAction *action = ToolBar()->addAction(hint);
+    QAction *action = (bar ? bar : ToolBar())->addAction(hint);
     action->setObjectName(name);
     action->setToolTip(hint);
     action->setStatusTip(hint);
@@ -340,19 +344,25 @@ void TMainForm::buildToolBar()
     connect(addButton(QStringLiteral("tbnUpdate"), QStringLiteral("Uppdatera Ferbo/Flinta")), &QAction::triggered, this,
             &TMainForm::FuncUpdateClick);
     addButton(QStringLiteral("tbnExport"), QStringLiteral("Exportera från Ulmoran"));
-    AddNavigator();
-    m_sepEditTools = ToolBar()->addSeparator();
+    addToolBarBreak();
+    m_recordBar = addToolBar(QStringLiteral("Poster"));
+    m_recordBar->setObjectName(QStringLiteral("tbrRecordTools"));
+    m_recordBar->setMovable(false);
+    m_recordBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    AddNavigator(m_recordBar);
+    m_sepEditTools = m_recordBar->addSeparator();
     m_sepEditTools->setObjectName(QStringLiteral("tbnSepEditTools"));
     for (int bit = 0; bit < 7; ++bit)
-        m_editTools[bit] =
-            addButton(QString::fromLatin1(kEditToolNames[bit]), QString::fromUtf8(kEditToolHints[bit]));
+        m_editTools[bit] = addButton(QString::fromLatin1(kEditToolNames[bit]), QString::fromUtf8(kEditToolHints[bit]),
+                                     false, m_recordBar);
     connect(m_editTools[0], &QAction::triggered, this, [this] { NavigatorAction(nbInsert); });
     connect(m_editTools[1], &QAction::triggered, this, [this] { NavigatorAction(nbDelete); });
-    m_sepShowTools = ToolBar()->addSeparator();
+    m_sepShowTools = m_recordBar->addSeparator();
     m_sepShowTools->setObjectName(QStringLiteral("tbnSepShowTools"));
     const char *hints[3] = {"Felaktiga poster", "Kompletta poster", "Överförda poster"};
     for (int i = 0; i < 3; ++i)
-        m_showTools[i] = addButton(QString::fromLatin1(kShowToolNames[i]), QString::fromUtf8(hints[i]), true);
+        m_showTools[i] =
+            addButton(QString::fromLatin1(kShowToolNames[i]), QString::fromUtf8(hints[i]), true, m_recordBar);
     m_showTools[2]->setProperty("tag", 2);
 }
 
@@ -388,6 +398,23 @@ void TMainForm::ArrangeMinimized()
 }
 
 // ---- Tools --------------------------------------------------------------------------------------
+
+QSize TMainForm::DefaultSize()
+{
+    // The record row as the correction window fills it: its three edit tools and the
+    // three status filters beside the navigator.
+    const quint8 editTools = EditToolMask, showTools = ShowToolMask;
+    SetEditTools(26);
+    SetShowTools(15);
+    m_recordBar->layout()->invalidate();
+    const int recordRow = m_recordBar->sizeHint().width();
+    SetEditTools(editTools);
+    SetShowTools(showTools);
+    ToolBar()->layout()->invalidate();
+    // The rows' own margins and the window's frame.
+    const int slack = 16;
+    return {std::max({800, ToolBar()->sizeHint().width() + slack, recordRow + slack}), 600};
+}
 
 void TMainForm::SetEditTools(int mask)
 {

@@ -19,6 +19,8 @@ class QAction;
 class QMenu;
 class QTimer;
 
+class QToolBar;
+
 namespace Ulmora {
 
 class TGlobals;
@@ -75,6 +77,9 @@ public:
     bool HerdPanelClick = false;
 
     // ---- Tools and menus -------------------------------------------------------------------
+    // The size of a window without stored placement: 800 by 600, wider where the command
+    // row or the record row with the correction window's tools needs it.
+    QSize DefaultSize();
     void SetEditTools(int mask);
     void SetShowTools(int mask);
     void EnableEditTools(int mask);
@@ -177,7 +182,8 @@ private:
     QMenu *addMenu(const QString &name, const QString &caption, QMenu *parent = nullptr);
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut = {},
                      int helpContext = 0);
-    QAction *addButton(const QString &name, const QString &hint, bool checkable = false);
+    // A text button at the end of the bar (the command bar when none is named).
+    QAction *addButton(const QString &name, const QString &hint, bool checkable = false, QToolBar *bar = nullptr);
     void buildMenus();
     void buildToolBar();
     void formClose();
@@ -190,6 +196,9 @@ private:
     QTimer *m_closeAppTimer = nullptr;
     QAction *m_editTools[7] = {};
     QAction *m_sepEditTools = nullptr;
+    // The second row of the tool bar: the navigator, the edit tools and the status filters,
+    // so that the commands above keep their room in a window of the default size.
+    QToolBar *m_recordBar = nullptr;
     QAction *m_sepShowTools = nullptr;
     QAction *m_showTools[3] = {};
     bool m_formClosed = false;

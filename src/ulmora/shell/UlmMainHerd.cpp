@@ -178,10 +178,11 @@ void TMainForm::FormActivate()
             showMaximized();
         } else {
             const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
-            const int top = ini.ReadInteger(section, QStringLiteral("Top"), qMax(0, (screen.height() - 600) / 2));
-            const int height = ini.ReadInteger(section, QStringLiteral("Height"), 600);
-            const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - 800) / 2));
-            const int width = ini.ReadInteger(section, QStringLiteral("Width"), 800);
+            const QSize size = DefaultSize().boundedTo(screen.size());
+            const int top = ini.ReadInteger(section, QStringLiteral("Top"), qMax(0, (screen.height() - size.height()) / 2));
+            const int height = ini.ReadInteger(section, QStringLiteral("Height"), size.height());
+            const int left = ini.ReadInteger(section, QStringLiteral("Left"), qMax(0, (screen.width() - size.width()) / 2));
+            const int width = ini.ReadInteger(section, QStringLiteral("Width"), size.width());
             showNormal();
             setGeometry(left, top, width, height);
         }

@@ -9,7 +9,15 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <array>
 
@@ -203,6 +211,47 @@ void EnablePanelControls(QWidget *panel)
         return;
     for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setEnabled(true);
+}
+
+void FitDropDownWidth(QComboBox *box)
+{
+    if (!box)
+        return;
+    QAbstractItemView *view = box->view();
+    const QFontMetrics metrics = view->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+    int width = widest + 8 + 2 * view->frameWidth();
+    if (box->count() > box->maxVisibleItems())
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(std::max(width, box->width()));
+}
+
+int FieldWidthForChars(const QWidget *field, int chars, bool digits)
+{
+    const QFontMetrics metrics = field->fontMetrics();
+    const int charWidth = digits ? metrics.horizontalAdvance(QLatin1Char('0'))
+                                 : std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('n')));
+    const int text = charWidth * std::max(chars, 1);
+    if (const auto *box = qobject_cast<const QComboBox *>(field)) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        // The line edit inside an editable box keeps a margin on each side.
+        const QSize content(text + 4, metrics.height());
+        return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, box).width();
+    }
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QMargins margins = edit->textMargins();
+        const QSize content(text + 4 + margins.left() + margins.right(), metrics.height());
+        return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit).width();
+    }
+    return text + 8;
 }
 
 void EnsureDirectory(const QString &folder)

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QTime>
 
+class QComboBox;
+class QWidget;
+
 class QWidget;
 
 namespace Ulmora {
@@ -59,6 +62,12 @@ int IndexOfItemCode(const QStringList &list, int code);
 QString FindCodeListText(const QStringList &list, int code);
 // Enables every control placed directly on the panel.
 void EnablePanelControls(QWidget *panel);
+// Widens the box's drop-down list to its widest item text plus 8 pixels, and the width of
+// a scroll bar when the list scrolls; never narrower than the box.
+void FitDropDownWidth(QComboBox *box);
+// The width at which an edit field or a combo box (with its button) shows the given
+// number of characters whole: digits, or letters of the font's average width.
+int FieldWidthForChars(const QWidget *field, int chars, bool digits = true);
 
 // ---- Folders and the database ------------------------------------------------------
 

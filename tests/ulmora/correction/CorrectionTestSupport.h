@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 class CorrectionFixture : public UlmoraEventFixture {
 protected:
@@ -92,6 +93,18 @@ protected:
     }
 
     void trigger(const char *name) { main->Item(QString::fromLatin1(name))->trigger(); }
+    // Runs the command, cancelling every dialog it opens (as Escape would).
+    void triggerCancellingDialogs(const char *name)
+    {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
+        trigger(name);
+        QApplication::processEvents();
+    }
 
     TestSupport::MessageBoxRecorder answers;
     std::unique_ptr<Ulmora::TMainForm> main;

@@ -137,8 +137,10 @@ TEST_F(BirthIdentities, TheChosenFileGetsOneLinePerAnimalAndNoConverterRuns)
     dlg.show();
     dlg.cboMetod->setCurrentIndex(1);
     chosen = folder.filePath(QStringLiteral("valda.dat"));
-    dlg.bbnStartClick();
-    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    QTest::mouseClick(dlg.bbnStart, Qt::LeftButton);
+    // The farmer is told what was written, and where.
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("2 födelseidentiteter har skrivits till filen\n")
+                                         + QDir::toNativeSeparators(chosen)});
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("fodid.dat")));
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(chosen, lines));
@@ -157,9 +159,11 @@ TEST_F(BirthIdentities, TheChosenFileGetsOneLinePerAnimalAndNoConverterRuns)
     // Through the converter: the driver's export file, then the program.
     TUpdFodidManDlg converter(*globals, *dmu);
     converter.show();
-    converter.bbnStartClick();
+    boxes.clear();
+    QTest::mouseClick(converter.bbnStart, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(converter.Driver()->ExportFilePath()));
     EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("2 födelseidentiteter har lämnats till managementsystemets program.")});
 }
 
 } // namespace

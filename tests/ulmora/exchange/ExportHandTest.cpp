@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -267,6 +268,11 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
     Host::SetFileDialogHandler(again);
     EXPECT_FALSE(chosen->ExportFailed());
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-14"));
+    // The result area says what was written, and where.
+    EXPECT_TRUE(chosen->gbxSeReResult->isVisibleTo(chosen.get()));
+    EXPECT_EQ(chosen->Memo1->toPlainText(),
+              QStringLiteral("Exporterade händelser:\n1 insemination\nExportfilen: ")
+                  + QDir::toNativeSeparators(dir.filePath(QStringLiteral("saknas/ut.dat"))));
 }
 
 TEST_F(ExportHand, AConverterThatEndsWithAFailureKeepsThePeriodsAndShowsItsLog)
@@ -289,6 +295,17 @@ TEST_F(ExportHand, AConverterThatEndsWithAFailureKeepsThePeriodsAndShowsItsLog)
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Programmet avslutades med felkod 3:"))) << boxes.texts()[0].toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Servern svarar inte"))) << boxes.texts()[0].toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-01"));
+    EXPECT_FALSE(dlg->gbxSeReResult->isVisible());
+
+    // The same converter ending well: the result area says what it was given.
+    TestSupport::writeFile(script, "#!/bin/sh\nexit 0\n");
+    boxes.clear();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dlg->gbxSeReResult->isVisible());
+    EXPECT_TRUE(dlg->Memo1->toPlainText().startsWith(QStringLiteral("Exporterade händelser:\n1 insemination\n")))
+        << dlg->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(dlg->Memo1->toPlainText().endsWith(QStringLiteral("Filen har lämnats till managementsystemets program.")));
 }
 
 // ---- Import ------------------------------------------------------------------------------------------
@@ -369,6 +386,38 @@ TEST_F(ExportHandImport, TwoCalvesOfOneCowGiveTwoCalvingsAndALoneCalfGetsItsOwn)
     // The import period moved on: data seen, no end set by hand.
     EXPECT_EQ(value(QStringLiteral("SELECT DAIMPKALVF FROM um_besvar")).toString(), QStringLiteral("2024-03-14"));
     dlg->accept();
+}
+
+TEST_F(ExportHandImport, EachCalvingLineOfTwinsTakesOneCalf)
+{
+    // Twins as a partner sends them: a calving line and a born-calf line per calf, the
+    // calving lines with or without the calf's running number; no minimum version is set.
+    const struct {
+        QList<std::tuple<int, int, int>> calvings;
+        QStringList rows;
+    } cases[] = {
+        {{{20, 20, -1}, {20, 20, -1}}, {"SE-123456-0020|31|31|2", "SE-123456-0020|32|32|1"}},
+        {{{20, 20, 32}, {20, 20, 31}}, {"SE-123456-0020|31|31|2", "SE-123456-0020|32|32|1"}},
+        // A still-born twin has a calving line and no born calf: the living calf goes to
+        // the line that names it, and the other line stays as the partner sent it.
+        {{{20, 20, 33}, {20, 20, 31}}, {"SE-123456-0020|NULL|33|255", "SE-123456-0020|31|31|2"}},
+    };
+    for (const auto &c : cases) {
+        exec(QStringLiteral("DELETE FROM um_impkalvn"));
+        exec(QStringLiteral("DELETE FROM Common.um_mansysin"));
+        const bool stillBorn = std::get<2>(c.calvings[0]) == 33;
+        converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), c.calvings,
+                         stillBorn ? QList<std::tuple<int, int, int, int>>{{31, 31, 20, 2}}
+                                   : QList<std::tuple<int, int, int, int>>{{31, 31, 20, 2}, {32, 32, 20, 1}}));
+        auto dlg = dialog(0);
+        dlg->bbnStartClick();
+        EXPECT_EQ(calvingRows(), c.rows);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
+        if (!stillBorn) {
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impkalvn WHERE KDFELSTAT <> 3")).toInt(), 0)
+                << rows(QStringLiteral("SELECT FELTEXT FROM um_impkalvn")).join(u'|').toStdString();
+        }
+    }
 }
 
 TEST_F(ExportHandImport, AFailureRollsTheWholeImportBack)
@@ -472,6 +521,36 @@ TEST_F(ExportHandImport, TheSummaryCountsRejectedLinesAndIdentities)
         EXPECT_TRUE(dlg->bbnShowAdisOutFile->isVisibleTo(dlg.get()));
         EXPECT_TRUE(dlg->bbnShowErrorList->isVisibleTo(dlg.get()));
     }
+}
+
+TEST_F(ExportHandImport, TheAdisFileIsShownOrWhereItLiesIsSaid)
+{
+    TDDFKalvar bad;
+    TManSys driver(herd());
+    bad.BuildExportDefinitionLine(driver.ManagementSystem);
+    bad.SetAnimalId(QStringLiteral("ZZ"));
+    bad.SetRunningNumber(50);
+    bad.SetEventDate(day(2024, 3, 10));
+    converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {}, {{31, 31, 20, 2}}, {bad.BuildValueLine()}));
+    auto dlg = dialog(0);
+    dlg->show();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
+    ASSERT_TRUE(dlg->bbnShowAdisOutFile->isVisible());
+    QStringList opened;
+    bool handler = true;
+    dlg->OpenAdisFile = [&](const QString &path) {
+        opened << path;
+        return handler;
+    };
+    QTest::mouseClick(dlg->bbnShowAdisOutFile, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{dlg->Driver()->ExportFilePath()});
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    // A desktop without a program for the file: the farmer is told where it lies.
+    handler = false;
+    QTest::mouseClick(dlg->bbnShowAdisOutFile, Qt::LeftButton);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Det finns inget program på datorn som kan visa ADIS-filen.")));
+    EXPECT_TRUE(boxes.texts()[0].endsWith(QDir::toNativeSeparators(dlg->Driver()->ExportFilePath())));
 }
 
 } // namespace

@@ -212,4 +212,20 @@ TEST_F(ProfileSettings, EndDatesOfTodayOrBeforeTheStartAreStoredEmpty)
     EXPECT_EQ(value(QStringLiteral("SELECT DAIMPKALVF FROM um_besvar")).toString(), QStringLiteral("2024-01-01"));
 }
 
+TEST_F(ProfileSettings, TheDialogFitsASmallScreenInBothDirections)
+{
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        auto dlg = std::make_unique<TInstImpExpDlg>(*dmu);
+        dlg->Direction = direction;
+        dlg->ProfileName = QStringLiteral("Standard");
+        dlg->show();
+        QApplication::processEvents();
+        // 768 pixels less a task bar.
+        EXPECT_LE(dlg->frameGeometry().height(), 728);
+        EXPECT_LE(dlg->frameGeometry().width(), 1366);
+        EXPECT_TRUE(dlg->OKBtn->isVisible());
+    }
+}
+
 } // namespace

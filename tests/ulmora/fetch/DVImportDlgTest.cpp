@@ -222,7 +222,9 @@ TEST_F(DVImport, AFileThatIsNoExchangeFileOrCannotBeStoredChangesNothing)
         pickAnswers(file);
         QTest::mouseClick(d->bbnStart, Qt::LeftButton);
         EXPECT_EQ(fetchedRows(), formerRows()) << lines.join(u'|').toStdString();
-        EXPECT_EQ(d->memResult->toPlainText(), QStringLiteral("Inga poster inlästa"));
+        // Dravell's result file has the same name: the memo says why nothing was read.
+        EXPECT_EQ(d->memResult->toPlainText(),
+                  QStringLiteral("Inga poster inlästa\nFilen är ingen ADIS-fil med data från mjölkkontrollen."));
     }
     EXPECT_EQ(boxes.texts(), QStringList());
 
@@ -236,6 +238,33 @@ TEST_F(DVImport, AFileThatIsNoExchangeFileOrCannotBeStoredChangesNothing)
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Inläsningen misslyckades och ingenting har ändrats.")));
     EXPECT_EQ(d->memResult->toPlainText(), QStringLiteral("Inga poster inlästa"));
+}
+
+TEST_F(DVImport, LinesCutShortOrOfNoKindAreLeftOutAndCounted)
+{
+    QStringList lines = fetchedFile({10, 11, 12, 13});
+    // The current animal data of 11 are cut off in the middle of the line, 12's line is
+    // damaged before its kind, and a line of rubbish follows.
+    const int line11 = 4, line12 = 5;
+    ASSERT_TRUE(lines[line11].startsWith(QStringLiteral("VN")));
+    lines[line11].truncate(lines[line11].size() / 2);
+    lines[line12].replace(0, 2, QStringLiteral("#N"));
+    lines.insert(line12 + 1, QStringLiteral("<html>Tjänsten svarar inte</html>"));
+    const QString file = commFile(QStringLiteral("b86ca2.dat"));
+    TestSupport::writeFile(file, fileBytes(lines));
+    pickAnswers(file);
+    auto d = dialog();
+    d->cboMetod->setCurrentIndex(TDVImportDlg::MethodPath);
+    QTest::mouseClick(d->bbnStart, Qt::LeftButton);
+    const QStringList memo = d->memResult->toPlainText().split(u'\n');
+    EXPECT_TRUE(memo.value(0).startsWith(QStringLiteral("2 aktuella djuruppgifter inlästa"))) << memo.join(u'|').toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("1 rad lämnades utanför eftersom den är avkortad")))
+        << memo.join(u'|').toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("2 rader lämnades utanför eftersom de inte är några ADIS-rader som "
+                                             "programmet känner")))
+        << memo.join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDLOPNR FROM um_aktind ORDER BY 1")), (QStringList{"10", "13"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_pmind")).toInt(), 4);
 }
 
 TEST_F(DVImport, TheChosenMethodIsKeptAndOnlyTheTwoMethodsWithSettingsOfferThem)

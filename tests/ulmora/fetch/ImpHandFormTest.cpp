@@ -3,10 +3,12 @@
 #include "CorrectionTestSupport.h"
 
 #include "DataSet.h"
+#include "FailureLog.h"
 #include "HandKorrControls.h"
 #include "ImpHandForm.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTableView>
@@ -155,7 +157,7 @@ TEST_F(FetchedDataWindow, AnAnimalsTestMilkingShowsItsDetails)
     EXPECT_EQ(w.edtDatumInd->text(), "2024-03-02");
     EXPECT_EQ(w.edtNrInd->text(), "9");
     EXPECT_EQ(w.edtLopNrInd->text(), "70");
-    EXPECT_EQ(w.edtDygnsmjolk->text(), "31.5");
+    EXPECT_EQ(w.edtDygnsmjolk->text(), "31,5");
     EXPECT_EQ(w.lblFodIdInd->text(), "Hondjurets födelseid: SE-123456-0007");
     EXPECT_TRUE(shown(w, w.edtDygnsmjolk));
     EXPECT_FALSE(shown(w, w.edtAntalDjur));
@@ -167,6 +169,26 @@ TEST_F(FetchedDataWindow, AnAnimalsTestMilkingShowsItsDetails)
     // Number fields take digits only.
     QTest::keyClicks(w.edtNrInd, "1a2");
     EXPECT_EQ(w.edtNrInd->text(), "12");
+}
+
+TEST_F(FetchedDataWindow, AnotherCommandClosesItWithoutAFailure)
+{
+    herdTest(isComplete, "2024-03-01", 7, 41);
+    open();
+    // "Uppdatera Ferbo/Flinta" closes the window first; its question is cancelled.
+    triggerCancellingDialogs("tbnUpdate");
+    EXPECT_EQ(view(), nullptr);
+    EXPECT_FALSE(QFile::exists(FailureLogFileName())) << TestSupport::readFile(FailureLogFileName()).toStdString();
+}
+
+TEST_F(FetchedDataWindow, AnAnimalWithoutItsParentsBreedsShowsItsOwnBreed)
+{
+    importRow("um_aktind", {{"KDFELSTAT", isComplete}, {"KDHANDTYP", 14}, {"IDFODID", "SE-123456-0101"},
+                            {"IDLOPNR", 1}, {"IDKOEN", 2}, {"DAFOED", "2021-04-05"}, {"KDRAS", 5}});
+    TImpHandForm &w = open();
+    showTab(w, fkCurrentAnimals);
+    EXPECT_EQ(w.edtFadRas->text(), "5");
+    EXPECT_EQ(w.edtModRas->text(), "");
 }
 
 TEST_F(FetchedDataWindow, TheCurrentAnimalsSireAndDamAreLookedUp)

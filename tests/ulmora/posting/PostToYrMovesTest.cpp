@@ -71,6 +71,19 @@ TEST_F(PostingMoves, TwinsAreOneCalvingAndANamedCalfIsQueuedByName)
     EXPECT_EQ(queue, (QStringList{QStringLiteral("KA|60|0"), QStringLiteral("KA|60|0"), QStringLiteral("NA|70|1")}));
 }
 
+TEST_F(PostingMoves, ACalvingWhoseDamTheBarnNumberDoesNotFindIsFiledUnderNoDam)
+{
+    // The identity names cow 60, but barn number 61 belongs to no active cow.
+    TDDKalvningar c;
+    fillCalving(c, 60, 61, 2, 70, 170);
+    store(c);
+    EXPECT_TRUE(post());
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDKALVNR, IDFORM, IDBESM, IDONRM, IDFAARM FROM yr_kalvning")),
+              QStringList{QStringLiteral("1|SE|-1|-1|NULL")});
+    // Cow 60 keeps her count of calvings.
+    EXPECT_EQ(value(QStringLiteral("SELECT KVKALV FROM yr_harst WHERE IDONR = 60")).toInt(), 2);
+}
+
 TEST_F(PostingMoves, AnAbortionDoesNotCountAsACalving)
 {
     calving(-1, -1, 3, 8);

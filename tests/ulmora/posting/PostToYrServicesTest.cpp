@@ -153,12 +153,17 @@ TEST_F(PostingServices, PregnancyChecksAndInseminationsStayApartAndABullCodeOfAn
     store(d);
     EXPECT_TRUE(post());
     EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDINSBET, KDTYPIDF, BETJURID, KDREDRHU FROM yr_betinsdr ORDER BY IDONR")),
-              (QStringList{QStringLiteral("30|6|T|59531-3|NULL"), QStringLiteral("31|5|NULL|NULL|2")}));
+              (QStringList{QStringLiteral("30|6|T|59531-3 001234|NULL"), QStringLiteral("31|5|NULL|NULL|2")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT IDONR, KDTYP FROM yr_sandcdb ORDER BY IDONR")),
               (QStringList{QStringLiteral("30|SE"), QStringLiteral("31|DR")}));
+    // The semen identity and the bull number come back for the export, in either form.
+    const TDMU::TBullIdTexts other = TDMU::DecodeBetJurId(QStringLiteral("59531-3 001234"), QStringLiteral("T"));
+    EXPECT_EQ(other.tseminid, QStringLiteral("59531-3"));
+    EXPECT_EQ(other.tdfopnr, QVariant(1234));
     EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("59531-3"), QStringLiteral("T")).tseminid, QStringLiteral("59531-3"));
-    EXPECT_EQ(TDMU::DecodeBetJurId(QStringLiteral("120345006666"), QStringLiteral("T")).tseminid,
-              QStringLiteral("12-0345"));
+    const TDMU::TBullIdTexts usual = TDMU::DecodeBetJurId(QStringLiteral("120345006666"), QStringLiteral("T"));
+    EXPECT_EQ(usual.tseminid, QStringLiteral("12-0345"));
+    EXPECT_EQ(usual.tdfopnr, QVariant(6666));
 }
 
 TEST_F(PostingServices, ServicesOfACowThatLeavesInTheSameRunAreKeptUpToHerDeparture)

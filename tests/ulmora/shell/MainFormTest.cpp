@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "LumoHtmlHelp.h"
 #include "MainChildForm.h"
+#include "NewCtrls.h"
 #include "Ovrinst.h"
 
 #include <QAction>
@@ -17,7 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -157,6 +160,51 @@ TEST_F(MainWindow, ToolMasksAndStatusButtons)
     EXPECT_TRUE(form.Item(QStringLiteral("mimShowTransfered"))->isChecked());
     form.SyncStatButtons(-1, true);
     EXPECT_TRUE(form.Item(QStringLiteral("tbnError"))->isChecked());
+}
+
+TEST_F(MainWindow, TheToolBarShowsEveryToolInTheDefaultWindowAndOnTheSmallScreen)
+{
+    TMainForm form(*globals);
+    form.show();
+    const QSize defaultSize = form.DefaultSize();
+    EXPECT_LE(defaultSize.width(), 1366);
+    EXPECT_LE(defaultSize.height(), 768);
+    const QStringList commands{"tbnClose",  "tbnPrint",  "tbnKorrHand", "tbnStatistics",
+                               "tbnImport", "tbnUpdate", "tbnExport"};
+    const QStringList recordTools{"tbnDelete", "tbnSave", "tbnCancel", "tbnError", "tbnOkNotTransfered", "tbnTransfered"};
+    // Nothing hides behind the tool bars' extension buttons: the default window, and the
+    // window maximised on a screen of 1366 by 768 with the correction window's tools.
+    for (const QSize size : {defaultSize, QSize(1366, 700)}) {
+        form.resize(size);
+        form.SetEditTools(26);
+        form.SetShowTools(15);
+        QApplication::processEvents();
+        for (QToolBar *bar : form.findChildren<QToolBar *>()) {
+            for (QAction *action : bar->actions()) {
+                if (commands.contains(action->objectName()) || recordTools.contains(action->objectName())) {
+                    EXPECT_TRUE(bar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+                }
+            }
+        }
+        EXPECT_TRUE(form.Navigator()->isVisible());
+    }
+}
+
+TEST_F(MainWindow, AClickOnTheDisabledWindowBeeps)
+{
+    TMainForm form(*globals);
+    form.show();
+    QWidget *bar = form.ToolBar();
+    // While a long task runs: each button pressed on the window beeps once.
+    form.SetMainEnabled(false);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(bar, button, {}, QPoint(5, 5));
+    QTest::mouseClick(form.statusBar(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(form.DisabledClickBeeps(), 4);
+    // Afterwards clicks do what they do, without a sound.
+    form.SetMainEnabled(true);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(form.DisabledClickBeeps(), 4);
 }
 
 TEST_F(MainWindow, HerdInTheStatusBarAndItsDoubleClick)
