@@ -3,6 +3,7 @@
 #include "OccupancyTestSupport.h"
 
 #include "Djuppg.h"
+#include "YnkBer.h"
 
 #include <QApplication>
 #include <QLineEdit>
