@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QCheckBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
