@@ -16,11 +16,11 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TLeaveChecks;
 
 namespace Dravell {
 
 class TGlobals;
-class TLeaveChecks;
 
 class TDjurUppDlg : public QDialog {
     Q_OBJECT

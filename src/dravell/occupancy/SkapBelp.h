@@ -14,11 +14,11 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TLeaveChecks;
 
 namespace Dravell {
 
 class TGlobals;
-class TLeaveChecks;
 
 // A week as the dialog's year and week texts give it: the year text followed by the
 // week text filled to two digits with zeros in front (a longer week text cut to its first

@@ -5,17 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace Dravell {
-
 TLeaveChecks::TLeaveChecks(QWidget *dialog) : QObject(dialog), m_dialog(dialog) {}
 
-void TLeaveChecks::Add(QLineEdit *box, std::function<bool()> check)
+void TLeaveChecks::Add(QWidget *box, std::function<bool()> check)
 {
     m_checks[box] = std::move(check);
     box->installEventFilter(this);
 }
 
-bool TLeaveChecks::run(QLineEdit *box)
+bool TLeaveChecks::Run(QWidget *box)
 {
     const auto found = m_checks.find(box);
     if (found == m_checks.end() || m_checking)
@@ -30,35 +28,36 @@ bool TLeaveChecks::run(QLineEdit *box)
 
 bool TLeaveChecks::LeaveFocused(QWidget *button)
 {
-    auto *box = qobject_cast<QLineEdit *>(m_dialog->focusWidget());
-    if (box && !run(box))
+    QWidget *box = m_dialog->focusWidget();
+    if (box == button)
+        return true;
+    if (box && !Run(box))
         return false;
     // The focus moves on without running the check a second time.
     m_checking = true;
-    button->setFocus(Qt::OtherFocusReason);
+    if (button)
+        button->setFocus(Qt::OtherFocusReason);
     m_checking = false;
     return true;
 }
 
-void TLeaveChecks::FocusBack(QLineEdit *box)
+void TLeaveChecks::FocusBack(QWidget *box)
 {
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTimer::singleShot(0, box, [box] {
+    auto focus = [box] {
         box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
-    });
+        if (auto *edit = qobject_cast<QLineEdit *>(box))
+            edit->selectAll();
+    };
+    focus();
+    QTimer::singleShot(0, box, focus);
 }
 
 bool TLeaveChecks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && !m_checking && m_dialog->isVisible()) {
-        // A message box or another window taking the focus does not leave the box.
+    if (event->type() == QEvent::FocusOut && !m_checking && m_dialog->isVisible() && !(SkipWhen && SkipWhen())) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            run(static_cast<QLineEdit *>(watched));
+            Run(static_cast<QWidget *>(watched));
     }
     return QObject::eventFilter(watched, event);
 }
-
-} // namespace Dravell
