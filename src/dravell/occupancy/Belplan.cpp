@@ -332,7 +332,8 @@ void TBelPlanForm::LayoutGrids()
     // when the weeks are wider than it.
     const int boxWidth = std::max(0, width() - BelLeftWidth - BelStripWidth);
     ScrollBox->setGeometry(BelLeftWidth, 0, boxWidth, height());
-    const int barHeight = gridWidth > boxWidth - 2 * ScrollBox->frameWidth() ? ScrollBox->horizontalScrollBar()->sizeHint().height() : 0;
+    const int barHeight =
+        gridWidth > boxWidth - 2 * ScrollBox->frameWidth() ? ScrollBox->horizontalScrollBar()->sizeHint().height() : 0;
     const int clientHeight = height() - 2 * ScrollBox->frameWidth() - barHeight;
     m_animalCount = CountPlanAnimals(m_globals.Db().HerdConnection());
     m_shownRows = BelAnimalRowsShown(clientHeight, BelMonthHeight, placeHeight, m_sumsShown ? sumHeight : 0, m_animalCount);
@@ -382,7 +383,7 @@ void TBelPlanForm::LayoutGrids()
     int y = animalTop + 2;
     const int legendWidth = BelLeftWidth - numbersWidth - 18;
     for (QWidget *panel : {BerDatumPanel, AktDatumPanel, HaendPanel, LegendPanel, StarPanel}) {
-        const int h = panel->sizeHint().height();
+        const int h = panel->layout() ? panel->sizeHint().height() : panel->minimumHeight();
         panel->setGeometry(0, y, legendWidth, h);
         y += h + 2;
     }

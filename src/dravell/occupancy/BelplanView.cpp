@@ -79,17 +79,30 @@ QPen statusPen(TBelpStatus status, bool colour)
     return colour ? QPen(c, 2, style) : QPen(Qt::black, 1, style);
 }
 
+// A caption that reads upwards beside its rows.
+class TBelVerticalCaption : public QLabel {
+public:
+    TBelVerticalCaption(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Raised);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter p(this);
+        p.translate(0, height());
+        p.rotate(-90);
+        p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
+    }
+};
+
 QLabel *verticalCaption(QWidget *parent, const char *name, const QString &text)
 {
-    // One letter a line: a caption that reads downwards beside its rows.
-    auto *label = new QLabel(QStringList(text.split(QString(), Qt::SkipEmptyParts)).join(u'\n'), parent);
+    auto *label = new TBelVerticalCaption(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Raised);
-    QFont small = label->font();
-    small.setPointSize(7);
-    label->setFont(small);
     return label;
 }
 
@@ -241,16 +254,22 @@ void TBelPlanForm::buildLegends()
         events->addWidget(new QLabel(QString::fromUtf8(texts[i]), HaendPanel), 2 + i, 2);
     }
 
+    // The three states beside the lines of the box that show them.
     LegendPanel = new QWidget(this);
     LegendPanel->setObjectName(QStringLiteral("LegendPanel"));
-    auto *status = new QGridLayout(LegendPanel);
-    status->setContentsMargins(2, 1, 2, 1);
-    status->setVerticalSpacing(0);
+    LegendPanel->setFixedHeight(28);
     PaintBox = new TBelStatusLegend(LegendPanel, m_colour);
-    status->addWidget(PaintBox, 0, 0, 3, 1, Qt::AlignTop);
+    PaintBox->move(2, 2);
     const char *const states[3] = {"= Mjölk", "= Sinl.", "= Kviga"};
-    for (int i = 0; i < 3; ++i)
-        status->addWidget(new QLabel(QString::fromUtf8(states[i]), LegendPanel), i, 1);
+    const int lineY[3] = {3, 13, 22};
+    QFont small = font();
+    small.setPointSize(7);
+    for (int i = 0; i < 3; ++i) {
+        auto *label = new QLabel(QString::fromUtf8(states[i]), LegendPanel);
+        label->setFont(small);
+        label->adjustSize();
+        label->move(34, 2 + lineY[i] - label->height() / 2);
+    }
     // A double click anywhere on the legend switches between colour and black and white.
     LegendPanel->installEventFilter(this);
     for (QWidget *part : LegendPanel->findChildren<QWidget *>())
