@@ -44,8 +44,9 @@ TEST(DjurUppRules, OrderConflictsAgainstEarlierAndLaterFields)
     for (const auto &c : cases) {
         const QDate v = QDate::fromString(QString::fromLatin1(c.date), Qt::ISODate);
         EXPECT_EQ(FindEarlierConflict(f, c.tag, v, PlanStart), c.earlier) << c.tag << " " << c.date;
-        if (c.later >= 0)
+        if (c.later >= 0) {
             EXPECT_EQ(FindLaterConflict(f, c.tag, v, PlanEnd), c.later) << c.tag << " " << c.date;
+        }
     }
     // A registered date (a disabled field) stops the exit; the entry wins over it.
     f.Enabled[dtInsBet1] = false;
@@ -107,12 +108,13 @@ TEST(DjurUppRules, LactationNumbersAfterTheCalvings)
         EXPECT_EQ(LeaveEntryNumber(f, message), c.valid) << c.entry;
         EXPECT_EQ(f.LaktNr1, c.after1) << c.entry;
         EXPECT_EQ(f.LaktNr2, c.after2) << c.entry;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(f.Enabled[dtSin1], *c.entry != 0) << c.entry;
-        else
+        } else {
             EXPECT_EQ(message, QStringLiteral("'%1' är inte ett giltigt värde för fältet 'Kalvn nr'. Giltigt område är "
                                               "'1' till '99'\rLämna fältet blankt för kvigor!")
                                    .arg(QString::fromLatin1(c.entry)));
+        }
     }
 }
 
