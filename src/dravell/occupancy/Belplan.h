@@ -140,6 +140,8 @@ private:
     void ToggleColourMode();
     void ProjScrollBarChange(int position);
     void selectShownRow(int row);
+    // Both animal grids on the row, without either taking it for a choice of the farmer's.
+    void syncAnimalGrids(int row);
     void reselectCurrentRow();
     bool animalGridKey(QKeyEvent *key);
     void goToAnimal(const QString &fodId);
@@ -171,6 +173,7 @@ private:
     QString m_selected;   // the selected animal's identity
     int m_selectedRow = 1; // row + 1
     int m_currentWeek = 0;
+    bool m_syncingGrids = false;
 };
 
 } // namespace Dravell

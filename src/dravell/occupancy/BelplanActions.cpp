@@ -24,27 +24,36 @@ using namespace BelPlanSizes;
 
 void TBelPlanForm::ProjGridSelectCell(int row, int column)
 {
+    if (m_syncingGrids)
+        return;
     if (size_t(row) < m_rows.size())
         m_selected = m_rows[size_t(row)].FodId;
     setNewDeleteItems(true, size_t(row) < m_rows.size());
     AktDatumLabel->setText(SwedishFormat::Date(BelWeekDate(m_window.StartDate, column)));
     m_selectedRow = row + 1;
-    if (BOnrGrid->CurrentRow() != row)
-        BOnrGrid->SetCurrent(row, 1);
-    BOnrGrid->Repaint();
+    syncAnimalGrids(row);
     ProjGrid->Repaint();
 }
 
 void TBelPlanForm::BOnrGridSelectCell(int row, int)
 {
-    if (size_t(row) >= m_rows.size())
+    if (m_syncingGrids || size_t(row) >= m_rows.size())
         return;
     m_selected = m_rows[size_t(row)].FodId;
     m_selectedRow = row + 1;
     // Only a planned animal can be deleted here; the herd's own leave the plan with the herd.
     setNewDeleteItems(true, !m_rows[size_t(row)].Planned.isEmpty());
+    syncAnimalGrids(row);
+}
+
+void TBelPlanForm::syncAnimalGrids(int row)
+{
+    m_syncingGrids = true;
     if (ProjGrid->CurrentRow() != row)
         ProjGrid->SetCurrent(row, std::max(ProjGrid->CurrentColumn(), 0));
+    if (BOnrGrid->CurrentRow() != row)
+        BOnrGrid->SetCurrent(row, 1);
+    m_syncingGrids = false;
     BOnrGrid->Repaint();
 }
 
@@ -53,12 +62,10 @@ void TBelPlanForm::selectShownRow(int row)
     if (m_shownRows <= 0)
         return;
     row = std::clamp(row, 0, m_shownRows - 1);
-    ProjGrid->SetCurrent(row, std::max(ProjGrid->CurrentColumn(), 0));
-    BOnrGrid->SetCurrent(row, 1);
     if (size_t(row) < m_rows.size())
         m_selected = m_rows[size_t(row)].FodId;
     m_selectedRow = row + 1;
-    BOnrGrid->Repaint();
+    syncAnimalGrids(row);
 }
 
 void TBelPlanForm::reselectCurrentRow() { selectShownRow(m_selectedRow - 1); }

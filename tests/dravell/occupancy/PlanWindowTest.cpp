@@ -223,8 +223,13 @@ TEST_F(PlanAnimalsTest, OnlyAPlannedAnimalIsDeletedAndItsWeeksLeaveTheSums)
     const std::vector<int> before = sums(bcDrKv);
     EXPECT_EQ(before[7], 2);
 
-    clickAnimal(rowOf(cow));
+    // The animal numbers offer deleting only a planned animal; a week of any animal does.
+    QTest::mouseClick(form->BOnrGrid->viewport(), Qt::LeftButton, {}, form->BOnrGrid->CellCentre(rowOf(cow), 1));
+    EXPECT_EQ(form->SelectedAnimal(), cow);
+    EXPECT_FALSE(main->Item(QStringLiteral("EditDeleteItem"))->isEnabled());
+    clickAnimal(rowOf(cow), 5);
     EXPECT_TRUE(main->Item(QStringLiteral("EditDeleteItem"))->isEnabled());
+    EXPECT_EQ(form->AktDatumLabel->text(), "2024-04-11");
     main->Item(QStringLiteral("EditDeleteItem"))->trigger();
     EXPECT_EQ(boxes.texts(), QStringList{"Djuret kan inte raderas eftersom det finns med i kokalendern!"});
     EXPECT_EQ(form->AnimalCount(), 3);
