@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+// The tests that use it name Dravell's own types; the namespace is known here without them.
 namespace Dravell {}
 using namespace Dravell;
 

@@ -1,5 +1,7 @@
 #include "IdDialogParts.h"
 
+#include "LeaveChecks.h"
+
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "Globals.h"
@@ -176,67 +178,23 @@ QDialogButtonBox *TIdDialog::NewEditButtons(QPushButton *&deleteButton, bool &de
     return buttons;
 }
 
-TIdDialog::TIdDialog(QWidget *parent) : QDialog(parent)
+TIdDialog::TIdDialog(QWidget *parent) : QDialog(parent), m_leave(new TLeaveChecks(this))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // Leaving a box for "Avbryt" checks nothing.
+    m_leave->SkipWhen = [this] { return CancelBtn && CancelBtn->hasFocus(); };
 }
 
-void TIdDialog::OnLeave(QWidget *box, std::function<bool()> check)
-{
-    m_leaveChecks[box] = std::move(check);
-    box->installEventFilter(this);
-}
+void TIdDialog::OnLeave(QWidget *box, std::function<bool()> check) { m_leave->Add(box, std::move(check)); }
 
-bool TIdDialog::RunLeaveCheck(QWidget *box)
-{
-    const auto found = m_leaveChecks.find(box);
-    if (found == m_leaveChecks.end())
-        return true;
-    m_checking = true;
-    const bool accepted = found->second();
-    m_checking = false;
-    if (!accepted)
-        FocusBox(box);
-    return accepted;
-}
+bool TIdDialog::RunLeaveCheck(QWidget *box) { return m_leave->Run(box); }
 
-void TIdDialog::FocusBox(QWidget *box)
-{
-    box->setFocus(Qt::OtherFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(box))
-        edit->selectAll();
-    // A click elsewhere moves the focus after this check has run: take it back then.
-    QTimer::singleShot(0, box, [box] {
-        box->setFocus(Qt::OtherFocusReason);
-        if (auto *edit = qobject_cast<QLineEdit *>(box))
-            edit->selectAll();
-    });
-}
-
-bool TIdDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && !m_checking) {
-        auto *focus = static_cast<QFocusEvent *>(event);
-        // A message box or another window taking the focus is no leaving of the box, and
-        // leaving for "Avbryt" checks nothing.
-        const bool leaving = focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason
-                             && isVisible() && !(CancelBtn && CancelBtn->hasFocus());
-        if (leaving)
-            RunLeaveCheck(static_cast<QWidget *>(watched));
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void TIdDialog::FocusBox(QWidget *box) { TLeaveChecks::FocusBack(box); }
 
 void TIdDialog::accept()
 {
-    if (QWidget *focus = focusWidget(); focus && focus != OKBtn) {
-        if (!RunLeaveCheck(focus))
-            return;
-        m_checking = true;
-        if (OKBtn)
-            OKBtn->setFocus(Qt::OtherFocusReason);
-        m_checking = false;
-    }
+    if (!m_leave->LeaveFocused(OKBtn))
+        return;
     if (!CloseChecks())
         return;
     QDialog::accept();

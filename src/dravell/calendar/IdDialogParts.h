@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -16,6 +15,7 @@ class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TLeaveChecks;
 
 namespace Dravell {
 
@@ -87,11 +87,9 @@ protected:
     virtual bool CloseChecks() { return true; }
     // Gives the box the focus and selects its text.
     static void FocusBox(QWidget *box);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::map<QWidget *, std::function<bool()>> m_leaveChecks;
-    bool m_checking = false;
+    TLeaveChecks *m_leave;
 };
 
 } // namespace Dravell

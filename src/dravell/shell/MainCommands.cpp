@@ -2,6 +2,8 @@
 // notes, the fetch of a result file, the update from the result file (and after it the
 // lactation curves), the cow calendar and the two settings dialogs.
 #include "MainForm.h"
+#include "Belchart.h"
+#include "Belplan.h"
 #include "BlkFpm.h"
 #include "IndDjUpp.h"
 #include "IndFst.h"
@@ -165,6 +167,10 @@ void TMainForm::InstBtnClick()
     // The settings of the active child; the calendars have theirs in "Kalendrar".
     if (qobject_cast<TKoKalForm *>(ActiveChild()))
         InstKalItemClick();
+    else if (qobject_cast<TBelPlanForm *>(ActiveChild()))
+        InstBelPlanItemClick();
+    else if (auto *chart = qobject_cast<TBelPlanChartForm *>(ActiveChild()))
+        chart->ShowChartSettings();
     else
         InstOvrItemClick();
 }

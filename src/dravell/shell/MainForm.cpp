@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "Belplan.h"
 #include "IndFst.h"
 
 #include "About.h"
@@ -67,7 +68,8 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("RegIndKstSjItem"),  QStringLiteral("KstSjBtn"),         QStringLiteral("FuncIndFstItem"),
         QStringLiteral("RegIndDjurUppItem"), QStringLiteral("FilePrintItem"),  QStringLiteral("PrintBtn"),
         QStringLiteral("EditFindItem"),     QStringLiteral("EditSortItem"),     QStringLiteral("FindBtn"),
-        QStringLiteral("SortBtn"),          QStringLiteral("FilePrintSetupItem"),
+        QStringLiteral("SortBtn"),          QStringLiteral("FilePrintSetupItem"), QStringLiteral("FuncBelPlanItem"),
+        QStringLiteral("InstBelPlanItem"),  QStringLiteral("GraphBtn"),         QStringLiteral("CalcBtn"),
     };
     return names;
 }
@@ -244,7 +246,8 @@ void TMainForm::buildMenus()
     addItem(func, QStringLiteral("FuncIndFstItem"), QStringLiteral("Kobild"), K(Qt::CTRL | Qt::Key_F), 22,
             &TMainForm::FuncIndFstItemClick);
     addItem(func, QStringLiteral("FuncMedLaktItem"), QStringLiteral("Medel&laktationskurvor"), K(), 264);
-    addItem(func, QStringLiteral("FuncBelPlanItem"), QStringLiteral("&Beläggningsplan"), K(), 265);
+    addItem(func, QStringLiteral("FuncBelPlanItem"), QStringLiteral("&Beläggningsplan"), K(), 265,
+            &TMainForm::FuncBelPlanItemClick);
     addItem(func, QStringLiteral("FuncDravUppdItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 0,
             &TMainForm::FuncDravUppdItemClick)
         ->setVisible(false);
@@ -270,7 +273,8 @@ void TMainForm::buildMenus()
             &TMainForm::InstKommItemClick);
     addItem(inst, QStringLiteral("InstUppdDVItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 126,
             &TMainForm::InstUppdDVItemClick);
-    addItem(inst, QStringLiteral("InstBelPlanItem"), QStringLiteral("&Beläggningsplan..."), K(), 500);
+    addItem(inst, QStringLiteral("InstBelPlanItem"), QStringLiteral("&Beläggningsplan..."), K(), 500,
+            &TMainForm::InstBelPlanItemClick);
     addItem(inst, QStringLiteral("InstOvrItem"), QStringLiteral("Ö&vriga inställningar..."), K(), 127,
             &TMainForm::InstOvrItemClick);
     addItem(inst, QStringLiteral("InstBackupItem"), QStringLiteral("&Säkerhetskopiering..."), K(), 0)
@@ -357,8 +361,8 @@ void TMainForm::buildToolBar()
     addButton(QStringLiteral("KstSjBtn"), QStringLiteral("Diversekostnader/sjukdomsuppgifter"),
               &TMainForm::RegIndKstSjItemClick, QStringLiteral("Kostn/sjukd"));
     addButton(QStringLiteral("FsmBtn"), QStringLiteral("Skapa foderblandning"), nullptr, QStringLiteral("Foderblandning"));
-    addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"));
-    addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"));
+    addButton(QStringLiteral("GraphBtn"), QStringLiteral("Diagram"), &TMainForm::GraphBtnClick);
+    addButton(QStringLiteral("CalcBtn"), QStringLiteral("Omräkning"), &TMainForm::CalcBtnClick);
     addButton(QStringLiteral("CalcManyBtn"), QStringLiteral("Omräkning flera"));
     ToolBar()->addSeparator();
     addButton(QStringLiteral("InstBtn"), QStringLiteral("Inställningar"), &TMainForm::InstBtnClick);
@@ -418,6 +422,9 @@ void TMainForm::UpdateMenuItems()
         const auto rule = rules.find(name);
         if (name == QLatin1String("RegIndDjurUppItem"))
             action->setVisible(rule->second);
+        // The rules leave out what the active occupancy plan enables itself.
+        if (rule == rules.end() && KeepsOwnState(name))
+            continue;
         const bool allowed = rule == rules.end() ? true : rule->second;
         // The four move items follow the navigator's move buttons.
         if (name == QLatin1String("EditFirstItem") || name == QLatin1String("EditPriorItem")
@@ -542,12 +549,16 @@ void TMainForm::FileExitItemClick()
 
 void TMainForm::EditNewItemClick()
 {
+    if (OccupancyPlanCommand(&TBelPlanForm::NewAnimalProjection))
+        return;
     if (Navigator()->DataSource())
         Navigator()->BtnClick(nbInsert);
 }
 
 void TMainForm::EditDeleteItemClick()
 {
+    if (OccupancyPlanCommand(&TBelPlanForm::DeleteAnimalProjection))
+        return;
     if (Navigator()->DataSource())
         Navigator()->BtnClick(nbDelete);
 }

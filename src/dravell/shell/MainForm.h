@@ -23,6 +23,7 @@ class TMainChildForm;
 
 namespace Dravell {
 
+class TBelPlanForm;
 class TGlobals;
 
 class TMainForm : public TMainFrame {
@@ -172,6 +173,21 @@ public:
     void SaveCalendarColumns();
     void HelpContentsItemClick();
     void HelpAboutItemClick();
+
+    // ---- The occupancy plan (MainOccupancy.cpp) --------------------------------------------
+    // "&Beläggningsplan": the plan window, after plan creation when the herd has no plan.
+    void FuncBelPlanItemClick();
+    // "&Beläggningsplan...": the plan settings; the open plan window shows the colour mode.
+    void InstBelPlanItemClick();
+    // "Diagram" while the plan is active: the occupancy chart.
+    void GraphBtnClick();
+    // "Omräkning" while the plan is active: plan creation and a new calculation.
+    void CalcBtnClick();
+    // Runs the command on the occupancy plan when it is the active window; false otherwise.
+    bool OccupancyPlanCommand(void (TBelPlanForm::*command)());
+    // The commands whose state the active occupancy plan sets itself: "&Ny post",
+    // "&Radera post" and their buttons.
+    bool KeepsOwnState(const QString &name) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QCheckBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
