@@ -384,8 +384,6 @@ void TMainForm::UpdateMenuItems()
         }
         if (QAction *item = Item(name)) item->setEnabled(on && IsCommandAvailable(name));
     }
-    for (const QString &name : kLaterItems)
-        if (QAction *item = Item(name)) item->setEnabled(false);
 }
 
 // ---- Settings ----------------------------------------------------------------------------

@@ -190,8 +190,9 @@ TEST_F(RegDialogTest, FieldsAndButtonsKeepTheirPlacesWhenTheGridComesAndGoes)
         EXPECT_LT(place(dialog->daeDatum).y() - place(dialog->cboLopNr).y(), 3 * dialog->cboLopNr->height());
         enter(*dialog, QStringLiteral("31"), today); // a cow with rows: the grid comes
         QApplication::processEvents();
-        if (QString::fromLatin1(item) == QLatin1String("RegRegSinItem"))
+        if (QString::fromLatin1(item) == QLatin1String("RegRegSinItem")) {
             EXPECT_TRUE(dialog->pnlBottom->isVisible());
+        }
         EXPECT_EQ(place(dialog->bbnRegister), button);
         EXPECT_EQ(place(dialog->daeDatum), date);
     }
