@@ -3,10 +3,12 @@
 // newest backup that is whole. A missing or empty common database beside existing herds
 // is said and offered the same way at the start, and a cancel ends the start.
 #include "Backup.h"
+#include "CommonCodeLists.h"
 #include "DamagedDatabase.h"
 #include "DbStartup.h"
 #include "HerdDatabases.h"
 #include "HerdDatabasesTestSupport.h"
+#include "SysHelpers.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -243,6 +245,10 @@ TEST(DamagedDatabase, EveryKindOfDamageIsRestoredOnYesAndTheNextStartAsksNothing
             const QString herd = QStringLiteral("SE000001");
             const QString database = common ? TDbGlobals::CommonDbName : herd;
             QSqlDatabase connection = common ? suite.db->CommonConnection() : suite.db->HerdConnection();
+            // The start fills the shipped code lists of a common database; the backup
+            // holds them as a farmer's would.
+            if (common)
+                FillEmptyCommonCodeLists(connection, GetProgramFolder() + CommonCodeListsScript);
             // A row that only the backup holds once the file is damaged.
             SqliteDb::exec(connection, QStringLiteral("CREATE TABLE main.mark (x)"));
             SqliteDb::exec(connection, QStringLiteral("INSERT INTO main.mark VALUES ('backup')"));

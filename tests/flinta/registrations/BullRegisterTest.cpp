@@ -359,9 +359,11 @@ void refuseUnknownBreed(BullRegisterWindowTest &t, TMainForm &form, bool breeds)
               breeds ? QStringList{QStringLiteral("5|100|2")} : QStringList());
 }
 
-TEST_F(BullRegisterWindowTest, WithTheEmptyBreedListOfANewInstallationNoBreedIsTaken)
+TEST_F(BullRegisterWindowTest, WithAnEmptiedBreedListNoBreedIsTaken)
 {
-    refuseUnknownBreed(*this, startWithHerd(), false);
+    TMainForm &form = startWithHerd(
+        [this] { SqliteDb::exec(startup->Db()->CommonConnection(), QStringLiteral("DELETE FROM yr_ras")); });
+    refuseUnknownBreed(*this, form, false);
 }
 
 TEST_F(BullRegisterWindowTest, ABreedChosenFromItsListStays)
