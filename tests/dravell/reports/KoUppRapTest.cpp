@@ -272,3 +272,17 @@ TEST_F(KoUppRapTest, AWideListOverSeveralPagesPrintsEachBandOncePerBlock)
     EXPECT_EQ(form.AnimalsPrinted(), 93);
     EXPECT_EQ(PageTexts(doc).count(QStringLiteral("Antal:  93  varav 1 sem kvigor  ")), 1);
 }
+
+// A new herd's lists take every animal: each category of the cow, observation, young-stock
+// and slaughter lists starts ticked.
+TEST_F(AnimalListsFixture, ANewHerdStartsWithEveryAnimalCategoryTicked)
+{
+    TableDataSet row(herd(), QStringLiteral("dv_besvar"));
+    row.open();
+    const TListOptions o = ReadListOptions(&row);
+    for (const bool flag : {o.UTKUPKVIG, o.UTKUPMJK0, o.UTKUPSIKO, o.UTKUPAMKO, o.UTOBSKVIG, o.UTOBSMJK0, o.UTOBSSIKO,
+                            o.UTOBSAMKO, o.UTUDREKR1, o.UTUDSLAKT1, o.UTUDSTUT, o.UTUDREKR2, o.UTUDSLAKT2, o.UTUDSLLSL,
+                            o.UTUDSLLST}) {
+        EXPECT_TRUE(flag);
+    }
+}

@@ -229,13 +229,14 @@ TEST_F(PrintCentralTest, CategoryBoxesWriteTheHerdsFlagsAtOnce)
     open(dlg);
     auto *milking = dlg.GroupBoxDjKatKU->findChild<QCheckBox *>(QStringLiteral("CheckBoxUTKUPMJK0"));
     ASSERT_TRUE(milking);
+    // A new herd's categories start ticked: the click clears one.
     clickBox(milking);
-    EXPECT_EQ(rows(QStringLiteral("SELECT UTKUPMJK0 FROM dv_besvar")), QStringList({"1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT UTKUPMJK0 FROM dv_besvar")), QStringList({"0"}));
     clickTab(dlg, 4);
     clickItem(dlg.ListBoxReport, 3);
     auto *steers = dlg.GroupBoxDjKatSL->findChild<QCheckBox *>(QStringLiteral("CheckBoxUTUDSLLST"));
     clickBox(steers);
-    EXPECT_EQ(rows(QStringLiteral("SELECT UTUDSLLST, UTUDSTUT FROM dv_besvar")), QStringList({"1|NULL"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT UTUDSLLST, UTUDSTUT FROM dv_besvar")), QStringList({"0|1"}));
 }
 
 TEST_F(PrintCentralTest, SelectionEditsCheckWhatIsTypedWhenLeft)
