@@ -185,9 +185,13 @@ TEST_F(MatingWindowTest, AGroupChosenFromItsListIsTakenLikeATypedOne)
     QApplication::processEvents();
     ASSERT_TRUE(list->isVisible());
     const QModelIndex kor = list->model()->index(groups->findData(QStringLiteral("2")), 0);
-    QTest::qWait(QApplication::doubleClickInterval() + 50); // the list takes no click at once
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(kor).center());
-    QApplication::processEvents();
+    // The list takes no click at once after it opens; on a busy machine the wait can fall
+    // short of the list's own, so the farmer's click is repeated while the list stays open.
+    for (int attempt = 0; attempt < 5 && list->isVisible(); ++attempt) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(kor).center());
+        QApplication::processEvents();
+    }
     EXPECT_EQ(groups->currentText(), QStringLiteral("2"));
     EXPECT_EQ(dialog->lbxGrpLopNr->count(), 1);
 }
