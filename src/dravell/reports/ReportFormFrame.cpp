@@ -168,6 +168,7 @@ void TReportFormFrame::PrintCommonHeader(ReportCanvas &canvas)
     canvas.printRight(QStringLiteral("Sida ") + QString::number(canvas.currentPage()), right);
     if (m_traits.NewLineAfterPageNumber)
         canvas.newLine();
+    PrintHeaderLines(canvas);
     canvas.setYPos(canvas.marginTop() + TitleOffset);
     SetReportFont(canvas, LargeFont);
 }

@@ -91,6 +91,8 @@ protected:
     virtual void PrintHeading(ReportCanvas &canvas) = 0;
     virtual void PrintBody(ReportCanvas &canvas) = 0;
     virtual void AfterPrint(ReportCanvas &) {}
+    // Lines of the form's own below the header's page-number line.
+    virtual void PrintHeaderLines(ReportCanvas &) {}
 
     // Raises the legend flags of the style bits a printed row used and of a marked label.
     void RaiseLegendFlags(quint8 styles, bool marked);
