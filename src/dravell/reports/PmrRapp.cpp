@@ -179,6 +179,10 @@ void TPmResRappForm::OpenReportTables(ReportCanvas &canvas)
                                                 + QStringLiteral(" ORDER BY IDFODID, IDPNR DESC"),
                                       values))
             m_tests[row("IDFODID").toString()].push_back(std::move(row));
+        // Diseases are looked up per test only for the animals that have any.
+        for (const TPmRow &row : ReadPmRows(herd, QStringLiteral("SELECT DISTINCT IDFODID FROM dv_indsjukd") + animalsInRange,
+                                            values))
+            m_sickAnimals.insert(row("IDFODID").toString());
     } catch (const std::exception &) {
         CloseReportTables();
     }
@@ -199,6 +203,7 @@ void TPmResRappForm::CloseReportTables()
     m_testDates.clear();
     m_tests.clear();
     m_yieldRows.clear();
+    m_sickAnimals.clear();
 }
 
 void TPmResRappForm::AfterPrint(ReportCanvas &) { CloseReportTables(); }
@@ -422,7 +427,7 @@ void TPmResRappForm::PrintAnimalSection(ReportCanvas &canvas, int section)
         CalcIndPmFodFields(test, m_testDates);
         int code = 0;
         QString text, origin;
-        if (Globals && Globals->GetDiseaseList(animal.Id, testNo, code, text, origin)) {
+        if (Globals && m_sickAnimals.contains(animal.Id) && Globals->GetDiseaseList(animal.Id, testNo, code, text, origin)) {
             test.set("KDDIAGN", code);
             test.set("KDURSPR", origin);
             test.set("BEDIAGNKOD", text);

@@ -8,6 +8,8 @@
 #include "PmrRappSections.h"
 #include "ReportFormFrame.h"
 
+#include <QSet>
+
 #include <span>
 #include <vector>
 
@@ -83,6 +85,7 @@ private:
     QHash<int, QDate> m_testDates;
     QHash<QString, std::vector<TPmRow>> m_tests;      // by animal, newest first
     QHash<QString, QHash<int, TPmRow>> m_yieldRows;   // by animal and control year
+    QSet<QString> m_sickAnimals;                      // animals with disease records
     QStringList m_printedAnimals;
 };
 
