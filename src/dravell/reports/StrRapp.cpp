@@ -55,7 +55,7 @@ QVariant workDate(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(
 } // namespace
 
 TStrRappForm::TStrRappForm(TPrintCentralSource &source, QWidget *owner)
-    : TReportFormFrame(QStringLiteral("StrRappForm"), source, owner),
+    : TColumnListForm(QStringLiteral("StrRappForm"), source, owner, rgDisturbances, MaxStrColumns),
       m_bands(std::make_unique<TTgUrea>(this, disturbanceCommon()))
 {
     vteTempBer.setObjectName(QStringLiteral("vteTempBer"));
@@ -63,14 +63,9 @@ TStrRappForm::TStrRappForm(TPrintCentralSource &source, QWidget *owner)
 
 TStrRappForm::~TStrRappForm() = default;
 
-bool TStrRappForm::PrintRowBredd(const QString &text, int counter, bool &pageBreak)
-{
-    return PrintRowOrBreak(*m_canvas, text, m_row.Styles, counter, pageBreak);
-}
-
 void TStrRappForm::PrepareReport(ReportCanvas &canvas)
 {
-    m_canvas = &canvas;
+    ResetLists(canvas);
     m_index = Source().GetReportIndex();
     m_options = ReadStrOptions(Source().BesVar());
     m_context = TStrListContext();
@@ -82,36 +77,16 @@ void TStrRappForm::PrepareReport(ReportCanvas &canvas)
         m_previousTestNo = Globals->GetPreviousTestNo();
     }
     m_previousTestDate = GetPreviousTestDate(disturbanceHerd());
-    m_list = m_previousList = m_previousBlocks = 0;
-    m_listInProgress = m_headingPending = false;
-    m_listedCounts.clear();
 }
 
 // ---- Headings ------------------------------------------------------------------------------------
 
-void TStrRappForm::PrintHeading(ReportCanvas &canvas)
+void TStrRappForm::PrintListTitle(ReportCanvas &canvas)
 {
-    if (m_listInProgress)
-        PrintListHeading(canvas);
-}
-
-void TStrRappForm::PrintListHeading(ReportCanvas &canvas)
-{
-    std::vector<const TListColumn *> columns;
-    for (int position : m_blocks.Positions(m_block))
-        columns.push_back(&m_listColumns[size_t(position)]);
-    m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), MaxStrColumns);
-    SetColumnTabs(canvas, m_blockColumns.Defs, Source().GetColumnGap(), false);
-
-    SetReportFont(canvas, NormalFont);
-    if (canvas.linesLeft() < 10) {
-        canvas.newPage();
-        return;
-    }
+    // The title without a space below it; the sub-headings follow on the next lines.
     const double middle = canvas.pageWidth() / 2;
     SetReportFont(canvas, LargeFont);
     canvas.printCenter(m_title, middle);
-
     SetReportFont(canvas, ItalicFont);
     canvas.newLine();
     canvas.printCenter(StrCriterionLine(m_list, m_options), middle);
@@ -122,23 +97,21 @@ void TStrRappForm::PrintListHeading(ReportCanvas &canvas)
         canvas.printCenter(Criteria, middle);
         canvas.newLine();
     }
-    SetReportFont(canvas, BoldFont);
-    PrintHeadingLines(canvas, m_blockColumns.Headings, 3);
-    canvas.setYPos(canvas.yPos() + NarrowSpacing);
-    canvas.setBold(false);
 }
 
-void TStrRappForm::printPendingHeading(ReportCanvas &canvas)
+void TStrRappForm::PrintCountLine(ReportCanvas &canvas, bool titleAlone)
 {
-    m_headingPending = false;
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Skriver ") + m_title;
-    // A list wider than the page, or one after such a list, starts on a page of its own.
-    if (m_previousList > 0 && m_previousList != m_list && (m_previousBlocks > 1 || m_blocks.Count() > 1)) {
-        canvas.newPage();
-        return;
+    if (titleAlone) {
+        // An empty work table: the title alone, after two empty lines.
+        canvas.newLine();
+        canvas.newLine();
+        SetReportFont(canvas, LargeFont);
+        canvas.printCenter(m_title, canvas.pageWidth() / 2);
+        SetReportFont(canvas, NormalFont);
     }
-    PrintListHeading(canvas);
+    canvas.newLine();
+    canvas.printLeft(QStringLiteral("Antal :      ") + QString::number(m_count), canvas.marginLeft());
+    canvas.newLine();
 }
 
 // ---- The run ----------------------------------------------------------------------------------------
@@ -203,47 +176,6 @@ std::vector<int> TStrRappForm::sortedCows(int list)
     return order;
 }
 
-bool TStrRappForm::LoadListColumns(int list, std::vector<int> &columns) const
-{
-    columns.clear();
-    try {
-        SqliteStatement st(disturbanceHerd(),
-                           QStringLiteral("SELECT IDSELECTED FROM dv_rappdef WHERE IDGROUP = ? AND IDREPORT = ? AND "
-                                          "IDCOLUMN BETWEEN 0 AND 99 ORDER BY IDCOLUMN"));
-        st.bindAll({int(rgDisturbances), list});
-        while (st.step() && int(columns.size()) < MaxStrColumns) {
-            const QVariant selected = st.value(0, FieldType::Integer);
-            if (!selected.isNull() && selected.toInt() >= 0)
-                columns.push_back(selected.toInt());
-        }
-        return true;
-    } catch (const std::exception &) {
-        columns.clear();
-        return false;
-    }
-}
-
-void TStrRappForm::layOut(ReportCanvas &canvas, int list)
-{
-    std::vector<int> chosen;
-    LoadListColumns(list, chosen);
-    m_chosen.clear();
-    m_listColumns.assign(1, TListColumn{});
-    const TTextMeasure measure = CanvasMeasure(canvas, F);
-    const double gap = Source().GetColumnGap();
-    std::vector<double> widths;
-    for (int number : chosen) {
-        TListColumn listColumn = DefineStrColumn(number, list);
-        if (!listColumn.Defined())
-            continue;
-        m_chosen.push_back(number);
-        widths.push_back(ColumnWidth(listColumn, measure, gap));
-        m_listColumns.push_back(std::move(listColumn));
-    }
-    m_blocks.Layout(widths, canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
-    m_block = 1;
-}
-
 void TStrRappForm::PrintBody(ReportCanvas &canvas) { PrintStrReport(canvas); }
 
 void TStrRappForm::PrintStrReport(ReportCanvas &canvas)
@@ -263,90 +195,37 @@ void TStrRappForm::PrintStrReport(ReportCanvas &canvas)
     } else if (m_index >= slCells && m_index <= slFatProtein) {
         PrintList(canvas, m_index);
     }
-    m_listInProgress = false;
+    EndLists();
 }
 
 void TStrRappForm::PrintList(ReportCanvas &canvas, int list)
 {
-    m_list = list;
-    m_title = StrListTitle(list);
     m_order = sortedCows(list);
-    layOut(canvas, list);
-    m_groups.Reset();
-    PrintedRows = 0;
-    m_count = 0;
-    m_pageBreak = false;
-    m_headingPending = true;
-    m_listInProgress = true;
-
-    const int blockCount = std::max(1, m_blocks.Count());
-    TBandSteps steps;
-    steps.PrintRow = [&](int row, int block) { return printRow(canvas, row, block); };
-    steps.PassEnd = [this, blockCount](int block, bool rowsEnded) {
-        m_groups.Reset();
-        if (!rowsEnded || block < blockCount)
-            m_pageBreak = true;
-    };
-    WalkBands(int(m_order.size()), blockCount, steps);
-    m_pageBreak = false;
-
-    if (canvas.linesLeft() < 4)
-        canvas.newPage();
-    SetReportFont(canvas, NormalFont);
-    canvas.setStrikeOut(false);
-    if (m_headingPending) {
-        // An empty work table: the title alone, after two empty lines.
-        m_headingPending = false;
-        canvas.newLine();
-        canvas.newLine();
-        SetReportFont(canvas, LargeFont);
-        canvas.printCenter(m_title, canvas.pageWidth() / 2);
-        SetReportFont(canvas, NormalFont);
-    }
-    canvas.newLine();
-    canvas.printLeft(QStringLiteral("Antal :      ") + QString::number(m_count), canvas.marginLeft());
-    canvas.newLine();
-    m_listedCounts[list] = m_count;
-    m_previousList = list;
-    m_previousBlocks = m_blocks.Count();
+    TColumnListForm::PrintList(canvas, list, StrListTitle(list), int(m_order.size()),
+                               [&](int row, int block) { return printRow(canvas, row, block); });
 }
 
 TRowOutcome TStrRappForm::printRow(ReportCanvas &canvas, int row, int block)
 {
-    m_block = block;
     const int at = m_order[size_t(row)];
     const TCow *cow = at < 0 ? nullptr : &m_cows[size_t(at)];
     const bool selected =
         cow && IsAnimalListed(m_list, cow->Animal, cow->Row, Source().Selections(), m_options, m_context);
-    if (m_headingPending)
-        printPendingHeading(canvas);
-    if (!selected)
-        return TRowOutcome::Skipped;
-
     TStrRowData data;
-    data.Animal = &cow->Animal;
-    data.Row = &cow->Row;
-    data.Latest = cow->Latest;
-    data.Previous = cow->Previous;
+    if (cow) {
+        data.Animal = &cow->Animal;
+        data.Row = &cow->Row;
+        data.Latest = cow->Latest;
+        data.Previous = cow->Previous;
+    }
     data.Today = m_context.Today;
     data.List = m_list;
     data.CellTotal = m_context.CellTotal;
-
-    m_row.Clear();
-    for (int position : m_blocks.Positions(block)) {
-        const int number = m_chosen[size_t(position - 1)];
-        m_row.AddStyles(StrCellStyle(number, cow->Animal), 1, 0);
-        AppendStrCellValue(number, data, m_row.Text, m_row.Marked);
-    }
-    if (!PrintRowBredd(m_row.Text, m_groups.Counter, m_pageBreak)) {
-        m_groups.Reset();
-        return TRowOutcome::Refused;
-    }
-    RaiseLegendFlags(m_row.Used, m_row.Marked);
-    m_groups.Step();
-    if (block == 1)
-        ++m_count;
-    return TRowOutcome::Printed;
+    TCellSteps cells;
+    cells.Style = [cow](int number) { return StrCellStyle(number, cow->Animal); };
+    cells.Parts = [](int) { return 1; };
+    cells.Append = [&data](int number, QString &text, bool &marked) { AppendStrCellValue(number, data, text, marked); };
+    return PrintListRow(canvas, block, selected, cells);
 }
 
 } // namespace Dravell
