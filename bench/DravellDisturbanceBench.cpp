@@ -121,14 +121,7 @@ void BM_ReadSameRowsFloor(benchmark::State &state)
     long long values = 0;
     for (auto _ : state) {
         values = 0;
-        const auto readAll = [&](const QString &sql, const QVariantList &bound) {
-            SqliteStatement st(db, sql);
-            st.bindAll(bound);
-            const int columns = st.columnCount();
-            while (st.step())
-                for (int c = 0; c < columns; ++c)
-                    values += st.value(c, FieldType::Unknown).isValid() ? 1 : 0;
-        };
+        const auto readAll = [&](const QString &sql, const QVariantList &bound) { values += ReadAllValues(db, sql, bound); };
         readAll(QStringLiteral("SELECT * FROM dv_indakt WHERE ANLAKT > 0 ORDER BY IDBONR"), {});
         readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {latest});
         readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {previous});

@@ -10,6 +10,7 @@
 #include "HostServices.h"
 #include "IndData.h"
 #include "PrintCentralSource.h"
+#include "DataSetSql.h"
 #include "SqliteDb.h"
 #include "TavoDef.h"
 #include "ValfriDv.h"
@@ -191,5 +192,19 @@ struct AnimalListHerd : BenchSuiteInstallation {
     }
     QString reportFile() const { return data.filePath(QStringLiteral("RPFIL.RPT")); }
 };
+
+// The floor's step: every value of the rows of a statement, read through SQLite's own
+// interface; the number of values that are not null.
+inline long long ReadAllValues(const QSqlDatabase &db, const QString &sql, const QVariantList &bound = {})
+{
+    SqliteStatement st(db, sql);
+    st.bindAll(bound);
+    const int columns = st.columnCount();
+    long long values = 0;
+    while (st.step())
+        for (int c = 0; c < columns; ++c)
+            values += st.value(c, FieldType::Unknown).isValid() ? 1 : 0;
+    return values;
+}
 
 } // namespace ListBench

@@ -272,7 +272,7 @@ void TPmResRappForm::startSection(ReportCanvas &canvas, TPmSection section, cons
 
 void TPmResRappForm::PrintSectionHeading(ReportCanvas &canvas)
 {
-    m_shade = 0;
+    PrintedRows = 0;
     const TTextMeasure measure = CanvasMeasure(canvas, F);
     std::vector<TColumnDef> defs;
     std::array<QString, 3> headings;
@@ -328,17 +328,7 @@ void TPmResRappForm::PrintSectionHeading(ReportCanvas &canvas)
 
 bool TPmResRappForm::PrintRow(const QString &text, std::span<const quint8> styles, int counter, bool shadingAllowed)
 {
-    ReportCanvas &canvas = *m_canvas;
-    canvas.updateStatus();
-    if (canvas.linesLeft() < 2)
-        canvas.newPage();
-    if (shadingAllowed && Source().GetShading())
-        canvas.setTabShade(RowShade(m_shade));
-    else if (counter > 3)
-        canvas.newLine();
-    PrintTabbedLine(canvas, text, styles);
-    ++m_shade;
-    canvas.setTabShade(0);
+    TReportFormFrame::PrintRow(*m_canvas, text, styles, 2, counter, shadingAllowed);
     return true;
 }
 
@@ -378,20 +368,7 @@ void TPmResRappForm::PrintHerdSection(ReportCanvas &canvas, int section)
         return;
     const int months = PeriodMonths(besVar("ANBPMMAN"));
     startSection(canvas, def, PeriodLine(besVar("ANBPMMAN")));
-    TRowGroups groups;
-    bool ended = true;
-    for (const TPmRow &day : m_testDays) {
-        if (!WithinPeriod(m_latestTestNo, testNumberOf(day), months)) {
-            ended = false;
-            break;
-        }
-        const quint8 styles[1] = {0};
-        PrintRow(HerdTestDayRow(day).Text(), styles, groups.Counter, true);
-        groups.Step();
-    }
-    m_sectionInProgress = false;
-    if (ended)
-        pageEndCheck(canvas);
+    printTestRows(canvas, m_testDays, months, [](TPmRow &day) { return HerdTestDayRow(day).Text(); });
 }
 
 void TPmResRappForm::PrintAnimalSection(ReportCanvas &canvas, int section)
@@ -414,26 +391,34 @@ void TPmResRappForm::PrintAnimalSection(ReportCanvas &canvas, int section)
     }
     const int months = PeriodMonths(besVar("ANIDUMAN"));
     startSection(canvas, def, PeriodLine(besVar("ANIDUMAN")));
-    TRowGroups groups;
-    bool ended = true;
-    bool first = true;
-    for (TPmRow test : m_tests.value(animal.Id)) {
-        const int testNo = testNumberOf(test);
-        if (!first && !WithinPeriod(m_latestTestNo, testNo, months)) {
-            ended = false;
-            break;
-        }
-        first = false;
+    const bool sick = m_sickAnimals.contains(animal.Id);
+    printTestRows(canvas, m_tests.value(animal.Id), months, [&](TPmRow &test) {
         CalcIndPmFodFields(test, m_testDates);
         int code = 0;
         QString text, origin;
-        if (Globals && m_sickAnimals.contains(animal.Id) && Globals->GetDiseaseList(animal.Id, testNo, code, text, origin)) {
+        if (Globals && sick && Globals->GetDiseaseList(animal.Id, testNumberOf(test), code, text, origin)) {
             test.set("KDDIAGN", code);
             test.set("KDURSPR", origin);
             test.set("BEDIAGNKOD", text);
         }
+        return AnimalTestRow(test).Text();
+    });
+}
+
+void TPmResRappForm::printTestRows(ReportCanvas &canvas, std::vector<TPmRow> rows, int periodMonths,
+                                   const std::function<QString(TPmRow &)> &text)
+{
+    // From the newest test back, until the rows end or the next one lies a whole period
+    // before the herd's latest test.
+    TRowGroups groups;
+    bool ended = true;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && !WithinPeriod(m_latestTestNo, testNumberOf(rows[i]), periodMonths)) {
+            ended = false;
+            break;
+        }
         const quint8 styles[1] = {0};
-        PrintRow(AnimalTestRow(test).Text(), styles, groups.Counter, true);
+        PrintRow(text(rows[i]), styles, groups.Counter, true);
         groups.Step();
     }
     m_sectionInProgress = false;

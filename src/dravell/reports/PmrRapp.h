@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -59,6 +60,9 @@ private:
     void startSection(ReportCanvas &canvas, TPmSection section, const QString &period);
     void printRows(ReportCanvas &canvas, const std::vector<TPmRowText> &rows);
     void pageEndCheck(ReportCanvas &canvas);
+    // The rows of a test-day section, newest first, within a period of test months (0: all).
+    void printTestRows(ReportCanvas &canvas, std::vector<TPmRow> rows, int periodMonths,
+                       const std::function<QString(TPmRow &)> &text);
     bool sectionFlag(const char *name) const;
     QVariant besVar(const char *name) const;
 
@@ -73,7 +77,6 @@ private:
     TPmSection m_section;
     QString m_period;
     bool m_sectionInProgress = false;
-    int m_shade = 0;
 
     // Report 5.
     std::vector<TPmRow> m_testDays; // newest first
