@@ -3,8 +3,14 @@
 #include "AnimalListsTestSupport.h"
 
 #include "FStat.h"
+#include "PCntrDlg.h"
 #include "SqliteDb.h"
 #include "StrRapp.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -246,4 +252,24 @@ TEST_F(StrRappTest, AHerdWithoutTestResultsListsNobodyByCellShare)
     EXPECT_EQ(counts.value(slCellShare), 0);
     EXPECT_TRUE(texts.contains(QStringLiteral("Senaste provning   Föregående provning saknas")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Mer än 12 procent av mjölkens celler")));
+}
+
+TEST_F(StrRappTest, TheFarmerPrintsTheCellCountsFromThePrintCentral)
+{
+    exec(QStringLiteral("INSERT INTO dv_rappins (IDGROUP, IDREPORT, LGRANSKA, LPDF) VALUES (4, 1, 1, 1)"));
+    TPrintCentralDlg dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::mouseClick(dlg.TabSetGroup, Qt::LeftButton, {}, dlg.TabSetGroup->tabRect(2).center());
+    QListWidget *reports = dlg.ListBoxReport;
+    QTest::mouseClick(reports->viewport(), Qt::LeftButton, {}, reports->visualItemRect(reports->item(1)).center());
+    ASSERT_TRUE(dlg.OKBtn->isEnabled());
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+
+    EXPECT_EQ(opened, QStringList({dataFile(QStringLiteral("RPFIL.PDF"))}));
+    const QStringList texts = PageTexts(ReportDocument::readFile(reportFile()));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kor med högt celltal")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("* 21")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Antal :      5")));
 }
