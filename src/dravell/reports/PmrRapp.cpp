@@ -8,6 +8,8 @@
 #include "ReportCanvas.h"
 #include "ReportDrawing.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -124,10 +126,16 @@ bool TPmResRappForm::CheckAnimalCount()
     const int count = int(SelectAnimals().size());
     if (count <= 1)
         return true;
-    return ShowMessageBox(QStringLiteral("Utskrift är beställd för ") + QString::number(count) + QStringLiteral(" djur! ")
-                              + QStringLiteral("Vill du fortsätta utskriften?"),
-                          mtConfirmation, mbYes | mbNo)
-           == mrYes;
+    // The question is asked with the normal cursor, whatever the print central shows.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    const int answer = ShowMessageBox(QStringLiteral("Utskrift är beställd för ") + QString::number(count)
+                                          + QStringLiteral(" djur! ") + QStringLiteral("Vill du fortsätta utskriften?"),
+                                      mtConfirmation, mbYes | mbNo);
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    return answer == mrYes;
 }
 
 // ---- The run ------------------------------------------------------------------------------------------
@@ -152,10 +160,12 @@ void TPmResRappForm::OpenReportTables(ReportCanvas &canvas)
     const QSqlDatabase herd = pmHerd();
     if (m_report == PmResReport) {
         try {
-            m_testDays = ReadPmRows(herd, QStringLiteral("SELECT * FROM dv_bespm ORDER BY IDPNR DESC"));
+            m_testDays = ReadPmRows(herd, QStringLiteral("SELECT * FROM dv_bespm ORDER BY IDPNR DESC"), {},
+                                    {"ANCELL", "MEVIKGMJDM"});
             for (TPmRow &row : m_testDays)
                 CalcBesPmFields(row);
-            for (TPmRow &row : ReadPmRows(herd, QStringLiteral("SELECT * FROM dv_bespmaar ORDER BY KDRESTYP"))) {
+            for (TPmRow &row :
+                 ReadPmRows(herd, QStringLiteral("SELECT * FROM dv_bespmaar ORDER BY KDRESTYP"), {}, {"TIMMMEJJF"})) {
                 CalcBesPmAarFields(row);
                 m_yearRows.insert(row("KDRESTYP").toInt(), row);
             }
@@ -177,7 +187,7 @@ void TPmResRappForm::OpenReportTables(ReportCanvas &canvas)
             m_yieldRows[row("IDFODID").toString()].insert(row("IDKONAAR").toInt(), row);
         for (TPmRow &row : ReadPmRows(herd, QStringLiteral("SELECT * FROM dv_indpmfod") + animalsInRange
                                                 + QStringLiteral(" ORDER BY IDFODID, IDPNR DESC"),
-                                      values))
+                                      values, {"BEDIVKOD", "PROVMJKDATUM", "KDDIAGN", "KDURSPR", "BEDIAGNKOD"}))
             m_tests[row("IDFODID").toString()].push_back(std::move(row));
         // Diseases are looked up per test only for the animals that have any.
         for (const TPmRow &row : ReadPmRows(herd, QStringLiteral("SELECT DISTINCT IDFODID FROM dv_indsjukd") + animalsInRange,

@@ -237,7 +237,8 @@ void TPmRow::set(const char *name, const QVariant &value)
     m_values[size_t(index)] = value;
 }
 
-std::vector<TPmRow> ReadPmRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+std::vector<TPmRow> ReadPmRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                               std::initializer_list<const char *> calculated)
 {
     SqliteStatement st(db, sql);
     st.bindAll(values);
@@ -252,8 +253,10 @@ std::vector<TPmRow> ReadPmRows(const QSqlDatabase &db, const QString &sql, const
                 const FieldType type = FieldTypeFromDeclared(st.declaredType(i));
                 types.push_back(type == FieldType::Unknown ? FieldType::Float : type);
             }
+            for (const char *name : calculated)
+                columns->insert(QString::fromLatin1(name), int(columns->size()));
         }
-        std::vector<QVariant> row(types.size());
+        std::vector<QVariant> row(size_t(columns->size()));
         for (size_t i = 0; i < types.size(); ++i)
             row[i] = st.value(int(i), types[i]);
         rows.emplace_back(columns, std::move(row));

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,7 @@ public:
     {
     }
     QVariant operator()(const char *name) const;
+    // Sets a field; a name the row lacks is added to this row alone.
     void set(const char *name, const QVariant &value);
     bool isEmpty() const { return !m_columns; }
 
@@ -75,8 +77,10 @@ private:
     std::shared_ptr<const QHash<QString, int>> m_columns;
     std::vector<QVariant> m_values;
 };
-// The rows of a statement of ours with bound values.
-std::vector<TPmRow> ReadPmRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The rows of a statement of ours with bound values, with room for the calculated fields
+// named (empty until set).
+std::vector<TPmRow> ReadPmRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {},
+                               std::initializer_list<const char *> calculated = {});
 
 // The calculated fields: ANCELL and MEVIKGMJDM of dv_bespm, TIMMMEJJF of dv_bespmaar.
 void CalcBesPmFields(TPmRow &row);
