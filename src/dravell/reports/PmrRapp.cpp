@@ -367,7 +367,10 @@ void TPmResRappForm::PrintHerdSection(ReportCanvas &canvas, int section)
                                        Globals ? Globals->MonthNames : noNames);
     const bool latestFirst = !m_testDays.empty() && testNumberOf(m_testDays.front()) == m_latestTestNo;
     if (section < 5) {
-        const TPmRow latestDay = latestFirst ? m_testDays.front() : TPmRow();
+        TPmRow latestDay;
+        for (const TPmRow &day : m_testDays)
+            if (testNumberOf(day) == m_latestTestNo)
+                latestDay = day;
         const std::vector<TPmRowText> rows = HerdFixedRows(section, m_yearRows, latestDay, m_latestTestNo);
         startSection(canvas, def, QString());
         printRows(canvas, rows);
