@@ -546,25 +546,15 @@ void TIndDjurUppForm::ShowAnimalData()
             QStyle::CT_LineEdit, &frame, QSize(edit->fontMetrics().horizontalAdvance(text) + 6, edit->fontMetrics().height()), edit);
         edit->setMinimumWidth(needed.width());
     };
-    const QString id = v("IDFODID").toString();
-    const QString seid = has ? FodIdToSeId(id) : QString();
+    auto value = [&](const char *name) { return v(name); };
+    const IdentityTexts identity = has ? IdentityOf(value) : IdentityTexts();
     set("IDBONR", v("IDBONR").isNull() ? QString() : QString::number(v("IDBONR").toInt()));
     set("RASSTR", has ? RasCrossText(v("KDRAS1").toInt(), v("KDRAS2").toInt()) : QString());
-    set("KDKOEN", seid.isEmpty() ? QString() : QString::number(FodIdSex(id)));
-    set("SEID", seid);
+    set("KDKOEN", identity.KDKOEN);
+    set("SEID", identity.SEID);
     set("DAFOED", DateToShortText(GlobalsSql::DateOf(v("DAFOED"))));
-    QString year;
-    if (!seid.isEmpty()) {
-        year = QStringLiteral("%1").arg(FodIdBirthYear(id) % 100, 2, 10, QLatin1Char(' '));
-        if (!ExpandYearText(year)) year.clear();
-    }
-    set("FAARSTR", year);
-    QString mother;
-    if (v("MIDBES").toDouble() >= 1)
-        mother = FodIdToSeId(FormatFodId(v("MIDFOR").toInt(), int(std::llround(v("MIDBES").toDouble())), v("MIDONR").toInt(),
-                                         v("MIDFAAR").toInt(), 2));
-    set("MSEID", mother);
-    auto value = [&](const char *name) { return v(name); };
+    set("FAARSTR", identity.FAARSTR);
+    set("MSEID", identity.MSEID);
     const SireText father = SireOf(value, false);
     const SireText grandsire = SireOf(value, true);
     set("FIDSTR", father.Text);

@@ -1,5 +1,6 @@
 #include "IndDjUppTexts.h"
 
+#include "ExtUtils.h"
 #include "YnkBer.h"
 
 #include <algorithm>
@@ -40,6 +41,23 @@ SireText SireOf(const std::function<QVariant(const char *)> &value, bool grandsi
         sire.Origin = QStringLiteral("SE-identitet");
     }
     return sire;
+}
+
+IdentityTexts IdentityOf(const std::function<QVariant(const char *)> &value)
+{
+    IdentityTexts t;
+    const QString id = value("IDFODID").toString();
+    t.SEID = FodIdToSeId(id);
+    if (!t.SEID.isEmpty()) {
+        t.KDKOEN = QString::number(FodIdSex(id));
+        QString year = QStringLiteral("%1").arg(FodIdBirthYear(id) % 100, 2, 10, QLatin1Char(' '));
+        if (ExpandYearText(year))
+            t.FAARSTR = year;
+    }
+    if (value("MIDBES").toDouble() >= 1)
+        t.MSEID = FodIdToSeId(FormatFodId(value("MIDFOR").toInt(), int(std::llround(value("MIDBES").toDouble())),
+                                          value("MIDONR").toInt(), value("MIDFAAR").toInt(), 2));
+    return t;
 }
 
 QString SourceText(const QString &uppdav)

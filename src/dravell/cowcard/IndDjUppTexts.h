@@ -23,6 +23,14 @@ struct SireText {
 // association 0 (no foreign-looking identity), as the cow calendar shows it.
 SireText SireOf(const std::function<QVariant(const char *)> &value, bool grandsire);
 
+// The animal's own identity texts from its row: the national identity, the sex digit and
+// the four-digit birth year (all empty for an identity that does not split), and the
+// dam's national identity (empty without her herd).
+struct IdentityTexts {
+    QString SEID, KDKOEN, FAARSTR, MSEID;
+};
+IdentityTexts IdentityOf(const std::function<QVariant(const char *)> &value);
+
 // UPPDAV as the grid shows it: "Dravell", "Användare" or empty.
 QString SourceText(const QString &uppdav);
 // "N" for a new-information code 1..3.

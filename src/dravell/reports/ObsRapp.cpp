@@ -23,21 +23,16 @@ QSqlDatabase observationHerd() { return DbGlobals ? DbGlobals->HerdConnection() 
 } // namespace
 
 TObsRappForm::TObsRappForm(TPrintCentralSource &source, QWidget *owner)
-    : TReportFormFrame(QStringLiteral("ObsRappForm"), source, owner)
+    : TColumnListForm(QStringLiteral("ObsRappForm"), source, owner, rgObservations, MaxObsColumns)
 {
     vteTempBer.setObjectName(QStringLiteral("vteTempBer"));
 }
 
 TObsRappForm::~TObsRappForm() = default;
 
-bool TObsRappForm::PrintRowBredd(const QString &text, int counter, bool &pageBreak)
-{
-    return PrintRowOrBreak(*m_canvas, text, m_row.Styles, counter, pageBreak);
-}
-
 void TObsRappForm::PrepareReport(ReportCanvas &canvas)
 {
-    m_canvas = &canvas;
+    ResetLists(canvas);
     m_index = Source().GetReportIndex();
     m_options = ReadListOptions(Source().BesVar());
     m_today = Clock::Today();
@@ -49,34 +44,12 @@ void TObsRappForm::PrepareReport(ReportCanvas &canvas)
         m_latestTestDate = Globals->LatestTestDate;
         m_previousTestNo = Globals->GetPreviousTestNo();
     }
-    m_list = m_previousList = m_previousBlocks = 0;
-    m_listInProgress = m_headingPending = false;
-    m_listedCounts.clear();
 }
 
 // ---- Headings ------------------------------------------------------------------------------------
 
-void TObsRappForm::PrintHeading(ReportCanvas &canvas)
+void TObsRappForm::PrintListTitle(ReportCanvas &canvas)
 {
-    // The first page's header only lays out; a later page repeats the heading of the list
-    // in progress with the headings of the block being printed.
-    if (m_listInProgress)
-        PrintListHeading(canvas);
-}
-
-void TObsRappForm::PrintListHeading(ReportCanvas &canvas)
-{
-    std::vector<const TListColumn *> columns;
-    for (int position : m_blocks.Positions(m_block))
-        columns.push_back(&m_listColumns[size_t(position)]);
-    m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), MaxObsColumns);
-    SetColumnTabs(canvas, m_blockColumns.Defs, Source().GetColumnGap(), false);
-
-    SetReportFont(canvas, NormalFont);
-    if (canvas.linesLeft() < 10) {
-        canvas.newPage();
-        return;
-    }
     SetReportFont(canvas, LargeFont);
     canvas.printCenter(m_title, canvas.pageWidth() / 2);
     canvas.setYPos(canvas.yPos() + WideSpacing);
@@ -93,23 +66,19 @@ void TObsRappForm::PrintListHeading(ReportCanvas &canvas)
         canvas.printCenter(m_categoryLine, middle);
         canvas.newLine();
     }
-    SetReportFont(canvas, BoldFont);
-    PrintHeadingLines(canvas, m_blockColumns.Headings, 3);
-    canvas.setYPos(canvas.yPos() + NarrowSpacing);
-    canvas.setBold(false);
 }
 
-void TObsRappForm::printPendingHeading(ReportCanvas &canvas)
+void TObsRappForm::PrintCountLine(ReportCanvas &canvas, bool titleAlone)
 {
-    m_headingPending = false;
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Skriver ") + m_title;
-    // A list wider than the page, or one after such a list, starts on a page of its own.
-    if (m_previousList > 0 && m_previousList != m_list && (m_previousBlocks > 1 || m_blocks.Count() > 1)) {
-        canvas.newPage();
-        return;
+    canvas.newLine();
+    if (titleAlone) {
+        SetReportFont(canvas, LargeFont);
+        canvas.printCenter(m_title, canvas.pageWidth() / 2);
+        canvas.setYPos(canvas.yPos() + WideSpacing);
+        SetReportFont(canvas, NormalFont);
     }
-    PrintListHeading(canvas);
+    canvas.printLeft(QStringLiteral("Antal:  ") + QString::number(m_count) + QStringLiteral("  "), canvas.marginLeft());
+    canvas.newLine();
 }
 
 // ---- The run ----------------------------------------------------------------------------------------
@@ -208,47 +177,6 @@ int TObsRappForm::storedSortPosition(int list) const
     return 0;
 }
 
-bool TObsRappForm::LoadListColumns(int list, std::vector<int> &columns) const
-{
-    columns.clear();
-    try {
-        SqliteStatement st(observationHerd(),
-                           QStringLiteral("SELECT IDSELECTED FROM dv_rappdef WHERE IDGROUP = ? AND IDREPORT = ? AND "
-                                          "IDCOLUMN BETWEEN 0 AND 99 ORDER BY IDCOLUMN"));
-        st.bindAll({int(rgObservations), list});
-        while (st.step() && int(columns.size()) < MaxObsColumns) {
-            const QVariant selected = st.value(0, FieldType::Integer);
-            if (!selected.isNull() && selected.toInt() >= 0)
-                columns.push_back(selected.toInt());
-        }
-        return true;
-    } catch (const std::exception &) {
-        columns.clear();
-        return false;
-    }
-}
-
-void TObsRappForm::layOut(ReportCanvas &canvas, int list)
-{
-    std::vector<int> chosen;
-    LoadListColumns(list, chosen);
-    m_chosen.clear();
-    m_listColumns.assign(1, TListColumn{});
-    const TTextMeasure measure = CanvasMeasure(canvas, F);
-    const double gap = Source().GetColumnGap();
-    std::vector<double> widths;
-    for (int number : chosen) {
-        TListColumn listColumn = DefineObsColumn(number, list);
-        if (!listColumn.Defined())
-            continue;
-        m_chosen.push_back(number);
-        widths.push_back(ColumnWidth(listColumn, measure, gap));
-        m_listColumns.push_back(std::move(listColumn));
-    }
-    m_blocks.Layout(widths, canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
-    m_block = 1;
-}
-
 void TObsRappForm::PrintBody(ReportCanvas &canvas) { PrintObsReport(canvas); }
 
 void TObsRappForm::PrintObsReport(ReportCanvas &canvas)
@@ -267,92 +195,39 @@ void TObsRappForm::PrintObsReport(ReportCanvas &canvas)
     } else if (m_index >= olFirstService && m_index <= olCalving) {
         PrintList(canvas, m_index);
     }
-    m_listInProgress = false;
+    EndLists();
     vteTempBer.close();
 }
 
 void TObsRappForm::PrintList(ReportCanvas &canvas, int list)
 {
-    m_list = list;
-    m_title = ObsListTitle(list, m_shortTitles);
     m_rows = sortedRows(list);
-    layOut(canvas, list);
-    m_groups.Reset();
-    PrintedRows = 0;
-    m_count = 0;
-    m_pageBreak = false;
-    m_headingPending = true;
-    m_listInProgress = true;
-
-    const int blockCount = std::max(1, m_blocks.Count());
-    TBandSteps steps;
-    steps.PrintRow = [&](int row, int block) { return printRow(canvas, row, block); };
-    steps.PassEnd = [this, blockCount](int block, bool rowsEnded) {
-        m_groups.Reset();
-        // The next block, or the next band, starts on a new page.
-        if (!rowsEnded || block < blockCount)
-            m_pageBreak = true;
-    };
-    WalkBands(int(m_rows.size()), blockCount, steps);
-    m_pageBreak = false;
-
-    if (canvas.linesLeft() < 4)
-        canvas.newPage();
-    SetReportFont(canvas, NormalFont);
-    canvas.setStrikeOut(false);
-    canvas.newLine();
-    if (m_headingPending) {
-        m_headingPending = false;
-        SetReportFont(canvas, LargeFont);
-        canvas.printCenter(m_title, canvas.pageWidth() / 2);
-        canvas.setYPos(canvas.yPos() + WideSpacing);
-        SetReportFont(canvas, NormalFont);
-    }
-    canvas.printLeft(QStringLiteral("Antal:  ") + QString::number(m_count) + QStringLiteral("  "), canvas.marginLeft());
-    canvas.newLine();
-    m_listedCounts[list] = m_count;
-    m_previousList = list;
-    m_previousBlocks = m_blocks.Count();
+    TColumnListForm::PrintList(canvas, list, ObsListTitle(list, m_shortTitles), int(m_rows.size()),
+                               [&](int row, int block) { return printRow(canvas, row, block); });
 }
 
 TRowOutcome TObsRappForm::printRow(ReportCanvas &canvas, int row, int block)
 {
-    m_block = block;
     const TWorkRow &work = m_rows[size_t(row)];
     const auto found = m_animals.constFind(work.Id);
     const TReportAnimal *animal = found == m_animals.constEnd() ? nullptr : &found.value();
     const bool selected = animal
                           && IsAnimalListed(m_list, *animal, work.Dates, Source().Selections(), m_options,
                                             m_latestTestDate, m_today);
-    if (m_headingPending)
-        printPendingHeading(canvas);
-    if (!selected)
-        return TRowOutcome::Skipped;
-
     TObsRowData data;
     data.Animal = animal;
     data.Dates = &work.Dates;
-    data.Latest = FindRow(m_latest, work.Id);
-    data.Previous = FindRow(m_previous, work.Id);
+    if (selected) {
+        data.Latest = FindRow(m_latest, work.Id);
+        data.Previous = FindRow(m_previous, work.Id);
+    }
     data.Today = m_today;
     data.List = m_list;
-
-    m_row.Clear();
-    for (int position : m_blocks.Positions(block)) {
-        const int number = m_chosen[size_t(position - 1)];
-        m_row.AddStyles(ObsCellStyle(number, *animal), ObsColumnPartCount(number), 0);
-        AppendObsCellValue(number, data, m_row.Text, m_row.Marked);
-    }
-    if (!PrintRowBredd(m_row.Text, m_groups.Counter, m_pageBreak)) {
-        m_groups.Reset();
-        return TRowOutcome::Refused;
-    }
-    // The marks belong to the page the row stands on.
-    RaiseLegendFlags(m_row.Used, m_row.Marked);
-    m_groups.Step();
-    if (block == 1)
-        ++m_count;
-    return TRowOutcome::Printed;
+    TCellSteps cells;
+    cells.Style = [animal](int number) { return ObsCellStyle(number, *animal); };
+    cells.Parts = [](int number) { return ObsColumnPartCount(number); };
+    cells.Append = [&data](int number, QString &text, bool &marked) { AppendObsCellValue(number, data, text, marked); };
+    return PrintListRow(canvas, block, selected, cells);
 }
 
 } // namespace Dravell

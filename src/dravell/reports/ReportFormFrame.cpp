@@ -168,6 +168,7 @@ void TReportFormFrame::PrintCommonHeader(ReportCanvas &canvas)
     canvas.printRight(QStringLiteral("Sida ") + QString::number(canvas.currentPage()), right);
     if (m_traits.NewLineAfterPageNumber)
         canvas.newLine();
+    PrintHeaderLines(canvas);
     canvas.setYPos(canvas.marginTop() + TitleOffset);
     SetReportFont(canvas, LargeFont);
 }
@@ -200,12 +201,12 @@ void TReportFormFrame::PrintLegendFooter(ReportCanvas &canvas)
 }
 
 void TReportFormFrame::PrintRow(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles,
-                                int minLinesLeft, int groupCounter)
+                                int minLinesLeft, int groupCounter, bool shadingAllowed)
 {
     canvas.updateStatus();
     if (canvas.linesLeft() < minLinesLeft)
         canvas.newPage();
-    printRowLine(canvas, text, styles, groupCounter);
+    printRowLine(canvas, text, styles, groupCounter, shadingAllowed);
 }
 
 bool TReportFormFrame::PrintRowOrBreak(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles,
@@ -224,9 +225,9 @@ bool TReportFormFrame::PrintRowOrBreak(ReportCanvas &canvas, const QString &text
 }
 
 void TReportFormFrame::printRowLine(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles,
-                                   int groupCounter)
+                                   int groupCounter, bool shadingAllowed)
 {
-    if (m_source.GetShading())
+    if (shadingAllowed && m_source.GetShading())
         canvas.setTabShade(RowShade(PrintedRows));
     else if (groupCounter > 3)
         canvas.newLine();

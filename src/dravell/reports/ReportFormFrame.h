@@ -91,6 +91,8 @@ protected:
     virtual void PrintHeading(ReportCanvas &canvas) = 0;
     virtual void PrintBody(ReportCanvas &canvas) = 0;
     virtual void AfterPrint(ReportCanvas &) {}
+    // Lines of the form's own below the header's page-number line.
+    virtual void PrintHeaderLines(ReportCanvas &) {}
 
     // Raises the legend flags of the style bits a printed row used and of a marked label.
     void RaiseLegendFlags(quint8 styles, bool marked);
@@ -100,10 +102,10 @@ protected:
     void PrintLegendFooter(ReportCanvas &canvas);
     // Before a row: the status (the window hears "Avbryt") and a new page when fewer than
     // minLinesLeft lines are left. Then the row, shaded with RowShade of the row counter
-    // when shading is chosen, else after an empty line when its group counter is above 3
-    // (so that unshaded rows stand in groups of four).
+    // when shading is chosen (and allowed), else after an empty line when its group
+    // counter is above 3 (so that unshaded rows stand in groups of four).
     void PrintRow(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles, int minLinesLeft,
-                  int groupCounter = 0);
+                  int groupCounter = 0, bool shadingAllowed = true);
     // The same with a page-break state: a row that finds fewer than 4 lines left raises
     // the state and is not printed (false); the next row clears it, starts a new page and
     // is printed.
@@ -114,7 +116,8 @@ protected:
 
 private:
     void setUpRun(ReportCanvas &canvas);
-    void printRowLine(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles, int groupCounter);
+    void printRowLine(ReportCanvas &canvas, const QString &text, std::span<const quint8> styles, int groupCounter,
+                      bool shadingAllowed = true);
 
     TPrintCentralSource &m_source;
     std::unique_ptr<QPrinter> m_printer;

@@ -2,6 +2,8 @@
 
 #include "KoUppRap.h"
 #include "ObsRapp.h"
+#include "PmrRapp.h"
+#include "StrRapp.h"
 
 #include <map>
 #include <utility>
@@ -36,6 +38,18 @@ TFormTable builtInForms()
     observations.Create = makeForm<TObsRappForm>;
     for (int report = 0; report <= 7; ++report)
         table[{3, report}] = observations;
+    // The herd's test-milking results and the animal data sheets: the sheets ask first
+    // when more than one animal is chosen.
+    TReportFormEntry results;
+    results.Create = makeForm<TPmResRappForm>;
+    results.Prepare = [](TReportFormFrame &form) { return static_cast<TPmResRappForm &>(form).CheckAnimalCount(); };
+    table[{2, 4}] = results;
+    table[{2, 5}] = results;
+    // The disturbance lists.
+    TReportFormEntry disturbances;
+    disturbances.Create = makeForm<TStrRappForm>;
+    for (int report = 0; report <= 8; ++report)
+        table[{4, report}] = disturbances;
     return table;
 }
 

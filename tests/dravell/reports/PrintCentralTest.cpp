@@ -202,6 +202,12 @@ TEST_F(PrintCentralTest, TheOccupancyPlanHasNeitherLandscapeNorColumnGapNorColum
 TEST_F(PrintCentralTest, PrintDoesNothingAfterATabChangeUntilAReportIsClicked)
 {
     TestFormRegistration form(2, 0, {QStringLiteral("1\t2\t3")});
+    // Report 4 without its form for a while.
+    struct WithoutForm {
+        TReportFormEntry saved = *FindReportForm(2, 4);
+        WithoutForm() { UnregisterReportForm(2, 4); }
+        ~WithoutForm() { RegisterReportForm(2, 4, saved); }
+    } withoutForm;
     TPrintCentralDlg dlg;
     open(dlg);
     EXPECT_FALSE(dlg.OKBtn->isEnabled());
