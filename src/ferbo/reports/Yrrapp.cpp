@@ -108,6 +108,20 @@ QString Hamta_plusnr(const QSqlDatabase &herd, const QVariant &idFor, const QVar
     return number.isEmpty() ? QStringLiteral("0") : number;
 }
 
+QString JournalPagesSql(const QString &where)
+{
+    return QStringLiteral(
+               "SELECT j.IDNRSIDA, j.IDNRVISA, j.DAHAND, j.IDFOR, j.IDBES, j.IDONR, j.IDKONTSIFF, j.KDKOEN, j.KDID, "
+               "j.KDKATJ, j.IDBESML, j.BEMOTTLEV, h.IDFOR IS NOT NULL, h.KDRASD1, h.KDRASD2, h.DAFOED, h.DAINGANG, "
+               "h.IDFORM, h.IDBESM, h.IDONRM, "
+               "(SELECT m.IDKONTSIFF FROM yr_journal m WHERE m.IDFOR = h.IDFORM AND m.IDBES = h.IDBESM "
+               " AND m.IDONR = h.IDONRM AND m.KDKOEN = 2 AND m.IDFAAR = h.IDFAARM "
+               " ORDER BY m.IDFOR, m.IDBES, m.IDONR, m.KDKOEN, m.IDFAAR, m.IDNRHAND LIMIT 1) "
+               "FROM yr_journal j LEFT JOIN yr_harst h ON h.IDFOR = j.IDFOR AND h.IDBES = j.IDBES AND h.IDONR = j.IDONR "
+               " AND h.KDKOEN = j.KDKOEN AND h.IDFAAR = j.IDFAAR WHERE ")
+           + where + QStringLiteral(" ORDER BY j.IDNRSIDA, j.IDNRHAND");
+}
+
 TYRRappForm::TYRRappForm(QSqlDatabase herd, const TJournalCodeTexts &texts, TJournalReportChoices choices,
                          bool minusSide)
     : TJournalReport(std::move(herd), std::move(choices)), MinusSide(minusSide), m_texts(texts)
@@ -137,21 +151,7 @@ void TYRRappForm::PrintPass()
     QString where = QStringLiteral("j.IDSIDA = ?");
     QVariantList values{MinusSide ? QStringLiteral("-") : QStringLiteral("+")};
     AppendJournalRange(Choices, where, values);
-    // Each entry with its animal and the check digit of the mother's first journal entry,
-    // read in one pass.
-    QSqlQuery rows = runJournalQuery(
-        Herd,
-        QStringLiteral(
-            "SELECT j.IDNRSIDA, j.IDNRVISA, j.DAHAND, j.IDFOR, j.IDBES, j.IDONR, j.IDKONTSIFF, j.KDKOEN, j.KDID, "
-            "j.KDKATJ, j.IDBESML, j.BEMOTTLEV, h.IDFOR IS NOT NULL, h.KDRASD1, h.KDRASD2, h.DAFOED, h.DAINGANG, "
-            "h.IDFORM, h.IDBESM, h.IDONRM, "
-            "(SELECT m.IDKONTSIFF FROM yr_journal m WHERE m.IDFOR = h.IDFORM AND m.IDBES = h.IDBESM "
-            " AND m.IDONR = h.IDONRM AND m.KDKOEN = 2 AND m.IDFAAR = h.IDFAARM "
-            " ORDER BY m.IDFOR, m.IDBES, m.IDONR, m.KDKOEN, m.IDFAAR, m.IDNRHAND LIMIT 1) "
-            "FROM yr_journal j LEFT JOIN yr_harst h ON h.IDFOR = j.IDFOR AND h.IDBES = j.IDBES AND h.IDONR = j.IDONR "
-            " AND h.KDKOEN = j.KDKOEN AND h.IDFAAR = j.IDFAAR WHERE ")
-            + where + QStringLiteral(" ORDER BY j.IDNRSIDA, j.IDNRHAND"),
-        values);
+    QSqlQuery rows = runJournalQuery(Herd, JournalPagesSql(where), values);
     enum { NrSida, NrVisa, DaHand, IdFor, IdBes, IdOnr, KontSiff, KdKoen, KdId, KdKatJ, IdBesMl, MottLev, Found,
            Ras1, Ras2, DaFoed, DaIngang, IdForM, IdBesM, IdOnrM, MotherDigit };
     while (rows.next()) {

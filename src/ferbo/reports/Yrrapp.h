@@ -14,6 +14,11 @@ QString JournalSelectionText(const TJournalReportChoices &choices);
 // given; a number text of blanks counts as 0.
 void AppendJournalRange(const TJournalReportChoices &choices, QString &where, QVariantList &values);
 
+// The statement of the pages: each entry with its animal and the check digit of the
+// mother's first journal entry, under the conditions given (on yr_journal j), in the
+// order of the side's numbers.
+QString JournalPagesSql(const QString &where);
+
 // The check-digit suffix of a mother: "-" + the check digit of her first journal entry
 // when it has one, else for a Swedish mother "-" + the computed check digit, else a blank.
 QString MotherCheckDigitSuffix(const QVariant &journalCheckDigit, const QVariant &idForM, const QVariant &idBesM,
