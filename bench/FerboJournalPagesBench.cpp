@@ -4,13 +4,9 @@
 // SQLite's own API, and the same number of lines painted straight onto a PDF.
 #include "BenchMain.h"
 #include "BenchSql.h"
-#include "BenchSuiteInstallation.h"
-#include "FerboGlobals.h"
-#include "HerdDatabases.h"
-#include "HostServices.h"
+#include "FerboBenchHerd.h"
 #include "ReportCanvas.h"
 #include "ReportFonts.h"
-#include "TavoDef.h"
 #include "Yrrapp.h"
 
 #include <QPainter>
@@ -66,36 +62,15 @@ void fillJournal(QSqlDatabase herd)
     SqliteDb::commit(herd);
 }
 
-struct PagesHerd : BenchSuiteInstallation {
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Ferbo::TGlobals> globals;
+struct PagesHerd : FerboBenchHerd {
     std::unique_ptr<Ferbo::TJournalCodeTexts> texts;
-    Host::Services *previousServices = nullptr;
 
-    PagesHerd()
+    PagesHerd() : FerboBenchHerd(Association, Herd)
     {
         QSqlDatabase common = db->CommonConnection();
-        SqliteDb::beginImmediate(common);
-        SqliteDb::exec(common, QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK) VALUES "
-                                              "(1, 'Svensk röd och vit boskap', 'SRB'), (4, 'Svensk låglandsboskap', 'SLB')"));
-        SqliteDb::commit(common);
-        tavo = std::make_unique<TTavoGlobals>(apFerbo, handler.get());
-        TavoGlobals = tavo.get();
-        globals = std::make_unique<Ferbo::TGlobals>(*db, *tavo);
-        previousServices = Host::SetServices(globals.get());
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
-            || !globals->SelectHerd(QString::number(Herd), false))
-            qFatal("the herd could not be made");
+        SqliteDb::exec(common, QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK) VALUES (4, 'Svensk låglandsboskap', 'SLB')"));
         fillJournal(db->HerdConnection());
         texts = std::make_unique<Ferbo::TJournalCodeTexts>(common);
-    }
-    ~PagesHerd()
-    {
-        texts.reset();
-        Host::SetServices(previousServices);
-        globals.reset();
-        TavoGlobals = nullptr;
-        tavo.reset();
     }
     QString file(const char *name) const { return data.filePath(QLatin1String(name)); }
 

@@ -4,16 +4,11 @@
 #include "CodeLists.h"
 #include "Errors.h"
 #include "ExtUtils.h"
-#include "FerboGlobals.h"
-#include "LumoHtmlHelp.h"
 #include "PRepDef.h"
 #include "PrintSelection.h"
-#include "ProgramMessageBox.h"
 #include "ReportColumnTabs.h"
 #include "ReportListPage.h"
 
-#include <QLabel>
-#include <QPrinter>
 
 #include <cmath>
 
@@ -214,50 +209,18 @@ void TJournalReport::PrintLine(const QString &text, bool strike)
 
 TJournalReportWindow::TJournalReportWindow(TGlobals &globals, TJournalReportMaker maker, int helpContext,
                                            bool tickFromCreation, bool acceptStopped, QWidget *owner)
-    : TReportStatusWindow(QStringLiteral("JournalReportForm"), QStringLiteral("Label1"), owner),
-      m_globals(globals), m_maker(std::move(maker))
+    : TFerboReportWindow(QStringLiteral("JournalReportForm"), globals, helpContext, tickFromCreation, acceptStopped,
+                         owner),
+      m_maker(std::move(maker))
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    StatusLabel->setAlignment(Qt::AlignCenter);
-    StatusLabel->setMinimumSize(345, 57);
-    Help::BindF1(this, helpContext);
-    AcceptWhenStopped = acceptStopped;
-    if (tickFromCreation)
-        TickFromCreation();
 }
 
 TJournalReportWindow::~TJournalReportWindow() = default;
 
-void TJournalReportWindow::runReport(ReportCanvas &canvas)
+void TJournalReportWindow::AttachReport(ReportCanvas &canvas)
 {
-    std::unique_ptr<QPrinter> printer;
-    try {
-        const std::unique_ptr<TJournalReport> report = m_maker();
-        report->Attach(canvas);
-        canvas.setStatusLabel(StatusLabel);
-        if (ToReportFile) {
-            canvas.setDestination(ReportCanvas::Destination::ReportFile);
-            canvas.setFileName(m_globals.ReportFile);
-        } else {
-            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            if (!PrinterOutputFile.isEmpty()) {
-                printer->setOutputFormat(QPrinter::PdfFormat);
-                printer->setOutputFileName(PrinterOutputFile);
-            }
-            printer->setPageOrientation(canvas.orientation());
-            canvas.setDestination(ReportCanvas::Destination::Printer);
-            canvas.setPrinter(printer.get());
-        }
-        if (!m_aborted && !canvas.execute())
-            m_aborted = true;
-        m_pages = int(canvas.document().pages.size());
-        showEndText(canvas);
-    } catch (const std::exception &error) {
-        // The journal could not be read or the output not written: nothing is shown.
-        m_aborted = true;
-        StatusLabel->setText(QStringLiteral("Rapporten avbruten!"));
-        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
-    }
+    m_report = m_maker();
+    m_report->Attach(canvas);
 }
 
 } // namespace Ferbo

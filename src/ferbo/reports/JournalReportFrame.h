@@ -15,7 +15,7 @@
 // report file.
 #include "PReport.h"
 #include "ReportCanvas.h"
-#include "ReportStatusWindow.h"
+#include "ReportWindow.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -147,32 +147,23 @@ private:
 
 using TJournalReportMaker = std::function<std::unique_ptr<TJournalReport>()>;
 
-class TJournalReportWindow : public TReportStatusWindow {
+class TJournalReportWindow : public TFerboReportWindow {
     Q_OBJECT
 public:
-    // Where the printer prints when it is the target: a PDF file when set (tests), else
-    // the system's printer.
-    static inline QString PrinterOutputFile;
-
     // tickFromCreation: the closing timer runs from the window's making (else from the
     // end of the job); acceptStopped: the window ends with OK after a cancelled job too.
     TJournalReportWindow(TGlobals &globals, TJournalReportMaker maker, int helpContext, bool tickFromCreation,
                          bool acceptStopped, QWidget *owner);
     ~TJournalReportWindow() override;
 
-    // Set by the print central before it shows the window: true writes the report file.
-    bool ToReportFile = false;
     bool ReportAborted() const { return Aborted(); }
-    int Pages() const { return m_pages; }
 
 protected:
-    void runReport(ReportCanvas &canvas) override;
-    void reject() override { BitBtn1Click(); }
+    void AttachReport(ReportCanvas &canvas) override;
 
 private:
-    TGlobals &m_globals;
     TJournalReportMaker m_maker;
-    int m_pages = 0;
+    std::unique_ptr<TJournalReport> m_report;
 };
 
 } // namespace Ferbo
