@@ -1,7 +1,6 @@
 #pragma once
 // What "Skriv ut" of the print central does for each report: one print job per report
-// group and index. A report without a job is listed but cannot be printed yet; the print
-// central keeps "Skriv ut" disabled for it.
+// group and index. The print central keeps "Skriv ut" disabled for an entry without one.
 #include "JournalReportFrame.h"
 
 namespace Ferbo {
