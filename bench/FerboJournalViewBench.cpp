@@ -6,7 +6,7 @@
 #include "BenchSql.h"
 #include "Andrareg.h"
 #include "DataSetSql.h"
-#include "BenchSuiteInstallation.h"
+#include "FerboBenchHerd.h"
 #include "DbDef.h"
 #include "FerboData.h"
 #include "FerboGlobals.h"
@@ -102,30 +102,16 @@ void fillJournal(QSqlDatabase &herd)
     SqliteDb::commit(herd);
 }
 
-struct JournalHerd : BenchSuiteInstallation {
-    std::unique_ptr<TTavoGlobals> tavo;
-    std::unique_ptr<Ferbo::TGlobals> globals;
+struct JournalHerd : FerboBenchHerd {
     std::unique_ptr<Ferbo::TDataModule1> dataModule;
     std::unique_ptr<Ferbo::TMainForm> main;
-    Host::Services *previousServices = nullptr;
 
-    JournalHerd()
+    JournalHerd() : FerboBenchHerd(Association, Herd)
     {
         Host::SetMessageBoxHandler([](const Host::MessageBoxRequest &request) {
             qWarning("message: %s", qPrintable(request.text));
             return int(Host::IdOk);
         });
-        QSqlDatabase common = db->CommonConnection();
-        SqliteDb::beginImmediate(common);
-        SqliteDb::exec(common, QStringLiteral("INSERT INTO yr_ras (IDRAS, BETEXTL, BETEXTK) VALUES (1, 'Svensk röd och vit boskap', 'SRB')"));
-        SqliteDb::commit(common);
-        tavo = std::make_unique<TTavoGlobals>(apFerbo, handler.get());
-        TavoGlobals = tavo.get();
-        globals = std::make_unique<Ferbo::TGlobals>(*db, *tavo);
-        previousServices = Host::SetServices(globals.get());
-        if (!AddBesSQLDatabase(*db, Association, Herd, true, true, false, false, false, false, QString(), true)
-            || !globals->SelectHerd(QString::number(Herd), false))
-            qFatal("the herd could not be made");
         QSqlDatabase herd = db->HerdConnection();
         fillJournal(herd);
         dataModule = std::make_unique<Ferbo::TDataModule1>(*db, *globals);
@@ -140,10 +126,6 @@ struct JournalHerd : BenchSuiteInstallation {
     {
         main.reset();
         dataModule.reset();
-        Host::SetServices(previousServices);
-        globals.reset();
-        TavoGlobals = nullptr;
-        tavo.reset();
     }
 };
 

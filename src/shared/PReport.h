@@ -141,7 +141,8 @@ enum class JournalSide { Incoming, Outgoing };
 QList<int> JournalSideColumns(JournalSide side);
 
 // ---------------------------------------------------------------------------------------
-// Laying the columns out across the page (all lengths in millimetres)
+// Laying the columns out across the page (lengths in millimetres, inner margins in
+// hundredths of an inch as the report engines take them)
 
 enum class Justify { Left, Right, Center };
 
@@ -161,7 +162,7 @@ struct TabStop {
     int idColumn = 0;
     double left = 0;    // from the page's left edge
     double width = 0;
-    double margin = 0;  // inner margin on both sides of the text
+    double margin = 0;  // inner margin on both sides of the text, in hundredths of an inch
     Justify justify = Justify::Left;
 };
 

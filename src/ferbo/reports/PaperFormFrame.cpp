@@ -1,12 +1,8 @@
 #include "PaperFormFrame.h"
 
 #include "Clock.h"
-#include "FerboGlobals.h"
-#include "LumoHtmlHelp.h"
 #include "SwedishFormat.h"
 
-#include <QLabel>
-#include <QPrinter>
 
 namespace Ferbo {
 
@@ -219,49 +215,18 @@ void TPaperForm::PrintDateAndSignature()
 
 TPaperFormWindow::TPaperFormWindow(const QString &objectName, TGlobals &globals, TPaperFormMaker maker,
                                    QWidget *owner)
-    : TReportStatusWindow(objectName, QStringLiteral("Label1"), owner), m_globals(globals), m_maker(std::move(maker))
-{
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    StatusLabel->setAlignment(Qt::AlignCenter);
-    StatusLabel->setMinimumSize(345, 57);
-    Help::BindF1(this, HelpContext);
     // However the run ends, the print central goes on with its output step.
-    AcceptWhenStopped = true;
-    TickFromCreation();
+    : TFerboReportWindow(objectName, globals, HelpContext, true, true, owner), m_maker(std::move(maker))
+{
 }
 
 TPaperFormWindow::~TPaperFormWindow() = default;
 
-void TPaperFormWindow::runReport(ReportCanvas &canvas)
+void TPaperFormWindow::AttachReport(ReportCanvas &canvas)
 {
-    std::unique_ptr<QPrinter> printer;
-    try {
-        const std::unique_ptr<TPaperForm> form = m_maker(SendingText);
-        form->Shading = Shading;
-        form->Attach(canvas);
-        canvas.setStatusLabel(StatusLabel);
-        if (ToReportFile) {
-            canvas.setDestination(ReportCanvas::Destination::ReportFile);
-            canvas.setFileName(m_globals.ReportFile);
-        } else {
-            printer = std::make_unique<QPrinter>();
-            if (!PrinterOutputFile.isEmpty()) {
-                printer->setOutputFormat(QPrinter::PdfFormat);
-                printer->setOutputFileName(PrinterOutputFile);
-            }
-            printer->setPageOrientation(form->Spec.Orientation);
-            canvas.setDestination(ReportCanvas::Destination::Printer);
-            canvas.setPrinter(printer.get());
-        }
-        if (!m_aborted && !canvas.execute())
-            m_aborted = true;
-        m_pages = int(canvas.document().pages.size());
-        showEndText(canvas);
-    } catch (const std::exception &error) {
-        // The report file or the printer could not be written: the report is not made.
-        m_aborted = true;
-        StatusLabel->setText(QString::fromUtf8(error.what()) + QStringLiteral("\nRapporten avbruten!"));
-    }
+    m_form = m_maker(SendingText);
+    m_form->Shading = Shading;
+    m_form->Attach(canvas);
 }
 
 } // namespace Ferbo

@@ -13,7 +13,7 @@
 // modally: it runs its form once it is shown, to the printer or to the report file, and
 // closes at the first tick of its one-second timer after the run, always with OK.
 #include "ReportCanvas.h"
-#include "ReportStatusWindow.h"
+#include "ReportWindow.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -147,35 +147,23 @@ private:
 // Makes the drawing of a form for a sending text.
 using TPaperFormMaker = std::function<std::unique_ptr<TPaperForm>(const QStringList &sendingText)>;
 
-class TPaperFormWindow : public TReportStatusWindow {
+class TPaperFormWindow : public TFerboReportWindow {
     Q_OBJECT
 public:
     static constexpr int HelpContext = 67;
-    // Where the printer prints when it is the target: a PDF file when set (tests), else
-    // the system's printer.
-    static inline QString PrinterOutputFile;
 
     ~TPaperFormWindow() override;
 
-    // Set by the print central before it shows the window: true writes the report file of
-    // the settings object (for the preview or a PDF), false prints.
-    bool ToReportFile = false;
     QStringList SendingText;
     std::function<bool()> Shading;
 
-    // The page count of the finished run.
-    int Pages() const { return m_pages; }
-
 protected:
     TPaperFormWindow(const QString &objectName, TGlobals &globals, TPaperFormMaker maker, QWidget *owner);
-    void runReport(ReportCanvas &canvas) override;
-    // Escape is the cancel button: it stops the run, or closes the window after it.
-    void reject() override { BitBtn1Click(); }
+    void AttachReport(ReportCanvas &canvas) override;
 
 private:
-    TGlobals &m_globals;
     TPaperFormMaker m_maker;
-    int m_pages = 0;
+    std::unique_ptr<TPaperForm> m_form;
 };
 
 } // namespace Ferbo

@@ -1,7 +1,19 @@
 #include "PrintCentralJobs.h"
 
+#include "CdbRapp.h"
+#include "DbDef.h"
+#include "FerboGlobals.h"
 #include "PCntrDlg.h"
 #include "ProgramMessageBox.h"
+#include "Tranrap.h"
+#include "Trrapp.h"
+#include "Yrcomrep.h"
+#include "Yrrapp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include "Rapp883.h"
 #include "Semrapp.h"
 #include "betrap806.h"
@@ -21,6 +33,19 @@ namespace {
 const std::map<std::pair<int, int>, TPrintJob> &printJobs()
 {
     static const std::map<std::pair<int, int>, TPrintJob> jobs{
+        {{TPrintCentralDlg::JournalGroup, 0}, &PrintJournalPages},
+        {{TPrintCentralDlg::JournalGroup, 1}, &PrintTransports},
+        {{TPrintCentralDlg::JournalGroup, 2}, &PrintFullJournal},
+        {{TPrintCentralDlg::JournalGroup, 3}, &PrintFullJournal},
+        {{TPrintCentralDlg::JournalGroup, 4}, &PrintCdbReport},
+        {{TPrintCentralDlg::JournalGroup, 5}, &PrintCdbReport},
+        {{TPrintCentralDlg::JournalGroup, 6}, &PrintCdbReport},
+        {{TPrintCentralDlg::JournalGroup, 7}, &PrintCdbReport},
+        {{TPrintCentralDlg::JournalGroup, 8}, &PrintCdbReport},
+        {{TPrintCentralDlg::JournalGroup, 9}, &PrintCdbReport},
+        {{TPrintCentralDlg::JournalGroup, 10}, &PrintCdbReport},
+        {{TPrintCentralDlg::JournalGroup, 11}, &PrintCdbReport},
+        {{TPrintCentralDlg::ExportGroup, 0}, &PrintTransactionList},
         {{TPrintCentralDlg::ExportGroup, 1}, &PrintCdbForm},
         {{TPrintCentralDlg::ExportGroup, 2}, &PrintRecordingForms},
     };
@@ -48,7 +73,126 @@ bool sendingLinesOrError(TPrintCentralDlg &dlg, QStringList &lines)
     return false;
 }
 
+// Shows a journal report window as a step of the job; whether its job was cancelled.
+bool runJournalReport(TPrintCentralDlg &dlg, const TJournalReportMaker &maker, int helpContext, bool tickFromCreation,
+                      bool acceptStopped)
+{
+    TJournalReportWindow window(dlg.Globals(), maker, helpContext, tickFromCreation, acceptStopped, &dlg);
+    window.ToReportFile = dlg.ToReportFile();
+    dlg.ShowReportWindow(window);
+    return window.ReportAborted();
+}
+
+// The code lists a report reads; a failure is told and ends the job.
+std::unique_ptr<TJournalCodeTexts> codeTexts(TPrintCentralDlg &dlg)
+{
+    try {
+        return std::make_unique<TJournalCodeTexts>(dlg.Globals().Db().CommonConnection());
+    } catch (const std::exception &error) {
+        ShowMessageBox(QString::fromUtf8(error.what()), mtError, mbOK);
+        return nullptr;
+    }
+}
+
+QSqlDatabase herdOf(TPrintCentralDlg &dlg) { return dlg.Globals().Db().HerdConnection(); }
+
 } // namespace
+
+TJournalReportChoices JournalReportChoices(const TPrintCentralDlg &dlg)
+{
+    TJournalReportChoices c;
+    c.Group = dlg.GetSelGroup();
+    c.Report = dlg.GetSelReport();
+    c.StoredFontSize = dlg.GetSelFontSize();
+    c.Landscape = dlg.DBCheckLigg();
+    const QCheckBox *shading = dlg.DBCheckSkugg;
+    c.Shading = [shading] { return shading->isChecked(); };
+    c.DateLow = dlg.EditLow[1]->text();
+    c.DateHigh = dlg.EditHigh[1]->text();
+    c.HighDateShown = !dlg.EditHigh[1]->isHidden();
+    c.NumberLow = dlg.EditLow[2]->text();
+    c.NumberHigh = dlg.EditHigh[2]->text();
+    c.Sort = dlg.lbxSort->currentRow();
+    c.Place = dlg.cboIdBesML->currentText();
+    c.PlaceShown = !dlg.cboIdBesML->isHidden();
+    for (int i = 1; i <= TPrintCentralDlg::CheckBoxCount; ++i)
+        c.Boxes[std::size_t(i)] = dlg.CheckBox[std::size_t(i)]->isChecked();
+    c.HerdName = dlg.HerdName;
+    c.HerdCountry = dlg.HerdCountry;
+    c.HerdNumber = dlg.HerdNumber;
+    return c;
+}
+
+void PrintJournalPages(TPrintCentralDlg &dlg)
+{
+    const std::unique_ptr<TJournalCodeTexts> texts = codeTexts(dlg);
+    if (!texts)
+        return;
+    for (const bool minus : {false, true}) {
+        if (!dlg.CheckBox[minus ? 2 : 1]->isChecked())
+            continue;
+        const TJournalReportChoices choices = JournalReportChoices(dlg);
+        const QSqlDatabase herd = herdOf(dlg);
+        const bool aborted = runJournalReport(
+            dlg, [&] { return std::make_unique<TYRRappForm>(herd, *texts, choices, minus); }, TYRRappForm::HelpContext,
+            true, true);
+        // A cancelled pass shows nothing and starts no further pass.
+        if (aborted) {
+            dlg.PdfNumber = 0;
+            return;
+        }
+        dlg.ShowReportOutput();
+    }
+}
+
+void PrintFullJournal(TPrintCentralDlg &dlg)
+{
+    const std::unique_ptr<TJournalCodeTexts> texts = codeTexts(dlg);
+    if (!texts)
+        return;
+    const TJournalReportChoices choices = JournalReportChoices(dlg);
+    const QSqlDatabase herd = herdOf(dlg);
+    const bool minus = choices.Report == 3;
+    runJournalReport(
+        dlg,
+        [&]() -> std::unique_ptr<TJournalReport> {
+            if (minus)
+                return std::make_unique<TYRComRappMForm>(herd, *texts, choices);
+            return std::make_unique<TYRComRappForm>(herd, *texts, choices);
+        },
+        TYRComRappForm::HelpContext, false, false);
+}
+
+void PrintTransports(TPrintCentralDlg &dlg)
+{
+    const TJournalReportChoices choices = JournalReportChoices(dlg);
+    const QSqlDatabase herd = herdOf(dlg);
+    runJournalReport(
+        dlg, [&] { return std::make_unique<TTransportRappForm>(herd, choices); }, TTransportRappForm::HelpContext, true,
+        true);
+}
+
+void PrintCdbReport(TPrintCentralDlg &dlg)
+{
+    const TJournalReportChoices choices = JournalReportChoices(dlg);
+    const QSqlDatabase herd = herdOf(dlg);
+    if (runJournalReport(
+            dlg, [&] { return std::make_unique<TCdbRappForm>(herd, choices); }, TCdbRappForm::HelpContext, true, true)) {
+        dlg.PdfNumber = 0;
+        return;
+    }
+    dlg.ShowReportOutput();
+}
+
+void PrintTransactionList(TPrintCentralDlg &dlg)
+{
+    QStringList lines;
+    if (!sendingLinesOrError(dlg, lines))
+        return;
+    const TJournalReportChoices choices = JournalReportChoices(dlg);
+    runJournalReport(
+        dlg, [&] { return std::make_unique<TTransRappForm>(choices, lines); }, TTransRappForm::HelpContext, true, true);
+}
 
 TPrintJob FindPrintJob(int group, int report)
 {

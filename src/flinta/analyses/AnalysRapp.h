@@ -2,6 +2,7 @@
 // The printout of the analyses (report group 9): 0 the declaration's counts per day,
 // 1 the declaration's animals, 2 the animal categories. The layout is drawn in code onto
 // the report canvas; the window "Utskriftstatus" runs it with its status and "Avbryt".
+#include "ReportListPage.h"
 #include "ReportStatusForm.h"
 
 #include <QDate>
@@ -45,29 +46,6 @@ double PrepareAnalysReport(ReportCanvas &canvas, const TAnalysReportInput &input
 // The page lies as chosen, or on its side when the table is wider than an upright page
 // leaves between its margins: columns past the paper's edge would be lost.
 void ChooseAnalysOrientation(ReportCanvas &canvas, bool landscape, double tableWidth);
-
-// The top of a page of the herd's list reports in the font size: the herd's name and today
-// on the first line, the herd line and the page number on the second, the title centred
-// in a larger bold font; then italics on and the lines below begun. The first two lines
-// run from the left margin to 2 mm inside the right margin, or with printableEdges from
-// the printer's unprintable left strip to 2 mm inside its right one.
-void PrintHerdReportHead(ReportCanvas &canvas, int fontSize, const QString &herdName, const QDate &today,
-                         const QString &herdLine, const QString &title, bool printableEdges = false);
-
-// Where the blank line of a list without shading falls: after a line number on the page
-// less `Offset` that is a multiple of 5, once a row has been printed (or, with
-// BeforeFirstRow, anywhere below the page's first line).
-struct TListRowRule {
-    int Offset = 2;
-    bool BeforeFirstRow = false;
-};
-
-// Prints one body row of a list report: the status and the row callback first, a new
-// page when fewer than two lines are left, then with shading every other row shaded
-// under its text across all its columns, without it a blank line after each five rows.
-// printed counts the rows so far. The tab stops are in millimetres.
-void PrintListRow(ReportCanvas &canvas, const std::function<void()> &onRow, bool shading, int &printed,
-                  const QString &line, const TListRowRule &rule = {});
 
 // The average of a total over the rows as printed: rounded to 2 decimals, "0,00" form.
 QString AverageText(double total, int rows);

@@ -13,6 +13,7 @@
 #include "ReportOutputStep.h"
 #include "kalvrap814.h"
 #include "prmjrap811.h"
+#include "JournalReportFrame.h"
 #include "Semrapp.h"
 
 #include <QApplication>
@@ -127,8 +128,7 @@ TEST_F(PrintCentral, TheExportTabChoosesTheFormsOfTheHerdsScheme)
     install.globals->Recording = true;
     TPrintCentralDlg dlg(*install.globals);
     open(dlg);
-    // The journal reports are listed but cannot be printed yet.
-    EXPECT_FALSE(dlg.bbnPrint->isEnabled());
+    EXPECT_TRUE(dlg.bbnPrint->isEnabled());
     clickTab(dlg.TabSetGroup, 1);
     EXPECT_EQ(dlg.GetSelGroup(), 3);
     EXPECT_EQ(dlg.lbxReport->count(), 3);
@@ -139,7 +139,7 @@ TEST_F(PrintCentral, TheExportTabChoosesTheFormsOfTheHerdsScheme)
     EXPECT_FALSE(dlg.DBCheckSkugg->isEnabled());
     EXPECT_FALSE(dlg.DefBtn->isEnabled());
     clickItem(dlg.lbxReport, 0);
-    EXPECT_FALSE(dlg.bbnPrint->isEnabled());
+    EXPECT_TRUE(dlg.bbnPrint->isEnabled());
     clickItem(dlg.lbxReport, 1);
     QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral(
@@ -360,4 +360,84 @@ TEST_F(PrintCentral, TheRecipientLineNamesTheRegisteredRecipient)
     EXPECT_EQ(dlg.cboIdBesML->currentText(), QString());
     clickItem(dlg.lbxReport, 11);
     EXPECT_EQ(dlg.lblBesML->text(), QStringLiteral("Leverantör"));
+}
+
+TEST_F(PrintCentral, JournalPagesPrintBothSidesEachAsItsPdf)
+{
+    install.exec(install.herd(), QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRSIDA, IDNRVISA, DAHAND, "
+                                                "KDKATJ, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, KDID) VALUES "
+                                                "(1, '+', 1, 1, '2026-01-05', 'INK', 'SE', 12345, 101, 2, 2024, 0), "
+                                                "(2, '-', 1, 1, '2026-02-05', 'UTG', 'SE', 12345, 101, 2, 2024, 0)"));
+    TPrintCentralDlg dlg(*install.globals);
+    open(dlg);
+    clickItem(dlg.lbxReport, 0);
+    ASSERT_TRUE(dlg.CheckBox[1]->isChecked() && dlg.CheckBox[2]->isChecked());
+    clickBox(dlg.DBCheckGranska);
+    clickBox(dlg.DBCheckPDF);
+    QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    const QStringList pdfs{dataFile(QStringLiteral("RPFIL1.PDF")), dataFile(QStringLiteral("RPFIL2.PDF"))};
+    ASSERT_EQ(opened, pdfs);
+    const QString plus = PdfToText(pdfs.at(0)), minus = PdfToText(pdfs.at(1));
+    EXPECT_TRUE(plus.contains(QStringLiteral("Ferbo +")) && plus.contains(QStringLiteral("SE-012345-0101")));
+    EXPECT_TRUE(minus.contains(QStringLiteral("Ferbo -")) && minus.contains(QStringLiteral("2026-02-05")));
+    EXPECT_FALSE(QFile::exists(install.globals->ReportFile));
+}
+
+TEST_F(PrintCentral, ACancelledPlusPassStartsNoMinusPass)
+{
+    // Enough entries that the job is still running when "Avbryt" is pressed.
+    install.exec(install.herd(), QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRSIDA, IDNRVISA, DAHAND, KDKATJ, IDFOR, IDBES, IDONR, KDKOEN, "
+        "IDFAAR, KDID) SELECT i, CASE WHEN i % 2 = 0 THEN '+' ELSE '-' END, i, i, '2026-01-05', 'INK', 'SE', 12345, i, 2, "
+        "2024, 0 FROM n"));
+    TPrintCentralDlg dlg(*install.globals);
+    open(dlg);
+    clickItem(dlg.lbxReport, 0);
+    clickBox(dlg.DBCheckGranska);
+    int windows = 0, previews = 0;
+    QPointer<TJournalReportWindow> last;
+    onEveryModal<TJournalReportWindow>(
+        [&](TJournalReportWindow *window) {
+            if (window != last) {
+                last = window;
+                ++windows;
+            }
+            if (!window->Finished() && !window->ReportAborted())
+                QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+        },
+        &dlg);
+    onEveryModal<TPreviewForm>(
+        [&](TPreviewForm *preview) {
+            ++previews;
+            preview->reject();
+        },
+        &dlg);
+    QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(dlg.PdfNumber, 0);
+}
+
+TEST_F(PrintCentral, TheTransactionListOfASendingIsPreviewed)
+{
+    keepSending(4, SendingText(QStringLiteral("sending-814.txt")));
+    TPrintCentralDlg dlg(*install.globals);
+    open(dlg);
+    clickTab(dlg.TabSetGroup, 1);
+    clickItem(dlg.lbxReport, 0);
+    clickBox(dlg.DBCheckGranska);
+    QStringList previewed;
+    onEveryModal<TPreviewForm>(
+        [&](TPreviewForm *preview) {
+            const ReportDocument doc = ReportDocument::readFile(install.globals->ReportFile);
+            previewed << PageTexts(doc, 1).mid(0, 5);
+            preview->reject();
+        },
+        &dlg);
+    QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(previewed.contains(QStringLiteral("Transaktionslista"))) << previewed.join(u'|').toStdString();
+    EXPECT_TRUE(previewed.contains(Sending(QStringLiteral("sending-814.txt")).first()));
 }
