@@ -18,6 +18,8 @@
 #include "ReportDocument.h"
 #include "ReportStatusWindow.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -103,6 +105,8 @@ protected:
     bool BlankLineBeforeFirstRow = false;
     // Six lines per inch instead of the line height of the font.
     bool SixLinesPerInch = false;
+    // The heading spacing also before the column headings, not only after them.
+    bool HeadingSpaceBefore = true;
 
     void runReport(ReportCanvas &canvas) override;
 
@@ -139,5 +143,9 @@ QString DateText(const QVariant &value);
 // The text of a field value as the group test and the identity take it: a number without
 // decimals when it has none.
 QString KeyText(const QVariant &value);
+
+// The group numbers of every animal of the herd, by GroupMemberKey, in the order the
+// data module's group query gives them; read once for a whole report.
+QHash<QString, QList<int>> ReadAnimalGroupNumbers(const QSqlDatabase &herd);
 
 } // namespace Flinta

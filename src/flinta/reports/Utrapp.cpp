@@ -8,10 +8,8 @@
 #include "Globals.h"
 #include "PRepDef.h"
 #include "ReportCanvas.h"
-#include "BoundQuery.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace Flinta {
 
@@ -255,14 +253,8 @@ void TDepartureRappForm::OpenData()
 
     // The group numbers of every animal at once, when the report shows them.
     m_groups.clear();
-    if (groupColumn) {
-        QSqlQuery members = SelectBound(herd, QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDGRPNR"
-                                                                  " FROM yr_grpdjur ORDER BY rowid"));
-        while (members.next())
-            m_groups[GroupMemberKey(KeyText(members.value(0)), KeyText(members.value(1)), KeyText(members.value(2)),
-                                    KeyText(members.value(3)), KeyText(members.value(4)))]
-                .append(members.value(5).toInt());
-    }
+    if (groupColumn)
+        m_groups = ReadAnimalGroupNumbers(herd);
 
     m_rows.close();
     m_rows.setConnection(herd);
