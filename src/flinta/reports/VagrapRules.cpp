@@ -8,6 +8,7 @@
 #include "PrintCentralRules.h"
 #include "SwedishFormat.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -126,10 +127,11 @@ int GrowthPerDay(const QVariant &w1, const QDate &d1, const QVariant &w2, const 
 
 QString WeighingAverageText(double value)
 {
-    // Five significant digits, then one decimal.
+    // One decimal, or fewer where five significant digits end before it; halves away
+    // from zero.
     if (value != 0 && std::isfinite(value)) {
         const int digits = int(std::floor(std::log10(std::abs(value)))) + 1;
-        const double scale = std::pow(10.0, 5 - digits);
+        const double scale = std::pow(10.0, std::min(1, 5 - digits));
         value = std::round(value * scale) / scale;
     }
     return SwedishFormat::Number(value, 1);
