@@ -6,6 +6,8 @@
 
 #include "Clock.h"
 
+#include <QRegularExpression>
+
 namespace Flinta {
 
 namespace {
@@ -29,15 +31,15 @@ QString windowCounts(const QString &window, const QString &weighedField, bool fe
         .arg(open, window);
 }
 
-// The latest weighing of an occasion as a date and a weight column.
-QString occasion(const char *code, const char *date, const char *weight)
+// A weighing (or measurement) as one text that sorts by its date: "yyyy-mm-dd|weight", so
+// that MIN and MAX over an animal's rows pick its first or latest row whole, date and
+// value together, in one pass over the key's index.
+QString encoded(const char *table, const char *value)
 {
-    return QStringLiteral("MAX(CASE WHEN RN_OCC = 1 AND OCC = '%1' THEN DAHAND END) AS %2,"
-                          " MAX(CASE WHEN RN_OCC = 1 AND OCC = '%1' THEN VIVAGN END) AS %3")
-        .arg(QLatin1String(code), QLatin1String(date), QLatin1String(weight));
+    return QStringLiteral("substr(%1.DAHAND, 1, 10) || '|' || COALESCE(%1.%2, '')").arg(QLatin1String(table), QLatin1String(value));
 }
-
-const char *const AnimalKey = "IDFOR, IDBES, IDONR, KDKOEN, IDFAAR";
+QString dateOf(const QString &code) { return QStringLiteral("substr(%1, 1, 10)").arg(code); }
+QString valueOf(const QString &code) { return QStringLiteral("CAST(NULLIF(substr(%1, 12), '') AS INTEGER)").arg(code); }
 
 QString sameAnimal(const char *a, const char *b)
 {
@@ -51,91 +53,98 @@ QString sameAnimal(const char *a, const char *b)
 
 QString Vagning1Sql()
 {
-    const QString key = QLatin1String(AnimalKey);
-    QStringList occasions;
     const char *const codes[][3] = {{"F", "DAFOEDV", "VIFOEDV"},   {"200", "DA200DV", "VI200DV"},
                                     {"365", "DA365DV", "VI365DV"}, {"550", "DA550DV", "VI550DV"},
                                     {"0", "DAOVRV", "VIOVRV"},     {"1", "DABETESLV", "VIBETESLV"},
                                     {"2", "DAAVVV", "VIAVVV"},     {"3", "DAINSTV", "VIINSTV"},
                                     {"4", "DABETV", "VIBETV"},     {"5", "DAKALVNV", "VIKALVNV"},
                                     {"8", "DAFORMV", "VIFORMV"},   {"9", "DASLUTV", "VISLUTV"}};
-    for (const auto &c : codes)
-        occasions << occasion(c[0], c[1], c[2]);
-    return QStringLiteral(
-               "WITH w AS (SELECT %1, DAHAND, VIVAGN, TRIM(KDTILLF) AS OCC,"
-               " ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY DAHAND, rowid) AS RN_FIRST,"
-               " ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY DAHAND DESC, rowid) AS RN_LAST,"
-               " ROW_NUMBER() OVER (PARTITION BY %1, TRIM(KDTILLF) ORDER BY DAHAND DESC, rowid) AS RN_OCC,"
-               " DENSE_RANK() OVER (PARTITION BY %1, TRIM(KDTILLF) ORDER BY DAHAND DESC) AS DR_OCC,"
-               " ROW_NUMBER() OVER (PARTITION BY %1, TRIM(KDTILLF), DAHAND ORDER BY rowid) AS RN_DAY"
-               " FROM yr_vagning WHERE KDHAND = 15),"
-               // The weighing summary of every weighed animal.
-               " s AS (SELECT %1,"
-               " MAX(CASE WHEN RN_FIRST = 1 THEN DAHAND END) AS DAFORSTV,"
-               " MAX(CASE WHEN RN_FIRST = 1 THEN VIVAGN END) AS VIFORSTV,"
-               " MAX(CASE WHEN RN_LAST = 1 THEN DAHAND END) AS DASENV,"
-               " MAX(CASE WHEN RN_LAST = 1 THEN VIVAGN END) AS VISENV,"
-               " MAX(CASE WHEN RN_LAST = 2 THEN DAHAND END) AS DA2,"
-               " MAX(CASE WHEN RN_LAST = 2 THEN VIVAGN END) AS VI2,"
-               " %2,"
-               " MAX(CASE WHEN OCC = '0' AND DR_OCC = 2 AND RN_DAY = 1 THEN DAHAND END) AS DAFOVRV,"
-               " MAX(CASE WHEN OCC = '0' AND DR_OCC = 2 AND RN_DAY = 1 THEN VIVAGN END) AS VIFOVRV"
-               " FROM w GROUP BY %1),"
-               // The earliest measurement.
-               " m AS (SELECT %1, DAHAND, KDMATT,"
-               " ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY DAHAND, rowid) AS RN"
-               " FROM yr_vagning WHERE KDHAND = 20),"
-               " a AS (SELECT h.IDFOR, h.IDBES, h.IDONR, h.KDKOEN, h.IDFAAR, h.IDBONR, h.BEDJUR, h.KDAKTIV, h.KVKALV,"
-               " h.KDDJURTYP, h.DAFOED, h.DAINGANG, h.DASENKALVN, h.KDRASD1, h.KDRASD2, h.KDHORNST,"
-               " CASE WHEN COALESCE(h.KVKALV, 0) <> 0 THEN 1 ELSE 0 END AS KDKALV,"
-               " s.DAFORSTV, s.VIFORSTV, s.DASENV, s.VISENV,"
-               " CASE WHEN s.DA2 < s.DASENV THEN s.DA2 END AS DAFOREGV,"
-               " CASE WHEN s.DA2 < s.DASENV THEN s.VI2 END AS VIFOREGV,"
-               " s.DAFOEDV, s.VIFOEDV, s.DA200DV, s.VI200DV, s.DA365DV, s.VI365DV, s.DA550DV, s.VI550DV,"
-               " s.DAOVRV, s.VIOVRV, s.DAFOVRV, s.VIFOVRV, s.DABETESLV, s.VIBETESLV, s.DAAVVV, s.VIAVVV,"
-               " s.DAINSTV, s.VIINSTV, s.DABETV, s.VIBETV, s.DAKALVNV, s.VIKALVNV, s.DAFORMV, s.VIFORMV,"
-               " s.DASLUTV, s.VISLUTV, m.DAHAND AS DAMATTKORS, m.KDMATT AS KDMATTKORS"
-               " FROM yr_harst h LEFT JOIN s ON %3 LEFT JOIN m ON %4 AND m.RN = 1),"
-               // The open windows and the latest growth.
-               " b AS (SELECT a.*, %5, %6, %7,"
-               " CASE WHEN DAFOREGV < DASENV AND VIFOREGV <= VISENV"
-               " THEN ROUND((VISENV - VIFOREGV) * 1000.0 / (julianday(DASENV) - julianday(DAFOREGV))) END AS VISENTVXT"
-               " FROM a),"
-               " c AS (SELECT b.*,"
-               " NULLIF(MIN(COALESCE(C200L, 999999), COALESCE(C365L, 999999), COALESCE(C550L, 999999)), 999999)"
-               " AS ANDAGVL,"
-               " NULLIF(MIN(COALESCE(C200H, 999999), COALESCE(C365H, 999999), COALESCE(C550H, 999999)), 999999)"
-               " AS ANDAGVH,"
-               " julianday(date(:dapland)) - julianday(DASENV) AS DPLAN"
-               " FROM b)"
-               " SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, BEDJUR, KDAKTIV, KVKALV, KDDJURTYP, DAFOED,"
-               " DAINGANG, DASENKALVN, KDRASD1, KDRASD2, KDHORNST, KDKALV, DAFORSTV, VIFORSTV, DASENV, VISENV,"
-               " DAFOREGV, VIFOREGV, DAFOEDV, VIFOEDV, DA200DV, VI200DV, DA365DV, VI365DV, DA550DV, VI550DV,"
-               " DAOVRV, VIOVRV, DAFOVRV, VIFOVRV, DABETESLV, VIBETESLV, DAAVVV, VIAVVV, DAINSTV, VIINSTV,"
-               " DABETV, VIBETV, DAKALVNV, VIKALVNV, DAFORMV, VIFORMV, DASLUTV, VISLUTV, DAMATTKORS, KDMATTKORS,"
-               " VISENTVXT,"
-               " CASE WHEN DPLAN IS NULL OR DPLAN <= 0 THEN NULL"
-               " WHEN :viplantvxt > 0 THEN ROUND(VISENV + DPLAN * :viplantvxt / 1000.0)"
-               " ELSE ROUND(VISENV + DPLAN * VISENTVXT / 1000.0) END AS VIBERV,"
-               " %8, %9, %10, %11, %12, %13,"
-               " ANDAGVL, ANDAGVH, %14 AS DAPLANVL, %15 AS DAPLANVH"
-               " FROM c"
-               // With a plan date: the weighed animals, or without a planned growth those
-               // whose two latest weighings lie on two dates.
-               " WHERE :dapland IS NULL OR (:viplantvxt IS NOT NULL AND DASENV IS NOT NULL)"
-               " OR (:viplantvxt IS NULL AND DAFOREGV IS NOT NULL)")
-        .arg(key, occasions.join(QStringLiteral(", ")), sameAnimal("h", "s"), sameAnimal("h", "m"),
-             windowCounts(QStringLiteral("200"), QStringLiteral("DA200DV"), false),
-             windowCounts(QStringLiteral("365"), QStringLiteral("DA365DV"), false),
-             windowCounts(QStringLiteral("550"), QStringLiteral("DA550DV"), true),
-             plusDays(QStringLiteral(":today"), QStringLiteral("C200L")) + QStringLiteral(" AS DAV200L"),
-             plusDays(QStringLiteral(":today"), QStringLiteral("C200H")) + QStringLiteral(" AS DAV200H"))
-        .arg(plusDays(QStringLiteral(":today"), QStringLiteral("C365L")) + QStringLiteral(" AS DAV365L"),
-             plusDays(QStringLiteral(":today"), QStringLiteral("C365H")) + QStringLiteral(" AS DAV365H"),
-             plusDays(QStringLiteral(":today"), QStringLiteral("C550L")) + QStringLiteral(" AS DAV550L"),
-             plusDays(QStringLiteral(":today"), QStringLiteral("C550H")) + QStringLiteral(" AS DAV550H"),
-             plusDays(QStringLiteral(":today"), QStringLiteral("ANDAGVL")),
-             plusDays(QStringLiteral(":today"), QStringLiteral("ANDAGVH")));
+    QStringList latestOfOccasion, occasionFields;
+    for (const auto &c : codes) {
+        const QString code = QStringLiteral("X") + QLatin1String(c[1]);
+        latestOfOccasion << QStringLiteral("MAX(CASE WHEN v.KDHAND = 15 AND TRIM(v.KDTILLF) = '%1' THEN {WV} END) AS %2")
+                                .arg(QLatin1String(c[0]), code);
+        occasionFields << dateOf(QStringLiteral("t.") + code) + QStringLiteral(" AS ") + QLatin1String(c[1])
+                       << valueOf(QStringLiteral("t.") + code) + QStringLiteral(" AS ") + QLatin1String(c[2]);
+    }
+    QString sql = QStringLiteral(
+        // The first and latest weighing, the latest of each occasion and the first
+        // measurement of every weighed animal, in one pass over the key's index.
+        "WITH s AS (SELECT v.IDFOR, v.IDBES, v.IDONR, v.KDKOEN, v.IDFAAR,"
+        " MIN(CASE WHEN v.KDHAND = 15 THEN {WV} END) AS XFORST,"
+        " MAX(CASE WHEN v.KDHAND = 15 THEN {WV} END) AS XSEN,"
+        " {OCCASIONS},"
+        " MIN(CASE WHEN v.KDHAND = 20 THEN {MV} END) AS XMATT"
+        " FROM yr_vagning v GROUP BY v.IDFOR, v.IDBES, v.IDONR, v.KDKOEN, v.IDFAAR),"
+        // The latest weighing before the latest date, how many weighings share the latest
+        // date, and the latest occasion "0" weighing before the latest of that occasion.
+        " t AS (SELECT s.*,"
+        " (SELECT MAX({WP}) FROM yr_vagning p WHERE {PS} AND p.KDHAND = 15 AND p.DAHAND < substr(s.XSEN, 1, 10))"
+        " AS XFOREG,"
+        " (SELECT COUNT(*) FROM yr_vagning p WHERE {PS} AND p.KDHAND = 15 AND p.DAHAND = substr(s.XSEN, 1, 10))"
+        " AS NSEN,"
+        " (SELECT MAX({WP}) FROM yr_vagning p WHERE {PS} AND p.KDHAND = 15 AND TRIM(p.KDTILLF) = '0'"
+        " AND p.DAHAND < substr(s.XDAOVRV, 1, 10)) AS XFOVR"
+        " FROM s),"
+        " a AS (SELECT h.IDFOR, h.IDBES, h.IDONR, h.KDKOEN, h.IDFAAR, h.IDBONR, h.BEDJUR, h.KDAKTIV, h.KVKALV,"
+        " h.KDDJURTYP, h.DAFOED, h.DAINGANG, h.DASENKALVN, h.KDRASD1, h.KDRASD2, h.KDHORNST,"
+        " CASE WHEN COALESCE(h.KVKALV, 0) <> 0 THEN 1 ELSE 0 END AS KDKALV,"
+        " {D:t.XFORST} AS DAFORSTV, {V:t.XFORST} AS VIFORSTV, {D:t.XSEN} AS DASENV, {V:t.XSEN} AS VISENV,"
+        " CASE WHEN t.NSEN = 1 THEN {D:t.XFOREG} END AS DAFOREGV, CASE WHEN t.NSEN = 1 THEN {V:t.XFOREG} END AS VIFOREGV,"
+        " {OCCASIONFIELDS}, {D:t.XFOVR} AS DAFOVRV, {V:t.XFOVR} AS VIFOVRV,"
+        " {D:t.XMATT} AS DAMATTKORS, {V:t.XMATT} AS KDMATTKORS"
+        " FROM yr_harst h LEFT JOIN t ON {HT}),"
+        // The open windows and the latest growth.
+        " b AS (SELECT a.*, {W200}, {W365}, {W550},"
+        " CASE WHEN DAFOREGV < DASENV AND VIFOREGV <= VISENV"
+        " THEN ROUND((VISENV - VIFOREGV) * 1000.0 / (julianday(DASENV) - julianday(DAFOREGV))) END AS VISENTVXT"
+        " FROM a),"
+        " c AS (SELECT b.*,"
+        " NULLIF(MIN(COALESCE(C200L, 999999), COALESCE(C365L, 999999), COALESCE(C550L, 999999)), 999999) AS ANDAGVL,"
+        " NULLIF(MIN(COALESCE(C200H, 999999), COALESCE(C365H, 999999), COALESCE(C550H, 999999)), 999999) AS ANDAGVH,"
+        " julianday(date(:dapland)) - julianday(DASENV) AS DPLAN"
+        " FROM b)"
+        " SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, BEDJUR, KDAKTIV, KVKALV, KDDJURTYP, DAFOED,"
+        " DAINGANG, DASENKALVN, KDRASD1, KDRASD2, KDHORNST, KDKALV, DAFORSTV, VIFORSTV, DASENV, VISENV,"
+        " DAFOREGV, VIFOREGV, DAFOEDV, VIFOEDV, DA200DV, VI200DV, DA365DV, VI365DV, DA550DV, VI550DV,"
+        " DAOVRV, VIOVRV, DAFOVRV, VIFOVRV, DABETESLV, VIBETESLV, DAAVVV, VIAVVV, DAINSTV, VIINSTV,"
+        " DABETV, VIBETV, DAKALVNV, VIKALVNV, DAFORMV, VIFORMV, DASLUTV, VISLUTV, DAMATTKORS, KDMATTKORS,"
+        " VISENTVXT,"
+        " CASE WHEN DPLAN IS NULL OR DPLAN <= 0 THEN NULL"
+        " WHEN :viplantvxt > 0 THEN ROUND(VISENV + DPLAN * :viplantvxt / 1000.0)"
+        " ELSE ROUND(VISENV + DPLAN * VISENTVXT / 1000.0) END AS VIBERV,"
+        " {T:C200L} AS DAV200L, {T:C200H} AS DAV200H, {T:C365L} AS DAV365L, {T:C365H} AS DAV365H,"
+        " {T:C550L} AS DAV550L, {T:C550H} AS DAV550H,"
+        " ANDAGVL, ANDAGVH, {T:ANDAGVL} AS DAPLANVL, {T:ANDAGVH} AS DAPLANVH"
+        " FROM c"
+        // With a plan date: the weighed animals, or without a planned growth those whose
+        // two latest weighings lie on two dates.
+        " WHERE :dapland IS NULL OR (:viplantvxt IS NOT NULL AND DASENV IS NOT NULL)"
+        " OR (:viplantvxt IS NULL AND DAFOREGV IS NOT NULL)");
+    sql.replace(QStringLiteral("{OCCASIONS}"), latestOfOccasion.join(QStringLiteral(", ")));
+    sql.replace(QStringLiteral("{OCCASIONFIELDS}"), occasionFields.join(QStringLiteral(", ")));
+    sql.replace(QStringLiteral("{WV}"), encoded("v", "VIVAGN"));
+    sql.replace(QStringLiteral("{MV}"), encoded("v", "KDMATT"));
+    sql.replace(QStringLiteral("{WP}"), encoded("p", "VIVAGN"));
+    sql.replace(QStringLiteral("{PS}"), sameAnimal("p", "s"));
+    sql.replace(QStringLiteral("{HT}"), sameAnimal("h", "t"));
+    sql.replace(QStringLiteral("{W200}"), windowCounts(QStringLiteral("200"), QStringLiteral("DA200DV"), false));
+    sql.replace(QStringLiteral("{W365}"), windowCounts(QStringLiteral("365"), QStringLiteral("DA365DV"), false));
+    sql.replace(QStringLiteral("{W550}"), windowCounts(QStringLiteral("550"), QStringLiteral("DA550DV"), true));
+    // {D:x} the date and {V:x} the value of an encoded weighing, {T:n} today plus n days.
+    static const QRegularExpression token(QStringLiteral("\\{([DVT]):([A-Za-z0-9.]+)\\}"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = token.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(sql).mid(at, m.capturedStart() - at);
+        const QString what = m.captured(2);
+        const QChar kind = m.captured(1).at(0);
+        out += kind == u'D' ? dateOf(what) : kind == u'V' ? valueOf(what) : plusDays(QStringLiteral(":today"), what);
+        at = m.capturedEnd();
+    }
+    out += QStringView(sql).mid(at);
+    return out;
 }
 
 QString Vagning2Sql()
@@ -146,16 +155,16 @@ QString Vagning2Sql()
                " h.KVKALV, h.KDDJURTYP, h.DASENKALVN, h.DAFOED, h.KDRASD1, h.KDRASD2,"
                " CASE WHEN COALESCE(h.KVKALV, 0) <> 0 THEN 1 ELSE 0 END AS KDKALV,"
                " v.DAHAND, v.KDTILLF, v.VIVAGN, julianday(v.DAHAND) AS JD,"
-               " FIRST_VALUE(v.DAHAND) OVER (PARTITION BY %1 ORDER BY v.DAHAND, v.rowid) AS DAFORST,"
-               " FIRST_VALUE(v.VIVAGN) OVER (PARTITION BY %1 ORDER BY v.DAHAND, v.rowid) AS VIFORST,"
-               " MAX(v.DAHAND) OVER (PARTITION BY %1) AS DAHANDSEN,"
-               // The previous weighing: the latest one dated before this one.
-               " MAX(julianday(v.DAHAND)) OVER prev AS JDPREV,"
-               " LAST_VALUE(v.VIVAGN) OVER prev AS VIPREV"
+               // One window in the order of the key's index: the first weighing, the latest
+               // date, and the previous weighing from the group of rows of the date before.
+               " FIRST_VALUE(v.DAHAND) OVER win AS DAFORST,"
+               " FIRST_VALUE(v.VIVAGN) OVER win AS VIFORST,"
+               " MAX(v.DAHAND) OVER (win ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS DAHANDSEN,"
+               " julianday(MAX(v.DAHAND) OVER (win GROUPS BETWEEN 1 PRECEDING AND 1 PRECEDING)) AS JDPREV,"
+               " LAST_VALUE(v.VIVAGN) OVER (win GROUPS BETWEEN 1 PRECEDING AND 1 PRECEDING) AS VIPREV"
                " FROM yr_vagning v JOIN yr_harst h ON %2"
                " WHERE v.KDHAND = 15"
-               " WINDOW prev AS (PARTITION BY %1 ORDER BY julianday(v.DAHAND)"
-               " RANGE BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)),"
+               " WINDOW win AS (PARTITION BY %1 ORDER BY v.DAHAND)),"
                " g AS (SELECT w.*,"
                " CASE WHEN VIVAGN >= VIFORST AND DAHAND > DAFORST"
                " THEN ROUND((VIVAGN - VIFORST) * 1000.0 / (JD - julianday(DAFORST))) END AS VITVXTFORST,"
