@@ -110,6 +110,20 @@ QString GroupMemberKey(const QString &idfor, const QString &idbes, const QString
            + number(idfaar);
 }
 
+DataSetCondition FemaleCategoryCondition(bool cows, bool heifers)
+{
+    using Op = DataSetCondition::Op;
+    const auto notFemale = DataSetCondition::Compare(QStringLiteral("KDKOEN"), Op::Ne, 2);
+    if (!cows && !heifers)
+        return notFemale;
+    if (cows && !heifers)
+        return DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Gt, 0)});
+    if (!cows && heifers)
+        return DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Le, 0),
+                                        DataSetCondition::IsNull(QStringLiteral("KVKALV"))});
+    return DataSetCondition();
+}
+
 QHash<QString, QList<int>> ReadAnimalGroupNumbers(const QSqlDatabase &herd)
 {
     QHash<QString, QList<int>> groups;

@@ -80,15 +80,7 @@ DataSetCondition DepartureCondition(const TDepartureMember &member, const TPrint
     DataSetCondition condition;
     if (member.Kind != TDepartureKind::TemporarilyOut)
         condition.And(DataSetCondition::Compare(QStringLiteral("KDAKTIV"), Op::Eq, QStringLiteral("U")));
-    const auto notFemale = DataSetCondition::Compare(QStringLiteral("KDKOEN"), Op::Ne, 2);
-    if (!c.chbKor && !c.chbKvigor)
-        condition.And(notFemale);
-    else if (c.chbKor && !c.chbKvigor)
-        condition.And(DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Gt, 0)}));
-    else if (!c.chbKor && c.chbKvigor)
-        // A female without a calving count is a heifer too.
-        condition.And(DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Le, 0),
-                                               DataSetCondition::IsNull(QStringLiteral("KVKALV"))}));
+    condition.And(FemaleCategoryCondition(c.chbKor, c.chbKvigor));
     if (!c.chbTjurar)
         condition.And(DataSetCondition::Compare(QStringLiteral("KDKOEN"), Op::Ne, 1));
     const struct {

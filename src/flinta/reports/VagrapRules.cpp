@@ -210,15 +210,7 @@ DataSetCondition WeighingCondition(int report, const TPrintChoices &c, const QLi
         condition.And(DataSetCondition::AnyOf({DataSetCondition::Compare(QStringLiteral("KDAKTIV"), Op::Ne,
                                                                          QStringLiteral("U")),
                                                DataSetCondition::IsNull(QStringLiteral("KDAKTIV"))}));
-    const auto notFemale = DataSetCondition::Compare(QStringLiteral("KDKOEN"), Op::Ne, 2);
-    if (!c.chbKor && !c.chbKvigor)
-        condition.And(notFemale);
-    else if (c.chbKor && !c.chbKvigor)
-        condition.And(DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Gt, 0)}));
-    else if (!c.chbKor && c.chbKvigor)
-        // A female without a calving count is a heifer too.
-        condition.And(DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Eq, 0),
-                                               DataSetCondition::IsNull(QStringLiteral("KVKALV"))}));
+    condition.And(FemaleCategoryCondition(c.chbKor, c.chbKvigor));
 
     const QDate bornFrom = SelectionEditDate(c.EditLow1, QStringLiteral("Född från"));
     const QDate bornTo = SelectionEditDate(c.EditHigh1, QStringLiteral("Född till"));
