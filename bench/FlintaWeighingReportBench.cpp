@@ -5,6 +5,7 @@
 // SQLite's own API.
 #include "BenchMain.h"
 #include "BenchSql.h"
+#include "Clock.h"
 #include "FlintaBenchInstallation.h"
 #include "PRepDef.h"
 #include "ReportCanvas.h"
@@ -148,6 +149,50 @@ void BM_WeighingResults2ToReportFile(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_WeighingResults2ToReportFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// The two queries' own SQL stepped through with SQLite's own API, every column touched:
+// what the data set adds to them shows beside the queries above.
+void stepQuery(benchmark::State &state, const QString &sql, int expected)
+{
+    BenchHerd &herd = benchHerd();
+    sqlite3 *handle = SqliteDb::handle(herd.db->HerdConnection());
+    const QByteArray text = sql.toUtf8();
+    int rows = 0;
+    for (auto _ : state)
+        rows = StepEveryColumn(handle, text.constData(), [](sqlite3_stmt *stmt) {
+            const auto bindText = [stmt](const char *name, const char *value) {
+                sqlite3_bind_text(stmt, sqlite3_bind_parameter_index(stmt, name), value, -1, SQLITE_TRANSIENT);
+            };
+            const auto bindNumber = [stmt](const char *name, double value) {
+                sqlite3_bind_double(stmt, sqlite3_bind_parameter_index(stmt, name), value);
+            };
+            for (const char *name : {":vint200", ":vint365", ":vint550"})
+                bindNumber(name, 1);
+            const std::pair<const char *, int> bounds[] = {{":vint200_low", 150}, {":vint200_high", 250},
+                                                           {":vint365_low", 325}, {":vint365_high", 425},
+                                                           {":vint550_low", 500}, {":vint550_high", 625}};
+            for (const auto &[name, days] : bounds)
+                bindNumber(name, days);
+            bindNumber(":viplanv", 700);
+            bindText(":dapland", "2025-06-01");
+            const QByteArray today = Clock::Today().toString(Qt::ISODate).toUtf8();
+            const QByteArray now = Clock::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            bindText(":today", today.constData());
+            bindText(":now", now.constData());
+        });
+    if (rows != expected)
+        qFatal("the query gave %d rows", rows);
+    state.counters["rows"] = rows;
+}
+
+void BM_WeighingAnimalQuerySqlOnly(benchmark::State &state) { stepQuery(state, Vagning1Sql(), AnimalCount); }
+BENCHMARK(BM_WeighingAnimalQuerySqlOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_WeighingWeighingQuerySqlOnly(benchmark::State &state)
+{
+    stepQuery(state, Vagning2Sql(), AnimalCount * WeighingsPerAnimal);
+}
+BENCHMARK(BM_WeighingWeighingQuerySqlOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // The floor: every weighing row stepped through with SQLite's own API, every column touched.
 void BM_WeighingPlainSelectFloor(benchmark::State &state)

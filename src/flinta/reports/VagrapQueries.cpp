@@ -78,7 +78,7 @@ QString Vagning1Sql()
         " FROM yr_vagning v GROUP BY v.IDFOR, v.IDBES, v.IDONR, v.KDKOEN, v.IDFAAR),"
         // The latest weighing before the latest date, how many weighings share the latest
         // date, and the latest occasion "0" weighing before the latest of that occasion.
-        " t AS (SELECT s.*,"
+        " t AS MATERIALIZED (SELECT s.*,"
         " (SELECT MAX({WP}) FROM yr_vagning p WHERE {PS} AND p.KDHAND = 15 AND p.DAHAND < substr(s.XSEN, 1, 10))"
         " AS XFOREG,"
         " (SELECT COUNT(*) FROM yr_vagning p WHERE {PS} AND p.KDHAND = 15 AND p.DAHAND = substr(s.XSEN, 1, 10))"
