@@ -103,11 +103,15 @@ TEST_F(WeighingReports, DueForWeighingShowsTheOpenWindowsOverlappingThePlannedRa
                                               "20250113 - 20250518|-51 - 49|________________")))
         << lines.join(u'\n').toStdString();
 
-    // Without a range every animal of the categories is listed; with none of the window
-    // columns chosen the range selects nothing away.
+    // Without a range every animal of the categories is listed; a window that ended before
+    // the planned date has no cell; with none of the window columns chosen the range
+    // selects nothing away.
     params.Values.EditLow2.clear();
     params.Values.EditHigh2.clear();
     EXPECT_EQ(listedBarns(0).size(), 4);
+    params.Ranges[2].Low.Number = DateToDayNumber(QDate(2024, 6, 1));
+    EXPECT_TRUE(drawnLines(print(0)).contains(QStringLiteral("1|SE-123456-   1-9|Kviga|20240722 - 20241030|"
+                                                             "20250113 - 20250518|-51 - 49|________________")));
     choose(0, {100});
     params.Values.EditLow2 = QStringLiteral("2024-05-01");
     EXPECT_EQ(listedBarns(0).size(), 4);
@@ -247,7 +251,12 @@ TEST_F(WeighingReports, CategoriesDepartedAnimalsAndColumnsSelectAsTheReportSays
         params.Values.Edit1.clear();
         EXPECT_TRUE(drawnLines(print(report)).contains(QString::fromUtf8(heading))) << report;
         params.Values.Edit1 = QStringLiteral("2024-02-01");
-        EXPECT_TRUE(drawnLines(print(report)).contains(QString::fromUtf8(heading) + QStringLiteral("|Ber"))) << report;
+        lines = drawnLines(print(report));
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(heading) + QStringLiteral("|Ber"))) << report;
+        // One weighing each: the animal query keeps none of them for a forecast from the
+        // latest growth, the weighing query lists them without a forecast; no average.
+        EXPECT_EQ(lines.last(), report == 3 ? QStringLiteral("Antal djur: 0") : QStringLiteral("Antal djur: 3"))
+            << report;
     }
 }
 
