@@ -92,7 +92,7 @@ const VagSimpleCell VagSimpleCells[] = {
 };
 // clang-format on
 
-const VagSimpleCell *simpleCell(int column)
+const VagSimpleCell *vagSimpleCell(int column)
 {
     for (const VagSimpleCell &cell : VagSimpleCells)
         if (cell.Column == column)
@@ -100,7 +100,7 @@ const VagSimpleCell *simpleCell(int column)
     return nullptr;
 }
 
-bool averaged(int column)
+bool vagAveraged(int column)
 {
     static const QSet<int> columns = [] {
         QSet<int> set;
@@ -111,7 +111,7 @@ bool averaged(int column)
     return columns.contains(column);
 }
 
-bool isNull(const QVariant &value) { return !value.isValid() || value.isNull(); }
+bool vagIsNull(const QVariant &value) { return !value.isValid() || value.isNull(); }
 
 // The window fields of a planned weighing: first day, last day, the occasion's date.
 struct VagWindow {
@@ -125,7 +125,7 @@ const VagWindow VagWindows[] = {{"200", "DAV200L", "DAV200H", "DA200DV"},
 
 void TVagRappForm::feed(int idColumn, double value)
 {
-    if (!averaged(idColumn))
+    if (!vagAveraged(idColumn))
         return;
     auto &[count, sum] = m_averages[idColumn];
     ++count;
@@ -153,12 +153,12 @@ QString TVagRappForm::WeighingWindowText(const char *window) const
 void TVagRappForm::AnimalColumnValue(QString &line, int idColumn, bool identity)
 {
     line += u'\t';
-    if (const VagSimpleCell *cell = simpleCell(idColumn)) {
+    if (const VagSimpleCell *cell = vagSimpleCell(idColumn)) {
         switch (cell->Kind) {
         case VagCell::Date: line += DateText(field(cell->A)); break;
         case VagCell::Weight: {
             const QVariant weight = field(cell->A);
-            if (!isNull(weight)) {
+            if (!vagIsNull(weight)) {
                 line += IntegerText(weight);
                 feed(idColumn, weight.toDouble());
             }
@@ -223,7 +223,7 @@ void TVagRappForm::AnimalColumnValue(QString &line, int idColumn, bool identity)
     case 9100: line += IntegerText(field("ANDAGVL")) + QStringLiteral(" - ") + IntegerText(field("ANDAGVH")); break;
     case 10000: line += IntegerText(field("ANAALDER")); break;
     case 10100:
-        if (const QVariant months = field("ANAALDERM"); !isNull(months))
+        if (const QVariant months = field("ANAALDERM"); !vagIsNull(months))
             line += SwedishFormat::NumberTrimmed(months.toDouble(), 1);
         break;
     case 10200: line += DateText(field("DAHAND")); break;
@@ -246,7 +246,7 @@ void TVagRappForm::WeighingColumnValue(QString &line, int idColumn)
         break;
     case 9300:
     case 10800:
-        if (const QVariant weight = field("VIBERV"); !isNull(weight)) {
+        if (const QVariant weight = field("VIBERV"); !vagIsNull(weight)) {
             line += IntegerText(weight);
             feed(idColumn, weight.toDouble());
         }

@@ -13,13 +13,13 @@ namespace Flinta {
 namespace {
 
 // A date moved by a whole number of days (NULL stays NULL).
-QString plusDays(const QString &date, const QString &days)
+QString vagPlusDays(const QString &date, const QString &days)
 {
     return QStringLiteral("date(%1, CAST(%2 AS INTEGER) || ' days')").arg(date, days);
 }
 
 // The window of one planned weighing: its switch, its bounds and the occasion's field.
-QString windowCounts(const QString &window, const QString &weighedField, bool femalesOnly)
+QString vagWindowCounts(const QString &window, const QString &weighedField, bool femalesOnly)
 {
     const QString open = QStringLiteral("COALESCE(:vint%1, 0) <> 0 AND %2 IS NULL AND julianday(DAFOED) + :vint%1_high"
                                         " >= julianday(:now)%3")
@@ -34,14 +34,14 @@ QString windowCounts(const QString &window, const QString &weighedField, bool fe
 // A weighing (or measurement) as one text that sorts by its date: "yyyy-mm-dd|weight", so
 // that MIN and MAX over an animal's rows pick its first or latest row whole, date and
 // value together, in one pass over the key's index.
-QString encoded(const char *table, const char *value)
+QString vagEncoded(const char *table, const char *value)
 {
     return QStringLiteral("substr(%1.DAHAND, 1, 10) || '|' || COALESCE(%1.%2, '')").arg(QLatin1String(table), QLatin1String(value));
 }
-QString dateOf(const QString &code) { return QStringLiteral("substr(%1, 1, 10)").arg(code); }
-QString valueOf(const QString &code) { return QStringLiteral("CAST(NULLIF(substr(%1, 12), '') AS INTEGER)").arg(code); }
+QString vagDateOf(const QString &code) { return QStringLiteral("substr(%1, 1, 10)").arg(code); }
+QString vagValueOf(const QString &code) { return QStringLiteral("CAST(NULLIF(substr(%1, 12), '') AS INTEGER)").arg(code); }
 
-QString sameAnimal(const char *a, const char *b)
+QString vagSameAnimal(const char *a, const char *b)
 {
     QStringList terms;
     for (const char *field : {"IDFOR", "IDBES", "IDONR", "KDKOEN", "IDFAAR"})
@@ -64,8 +64,8 @@ QString Vagning1Sql()
         const QString code = QStringLiteral("X") + QLatin1String(c[1]);
         latestOfOccasion << QStringLiteral("MAX(CASE WHEN v.KDHAND = 15 AND TRIM(v.KDTILLF) = '%1' THEN {WV} END) AS %2")
                                 .arg(QLatin1String(c[0]), code);
-        occasionFields << dateOf(QStringLiteral("t.") + code) + QStringLiteral(" AS ") + QLatin1String(c[1])
-                       << valueOf(QStringLiteral("t.") + code) + QStringLiteral(" AS ") + QLatin1String(c[2]);
+        occasionFields << vagDateOf(QStringLiteral("t.") + code) + QStringLiteral(" AS ") + QLatin1String(c[1])
+                       << vagValueOf(QStringLiteral("t.") + code) + QStringLiteral(" AS ") + QLatin1String(c[2]);
     }
     QString sql = QStringLiteral(
         // The first and latest weighing, the latest of each occasion and the first
@@ -123,15 +123,15 @@ QString Vagning1Sql()
         " OR (:viplantvxt IS NULL AND DAFOREGV IS NOT NULL)");
     sql.replace(QStringLiteral("{OCCASIONS}"), latestOfOccasion.join(QStringLiteral(", ")));
     sql.replace(QStringLiteral("{OCCASIONFIELDS}"), occasionFields.join(QStringLiteral(", ")));
-    sql.replace(QStringLiteral("{WV}"), encoded("v", "VIVAGN"));
-    sql.replace(QStringLiteral("{MV}"), encoded("v", "KDMATT"));
-    sql.replace(QStringLiteral("{WP}"), encoded("p", "VIVAGN"));
-    sql.replace(QStringLiteral("{PS}"), sameAnimal("p", "s"));
-    sql.replace(QStringLiteral("{HT}"), sameAnimal("h", "t"));
-    sql.replace(QStringLiteral("{W200}"), windowCounts(QStringLiteral("200"), QStringLiteral("DA200DV"), false));
-    sql.replace(QStringLiteral("{W365}"), windowCounts(QStringLiteral("365"), QStringLiteral("DA365DV"), false));
-    sql.replace(QStringLiteral("{W550}"), windowCounts(QStringLiteral("550"), QStringLiteral("DA550DV"), true));
-    // {D:x} the date and {V:x} the value of an encoded weighing, {T:n} today plus n days.
+    sql.replace(QStringLiteral("{WV}"), vagEncoded("v", "VIVAGN"));
+    sql.replace(QStringLiteral("{MV}"), vagEncoded("v", "KDMATT"));
+    sql.replace(QStringLiteral("{WP}"), vagEncoded("p", "VIVAGN"));
+    sql.replace(QStringLiteral("{PS}"), vagSameAnimal("p", "s"));
+    sql.replace(QStringLiteral("{HT}"), vagSameAnimal("h", "t"));
+    sql.replace(QStringLiteral("{W200}"), vagWindowCounts(QStringLiteral("200"), QStringLiteral("DA200DV"), false));
+    sql.replace(QStringLiteral("{W365}"), vagWindowCounts(QStringLiteral("365"), QStringLiteral("DA365DV"), false));
+    sql.replace(QStringLiteral("{W550}"), vagWindowCounts(QStringLiteral("550"), QStringLiteral("DA550DV"), true));
+    // {D:x} the date and {V:x} the value of an vagEncoded weighing, {T:n} today plus n days.
     static const QRegularExpression token(QStringLiteral("\\{([DVT]):([A-Za-z0-9.]+)\\}"));
     QString out;
     qsizetype at = 0;
@@ -140,7 +140,7 @@ QString Vagning1Sql()
         out += QStringView(sql).mid(at, m.capturedStart() - at);
         const QString what = m.captured(2);
         const QChar kind = m.captured(1).at(0);
-        out += kind == u'D' ? dateOf(what) : kind == u'V' ? valueOf(what) : plusDays(QStringLiteral(":today"), what);
+        out += kind == u'D' ? vagDateOf(what) : kind == u'V' ? vagValueOf(what) : vagPlusDays(QStringLiteral(":today"), what);
         at = m.capturedEnd();
     }
     out += QStringView(sql).mid(at);
@@ -186,9 +186,9 @@ QString Vagning2Sql()
                " WHEN :viplantvxt > 0 THEN ROUND(VIVAGN + DPLAN * :viplantvxt / 1000.0)"
                " ELSE ROUND(VIVAGN + DPLAN * VITVXT / 1000.0) END AS VIBERV"
                " FROM g ORDER BY IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, DAHAND")
-        .arg(key, sameAnimal("h", "v"),
-             plusDays(QStringLiteral("DAHAND"), QStringLiteral("ROUND((:viplanv - VIVAGN) * 1000.0 / :viplantvxt)")),
-             plusDays(QStringLiteral("DAHAND"), QStringLiteral("ROUND((:viplanv - VIVAGN) * 1000.0 / VITVXT)")));
+        .arg(key, vagSameAnimal("h", "v"),
+             vagPlusDays(QStringLiteral("DAHAND"), QStringLiteral("ROUND((:viplanv - VIVAGN) * 1000.0 / :viplantvxt)")),
+             vagPlusDays(QStringLiteral("DAHAND"), QStringLiteral("ROUND((:viplanv - VIVAGN) * 1000.0 / VITVXT)")));
 }
 
 void SetClockParams(QueryDataSet &query)

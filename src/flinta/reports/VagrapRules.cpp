@@ -18,27 +18,27 @@ namespace {
 
 using Op = DataSetCondition::Op;
 
-bool blankText(const QString &text) { return text.trimmed().isEmpty(); }
+bool vagBlank(const QString &text) { return text.trimmed().isEmpty(); }
 
-void appendJoined(QString &text, const QString &separator, const QString &part)
+void vagAppend(QString &text, const QString &separator, const QString &part)
 {
-    if (!blankText(text))
+    if (!vagBlank(text))
         text += separator;
     text += part;
 }
 
 // The date field of each weighing column that a "Vägn datum" range tests in reports 1 and 3.
-const std::pair<int, const char *> RangeDateFields[] = {
+const std::pair<int, const char *> VagRangeDateFields[] = {
     {1200, "DAFORSTV"},  {1400, "DAFOREGV"}, {1600, "DASENV"},  {1900, "DAFOEDV"},  {2100, "DA200DV"},
     {2300, "DA365DV"},   {2500, "DA550DV"},  {2900, "DABETESLV"}, {3300, "DAINSTV"}, {3100, "DAAVVV"},
     {3500, "DABETV"},    {3700, "DAKALVNV"}, {3900, "DAFORMV"}, {4100, "DASLUTV"}};
 
 // The window fields of the columns 8800, 8900 and 9000: first day, last day.
-const std::tuple<int, const char *, const char *> WindowFields[] = {
+const std::tuple<int, const char *, const char *> VagWindowFields[] = {
     {8800, "DAV200L", "DAV200H"}, {8900, "DAV365L", "DAV365H"}, {9000, "DAV550L", "DAV550H"}};
 
 // One piece of the second range: the lower bound on one field, the upper on another.
-DataSetCondition rangePiece(const char *lowField, const char *highField, const QDate &low, const QDate &high)
+DataSetCondition vagRangePiece(const char *lowField, const char *highField, const QDate &low, const QDate &high)
 {
     DataSetCondition piece;
     if (low.isValid())
@@ -48,7 +48,7 @@ DataSetCondition rangePiece(const char *lowField, const char *highField, const Q
     return piece;
 }
 
-bool readWhole(const QString &text, int &value)
+bool vagReadWhole(const QString &text, int &value)
 {
     return TryParseInt(text.trimmed(), value);
 }
@@ -62,10 +62,10 @@ TWeighingPlan ReadWeighingPlan(int report, const QString &edit1, const QString &
     TWeighingPlan plan;
     if (report < 3 || report > 5)
         return plan;
-    if (!blankText(edit1)) {
+    if (!vagBlank(edit1)) {
         if (report == 5) {
             int weight = 0;
-            if (readWhole(edit1, weight)) {
+            if (vagReadWhole(edit1, weight)) {
                 plan.PlanWeight = weight;
             } else {
                 plan.BadEdit = 1;
@@ -82,9 +82,9 @@ TWeighingPlan ReadWeighingPlan(int report, const QString &edit1, const QString &
             }
         }
     }
-    if (!blankText(edit11)) {
+    if (!vagBlank(edit11)) {
         int growth = 0;
-        if (readWhole(edit11, growth)) {
+        if (vagReadWhole(edit11, growth)) {
             plan.PlanGrowth = growth;
         } else {
             plan.BadEdit = 11;
@@ -227,15 +227,15 @@ DataSetCondition WeighingCondition(int report, const TPrintChoices &c, const QLi
     std::vector<DataSetCondition> pieces;
     if (report == 0) {
         // Planned weighing: a chosen window that overlaps the range.
-        for (const auto &[column, first, last] : WindowFields)
+        for (const auto &[column, first, last] : VagWindowFields)
             if (chosenIds.contains(column))
-                pieces.push_back(rangePiece(last, first, low, high));
+                pieces.push_back(vagRangePiece(last, first, low, high));
     } else if (report == 2 || report == 4 || report == 5) {
-        pieces.push_back(rangePiece("DAHAND", "DAHAND", low, high));
+        pieces.push_back(vagRangePiece("DAHAND", "DAHAND", low, high));
     } else {
-        for (const auto &[column, field] : RangeDateFields)
+        for (const auto &[column, field] : VagRangeDateFields)
             if (chosenIds.contains(column))
-                pieces.push_back(rangePiece(field, field, low, high));
+                pieces.push_back(vagRangePiece(field, field, low, high));
     }
     if (!pieces.empty())
         condition.And(DataSetCondition::AnyOf(std::move(pieces)));
@@ -281,21 +281,21 @@ QString WeighingSortFields(int report, int sortEntry)
 QString WeighingCriteriaText(int report, const TPrintChoices &c)
 {
     QString text;
-    if (!blankText(c.EditLow1) || !blankText(c.EditHigh1))
-        appendJoined(text, QStringLiteral(", "), QStringLiteral("Födelsedatum ") + c.EditLow1 + QStringLiteral(" - ") + c.EditHigh1);
-    if (!blankText(c.EditLow2) || !blankText(c.EditHigh2))
-        appendJoined(text, QStringLiteral(", "),
+    if (!vagBlank(c.EditLow1) || !vagBlank(c.EditHigh1))
+        vagAppend(text, QStringLiteral(", "), QStringLiteral("Födelsedatum ") + c.EditLow1 + QStringLiteral(" - ") + c.EditHigh1);
+    if (!vagBlank(c.EditLow2) || !vagBlank(c.EditHigh2))
+        vagAppend(text, QStringLiteral(", "),
                      (report == 0 ? QStringLiteral("Planerat vägningsdatum ") : QStringLiteral("Vägningsdatum ")) + c.EditLow2
                          + QStringLiteral(" - ") + c.EditHigh2);
-    const bool plan = !blankText(c.Edit1);
-    const bool growth = !blankText(c.Edit11);
+    const bool plan = !vagBlank(c.Edit1);
+    const bool growth = !vagBlank(c.Edit11);
     if ((report == 3 || report == 4) && plan) {
-        appendJoined(text, QStringLiteral(", "),
+        vagAppend(text, QStringLiteral(", "),
                      growth ? QStringLiteral("Beräknad vikt %1 från tillväxt %2 g/dag").arg(c.Edit1, c.Edit11)
                             : QStringLiteral("Beräknad vikt %1 från senaste tillväxt").arg(c.Edit1));
     } else if (report == 5 && plan) {
-        appendJoined(text, QStringLiteral(", "), QStringLiteral("Plan vikt %1 kg").arg(c.Edit1));
-        appendJoined(text, QStringLiteral(", "),
+        vagAppend(text, QStringLiteral(", "), QStringLiteral("Plan vikt %1 kg").arg(c.Edit1));
+        vagAppend(text, QStringLiteral(", "),
                      growth ? QStringLiteral("Beräknat datum från tillväxt %1 g/dag").arg(c.Edit11)
                             : QStringLiteral("Beräknat datum från senaste tillväxt"));
     }
@@ -311,16 +311,16 @@ QString WeighingSelectionText(int report, const TPrintChoices &c)
     if (!(c.chbKor && c.chbKvigor && c.chbTjurar && c.chbStutar && c.chbAvelstjurar))
         for (const auto &[ticked, caption] : boxes)
             if (ticked)
-                appendJoined(text, QStringLiteral(", "), QString::fromLatin1(caption));
+                vagAppend(text, QStringLiteral(", "), QString::fromLatin1(caption));
     // "Även utgångna djur" is a box of reports 1 and 2 only; elsewhere it selects nothing.
     if (c.chbUtg && (report == 1 || report == 2))
-        text += blankText(text) ? QStringLiteral("Även utgångna djur") : QStringLiteral(", även utgångna");
+        text += vagBlank(text) ? QStringLiteral("Även utgångna djur") : QStringLiteral(", även utgångna");
     if (c.chbGrupper) {
-        if (!blankText(text))
+        if (!vagBlank(text))
             text += u' ';
         text += QStringLiteral("Grupp: ") + c.uteGrp.join(QStringLiteral(", "));
     }
-    text += blankText(text) ? QStringLiteral("Sorterat på ") : QStringLiteral(", sorterat på ");
+    text += vagBlank(text) ? QStringLiteral("Sorterat på ") : QStringLiteral(", sorterat på ");
     const QStringList entries = ReportSetup(10, report).Sort;
     if (c.lbxSort >= 0 && c.lbxSort < entries.size()) {
         QString entry = entries.at(c.lbxSort);
