@@ -92,13 +92,7 @@ int openQuery(BenchHerd &herd, bool animals)
     query.setSql(animals ? Vagning1Sql() : Vagning2Sql());
     query.setReadOnly(true);
     SetClockParams(query);
-    for (const char *name : {"vint200", "vint365", "vint550"})
-        query.setParam(QString::fromLatin1(name), true);
-    const std::pair<const char *, int> bounds[] = {{"vint200_low", 150}, {"vint200_high", 250},
-                                                   {"vint365_low", 325}, {"vint365_high", 425},
-                                                   {"vint550_low", 500}, {"vint550_high", 625}};
-    for (const auto &[name, days] : bounds)
-        query.setParam(QString::fromLatin1(name), double(days));
+    SetWindowParams(query, true, true, true);
     query.setParam(QStringLiteral("viplanv"), 700);
     query.setParam(QStringLiteral("dapland"), QStringLiteral("2025-06-01"));
     query.open();

@@ -89,14 +89,7 @@ void TVagRappForm::OpenData()
     const auto date = [](const std::optional<QDate> &d) { return d ? QVariant(d->toString(Qt::ISODate)) : QVariant(); };
     const auto number = [](const std::optional<int> &n) { return n ? QVariant(*n) : QVariant(); };
     if (m_report == 0) {
-        query.setParam(QStringLiteral("vint200"), IsColumnChosen(8800));
-        query.setParam(QStringLiteral("vint365"), IsColumnChosen(8900));
-        query.setParam(QStringLiteral("vint550"), IsColumnChosen(9000));
-        const std::pair<const char *, int> bounds[] = {{"vint200_low", 150}, {"vint200_high", 250},
-                                                       {"vint365_low", 325}, {"vint365_high", 425},
-                                                       {"vint550_low", 500}, {"vint550_high", 625}};
-        for (const auto &[name, days] : bounds)
-            query.setParam(QString::fromLatin1(name), double(days));
+        SetWindowParams(query, IsColumnChosen(8800), IsColumnChosen(8900), IsColumnChosen(9000));
     } else if (m_report == 3 || m_report == 4) {
         query.setParam(QStringLiteral("dapland"), date(plan.PlanDate));
         query.setParam(QStringLiteral("viplantvxt"), number(plan.PlanGrowth));

@@ -40,6 +40,9 @@ QString Vagning1Sql();
 QString Vagning2Sql();
 // Sets :today and :now of a query from the program's clock.
 void SetClockParams(QueryDataSet &query);
+// Sets the switches of the 200-, 365- and 550-day windows of the animal query and their
+// days after birth: 150 to 250, 325 to 425 and 500 to 625.
+void SetWindowParams(QueryDataSet &query, bool w200, bool w365, bool w550);
 
 // ---- Plan values of the print central ----------------------------------------------------
 

@@ -198,4 +198,16 @@ void SetClockParams(QueryDataSet &query)
     query.setParam(QStringLiteral("now"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+void SetWindowParams(QueryDataSet &query, bool w200, bool w365, bool w550)
+{
+    query.setParam(QStringLiteral("vint200"), w200);
+    query.setParam(QStringLiteral("vint365"), w365);
+    query.setParam(QStringLiteral("vint550"), w550);
+    const std::pair<const char *, int> bounds[] = {{"vint200_low", 150}, {"vint200_high", 250},
+                                                   {"vint365_low", 325}, {"vint365_high", 425},
+                                                   {"vint550_low", 500}, {"vint550_high", 625}};
+    for (const auto &[name, days] : bounds)
+        query.setParam(QString::fromLatin1(name), double(days));
+}
+
 } // namespace Flinta

@@ -37,14 +37,7 @@ protected:
         query.setParam(QStringLiteral("dapland"), plan.dapland);
         query.setParam(QStringLiteral("viplantvxt"), plan.viplantvxt);
         query.setParam(QStringLiteral("viplanv"), plan.viplanv);
-        query.setParam(QStringLiteral("vint200"), plan.w200);
-        query.setParam(QStringLiteral("vint365"), plan.w365);
-        query.setParam(QStringLiteral("vint550"), plan.w550);
-        const std::pair<const char *, double> bounds[] = {{"vint200_low", 150}, {"vint200_high", 250},
-                                                          {"vint365_low", 325}, {"vint365_high", 425},
-                                                          {"vint550_low", 500}, {"vint550_high", 625}};
-        for (const auto &[name, days] : bounds)
-            query.setParam(QString::fromLatin1(name), days);
+        SetWindowParams(query, plan.w200, plan.w365, plan.w550);
         query.open();
         QList<QVariantMap> result;
         for (query.first(); !query.eof(); query.next()) {
