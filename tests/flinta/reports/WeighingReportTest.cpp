@@ -201,6 +201,16 @@ TEST_F(WeighingReports, TheDateForecastStandsOnTheLatestWeighingOnly)
     EXPECT_TRUE(lines.contains(QStringLiteral("2|2024-04-01|380")));
     EXPECT_TRUE(lines.contains(QStringLiteral("2024-05-01|410|2024-05-01")));
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("2024-03-01")));
+
+    // The weight forecast at a plan date, on the latest weighing too.
+    choose(4, {10200, 10400});
+    params.Values.Edit1 = QStringLiteral("2024-06-09");
+    params.Values.EditLow2.clear();
+    const QStringList weights = drawnLines(print(4));
+    EXPECT_TRUE(weights.contains(QStringLiteral("SE - 123456|Sida 1|Prognos 2")));
+    EXPECT_TRUE(weights.contains(QStringLiteral("1|2024-03-01|250")));
+    EXPECT_TRUE(weights.contains(QStringLiteral("2024-05-10|310|336")));
+    EXPECT_TRUE(weights.contains(QStringLiteral("2024-05-01|410|449")));
 }
 
 TEST_F(WeighingReports, CategoriesDepartedAnimalsAndColumnsSelectAsTheReportSays)
