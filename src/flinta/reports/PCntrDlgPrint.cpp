@@ -10,6 +10,7 @@
 #include "ReportForms.h"
 #include "ReportOutputStep.h"
 #include "ReportStatusWindow.h"
+#include "Vagrap.h"
 #include "prngrp.h"
 
 #include <QApplication>
@@ -69,6 +70,14 @@ bool TPrintCentralDlg::weighingChecksPass()
     const int report = GetSelReport();
     const QString growth = Edit11->text().trimmed();
     const QString planned = Edit1->text().trimmed();
+    // A pasted text passes the key filters: a plan value that does not read is refused here.
+    if (const TWeighingPlan plan = ReadWeighingPlan(report, Edit1->text(), Edit11->text()); plan.BadEdit != 0) {
+        showPrintMessage(plan.Message, mtError);
+        QLineEdit *edit = plan.BadEdit == 1 ? Edit1 : Edit11;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    }
     if (report == 0) {
         const double today = DateToDayNumber(Clock::Today());
         const std::pair<double, QLineEdit *> bounds[] = {{m_selections[2].Low.Number, EditLow[2]},

@@ -1,6 +1,7 @@
 #include "RappForm.h"
 
 #include "AnalysRapp.h"
+#include "BoundQuery.h"
 #include "Clock.h"
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -14,6 +15,7 @@
 
 #include <QLabel>
 #include <QPrinter>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -106,6 +108,32 @@ QString GroupMemberKey(const QString &idfor, const QString &idbes, const QString
     };
     return idfor.trimmed() + u'|' + number(idbes) + u'|' + number(idonr) + u'|' + number(kdkoen) + u'|'
            + number(idfaar);
+}
+
+DataSetCondition FemaleCategoryCondition(bool cows, bool heifers)
+{
+    using Op = DataSetCondition::Op;
+    const auto notFemale = DataSetCondition::Compare(QStringLiteral("KDKOEN"), Op::Ne, 2);
+    if (!cows && !heifers)
+        return notFemale;
+    if (cows && !heifers)
+        return DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Gt, 0)});
+    if (!cows && heifers)
+        return DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Le, 0),
+                                        DataSetCondition::IsNull(QStringLiteral("KVKALV"))});
+    return DataSetCondition();
+}
+
+QHash<QString, QList<int>> ReadAnimalGroupNumbers(const QSqlDatabase &herd)
+{
+    QHash<QString, QList<int>> groups;
+    QSqlQuery members = SelectBound(herd, QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDGRPNR"
+                                                              " FROM yr_grpdjur ORDER BY rowid"));
+    while (members.next())
+        groups[GroupMemberKey(KeyText(members.value(0)), KeyText(members.value(1)), KeyText(members.value(2)),
+                              KeyText(members.value(3)), KeyText(members.value(4)))]
+            .append(members.value(5).toInt());
+    return groups;
 }
 
 double SetColumnTabs(ReportCanvas &canvas, const std::vector<PReport::ReportColumn> &columns, int fontSize,
@@ -240,7 +268,8 @@ void TRappForm::printColumnHeadings(ReportCanvas &canvas)
     SetColumnTabs(canvas, m_columns, FontSize, Heading1, Heading2);
     if (canvas.linesLeft() <= 7)
         return;
-    canvas.lineFeed(HeadingSpacing);
+    if (HeadingSpaceBefore)
+        canvas.lineFeed(HeadingSpacing);
     canvas.setFont(HeadingFont);
     canvas.println(Heading1);
     canvas.println(Heading2);

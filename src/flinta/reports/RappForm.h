@@ -13,11 +13,14 @@
 // is made. It reads the print central only through TPrintCentralSource, so a test runs
 // it with plain parameters. A report stopped with "Avbryt" closes with Cancel, so that the
 // print central shows and renders nothing of it.
+#include "DataSetFilter.h"
 #include "PReport.h"
 #include "PrintCentralSource.h"
 #include "ReportDocument.h"
 #include "ReportStatusWindow.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -103,6 +106,8 @@ protected:
     bool BlankLineBeforeFirstRow = false;
     // Six lines per inch instead of the line height of the font.
     bool SixLinesPerInch = false;
+    // The heading spacing also before the column headings, not only after them.
+    bool HeadingSpaceBefore = true;
 
     void runReport(ReportCanvas &canvas) override;
 
@@ -139,5 +144,13 @@ QString DateText(const QVariant &value);
 // The text of a field value as the group test and the identity take it: a number without
 // decimals when it has none.
 QString KeyText(const QVariant &value);
+
+// The females the boxes "Kor" and "Kvigor" let through, as a condition on KDKOEN and
+// KVKALV (a female without a calving count is a heifer); males always pass.
+DataSetCondition FemaleCategoryCondition(bool cows, bool heifers);
+
+// The group numbers of every animal of the herd, by GroupMemberKey, in the order the
+// data module's group query gives them; read once for a whole report.
+QHash<QString, QList<int>> ReadAnimalGroupNumbers(const QSqlDatabase &herd);
 
 } // namespace Flinta

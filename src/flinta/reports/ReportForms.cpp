@@ -3,6 +3,7 @@
 #include "AvTjrapp.h"
 #include "Semrapp.h"
 #include "Utrapp.h"
+#include "Vagrap.h"
 
 #include <map>
 #include <utility>
@@ -26,6 +27,7 @@ TFormTable builtInForms()
         {{8, 0}, ReportFormOf<TSemRappForm>()},
         {{8, 1}, ReportFormOf<TBetRappForm>()},
         {{8, 2}, ReportFormOf<TAvelsTjurRappForm>()},
+        {{10, -1}, ReportFormOf<TVagRappForm>()},
     };
 }
 

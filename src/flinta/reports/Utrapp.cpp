@@ -8,10 +8,8 @@
 #include "Globals.h"
 #include "PRepDef.h"
 #include "ReportCanvas.h"
-#include "BoundQuery.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace Flinta {
 
@@ -82,15 +80,7 @@ DataSetCondition DepartureCondition(const TDepartureMember &member, const TPrint
     DataSetCondition condition;
     if (member.Kind != TDepartureKind::TemporarilyOut)
         condition.And(DataSetCondition::Compare(QStringLiteral("KDAKTIV"), Op::Eq, QStringLiteral("U")));
-    const auto notFemale = DataSetCondition::Compare(QStringLiteral("KDKOEN"), Op::Ne, 2);
-    if (!c.chbKor && !c.chbKvigor)
-        condition.And(notFemale);
-    else if (c.chbKor && !c.chbKvigor)
-        condition.And(DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Gt, 0)}));
-    else if (!c.chbKor && c.chbKvigor)
-        // A female without a calving count is a heifer too.
-        condition.And(DataSetCondition::AnyOf({notFemale, DataSetCondition::Compare(QStringLiteral("KVKALV"), Op::Le, 0),
-                                               DataSetCondition::IsNull(QStringLiteral("KVKALV"))}));
+    condition.And(FemaleCategoryCondition(c.chbKor, c.chbKvigor));
     if (!c.chbTjurar)
         condition.And(DataSetCondition::Compare(QStringLiteral("KDKOEN"), Op::Ne, 1));
     const struct {
@@ -255,14 +245,8 @@ void TDepartureRappForm::OpenData()
 
     // The group numbers of every animal at once, when the report shows them.
     m_groups.clear();
-    if (groupColumn) {
-        QSqlQuery members = SelectBound(herd, QStringLiteral("SELECT IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDGRPNR"
-                                                                  " FROM yr_grpdjur ORDER BY rowid"));
-        while (members.next())
-            m_groups[GroupMemberKey(KeyText(members.value(0)), KeyText(members.value(1)), KeyText(members.value(2)),
-                                    KeyText(members.value(3)), KeyText(members.value(4)))]
-                .append(members.value(5).toInt());
-    }
+    if (groupColumn)
+        m_groups = ReadAnimalGroupNumbers(herd);
 
     m_rows.close();
     m_rows.setConnection(herd);

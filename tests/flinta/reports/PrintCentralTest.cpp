@@ -122,10 +122,10 @@ TEST_F(PrintCentral, EachReportShowsItsRowsDefaultsSortEntriesAndButtons)
           "Kanister"},
          0, false, false, true, {}},
         {5, 0, {"Född|2015-04-01|" + today, "Plan vägning|" + today + "|", ""}, nullptr, nullptr,
-         {"Löpnummer", "Planerad vägning", "Födelsedatum", "Djurtyp", "Identitet"}, 0, true, true, false,
+         {"Löpnummer", "Planerad vägning", "Födelsedatum", "Djurtyp", "Identitet"}, 0, true, true, true,
          {dlg.chbKor, dlg.chbKvigor, dlg.chbTjurar, dlg.chbStutar, dlg.chbAvelstjurar}},
         {5, 5, {"Född|2015-04-01|" + today, "Vägn datum||" + today, ""}, "Plan vikt", "Plan tillväxt",
-         {"Löpnummer", "Födelsedatum", "Djurtyp", "Identitet"}, 0, true, true, false,
+         {"Löpnummer", "Födelsedatum", "Djurtyp", "Identitet"}, 0, true, true, true,
          {dlg.chbKor, dlg.chbKvigor, dlg.chbTjurar, dlg.chbStutar, dlg.chbAvelstjurar}},
     };
     QList<QCheckBox *> allBoxes{dlg.chbKor,       dlg.chbKvigor, dlg.chbTjurar, dlg.chbStutar,
