@@ -1,6 +1,10 @@
 #include "ReportForms.h"
 
+#include <QLabel>
+
 #include "AvTjrapp.h"
+#include "Frirap.h"
+#include "PRepFDef.h"
 #include "Semrapp.h"
 #include "Utrapp.h"
 
@@ -26,6 +30,7 @@ TFormTable builtInForms()
         {{8, 0}, ReportFormOf<TSemRappForm>()},
         {{8, 1}, ReportFormOf<TBetRappForm>()},
         {{8, 2}, ReportFormOf<TAvelsTjurRappForm>()},
+        {{FreeReportGroup, -1}, ReportFormOf<TFriRappForm>()},
     };
 }
 
@@ -37,7 +42,13 @@ TFormTable &formTable()
 
 TFreeReportEditor &freeReportEditor()
 {
-    static TFreeReportEditor editor;
+    static TFreeReportEditor editor = [](const TFreeReportEditorStart &start) {
+        TPrintFriDefDlg dialog(start.Source, start.Owner);
+        dialog.lblHeaderTitle()->setText(start.Title);
+        dialog.lblHeaderUser()->setText(start.User);
+        dialog.lblHeaderNo()->setText(start.Number);
+        dialog.exec();
+    };
     return editor;
 }
 
