@@ -98,6 +98,8 @@ public:
 
     bool HasColumns() const override;
     const TFreeReportDef &Definition() const { return m_def; }
+    // Time the last print spent finding each row's animal and its related rows.
+    qint64 LookupNanoseconds() const { return m_lines ? m_lines->LookupNanoseconds : 0; }
 
 protected:
     QString Title() const override { return m_def.Name; }
