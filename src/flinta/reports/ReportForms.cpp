@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "AvTjrapp.h"
+#include "Betlrapp.h"
 #include "Frirap.h"
 #include "PRepFDef.h"
 #include "Semrapp.h"
@@ -22,6 +23,7 @@ TFormTable builtInForms()
 {
     return {
         {{1, 0}, ReportFormOf<TAKRappForm>()},
+        {{1, 4}, ReportFormOf<TBetlRappForm>()},
         {{2, 0}, ReportFormOf<TUtRappForm>()},
         {{2, 1}, ReportFormOf<TSalLivRappForm>()},
         {{2, 2}, ReportFormOf<TDodaRappForm>()},
