@@ -124,7 +124,7 @@ FreeBenchHerd &freeBenchHerd()
 void BM_FreeReportToReportFile(benchmark::State &state)
 {
     FreeBenchHerd &herd = freeBenchHerd();
-    double lookupShare = 0;
+    double lookupShare = 0, readShare = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -133,15 +133,19 @@ void BM_FreeReportToReportFile(benchmark::State &state)
         form.ReportFileName = herd.reportFile();
         ReportCanvas canvas;
         form.Prepare(canvas);
+        // Reading the rows and the animal data into memory happens in Prepare.
+        const qint64 read = timer.nsecsElapsed();
         if (!canvas.execute())
             qFatal("the report was aborted");
         if (form.RowCounter != FreeAnimalCount)
             qFatal("rows missing");
         lookupShare = double(form.LookupNanoseconds()) / double(timer.nsecsElapsed());
+        readShare = double(read) / double(timer.nsecsElapsed());
         state.counters["rows"] = form.RowCounter;
         state.counters["pages"] = canvas.document().pageCount();
     }
     state.counters["lookup_share"] = lookupShare;
+    state.counters["read_share"] = readShare;
 }
 BENCHMARK(BM_FreeReportToReportFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "CodeTexts.h"
 #include "Data.h"
+#include "DataSetSql.h"
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "HerdCodes.h"
@@ -169,17 +170,19 @@ QString freeDatePadded(const QVariant &value) { return PadLeft(freeText(value).l
 
 void TFreeTable::load(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = SelectBound(db, sql, values);
+    // Straight through SQLite's statement: a whole herd's tables are read per print.
+    SqliteStatement statement(db, sql);
+    statement.bindAll(values);
     m_fields.clear();
     m_rows.clear();
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        m_fields.insert(record.fieldName(i).toUpper(), i);
-    while (query.next()) {
+    const int columns = statement.columnCount();
+    for (int i = 0; i < columns; ++i)
+        m_fields.insert(statement.columnName(i).toUpper(), i);
+    while (statement.step()) {
         QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row.append(query.value(i));
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(statement.value(i, FieldType::Unknown));
         m_rows.push_back(std::move(row));
     }
 }

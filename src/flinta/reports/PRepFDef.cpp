@@ -313,8 +313,10 @@ QListWidget *TPrintFriDefDlg::lbxSrc() const { return m_lbxSrc; }
 
 bool TPrintFriDefDlg::event(QEvent *e)
 {
+    // The first showing fills the dialog, also where the window manager never makes it
+    // the active window.
     const bool handled = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate && !m_activated)
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_activated)
         FormActivate();
     return handled;
 }
