@@ -311,7 +311,6 @@ void TBetlRappForm::PrintBody(ReportCanvas &canvas)
         if (!InChosenGroups(dueText(v("IDFOR")), dueText(v("IDBES")), dueText(v("IDONR")), dueText(v("KDKOEN")),
                             dueText(v("IDFAAR"))))
             continue;
-        canvas.updateStatus();
         const int calving =
             d->calvingByKey.value(dueText(v("IDBONR")) + u'|' + dueText(v("IDFAAR")) + u'|' + dueText(v("DASENKALVN")), -1);
         const QVariant groupRow = v("GRUPPRAD");

@@ -135,7 +135,7 @@ QToolButton *freeSpeedButton(const QString &caption, QWidget *parent)
     return button;
 }
 
-QComboBox *termCombo(const QStringList &terms, QWidget *parent)
+QComboBox *freeTermCombo(const QStringList &terms, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
     combo->setEditable(true);
@@ -251,7 +251,7 @@ TPrintFriDefDlg::TPrintFriDefDlg(const TPrintCentralSource &source, QWidget *par
     connect(m_sbnExcAll, &QToolButton::clicked, this, &TPrintFriDefDlg::ExcAllBtnClick);
     connect(m_lbxSrc, &QListWidget::itemDoubleClicked, this, &TPrintFriDefDlg::sbnIncludeClick);
     connect(m_lbxDst, &QListWidget::itemDoubleClicked, this, &TPrintFriDefDlg::sbnExcludeClick);
-    connect(m_tbsSrc, &QTabBar::tabBarClicked, this, &TPrintFriDefDlg::tbsSrcClick);
+    connect(m_tbsSrc, &QTabBar::currentChanged, this, &TPrintFriDefDlg::tbsSrcClick);
     m_pclDef->addTab(columns, QStringLiteral("Kolumner"));
 
     // "Filter": five rows of column, operator, value, operator, value.
@@ -262,11 +262,11 @@ TPrintFriDefDlg::TPrintFriDefDlg(const TPrintCentralSource &source, QWidget *par
         m_filter[n] = new QComboBox(filters);
         m_filter[n]->setEditable(true);
         m_filter[n]->setMinimumWidth(160);
-        m_lterm[n] = termCombo({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral("<="),
+        m_lterm[n] = freeTermCombo({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral("<="),
                                 QStringLiteral(">"), QStringLiteral(">=")},
                                filters);
         m_lval[n] = new QLineEdit(filters);
-        m_hterm[n] = termCombo({QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">=")},
+        m_hterm[n] = freeTermCombo({QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">=")},
                                filters);
         m_hval[n] = new QLineEdit(filters);
         grid->addWidget(m_filter[n], row, 0);

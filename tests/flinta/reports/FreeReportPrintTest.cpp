@@ -8,6 +8,7 @@
 #include "FreeReportQuery.h"
 #include "Frirap.h"
 #include "PrintCentralRules.h"
+#include "ReportForms.h"
 
 using namespace Flinta;
 
@@ -288,6 +289,10 @@ TEST_F(FreeReportPrint, GoldenDumpsOfEachType)
 
 TEST_F(FreeReportPrint, ARefusedConditionStopsThePrintWithItsMessage)
 {
+    // The print central finds the form for every free report.
+    for (int rapNr : {0, 9})
+        EXPECT_TRUE(FindReportForm(FreeReportGroup, rapNr)) << rapNr;
+
     animal(1, 2, "2020-01-01");
     TFreeFilterRows filters;
     filters[2] = row("KDKOEN", "LIKE", "2");
