@@ -1,24 +1,18 @@
 #include "PRepFDef.h"
 
+#include "DragChooserList.h"
 #include "Errors.h"
 #include "Globals.h"
 #include "LumoHtmlHelp.h"
 #include "PrintCentralSource.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,16 +24,10 @@ using namespace PReport;
 
 namespace Flinta {
 
-// A list of column names, each entry carrying its catalogue number: dragging between the
-// two lists, and leaving a list clears its selection.
-class TFreeColumnList : public QListWidget {
+// A list of column names, each entry carrying its catalogue number.
+class TFreeColumnList : public TDragChooserList {
 public:
-    TFreeColumnList(TPrintFriDefDlg *dialog, QWidget *parent) : QListWidget(parent), m_dialog(dialog)
-    {
-        setAcceptDrops(true);
-        viewport()->setAcceptDrops(true);
-        setDragDropMode(QAbstractItemView::NoDragDrop);
-    }
+    using TDragChooserList::TDragChooserList;
 
     int idAt(int row) const { return item(row)->data(Qt::UserRole).toInt(); }
     void addColumn(const QString &name, int id, int row = -1)
@@ -48,67 +36,6 @@ public:
         entry->setData(Qt::UserRole, id);
         insertItem(row < 0 ? count() : row, entry);
     }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        QListWidget::mousePressEvent(e);
-        m_armed = e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid();
-        m_pressPos = e->position().toPoint();
-    }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        if (m_armed && (e->buttons() & Qt::LeftButton)
-            && (e->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-            m_armed = false;
-            auto *drag = new QDrag(this);
-            auto *mime = new QMimeData;
-            mime->setData(QStringLiteral("application/x-tavo-free-column"), QByteArray());
-            drag->setMimeData(mime);
-            drag->exec(Qt::MoveAction);
-            return;
-        }
-        QListWidget::mouseMoveEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        m_armed = false;
-        QListWidget::mouseReleaseEvent(e);
-    }
-    void dragEnterEvent(QDragEnterEvent *e) override { judge(e); }
-    void dragMoveEvent(QDragMoveEvent *e) override { judge(e); }
-    void dropEvent(QDropEvent *e) override
-    {
-        auto *source = qobject_cast<QListWidget *>(e->source());
-        if (!m_dialog->acceptsDrop(this, source)) {
-            e->ignore();
-            return;
-        }
-        e->setDropAction(Qt::MoveAction);
-        e->accept();
-        m_dialog->dropped(this, source, e->position().toPoint());
-    }
-    void focusOutEvent(QFocusEvent *e) override
-    {
-        QListWidget::focusOutEvent(e);
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            clearSelection();
-    }
-
-private:
-    void judge(QDragMoveEvent *e)
-    {
-        if (m_dialog->acceptsDrop(this, qobject_cast<QListWidget *>(e->source()))) {
-            e->setDropAction(Qt::MoveAction);
-            e->accept();
-        } else {
-            e->ignore();
-        }
-    }
-
-    TPrintFriDefDlg *m_dialog;
-    QPoint m_pressPos;
-    bool m_armed = false;
 };
 
 namespace {
@@ -219,13 +146,17 @@ TPrintFriDefDlg::TPrintFriDefDlg(const TPrintCentralSource &source, QWidget *par
 
     // "Kolumner"
     auto *columns = new QWidget;
-    m_lbxDst = new TFreeColumnList(this, columns);
+    const auto accepts = [this](QListWidget *target, QListWidget *source) { return acceptsDrop(target, source); };
+    const auto drop = [this](QListWidget *target, QListWidget *source, const QPoint &point) {
+        dropped(target, source, point);
+    };
+    m_lbxDst = new TFreeColumnList(accepts, drop, columns);
     m_lbxDst->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lbxDst->setGeometry(12, 28, 280, 280);
     auto *lblDst = new QLabel(QStringLiteral("&Valda:"), columns);
     lblDst->move(12, 8);
     lblDst->setBuddy(m_lbxDst);
-    m_lbxSrc = new TFreeColumnList(this, columns);
+    m_lbxSrc = new TFreeColumnList(accepts, drop, columns);
     m_lbxSrc->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lbxSrc->setGeometry(380, 28, 280, 252);
     auto *lblSrc = new QLabel(QStringLiteral("&Att välja:"), columns);

@@ -81,7 +81,6 @@ protected:
     void done(int result) override;
 
 private:
-    friend class TFreeColumnList;
 
     void edtTitleChange();
     void tbsReportTypeChanged(int index);
