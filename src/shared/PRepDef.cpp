@@ -1,21 +1,14 @@
 #include "PRepDef.h"
 
+#include "DragChooserList.h"
 #include "Errors.h"
 #include "HostServices.h"
 #include "SqliteDb.h"
 
-#include <QApplication>
 #include <QDate>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -214,95 +207,6 @@ std::vector<Box> LayOutBoxes(const ColumnCatalogue &fixed, const ColumnCatalogue
 } // namespace ColumnPreview
 
 // ---------------------------------------------------------------------------------------
-// The two lists: Delphi-style dragging between them, and a list that loses the focus to
-// another control drops its selection.
-
-class ChooserList : public QListWidget {
-public:
-    ChooserList(TPrintDefDlg *dialog, QWidget *parent) : QListWidget(parent), m_dialog(dialog)
-    {
-        setAcceptDrops(true);
-        viewport()->setAcceptDrops(true);
-        setDragDropMode(QAbstractItemView::NoDragDrop);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        QListWidget::mousePressEvent(e);
-        m_armed = false;
-        if (e->button() != Qt::LeftButton)
-            return;
-        const QModelIndex index = indexAt(e->position().toPoint());
-        if (!index.isValid())
-            return;
-        m_dialog->listMousePressed(this, index.row());
-        m_pressPos = e->position().toPoint();
-        m_armed = true;
-    }
-
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        if (m_armed && (e->buttons() & Qt::LeftButton)
-            && (e->position().toPoint() - m_pressPos).manhattanLength()
-                   >= QApplication::startDragDistance()) {
-            m_armed = false;
-            auto *drag = new QDrag(this);
-            auto *mime = new QMimeData;
-            mime->setData(QStringLiteral("application/x-tavo-report-column"), QByteArray());
-            drag->setMimeData(mime);
-            drag->exec(Qt::MoveAction);
-            return;
-        }
-        QListWidget::mouseMoveEvent(e);
-    }
-
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        m_armed = false;
-        QListWidget::mouseReleaseEvent(e);
-    }
-
-    void dragEnterEvent(QDragEnterEvent *e) override { judge(e); }
-    void dragMoveEvent(QDragMoveEvent *e) override { judge(e); }
-
-    void dropEvent(QDropEvent *e) override
-    {
-        auto *source = qobject_cast<QListWidget *>(e->source());
-        if (!m_dialog->acceptsDrop(this, source)) {
-            e->ignore();
-            return;
-        }
-        e->setDropAction(Qt::MoveAction);
-        e->accept();
-        m_dialog->dropped(this, source, e->position().toPoint());
-    }
-
-    void focusOutEvent(QFocusEvent *e) override
-    {
-        QListWidget::focusOutEvent(e);
-        // Leaving the list for another control; not when the window as a whole loses focus.
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            clearSelection();
-    }
-
-private:
-    void judge(QDragMoveEvent *e)
-    {
-        if (m_dialog->acceptsDrop(this, qobject_cast<QListWidget *>(e->source()))) {
-            e->setDropAction(Qt::MoveAction);
-            e->accept();
-        } else {
-            e->ignore();
-        }
-    }
-
-    TPrintDefDlg *m_dialog;
-    QPoint m_pressPos;
-    bool m_armed = false;
-};
-
-// ---------------------------------------------------------------------------------------
 // TPrintDefDlg
 
 namespace {
@@ -397,13 +301,19 @@ TPrintDefDlg::TPrintDefDlg(PrintCentralInterface &printCentral, const QSqlDataba
     // The two lists.
     auto *gbxDef = new QGroupBox(QStringLiteral("Kolumner"), this);
     gbxDef->setGeometry(8, 128, 625, 289);
-    m_lbxDst = new ChooserList(this, gbxDef);
+    // The two lists drag to each other; the dialog decides where a dragged entry lands.
+    const auto accepts = [this](QListWidget *target, QListWidget *source) { return acceptsDrop(target, source); };
+    const auto drop = [this](QListWidget *target, QListWidget *source, const QPoint &point) {
+        dropped(target, source, point);
+    };
+    const auto pressed = [this](QListWidget *list, int row) { listMousePressed(list, row); };
+    m_lbxDst = new TDragChooserList(accepts, drop, gbxDef, pressed);
     m_lbxDst->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lbxDst->setGeometry(12, 40, 262, 237);
     auto *lblDst = new QLabel(QStringLiteral("&Valda:"), gbxDef);
     lblDst->move(12, 22);
     lblDst->setBuddy(m_lbxDst);
-    m_lbxSrc = new ChooserList(this, gbxDef);
+    m_lbxSrc = new TDragChooserList(accepts, drop, gbxDef, pressed);
     m_lbxSrc->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lbxSrc->setGeometry(350, 40, 262, 237);
     auto *lblSrc = new QLabel(QStringLiteral("&Att välja:"), gbxDef);

@@ -166,8 +166,6 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    friend class ChooserList;
-
     void sbnIncludeClick();
     void sbnIncAllClick();
     void sbnExcludeClick();

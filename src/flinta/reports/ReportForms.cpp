@@ -1,6 +1,11 @@
 #include "ReportForms.h"
 
+#include <QLabel>
+
 #include "AvTjrapp.h"
+#include "Betlrapp.h"
+#include "Frirap.h"
+#include "PRepFDef.h"
 #include "Semrapp.h"
 #include "Utrapp.h"
 #include "Vagrap.h"
@@ -19,6 +24,7 @@ TFormTable builtInForms()
 {
     return {
         {{1, 0}, ReportFormOf<TAKRappForm>()},
+        {{1, 4}, ReportFormOf<TBetlRappForm>()},
         {{2, 0}, ReportFormOf<TUtRappForm>()},
         {{2, 1}, ReportFormOf<TSalLivRappForm>()},
         {{2, 2}, ReportFormOf<TDodaRappForm>()},
@@ -28,6 +34,7 @@ TFormTable builtInForms()
         {{8, 1}, ReportFormOf<TBetRappForm>()},
         {{8, 2}, ReportFormOf<TAvelsTjurRappForm>()},
         {{10, -1}, ReportFormOf<TVagRappForm>()},
+        {{FreeReportGroup, -1}, ReportFormOf<TFriRappForm>()},
     };
 }
 
@@ -39,7 +46,13 @@ TFormTable &formTable()
 
 TFreeReportEditor &freeReportEditor()
 {
-    static TFreeReportEditor editor;
+    static TFreeReportEditor editor = [](const TFreeReportEditorStart &start) {
+        TPrintFriDefDlg dialog(start.Source, start.Owner);
+        dialog.lblHeaderTitle()->setText(start.Title);
+        dialog.lblHeaderUser()->setText(start.User);
+        dialog.lblHeaderNo()->setText(start.Number);
+        dialog.exec();
+    };
     return editor;
 }
 

@@ -3,6 +3,8 @@
 // reports, the free reports and the groups to print.
 #include "ReportsTestSupport.h"
 
+#include "PRepFDef.h"
+
 #include "ExtUtils.h"
 #include "Main.h"
 #include "PRepDef.h"
@@ -335,7 +337,17 @@ TEST_F(PrintCentral, FreeReportsAreMadeAndDeletedWithTheirConditionsAndColumns)
     TPrintCentralDlg dlg;
     open(dlg);
     clickTab(dlg, 6);
-    QTest::mouseClick(dlg.bbnNew, Qt::LeftButton);
+    // "&Ny..." opens the new report's editor; here it is closed with "Avbryt".
+    QStringList edited;
+    const auto newReport = [&] {
+        whenModalShows<TPrintFriDefDlg>([&edited](TPrintFriDefDlg *editor) {
+            edited << editor->edtTitle()->text();
+            QTest::mouseClick(editor->bbnCancel(), Qt::LeftButton);
+        });
+        QTest::mouseClick(dlg.bbnNew, Qt::LeftButton);
+    };
+    newReport();
+    EXPECT_EQ(edited, QStringList({"Ny rapport"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT RAPNR, RAPNAMN, RAPGR, RAPNNR FROM yr_frirdef")), QStringList({"0|Ny rapport|6|0"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT RAPNR, FILTERNR FROM yr_frifilt ORDER BY FILTERNR")),
               QStringList({"0|1", "0|2", "0|3", "0|4", "0|5"}));
@@ -346,7 +358,7 @@ TEST_F(PrintCentral, FreeReportsAreMadeAndDeletedWithTheirConditionsAndColumns)
 
     // At most ten.
     for (int i = 0; i < 9; ++i)
-        QTest::mouseClick(dlg.bbnNew, Qt::LeftButton);
+        newReport();
     EXPECT_EQ(dlg.lbxReport->count(), 10);
     EXPECT_EQ(dlg.GetSelReport(), 9);
     EXPECT_FALSE(dlg.bbnNew->isEnabled());
