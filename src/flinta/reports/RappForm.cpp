@@ -19,13 +19,6 @@
 
 namespace Flinta {
 
-namespace {
-
-// A hundredth of an inch in millimetres: the unit of the tab stops' inner margins.
-constexpr double HundredthInch = 0.254;
-
-} // namespace
-
 ReportAlign ColumnAlign(const QString &colJust)
 {
     switch (PReport::JustifyOf(colJust)) {
@@ -108,18 +101,27 @@ QString GroupMemberKey(const QString &idfor, const QString &idbes, const QString
            + number(idfaar);
 }
 
+double RestOfLineWidth(const ReportCanvas &canvas, double before, int fontSize)
+{
+    return canvas.pageWidth() - canvas.rightWaste() - canvas.marginLeft() - before
+           - 2 * PReport::ColumnWidthFactor(fontSize);
+}
+
 double SetColumnTabs(ReportCanvas &canvas, const std::vector<PReport::ReportColumn> &columns, int fontSize,
-                     QString &heading1, QString &heading2)
+                     QString &heading1, QString &heading2, quint8 boxLines)
 {
     const double f = PReport::ColumnWidthFactor(fontSize);
+    // The columns placed before these ones count for a column that takes the rest of the line.
+    const QList<ReportTab> &placed = canvas.tabs();
+    const double before = placed.isEmpty() ? 0 : placed.last().left + placed.last().width - canvas.marginLeft();
     double total = 0;
     for (const PReport::ReportColumn &column : columns) {
         heading1 += u'\t' + column.header1;
         heading2 += u'\t' + column.header2;
         const int g = column.idColumn > 0 && column.colJust == QLatin1String("L") ? 1 : 0;
-        const double width = f * (column.colWidth + g);
+        const double width = column.colWidth > 0 ? f * (column.colWidth + g) : RestOfLineWidth(canvas, before + total, fontSize);
         // The first tab starts at the left margin, each further one where the previous ends.
-        canvas.setTab(ReportCanvas::NA, ColumnAlign(column.colJust), width, f * (2 + g) * HundredthInch);
+        canvas.setTab(ReportCanvas::NA, ColumnAlign(column.colJust), width, f * (2 + g) * HundredthInch, boxLines);
         total += width;
     }
     return total;
@@ -171,7 +173,7 @@ void TRappForm::Prepare(ReportCanvas &canvas)
     canvas.setFont(BaseFont);
     canvas.setStatusLabel(StatusLabel);
     canvas.setStatusFormat(UseFiler && !FilerStatusFormat.isEmpty() ? FilerStatusFormat : StatusFormat);
-    const bool landscape = m_source.DBCheckLigg();
+    const bool landscape = AlwaysLandscape || m_source.DBCheckLigg();
     canvas.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // The page header runs from the printer's unprintable strips, in the report file too.
     const PrinterPageMetrics page = DefaultPrinterPage(landscape);
@@ -218,7 +220,7 @@ void TRappForm::printPageHeader(ReportCanvas &canvas)
                         Choices.HerdCountry + QStringLiteral(" - ") + Choices.HerdNumber, Title(), true);
     PrintHeaderLines(canvas);
     canvas.setItalic(false);
-    printColumnHeadings(canvas);
+    PrintColumnHeadings(canvas);
 }
 
 void TRappForm::PrintHeaderLines(ReportCanvas &canvas)
@@ -232,13 +234,13 @@ void TRappForm::PrintHeaderLines(ReportCanvas &canvas)
     canvas.newLine();
 }
 
-void TRappForm::printColumnHeadings(ReportCanvas &canvas)
+void TRappForm::PrintColumnHeadings(ReportCanvas &canvas)
 {
     canvas.clearTabs();
     Heading1.clear();
     Heading2.clear();
     SetColumnTabs(canvas, m_columns, FontSize, Heading1, Heading2);
-    if (canvas.linesLeft() <= 7)
+    if (canvas.linesLeft() <= 7 && !HeadingsOnEveryPage)
         return;
     canvas.lineFeed(HeadingSpacing);
     canvas.setFont(HeadingFont);
