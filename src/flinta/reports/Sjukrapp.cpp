@@ -1,6 +1,7 @@
 #include "Sjukrapp.h"
 
 #include "CodeListRoutines.h"
+#include "Regsjuk.h"
 #include "ReportCanvas.h"
 
 namespace Flinta {
@@ -18,10 +19,6 @@ const TEventReport EventReports[] = {
     {3, "Sinläggningar", "yr_sin", {QStringLiteral("IDBONR"), QStringLiteral("DAHAND DESC;IDBONR")}, true},
 };
 
-const char *const DiseaseTexts[] = {"Föreb. mot k. förl", "Kvarbl efterbörd", "Mastit",
-                                    "Foderleda",          "Klövsjukdom",      "Benlidande",
-                                    "Spenskada",          "Sintidsbeh",       "Övrig sjukdom/behandling"};
-
 constexpr int LatestCalvingColumn = 2;
 constexpr int NoteColumn = 3;
 
@@ -30,15 +27,6 @@ bool eventEditBlank(const QString &text) { return text.trimmed().isEmpty(); }
 } // namespace
 
 const TEventReport &EventReport(int report) { return EventReports[report == 3 ? 1 : 0]; }
-
-QString DiseaseText(const QVariant &code)
-{
-    bool ok = false;
-    const int value = code.toInt(&ok);
-    if (!ok || code.isNull() || value < 71 || value > 79)
-        return QStringLiteral(" ");
-    return QString::fromUtf8(DiseaseTexts[value - 71]);
-}
 
 QString EventCriteriaLine(const TEventReport &report, const TPrintChoices &c)
 {

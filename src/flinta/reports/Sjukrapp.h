@@ -23,8 +23,6 @@ struct TEventReport {
 
 const TEventReport &EventReport(int report);
 
-// The disease text of a code 71-79; a single blank for any other.
-QString DiseaseText(const QVariant &code);
 // "Händelsedatum <from> - <to>", "Löpnummer <from> - <to>" (not for exactly "0" and
 // "9999") and, in the drying-off report, "Endast aktuella sinkor", joined with ", ".
 QString EventCriteriaLine(const TEventReport &report, const TPrintChoices &choices);
