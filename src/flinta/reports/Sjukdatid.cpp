@@ -47,21 +47,21 @@ QString journalValue(const QString &name, const TJournalField &field)
         return journalIdentity(field);
     if (name == QLatin1String("Diagnoskod"))
         return text("IDDIAGKOD");
-    if (name == QLatin1String("Läkemedelskod"))
+    if (name == QStringLiteral("Läkemedelskod"))
         return text("IDLAKKOD");
     if (name == QLatin1String("Dos"))
         return KeyText(field("IDDOS"));
-    if (name == QLatin1String("Karenstid kött"))
+    if (name == QStringLiteral("Karenstid kött"))
         return IntegerText(field("IDKARENSK"));
-    if (name == QLatin1String("Karenstid mjölk"))
+    if (name == QStringLiteral("Karenstid mjölk"))
         return IntegerText(field("IDKARENSM"));
     if (name == QLatin1String("Antal dagar"))
         return IntegerText(field("ANTBEDAGAR"));
-    if (name == QLatin1String("Första dag"))
+    if (name == QStringLiteral("Första dag"))
         return JournalShortDate(field("KARENSFDAG"));
     if (name == QLatin1String("Sista dag"))
         return JournalShortDate(field("KARENSSDAG"));
-    if (name == QLatin1String("Förskrivande vet"))
+    if (name == QStringLiteral("Förskrivande vet"))
         return text("NAMNVET");
     return QString();
 }
@@ -161,9 +161,9 @@ QStringList JournalRecordLines(const std::vector<PReport::ReportColumn> &columns
             line += u'\t';
             if (column.namn == QLatin1String("Diagnoskod"))
                 line += t.diagnosis;
-            else if (column.namn == QLatin1String("Läkemedelskod"))
+            else if (column.namn == QStringLiteral("Läkemedelskod"))
                 line += t.drug;
-            else if (column.namn == QLatin1String("Förskrivande vet"))
+            else if (column.namn == QStringLiteral("Förskrivande vet"))
                 line += t.vet;
         }
         lines << line;
