@@ -16,8 +16,6 @@ namespace Flinta {
 
 namespace {
 
-using Op = DataSetCondition::Op;
-
 // The fields of a calf's register row, in the order the lookups read them.
 enum TCalfField {
     cfIDTJC, cfIDKODNR, cfBETJURNAMN, cfIDSTAMF, cfKDRASD1F, cfKDRASD2F, cfIDFORF, cfIDBESF, cfIDONRF, cfIDFAARF,
@@ -71,16 +69,8 @@ QString OffspringCriteriaLine(const TPrintChoices &c)
 DataSetCondition OffspringCondition(const TPrintChoices &c)
 {
     DataSetCondition condition;
-    const QDate from = SelectionEditDate(c.EditLow1, QStringLiteral("Kalvningsdatum från"));
-    if (from.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAKALVN"), Op::Ge, from));
-    const QDate to = SelectionEditDate(c.EditHigh1, QStringLiteral("Kalvningsdatum till"));
-    if (to.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAKALVN"), Op::Le, to));
-    if (!c.EditLow2.isEmpty())
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONRM"), Op::Ge, NumberTextOf(c.EditLow2).toLongLong()));
-    if (!c.EditHigh2.isEmpty())
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONRM"), Op::Le, NumberTextOf(c.EditHigh2).toLongLong()));
+    AddDateRange(condition, QStringLiteral("DAKALVN"), c.EditLow1, c.EditHigh1, QStringLiteral("Kalvningsdatum"));
+    AddNumberRange(condition, QStringLiteral("IDBONRM"), c.EditLow2, c.EditHigh2);
     return condition;
 }
 

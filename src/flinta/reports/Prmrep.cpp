@@ -143,14 +143,8 @@ void TPrmListRappForm::PrintColumnHeadings(ReportCanvas &canvas)
             Heading2 += u'\t' + column.header2;
         }
     }
-    if (canvas.linesLeft() <= 7)
-        return;
-    canvas.lineFeed(HeadingSpacing);
-    canvas.setFont(HeadingFont);
-    canvas.println(Heading1);
-    canvas.println(Heading2);
-    canvas.lineFeed(HeadingSpacing);
-    canvas.setFont(BaseFont);
+    if (canvas.linesLeft() > 7)
+        PrintHeadingLines(canvas);
 }
 
 void TPrmListRappForm::PrintBody(ReportCanvas &canvas)

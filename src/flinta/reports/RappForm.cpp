@@ -1,6 +1,7 @@
 #include "RappForm.h"
 
 #include "AnalysRapp.h"
+#include "CodeListRoutines.h"
 #include "Clock.h"
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -42,6 +43,25 @@ QDate SelectionEditDate(const QString &text, const QString &caption)
     if (!date.isValid())
         throw TavoError(QStringLiteral("Felaktigt datum i %1: %2").arg(caption, trimmed));
     return date;
+}
+
+void AddDateRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to,
+                  const QString &caption)
+{
+    const QDate low = SelectionEditDate(from, caption + QStringLiteral(" från"));
+    if (low.isValid())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Ge, low));
+    const QDate high = SelectionEditDate(to, caption + QStringLiteral(" till"));
+    if (high.isValid())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Le, high));
+}
+
+void AddNumberRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to)
+{
+    if (!from.trimmed().isEmpty())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Ge, NumberTextOf(from).toLongLong()));
+    if (!to.trimmed().isEmpty())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Le, NumberTextOf(to).toLongLong()));
 }
 
 QString CatalogueIndexFields(const QString &table, const QString &index)
@@ -240,11 +260,19 @@ void TRappForm::PrintColumnHeadings(ReportCanvas &canvas)
     Heading1.clear();
     Heading2.clear();
     SetColumnTabs(canvas, m_columns, FontSize, Heading1, Heading2);
-    if (canvas.linesLeft() <= 7 && !HeadingsOnEveryPage)
-        return;
+    if (canvas.linesLeft() > 7 || HeadingsOnEveryPage)
+        PrintHeadingLines(canvas);
+}
+
+void TRappForm::PrintHeadingLines(ReportCanvas &canvas, int tabSet1, int tabSet2)
+{
     canvas.lineFeed(HeadingSpacing);
     canvas.setFont(HeadingFont);
+    if (tabSet1 > 0)
+        canvas.restoreTabs(tabSet1);
     canvas.println(Heading1);
+    if (tabSet2 > 0)
+        canvas.restoreTabs(tabSet2);
     canvas.println(Heading2);
     canvas.lineFeed(HeadingSpacing);
     canvas.setFont(BaseFont);

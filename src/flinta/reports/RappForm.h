@@ -13,6 +13,7 @@
 // is made. It reads the print central only through TPrintCentralSource, so a test runs
 // it with plain parameters. A report stopped with "Avbryt" closes with Cancel, so that the
 // print central shows and renders nothing of it.
+#include "DataSetFilter.h"
 #include "PReport.h"
 #include "PrintCentralSource.h"
 #include "ReportDocument.h"
@@ -85,6 +86,9 @@ protected:
     virtual void PrintColumnHeadings(ReportCanvas &canvas);
     virtual void PrintBody(ReportCanvas &canvas) = 0;
 
+    // The two heading lines in the bold heading font, with the heading spacing before and
+    // after; each line with its own saved tab set where one is given.
+    void PrintHeadingLines(ReportCanvas &canvas, int tabSet1 = 0, int tabSet2 = 0);
     // "Grupp: " with the marked groups when "Grupper" is checked, then "Sorterat på " (or
     // ", sorterat på ") and the name of the chosen sort entry.
     QString GroupSortLine() const;
@@ -120,6 +124,14 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::vector<PReport::ReportColumn> m_columns;
 };
+
+// The conditions of a selection row: field >= the from-date and <= the to-date of the
+// edits (each only when its edit holds a date; one that does not read raises TavoError
+// naming the caption and "från" or "till"), or the same with the whole numbers typed (each
+// only when its edit is not blank; a text that is no number gives -1).
+void AddDateRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to,
+                  const QString &caption);
+void AddNumberRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to);
 
 // A hundredth of an inch in millimetres: the unit of the tab stops' inner margins.
 inline constexpr double HundredthInch = 0.254;

@@ -83,16 +83,8 @@ QString JournalCriteriaLine(const TPrintChoices &c)
 DataSetCondition JournalCondition(const TPrintChoices &c)
 {
     DataSetCondition condition;
-    if (!journalBlank(c.EditLow2))
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONR"), Op::Ge, NumberTextOf(c.EditLow2).toLongLong()));
-    if (!journalBlank(c.EditHigh2))
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONR"), Op::Le, NumberTextOf(c.EditHigh2).toLongLong()));
-    const QDate from = SelectionEditDate(c.EditLow1, QStringLiteral("Period från"));
-    if (from.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAHAE"), Op::Ge, from));
-    const QDate to = SelectionEditDate(c.EditHigh1, QStringLiteral("Period till"));
-    if (to.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAHAE"), Op::Le, to));
+    AddNumberRange(condition, QStringLiteral("IDBONR"), c.EditLow2, c.EditHigh2);
+    AddDateRange(condition, QStringLiteral("DAHAE"), c.EditLow1, c.EditHigh1, QStringLiteral("Period"));
     if (c.RadioGroupJournal == 0)
         condition.And(DataSetCondition::Compare(QStringLiteral("IDKOD"), Op::Eq, QStringLiteral("O")));
     else if (c.RadioGroupJournal == 1)
@@ -228,16 +220,8 @@ void TJournalRappForm::PrintColumnHeadings(ReportCanvas &canvas)
         }
         canvas.saveTabs(set);
     }
-    if (canvas.linesLeft() <= 7)
-        return;
-    canvas.lineFeed(HeadingSpacing);
-    canvas.setFont(HeadingFont);
-    canvas.restoreTabs(1);
-    canvas.println(Heading1);
-    canvas.restoreTabs(2);
-    canvas.println(Heading2);
-    canvas.lineFeed(HeadingSpacing);
-    canvas.setFont(BaseFont);
+    if (canvas.linesLeft() > 7)
+        PrintHeadingLines(canvas, 1, 2);
 }
 
 void TJournalRappForm::PrintBody(ReportCanvas &canvas)

@@ -1,14 +1,11 @@
 #include "Sjukrapp.h"
 
-#include "CodeListRoutines.h"
 #include "Regsjuk.h"
 #include "ReportCanvas.h"
 
 namespace Flinta {
 
 namespace {
-
-using Op = DataSetCondition::Op;
 
 // Status window of the event reports.
 constexpr int EventHelpContext = 91;
@@ -21,8 +18,6 @@ const TEventReport EventReports[] = {
 
 constexpr int LatestCalvingColumn = 2;
 constexpr int NoteColumn = 3;
-
-bool eventEditBlank(const QString &text) { return text.trimmed().isEmpty(); }
 
 } // namespace
 
@@ -43,16 +38,8 @@ QString EventCriteriaLine(const TEventReport &report, const TPrintChoices &c)
 DataSetCondition EventCondition(const TPrintChoices &c)
 {
     DataSetCondition condition;
-    const QDate from = SelectionEditDate(c.EditLow1, QStringLiteral("Datum från"));
-    if (from.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAHAND"), Op::Ge, from));
-    const QDate to = SelectionEditDate(c.EditHigh1, QStringLiteral("Datum till"));
-    if (to.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAHAND"), Op::Le, to));
-    if (!eventEditBlank(c.EditLow2))
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONR"), Op::Ge, NumberTextOf(c.EditLow2).toLongLong()));
-    if (!eventEditBlank(c.EditHigh2))
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONR"), Op::Le, NumberTextOf(c.EditHigh2).toLongLong()));
+    AddDateRange(condition, QStringLiteral("DAHAND"), c.EditLow1, c.EditHigh1, QStringLiteral("Datum"));
+    AddNumberRange(condition, QStringLiteral("IDBONR"), c.EditLow2, c.EditHigh2);
     return condition;
 }
 
