@@ -10,6 +10,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 // Texts are measured at a fixed high resolution, so that a report lays out the same
@@ -239,7 +240,7 @@ const ReportCanvas::MeasuredFont &ReportCanvas::measured() const
             return m_measured[i];
         }
     MeasuredFont m{m_font.name, m_font.size, m_font.style,
-                   QFontMetricsF(m_font.toQFont(), const_cast<QPaintDevice *>(measureDevice()))};
+                   QFontMetricsF(m_font.toQFont(), const_cast<QPaintDevice *>(measureDevice())), 0, 0, 0, {}};
     m.ascentMm = pxToMm(m.metrics.ascent());
     m.heightMm = pxToMm(m.metrics.height());
     m.lineSpacingMm = pxToMm(m.metrics.lineSpacing());
@@ -249,6 +250,17 @@ const ReportCanvas::MeasuredFont &ReportCanvas::measured() const
 }
 
 double ReportCanvas::advanceMm(const QString &text) const { return pxToMm(measured().metrics.horizontalAdvance(text)); }
+
+double ReportCanvas::wordWidth(const QString &word) const
+{
+    const MeasuredFont &m = measured();
+    const auto it = m.wordMm.constFind(word);
+    if (it != m.wordMm.constEnd()) return fromMm(*it);
+    const double mm = pxToMm(m.metrics.horizontalAdvance(word));
+    // Bounded, so that a report of endless distinct words keeps its memory.
+    if (m.wordMm.size() < 50000) m.wordMm.insert(word, mm);
+    return fromMm(mm);
+}
 
 double ReportCanvas::lineHeight() const
 {
@@ -405,15 +417,41 @@ void ReportCanvas::printXY(double x, double y, const QString &text)
 QStringList ReportCanvas::wrapText(const QString &text, double width) const
 {
     QStringList lines;
+    const double space = wordWidth(QStringLiteral(" "));
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
         const QStringList words = QString(paragraph).remove(QLatin1Char('\r')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Each word is measured once; the sum of the words and blanks guesses how many
+        // fit, and the line itself is measured to settle it, so that a long note costs a
+        // few measurements a line rather than one of the growing line for every word.
+        std::vector<double> wordWidths;
+        wordWidths.reserve(std::size_t(words.size()));
+        for (const QString &word : words) wordWidths.push_back(wordWidth(word));
         QString line;
-        for (QString word : words) {
-            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (textWidth(candidate) <= width) {
-                line = candidate;
-                continue;
+        double lineGuess = 0;
+        const auto joined = [&words, &line](qsizetype from, qsizetype k) {
+            QString candidate = line;
+            for (qsizetype j = from; j < from + k; ++j) {
+                if (!candidate.isEmpty()) candidate += QLatin1Char(' ');
+                candidate += words.at(j);
             }
+            return candidate;
+        };
+        qsizetype i = 0;
+        while (i < words.size()) {
+            qsizetype k = 0;
+            double guess = lineGuess;
+            while (i + k < words.size()) {
+                const double next = guess + (guess > 0 || !line.isEmpty() ? space : 0) + wordWidths[std::size_t(i + k)];
+                if (next > width) break;
+                guess = next;
+                ++k;
+            }
+            while (k > 0 && textWidth(joined(i, k)) > width) --k;
+            while (i + k < words.size() && textWidth(joined(i, k + 1)) <= width) ++k;
+            line = joined(i, k);
+            i += k;
+            if (i == words.size()) break;
+            QString word = words.at(i++);
             if (!line.isEmpty()) lines << line;
             // A word wider than the column is broken where it no longer fits.
             while (textWidth(word) > width && word.size() > 1) {
@@ -423,6 +461,7 @@ QStringList ReportCanvas::wrapText(const QString &text, double width) const
                 word = word.mid(n);
             }
             line = word;
+            lineGuess = textWidth(line);
         }
         lines << line;
     }

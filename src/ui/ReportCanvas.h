@@ -199,9 +199,13 @@ private:
         quint8 style = 0;
         QFontMetricsF metrics;
         double ascentMm = 0, heightMm = 0, lineSpacingMm = 0;
+        // Widths of the words wrapped in this font so far (notes repeat their words).
+        mutable QHash<QString, double> wordMm;
     };
     const MeasuredFont &measured() const;
     double advanceMm(const QString &text) const;
+    // The width of one word, in the canvas's units, measured once per font and job.
+    double wordWidth(const QString &word) const;
 
     Units m_units = Units::Millimetres;
     double m_factor = 1.0;

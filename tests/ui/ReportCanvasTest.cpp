@@ -223,6 +223,47 @@ TEST(ReportCanvas, WrapTextKeepsWordsAndBreaksLongOnes)
     EXPECT_EQ(c.wrapText(QStringLiteral("a\nb"), 50), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
 }
 
+namespace {
+
+// Word wrapping the plain way: every word tried on the growing line.
+QStringList wrapWordByWord(const ReportCanvas &c, const QString &text, double width)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QString line;
+        for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (c.textWidth(candidate) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            while (c.textWidth(word) > width && word.size() > 1) {
+                int n = 1;
+                while (n < word.size() && c.textWidth(word.left(n + 1)) <= width) ++n;
+                lines << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(ReportCanvas, WrapTextBreaksWhereTryingEveryWordWould)
+{
+    ReportCanvas c;
+    c.setFont(Font, 10);
+    // Kerning beside the blanks ("A", "T", "Y") and a word wider than the line.
+    const QString text = QStringLiteral("Att Tova Yr och AT vill Ta Yngve till Västerås med Anna och Tyra i "
+                                        "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm samma bil AV TY YA\nny rad");
+    for (double width = 4; width <= 90; width += 0.3)
+        EXPECT_EQ(c.wrapText(text, width), wrapWordByWord(c, text, width)) << width;
+}
+
 TEST(ReportOutput, PageSelection)
 {
     struct Case { int first, last; const char *selection; QList<int> expected; };

@@ -2,6 +2,7 @@
 
 #include "AnalysRapp.h"
 #include "BoundQuery.h"
+#include "CodeListRoutines.h"
 #include "Clock.h"
 #include "Errors.h"
 #include "ExtUtils.h"
@@ -20,13 +21,6 @@
 #include <cmath>
 
 namespace Flinta {
-
-namespace {
-
-// A hundredth of an inch in millimetres: the unit of the tab stops' inner margins.
-constexpr double HundredthInch = 0.254;
-
-} // namespace
 
 ReportAlign ColumnAlign(const QString &colJust)
 {
@@ -51,6 +45,25 @@ QDate SelectionEditDate(const QString &text, const QString &caption)
     if (!date.isValid())
         throw TavoError(QStringLiteral("Felaktigt datum i %1: %2").arg(caption, trimmed));
     return date;
+}
+
+void AddDateRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to,
+                  const QString &caption)
+{
+    const QDate low = SelectionEditDate(from, caption + QStringLiteral(" från"));
+    if (low.isValid())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Ge, low));
+    const QDate high = SelectionEditDate(to, caption + QStringLiteral(" till"));
+    if (high.isValid())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Le, high));
+}
+
+void AddNumberRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to)
+{
+    if (!from.trimmed().isEmpty())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Ge, NumberTextOf(from).toLongLong()));
+    if (!to.trimmed().isEmpty())
+        condition.And(DataSetCondition::Compare(field, DataSetCondition::Op::Le, NumberTextOf(to).toLongLong()));
 }
 
 QString CatalogueIndexFields(const QString &table, const QString &index)
@@ -136,18 +149,27 @@ QHash<QString, QList<int>> ReadAnimalGroupNumbers(const QSqlDatabase &herd)
     return groups;
 }
 
+double RestOfLineWidth(const ReportCanvas &canvas, double before, int fontSize)
+{
+    return canvas.pageWidth() - canvas.rightWaste() - canvas.marginLeft() - before
+           - 2 * PReport::ColumnWidthFactor(fontSize);
+}
+
 double SetColumnTabs(ReportCanvas &canvas, const std::vector<PReport::ReportColumn> &columns, int fontSize,
-                     QString &heading1, QString &heading2)
+                     QString &heading1, QString &heading2, quint8 boxLines)
 {
     const double f = PReport::ColumnWidthFactor(fontSize);
+    // The columns placed before these ones count for a column that takes the rest of the line.
+    const QList<ReportTab> &placed = canvas.tabs();
+    const double before = placed.isEmpty() ? 0 : placed.last().left + placed.last().width - canvas.marginLeft();
     double total = 0;
     for (const PReport::ReportColumn &column : columns) {
         heading1 += u'\t' + column.header1;
         heading2 += u'\t' + column.header2;
         const int g = column.idColumn > 0 && column.colJust == QLatin1String("L") ? 1 : 0;
-        const double width = f * (column.colWidth + g);
+        const double width = column.colWidth > 0 ? f * (column.colWidth + g) : RestOfLineWidth(canvas, before + total, fontSize);
         // The first tab starts at the left margin, each further one where the previous ends.
-        canvas.setTab(ReportCanvas::NA, ColumnAlign(column.colJust), width, f * (2 + g) * HundredthInch);
+        canvas.setTab(ReportCanvas::NA, ColumnAlign(column.colJust), width, f * (2 + g) * HundredthInch, boxLines);
         total += width;
     }
     return total;
@@ -199,7 +221,7 @@ void TRappForm::Prepare(ReportCanvas &canvas)
     canvas.setFont(BaseFont);
     canvas.setStatusLabel(StatusLabel);
     canvas.setStatusFormat(UseFiler && !FilerStatusFormat.isEmpty() ? FilerStatusFormat : StatusFormat);
-    const bool landscape = m_source.DBCheckLigg();
+    const bool landscape = AlwaysLandscape || m_source.DBCheckLigg();
     canvas.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // The page header runs from the printer's unprintable strips, in the report file too.
     const PrinterPageMetrics page = DefaultPrinterPage(landscape);
@@ -246,7 +268,7 @@ void TRappForm::printPageHeader(ReportCanvas &canvas)
                         Choices.HerdCountry + QStringLiteral(" - ") + Choices.HerdNumber, Title(), true);
     PrintHeaderLines(canvas);
     canvas.setItalic(false);
-    printColumnHeadings(canvas);
+    PrintColumnHeadings(canvas);
 }
 
 void TRappForm::PrintHeaderLines(ReportCanvas &canvas)
@@ -260,18 +282,26 @@ void TRappForm::PrintHeaderLines(ReportCanvas &canvas)
     canvas.newLine();
 }
 
-void TRappForm::printColumnHeadings(ReportCanvas &canvas)
+void TRappForm::PrintColumnHeadings(ReportCanvas &canvas)
 {
     canvas.clearTabs();
     Heading1.clear();
     Heading2.clear();
     SetColumnTabs(canvas, m_columns, FontSize, Heading1, Heading2);
-    if (canvas.linesLeft() <= 7)
-        return;
+    if (canvas.linesLeft() > 7 || HeadingsOnEveryPage)
+        PrintHeadingLines(canvas);
+}
+
+void TRappForm::PrintHeadingLines(ReportCanvas &canvas, int tabSet1, int tabSet2)
+{
     if (HeadingSpaceBefore)
         canvas.lineFeed(HeadingSpacing);
     canvas.setFont(HeadingFont);
+    if (tabSet1 > 0)
+        canvas.restoreTabs(tabSet1);
     canvas.println(Heading1);
+    if (tabSet2 > 0)
+        canvas.restoreTabs(tabSet2);
     canvas.println(Heading2);
     canvas.lineFeed(HeadingSpacing);
     canvas.setFont(BaseFont);

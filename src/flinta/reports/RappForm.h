@@ -83,8 +83,14 @@ protected:
     // The lines between the title and the column headings: the criteria line and the
     // group and sort line.
     virtual void PrintHeaderLines(ReportCanvas &canvas);
+    // The tab stops of the columns and, when more than 7 lines are left (or with
+    // HeadingsOnEveryPage on every page), the two heading lines.
+    virtual void PrintColumnHeadings(ReportCanvas &canvas);
     virtual void PrintBody(ReportCanvas &canvas) = 0;
 
+    // The two heading lines in the bold heading font, with the heading spacing before and
+    // after; each line with its own saved tab set where one is given.
+    void PrintHeadingLines(ReportCanvas &canvas, int tabSet1 = 0, int tabSet2 = 0);
     // "Grupp: " with the marked groups when "Grupper" is checked, then "Sorterat på " (or
     // ", sorterat på ") and the name of the chosen sort entry.
     QString GroupSortLine() const;
@@ -108,17 +114,31 @@ protected:
     bool SixLinesPerInch = false;
     // The heading spacing also before the column headings, not only after them.
     bool HeadingSpaceBefore = true;
+    // The column headings whatever the number of lines left on the page.
+    bool HeadingsOnEveryPage = false;
+    // Landscape whatever "&Liggande utskrift" says.
+    bool AlwaysLandscape = false;
 
     void runReport(ReportCanvas &canvas) override;
 
 private:
     void printPageHeader(ReportCanvas &canvas);
-    void printColumnHeadings(ReportCanvas &canvas);
 
     const TPrintCentralSource &m_source;
     std::unique_ptr<QPrinter> m_printer;
     std::vector<PReport::ReportColumn> m_columns;
 };
+
+// The conditions of a selection row: field >= the from-date and <= the to-date of the
+// edits (each only when its edit holds a date; one that does not read raises TavoError
+// naming the caption and "från" or "till"), or the same with the whole numbers typed (each
+// only when its edit is not blank; a text that is no number gives -1).
+void AddDateRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to,
+                  const QString &caption);
+void AddNumberRange(DataSetCondition &condition, const QString &field, const QString &from, const QString &to);
+
+// A hundredth of an inch in millimetres: the unit of the tab stops' inner margins.
+inline constexpr double HundredthInch = 0.254;
 
 // The justification of a column's cells by its COLJUST: "L" left, "R" right, else centered.
 ReportAlign ColumnAlign(const QString &colJust);
@@ -126,10 +146,15 @@ ReportAlign ColumnAlign(const QString &colJust);
 // Sets one tab stop per column from the left margin on, each where the previous one
 // ends: the catalogue width times ColumnWidthFactor, one unit wider and with one unit
 // more of inner margin (2 hundredths of an inch times the factor) for a left-justified
-// column of IDCOLUMN above 0. Appends each column's two headings, after a tab, to the
-// heading lines. Returns the width of the columns in millimetres.
+// column of IDCOLUMN above 0. A column of width 0 or less takes the rest of the line: it
+// ends twice the factor before the right edge of the printable area. Appends each
+// column's two headings, after a tab, to the heading lines. Returns the width of the
+// columns in millimetres.
 double SetColumnTabs(ReportCanvas &canvas, const std::vector<PReport::ReportColumn> &columns, int fontSize,
-                     QString &heading1, QString &heading2);
+                     QString &heading1, QString &heading2, quint8 boxLines = 0);
+// The width of a column that takes the rest of the line after `before` millimetres of
+// columns: to twice the factor before the right edge of the printable area.
+double RestOfLineWidth(const ReportCanvas &canvas, double before, int fontSize);
 
 // The date typed in a selection edit: null for a blank text; a text that is no date
 // (yymmdd, yyyymmdd or with dashes) raises TavoError naming the edit's caption.

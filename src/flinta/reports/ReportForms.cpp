@@ -3,10 +3,17 @@
 #include <QLabel>
 
 #include "AvTjrapp.h"
+#include "Avkrap.h"
 #include "Betlrapp.h"
 #include "Frirap.h"
 #include "PRepFDef.h"
+#include "Prmrep2.h"
+#include "Prmrep3.h"
 #include "Semrapp.h"
+#include "Sinrapp.h"
+#include "Sjukdidat.h"
+#include "Sjukiddat.h"
+#include "Sjuklakdat.h"
 #include "Utrapp.h"
 #include "Vagrap.h"
 
@@ -24,12 +31,22 @@ TFormTable builtInForms()
 {
     return {
         {{1, 0}, ReportFormOf<TAKRappForm>()},
+        {{1, 1}, ReportFormOf<TAvkRappForm>()},
+        {{1, 2}, ReportFormOf<TSjukRappForm>()},
+        {{1, 3}, ReportFormOf<TSinRappForm>()},
         {{1, 4}, ReportFormOf<TBetlRappForm>()},
         {{2, 0}, ReportFormOf<TUtRappForm>()},
         {{2, 1}, ReportFormOf<TSalLivRappForm>()},
         {{2, 2}, ReportFormOf<TDodaRappForm>()},
         {{2, 3}, ReportFormOf<TSlaktRappForm>()},
         {{2, 4}, ReportFormOf<TTURappForm>()},
+        {{4, 0}, ReportFormOf<TPrmRappForm>()},
+        {{4, 1}, ReportFormOf<TPrmRappForm2>()},
+        {{4, 2}, ReportFormOf<TPrmRappForm3>()},
+        {{5, 0}, ReportFormOf<TSjukDatIdRappForm>()},
+        {{5, 1}, ReportFormOf<TSjukIdDatRappForm>()},
+        {{5, 2}, ReportFormOf<TSjukDiDatRappForm>()},
+        {{5, 3}, ReportFormOf<TSjukLakDatRappForm>()},
         {{8, 0}, ReportFormOf<TSemRappForm>()},
         {{8, 1}, ReportFormOf<TBetRappForm>()},
         {{8, 2}, ReportFormOf<TAvelsTjurRappForm>()},

@@ -40,16 +40,8 @@ const TServiceReport &ServiceReport(int report) { return ServiceReports[report =
 DataSetCondition ServiceCondition(const TServiceReport &report, const TPrintChoices &c)
 {
     DataSetCondition condition;
-    if (!blankEdit(c.EditLow2))
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONR"), Op::Ge, NumberTextOf(c.EditLow2).toLongLong()));
-    if (!blankEdit(c.EditHigh2))
-        condition.And(DataSetCondition::Compare(QStringLiteral("IDBONR"), Op::Le, NumberTextOf(c.EditHigh2).toLongLong()));
-    const QDate from = SelectionEditDate(c.EditLow1, QStringLiteral("Datum från"));
-    if (from.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAINSBET"), Op::Ge, from));
-    const QDate to = SelectionEditDate(c.EditHigh1, QStringLiteral("Datum till"));
-    if (to.isValid())
-        condition.And(DataSetCondition::Compare(QStringLiteral("DAINSBET"), Op::Le, to));
+    AddNumberRange(condition, QStringLiteral("IDBONR"), c.EditLow2, c.EditHigh2);
+    AddDateRange(condition, QStringLiteral("DAINSBET"), c.EditLow1, c.EditHigh1, QStringLiteral("Datum"));
     if (!blankEdit(c.Edit1))
         condition.And(DataSetCondition::Compare(QStringLiteral("IDTJM"), Op::Eq, NumberTextOf(c.Edit1).toLongLong()));
     QVariantList kinds;

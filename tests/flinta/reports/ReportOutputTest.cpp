@@ -5,11 +5,13 @@
 #include "ReportsTestSupport.h"
 
 #include "PCntrDlg.h"
+#include "Prmrep3.h"
 #include "ReportForms.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -118,4 +120,32 @@ TEST_F(PrintOutput, ADepartureReportPrintsThroughTheDialogIntoAPdf)
     EXPECT_EQ(opened, QStringList({pdfBeside()}));
     EXPECT_GT(QFileInfo(pdfBeside()).size(), 0);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+TEST_F(PrintOutput, EventJournalAndBarnListsPrintThroughTheDialog)
+{
+    animal(1, 2, "2018-01-01", 1);
+    exec(QStringLiteral("INSERT INTO yr_sjuk (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND, SJUKDOM, ANT)"
+                        " VALUES ('SE', ?, 1, 2, 20, 1, '2024-01-10', 73, 'Behandlad')"),
+         {Herd});
+    exec(QStringLiteral("INSERT INTO yr_mjolk (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KGMJMI) VALUES ('SE', ?, 1, 2, 20, 1, 12)"),
+         {Herd});
+    // "Sjukdomar", "Kor med avkommor", "Provmjölkningslista 3" and the journal, each into the printer's PDF.
+    QPoint listCentre, screenCentre;
+    const struct {
+        int tab, report;
+    } reports[] = {{0, 2}, {0, 1}, {2, 2}, {3, 1}};
+    for (const auto &r : reports) {
+        QFile::remove(printerFile);
+        if (r.tab == 2)
+            whenModalShows<TPrmRappForm3>([&](TPrmRappForm3 *form) {
+                listCentre = form->frameGeometry().center();
+                screenCentre = form->screen()->availableGeometry().center();
+            });
+        printFromDialog(r.tab, r.report);
+        EXPECT_GT(QFileInfo(printerFile).size(), 0) << r.tab << " " << r.report;
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+    // The status window of list 3 stands in the middle of the screen.
+    EXPECT_LE((listCentre - screenCentre).manhattanLength(), 4);
 }
