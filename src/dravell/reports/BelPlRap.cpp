@@ -184,25 +184,23 @@ void TBelPlanRappBase::PrintColumnHeads(ReportCanvas &canvas)
 
 // ---- Rows -------------------------------------------------------------------------------------------
 
-std::vector<std::pair<int, int>> TBelPlanRappBase::bandColumns(int first, int weeks) const
+std::vector<TBelRapColumn> TBelPlanRappBase::bandColumns(int first, int weeks) const
 {
     if (m_compact)
         return BelRapBandColumns(m_weeksPerPage, first, first + weeks - 1);
-    std::vector<std::pair<int, int>> columns;
+    std::vector<TBelRapColumn> columns;
     for (int j = first; j < first + weeks; ++j)
-        columns.emplace_back(j, 1);
+        columns.push_back({j, 1, false});
     return columns;
 }
 
 QString TBelPlanRappBase::BuildWeekHeadRow(int first, int weeks) const
 {
     QString row = QStringLiteral("\tVecka");
-    for (const auto &[week, covers] : bandColumns(first, weeks)) {
+    for (const TBelRapColumn &column : bandColumns(first, weeks)) {
         row += u'\t';
-        if (covers == 1)
-            row += BelRapWeekDigits(m_weeks.Venr[week - 1]);
-        else if (covers > 1)
-            row += BelRapWeekDigits(m_weeks.Venr[week - 1]) + u'-';
+        if (column.Weeks > 0)
+            row += BelRapWeekDigits(m_weeks.Venr[column.First - 1]) + (column.Block ? QStringLiteral("-") : QString());
     }
     return row;
 }
@@ -218,14 +216,14 @@ QString TBelPlanRappBase::BuildAnimalHeadRow(int first, int weeks) const
 QString TBelPlanRappBase::BuildCountRow(int code, int first, int weeks) const
 {
     QString row = u'\t' + BelRapRowLabel(code);
-    for (const auto &[week, covers] : bandColumns(first, weeks)) {
+    for (const TBelRapColumn &column : bandColumns(first, weeks)) {
         row += u'\t';
-        if (covers == 1) {
-            if (m_weeks.Venr[week - 1] != 0)
-                row += BelRapCell(m_weeks.Values[week - 1][code]);
-        } else if (covers > 1) {
+        if (column.Weeks == 1 && !column.Block) {
+            if (m_weeks.Venr[column.First - 1] != 0)
+                row += BelRapCell(m_weeks.Values[column.First - 1][code]);
+        } else if (column.Weeks > 0) {
             std::vector<int> values;
-            for (int j = week; j < week + covers; ++j)
+            for (int j = column.First; j < column.First + column.Weeks; ++j)
                 if (m_weeks.Venr[j - 1] != 0)
                     values.push_back(m_weeks.Values[j - 1][code]);
             row += BelRapCell(BelRapBlockValue(BelRapBlockKind(code), values));
@@ -237,12 +235,12 @@ QString TBelPlanRappBase::BuildCountRow(int code, int first, int weeks) const
 QString TBelPlanRappBase::BuildAnimalRow(const TAnimal &animal, int first, int weeks) const
 {
     QString row = u'\t' + BelRapPrefix(animal.InHerd, animal.NurseCow, animal.Culled) + animal.Number;
-    for (const auto &[week, covers] : bandColumns(first, weeks)) {
+    for (const TBelRapColumn &column : bandColumns(first, weeks)) {
         row += u'\t';
-        for (int j = week; j < week + covers; ++j) {
+        for (int j = column.First; j < column.First + column.Weeks; ++j) {
             const int venr = m_weeks.Venr[j - 1];
             if (venr != 0)
-                row += BelRapWeekSymbol(*m_events, venr, covers > 1);
+                row += BelRapWeekSymbol(*m_events, venr, column.Block);
         }
     }
     return row;

@@ -56,8 +56,7 @@ private:
     void PrintPlanRow(ReportCanvas &canvas, const QString &text, quint8 firstStyle = 0, quint8 allStyle = 0);
     void PrintBand(ReportCanvas &canvas, int first, int weeks);
     void readAnimals();
-    // The columns of a band: (first week, weeks covered), 0 weeks for the separator.
-    std::vector<std::pair<int, int>> bandColumns(int first, int weeks) const;
+    std::vector<TBelRapColumn> bandColumns(int first, int weeks) const;
 
     const QString m_title;
     const bool m_compact;

@@ -141,22 +141,22 @@ int BelRapCompactColumns(int fs, double pageWidth, double marginLeft, double mar
     return count;
 }
 
-std::vector<std::pair<int, int>> BelRapBandColumns(int columns, int firstWeek, int weeks)
+std::vector<TBelRapColumn> BelRapBandColumns(int columns, int firstWeek, int lastWeek)
 {
-    std::vector<std::pair<int, int>> result;
+    std::vector<TBelRapColumn> result;
     int week = firstWeek;
     for (int c = 0; c < columns; ++c) {
         const int a = c + firstWeek;
         int covers = a < 8 ? 1 : a == 8 ? 0 : 4;
         covers = std::min(covers, BelRapMaxWeeks - week + 1);
-        covers = std::min(covers, std::max(0, weeks - week + 1));
+        covers = std::min(covers, std::max(0, lastWeek - week + 1));
         if (a == 8) {
-            result.emplace_back(week, 0);
+            result.push_back({week, 0, false});
             continue;
         }
         if (covers <= 0)
             break;
-        result.emplace_back(week, covers);
+        result.push_back({week, covers, a > 8});
         week += covers;
     }
     return result;
@@ -165,8 +165,8 @@ std::vector<std::pair<int, int>> BelRapBandColumns(int columns, int firstWeek, i
 int BelRapBandWeeks(int columns, int firstWeek)
 {
     int total = 0;
-    for (const auto &column : BelRapBandColumns(columns, firstWeek, BelRapMaxWeeks))
-        total += column.second;
+    for (const TBelRapColumn &column : BelRapBandColumns(columns, firstWeek, BelRapMaxWeeks))
+        total += column.Weeks;
     return total;
 }
 

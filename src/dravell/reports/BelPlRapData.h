@@ -51,8 +51,17 @@ int BelRapWeekColumns(int fs, double pageWidth, double marginLeft, double margin
 int BelRapCompactColumns(int fs, double pageWidth, double marginLeft, double marginRight);
 // Compact report: the weeks a band starting at firstWeek covers with `columns` columns.
 int BelRapBandWeeks(int columns, int firstWeek);
-// The weeks of each column of a compact band (0 for the separator), starting at firstWeek.
-std::vector<std::pair<int, int>> BelRapBandColumns(int columns, int firstWeek, int weeks);
+// A column of a band: its first week and the weeks it covers (0 for the compact report's
+// separator); a block column of the compact report sums its weeks up even when only one
+// week is left for it.
+struct TBelRapColumn {
+    int First = 0;
+    int Weeks = 0;
+    bool Block = false;
+    bool operator==(const TBelRapColumn &) const = default;
+};
+// The columns of a compact band starting at firstWeek, none covering a week after lastWeek.
+std::vector<TBelRapColumn> BelRapBandColumns(int columns, int firstWeek, int lastWeek);
 
 // The cell of an animal week: the event symbol of a mark 1..10, else the state's symbol.
 // Compact blocks use the one-character forms.
