@@ -67,6 +67,24 @@ void TBelPlanRappBase::readAnimals()
     }
 }
 
+void TBelPlanRappBase::readSymbols()
+{
+    for (TAnimal &animal : m_animals) {
+        animal.Symbols.assign(size_t(m_weeks.Weeks), QString());
+        animal.BlockSymbols.assign(size_t(m_weeks.Weeks), QString());
+        m_events->Clear();
+        m_events->Load(animal.FodId);
+        for (int j = 0; j < m_weeks.Weeks; ++j) {
+            const int venr = m_weeks.Venr[size_t(j)];
+            if (venr == 0)
+                continue;
+            animal.Symbols[size_t(j)] = BelRapWeekSymbol(*m_events, venr, false);
+            if (m_compact)
+                animal.BlockSymbols[size_t(j)] = BelRapWeekSymbol(*m_events, venr, true);
+        }
+    }
+}
+
 // ---- Set-up and page head -----------------------------------------------------------------------
 
 void TBelPlanRappBase::PrepareReport(ReportCanvas &canvas)
@@ -237,11 +255,8 @@ QString TBelPlanRappBase::BuildAnimalRow(const TAnimal &animal, int first, int w
     QString row = u'\t' + BelRapPrefix(animal.InHerd, animal.NurseCow, animal.Culled) + animal.Number;
     for (const TBelRapColumn &column : bandColumns(first, weeks)) {
         row += u'\t';
-        for (int j = column.First; j < column.First + column.Weeks; ++j) {
-            const int venr = m_weeks.Venr[j - 1];
-            if (venr != 0)
-                row += BelRapWeekSymbol(*m_events, venr, column.Block);
-        }
+        for (int j = column.First; j < column.First + column.Weeks; ++j)
+            row += (column.Block ? animal.BlockSymbols : animal.Symbols)[size_t(j - 1)];
     }
     return row;
 }
@@ -293,8 +308,6 @@ void TBelPlanRappBase::PrintBand(ReportCanvas &canvas, int first, int weeks)
                 canvas.restoreTabs(BelRapAnimalSet);
                 PrintPlanRow(canvas, animalHead);
             }
-            m_events->Clear();
-            m_events->Load(animal.FodId);
             PrintPlanRow(canvas, BuildAnimalRow(animal, first, weeks), animal.InHerd ? 0 : csItalic);
         }
     }
@@ -336,6 +349,8 @@ void TBelPlanRappBase::PrintBody(ReportCanvas &canvas)
     if (canvas.aborted())
         return;
     const int W = m_weeks.Weeks;
+    if (m_animalRows)
+        readSymbols();
     if (!m_compact) {
         const int bands = (W + m_weeksPerPage - 1) / m_weeksPerPage;
         for (int b = 1; b <= bands && !canvas.aborted(); ++b) {

@@ -42,6 +42,9 @@ private:
         QString FodId;
         QString Number;
         bool NurseCow = false, Culled = false, InHerd = false;
+        // The week cells, read once for all bands: the symbol and the one-character
+        // symbol of a compact block, per plan week.
+        std::vector<QString> Symbols, BlockSymbols;
     };
 
     void PrintPageHeader(ReportCanvas &canvas);
@@ -56,6 +59,7 @@ private:
     void PrintPlanRow(ReportCanvas &canvas, const QString &text, quint8 firstStyle = 0, quint8 allStyle = 0);
     void PrintBand(ReportCanvas &canvas, int first, int weeks);
     void readAnimals();
+    void readSymbols();
     std::vector<TBelRapColumn> bandColumns(int first, int weeks) const;
 
     const QString m_title;
