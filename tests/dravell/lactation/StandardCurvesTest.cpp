@@ -7,6 +7,7 @@
 #include "BlkFskCalc.h"
 #include "OmLakt.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
