@@ -95,11 +95,7 @@ TBesLaktDlg::TBesLaktDlg(TGlobals &globals, QWidget *parent) : QDialog(parent), 
     grid->addWidget(uteFett, 4, 1);
     grid->addWidget(lblProt, 5, 0);
     grid->addWidget(uteProt, 5, 1);
-    auto *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
-    HelpBtn->setAutoDefault(false);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
-    buttons->addWidget(HelpBtn);
+    auto *buttons = NewOkCancelHelpRow(this, OKBtn, CancelBtn, HelpBtn, HelpContext);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -1,5 +1,7 @@
 #include "BlkFskCalc.h"
 
+#include "BlkFpmCalc.h"
+
 #include "DataSetRoutines.h"
 #include "DataSetSql.h"
 #include "GaugeDlg.h"
@@ -94,23 +96,11 @@ void TBlkFskCalc::Calculate()
 void TBlkFskCalc::Writetabs()
 {
     TGaugeSteps steps(m_progress);
-    QStringList columns{QStringLiteral("KDBER"), QStringLiteral("KDDJUR"), QStringLiteral("DAPRSENBER"),
-                        QStringLiteral("PCSANKHEL"), QStringLiteral("PCSANK150"), QStringLiteral("PCSANKFETT")};
-    for (const char *name : {"KGMLKMAN", "PCFETT", "PCPROT", "ANTDJUR", "PRVIMAN"})
-        for (int n = 1; n <= Months; ++n)
-            columns << QString::fromLatin1(name) + QString::number(n);
-    QStringList marks, updates;
-    for (const QString &column : columns) {
-        marks << QStringLiteral("?");
-        if (column != QLatin1String("KDBER") && column != QLatin1String("KDDJUR"))
-            updates << QStringLiteral("%1 = excluded.%1").arg(column);
-    }
     // ANTSIN, UREA, PCNEFF and the edited mark stay as they are on an existing row.
     SqliteStatement write(m_globals.Db().HerdConnection(),
-                          QStringLiteral("INSERT INTO dv_beslaktk (%1) VALUES (%2) "
-                                         "ON CONFLICT (KDDJUR, KDBER) DO UPDATE SET %3")
-                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                                   updates.join(QStringLiteral(", "))));
+                          CurveRowUpsertSql({QStringLiteral("DAPRSENBER"), QStringLiteral("PCSANKHEL"),
+                                             QStringLiteral("PCSANK150"), QStringLiteral("PCSANKFETT")},
+                                            {"KGMLKMAN", "PCFETT", "PCPROT", "ANTDJUR", "PRVIMAN"}));
     for (int kind = 0; kind <= 1; ++kind) {
         for (int group = 1; group <= 3; ++group) {
             steps.Step();

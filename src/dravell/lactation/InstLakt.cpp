@@ -36,11 +36,7 @@ TInstLaktDlg::TInstLaktDlg(const QSqlDatabase &herd, QWidget *parent) : QDialog(
     auto *body = new QHBoxLayout;
     body->addLayout(groups);
     body->addWidget(sort);
-    auto *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
-    HelpBtn->setAutoDefault(false);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
-    buttons->addWidget(HelpBtn);
+    auto *buttons = NewOkCancelHelpRow(this, OKBtn, CancelBtn, HelpBtn, HelpContext);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addLayout(buttons);

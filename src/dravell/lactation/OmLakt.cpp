@@ -79,16 +79,12 @@ TOmBerLaktDlg::TOmBerLaktDlg(TGlobals &globals, bool testBasis, QWidget *parent)
         GroupBoxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         grid->addWidget(GroupBoxes[i], 5 + i, 0, 1, 2, Qt::AlignLeft);
     }
-    auto *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
+    auto *buttons = NewOkCancelHelpRow(this, OKBtn, CancelBtn, HelpBtn, HelpContext);
     BtnUnderlag = new QPushButton(QStringLiteral("Underlag..."), this);
     BtnUnderlag->setObjectName(QStringLiteral("BtnUnderlag"));
     BtnUnderlag->setAutoDefault(false);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
-    HelpBtn->setAutoDefault(false);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
     connect(BtnUnderlag, &QPushButton::clicked, this, &TOmBerLaktDlg::BtnUnderlagClick);
     buttons->insertWidget(0, BtnUnderlag);
-    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
