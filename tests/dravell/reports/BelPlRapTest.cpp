@@ -7,6 +7,12 @@
 #include "BelCoRap.h"
 #include "BelPlRap.h"
 #include "BelPlRapData.h"
+#include "PCntrDlg.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -241,6 +247,31 @@ TEST_F(BelPlRapTest, YesToTheWidePageQuestionEndsTheReport)
     run<TBelPlanRappForm>(p, nullptr, QDialog::Rejected);
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(boxes.texts().first(), "Rapporten bredare än sidan. Ska utskriften avbrytas?");
+}
+
+TEST_F(BelPlRapTest, PrintedFromThePrintCentralWithTheChosenRows)
+{
+    plan(4);
+    // "Summa mjölkande" (row number 1) and "Djurrader" (number 23), stored one lower.
+    exec(QStringLiteral("INSERT INTO dv_rappdef (IDGROUP, IDREPORT, IDCOLUMN, IDSELECTED) VALUES (6, 0, 0, 0), "
+                        "(6, 0, 1, 22)"));
+    exec(QStringLiteral("INSERT INTO dv_rappins (IDGROUP, IDREPORT, LGRANSKA, LPDF) VALUES (6, 0, 0, 1)"));
+    FileDialogAnswers cancelled{QString()};
+    TPrintCentralDlg dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::mouseClick(dlg.TabSetGroup, Qt::LeftButton, {}, dlg.TabSetGroup->tabRect(3).center());
+    QListWidget *list = dlg.ListBoxReport;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(dlg.OKBtn->isEnabled());
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    const ReportDocument doc = ReportDocument::readFile(reportFile());
+    const QStringList texts = DrawnTexts(doc);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Summa mjölkande")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Summa sinlagda")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("A*1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("A = Amko")));
 }
 
 } // namespace
