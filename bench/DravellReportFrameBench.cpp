@@ -3,6 +3,7 @@
 // on to a PDF beside it by the print central's output step. Beside it the floor: the same
 // texts in the same fonts at the same places drawn straight onto a QPdfWriter.
 #include "BenchMain.h"
+#include "BenchReportFloor.h"
 #include "HostServices.h"
 #include "PrintCentralSource.h"
 #include "ReportCanvas.h"
@@ -149,35 +150,9 @@ void BM_QPdfWriterFloor(benchmark::State &state)
         form.exec();
         doc = ReportDocument::readFile(folder.file("RPFIL.RPT"));
     }
-    constexpr int Resolution = 1200;
-    const double dots = Resolution / 25.4;
     int texts = 0;
-    for (auto _ : state) {
-        QPdfWriter writer(folder.file("floor.pdf"));
-        writer.setResolution(Resolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-        QPainter painter(&writer);
-        texts = 0;
-        ReportFontSpec current;
-        current.size = -1;
-        for (int p = 0; p < doc.pageCount(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            for (const ReportOp &op : doc.pages[p].ops) {
-                if (op.kind != ReportOp::Text)
-                    continue;
-                if (!(op.font == current)) {
-                    current = op.font;
-                    painter.setFont(current.toQFont());
-                }
-                const double width = op.align == ReportAlign::Left ? 0 : painter.fontMetrics().horizontalAdvance(op.text);
-                const double x = op.x1 * dots - (op.align == ReportAlign::Right ? width : op.align == ReportAlign::Center ? width / 2 : 0);
-                painter.drawText(QPointF(x, op.y1 * dots), op.text);
-                ++texts;
-            }
-        }
-        painter.end();
-    }
+    for (auto _ : state)
+        texts = DrawReportTextsOntoPdf(doc, folder.file("floor.pdf"), QPageLayout::Landscape);
     state.counters["pages"] = doc.pageCount();
     state.counters["texts"] = texts;
 }

@@ -1,5 +1,7 @@
 #include "OkCancelRow.h"
 
+#include "LumoHtmlHelp.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,5 +17,16 @@ QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&can
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);
+    return row;
+}
+
+QHBoxLayout *NewOkCancelHelpRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help,
+                                int helpContext)
+{
+    QHBoxLayout *row = NewOkCancelRow(dialog, ok, cancel);
+    help = new QPushButton(QStringLiteral("&Hjälp"), dialog);
+    help->setAutoDefault(false);
+    QObject::connect(help, &QPushButton::clicked, dialog, [helpContext] { Help::Context(helpContext); });
+    row->addWidget(help);
     return row;
 }

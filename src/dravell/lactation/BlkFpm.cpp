@@ -9,9 +9,15 @@
 
 namespace Dravell {
 
-TBlkFpmDlg::TBlkFpmDlg(TGlobals &globals, QWidget *owner) : TGaugeProgressDlg(owner), m_globals(globals)
+TBlkFpmDlg::TBlkFpmDlg(TGlobals &globals, QWidget *owner)
+    : TBlkFpmDlg(globals, owner, Caption, [](TGlobals &g, TGaugeProgressDlg *progress) { TBlkFpmCalc(g, progress).Run(); })
 {
-    setWindowTitle(Caption);
+}
+
+TBlkFpmDlg::TBlkFpmDlg(TGlobals &globals, QWidget *owner, const QString &caption, TRun run)
+    : TGaugeProgressDlg(owner), m_globals(globals), m_run(std::move(run))
+{
+    setWindowTitle(caption);
     setModal(true);
     tmrExecute = new QTimer(this);
     tmrExecute->setSingleShot(true);
@@ -42,10 +48,10 @@ void TBlkFpmDlg::tmrExecuteTimer()
     bool computed = false;
     QString failure;
     try {
-        TBlkFpmCalc(m_globals, this).Run();
+        m_run(m_globals, this);
         computed = true;
     } catch (const std::exception &error) {
-        LogFailure(Caption, error);
+        LogFailure(windowTitle(), error);
         failure = QString::fromUtf8(error.what());
     }
     QApplication::restoreOverrideCursor();

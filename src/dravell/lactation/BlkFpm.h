@@ -5,6 +5,8 @@
 // window then closes without OK.
 #include "GaugeDlg.h"
 
+#include <functional>
+
 class QTimer;
 
 namespace Dravell {
@@ -19,6 +21,13 @@ public:
     TBlkFpmDlg(TGlobals &globals, QWidget *owner);
 
 protected:
+    // A window of the same kind that runs another calculation of the curves.
+    using TRun = std::function<void(TGlobals &, TGaugeProgressDlg *)>;
+    TBlkFpmDlg(TGlobals &globals, QWidget *owner, const QString &caption, TRun run);
+
+public:
+
+protected:
     void showEvent(QShowEvent *event) override;
     // Escape and the close box wait for the run: it ends the window itself.
     void reject() override;
@@ -27,6 +36,7 @@ private:
     void tmrExecuteTimer();
 
     TGlobals &m_globals;
+    TRun m_run;
     QTimer *tmrExecute;
     bool m_started = false;
     bool m_running = false;

@@ -52,6 +52,23 @@ struct TNeighbourValue {
 
 } // namespace
 
+QString CurveRowUpsertSql(const QStringList &fixedColumns, std::initializer_list<const char *> monthPrefixes)
+{
+    QStringList columns{QStringLiteral("KDBER"), QStringLiteral("KDDJUR")};
+    columns << fixedColumns;
+    for (const char *name : monthPrefixes)
+        for (int n = 1; n <= TBlkFpmCalc::Months; ++n)
+            columns << QString::fromLatin1(name) + QString::number(n);
+    QStringList marks, updates;
+    for (const QString &column : columns) {
+        marks << QStringLiteral("?");
+        if (column != QLatin1String("KDBER") && column != QLatin1String("KDDJUR"))
+            updates << QStringLiteral("%1 = excluded.%1").arg(column);
+    }
+    return QStringLiteral("INSERT INTO dv_beslaktk (%1) VALUES (%2) ON CONFLICT (KDDJUR, KDBER) DO UPDATE SET %3")
+        .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), updates.join(QStringLiteral(", ")));
+}
+
 TBlkFpmCalc::TBlkFpmCalc(TGlobals &globals, TGaugeProgressDlg *progress) : m_globals(globals), m_progress(progress) {}
 
 QSqlDatabase TBlkFpmCalc::herd() const { return m_globals.Db().HerdConnection(); }
@@ -382,23 +399,11 @@ void TBlkFpmCalc::WriteTables()
     TGaugeSteps steps(m_progress);
     steps.Begin(QString(), QStringLiteral("Vänta..."), QString(40, u' '), 1);
 
-    QStringList columns{QStringLiteral("KDBER"), QStringLiteral("KDDJUR"), QStringLiteral("DAPRSENBER"),
-                        QStringLiteral("PCSANKHEL"), QStringLiteral("PCSANK150"), QStringLiteral("PCSANKFETT"),
-                        QStringLiteral("ANTSIN")};
-    for (const char *name : {"KGMLKMAN", "PCFETT", "PCPROT", "ANTDJUR", "PRVIMAN", "UREA", "PCNEFF"})
-        for (int n = 1; n <= Months; ++n)
-            columns << QString::fromLatin1(name) + QString::number(n);
-    QStringList marks, updates;
-    for (const QString &column : columns) {
-        marks << QStringLiteral("?");
-        if (column != QLatin1String("KDBER") && column != QLatin1String("KDDJUR"))
-            updates << QStringLiteral("%1 = excluded.%1").arg(column);
-    }
     // KDGRAYED, the mark of a curve edited by hand, is left as it is.
-    SqliteStatement write(herd(), QStringLiteral("INSERT INTO dv_beslaktk (%1) VALUES (%2) "
-                                                 "ON CONFLICT (KDDJUR, KDBER) DO UPDATE SET %3")
-                                      .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                                           updates.join(QStringLiteral(", "))));
+    SqliteStatement write(herd(), CurveRowUpsertSql({QStringLiteral("DAPRSENBER"), QStringLiteral("PCSANKHEL"),
+                                                     QStringLiteral("PCSANK150"), QStringLiteral("PCSANKFETT"),
+                                                     QStringLiteral("ANTSIN")},
+                                                    {"KGMLKMAN", "PCFETT", "PCPROT", "ANTDJUR", "PRVIMAN", "UREA", "PCNEFF"}));
     for (int kind = 0; kind <= 1; ++kind) {
         for (int group = 0; group < Groups; ++group) {
             const auto &sums = m_sums[group];

@@ -16,9 +16,11 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -28,6 +30,11 @@ class TGaugeProgressDlg;
 namespace Dravell {
 
 class TGlobals;
+
+// The statement that writes a curve row of dv_beslaktk: the row's key (KDBER, KDDJUR),
+// the fixed columns given, then the monthly columns 1..15 of each prefix given, in that
+// order; an existing row keeps every column not named.
+QString CurveRowUpsertSql(const QStringList &fixedColumns, std::initializer_list<const char *> monthPrefixes);
 
 class TBlkFpmCalc {
 public:

@@ -80,11 +80,7 @@ TBelPlanInstDlg::TBelPlanInstDlg(TGlobals &globals, QWidget *parent) : QDialog(p
     colourRow->addStretch();
     (colour ? ColorButton : BlackWhiteButton)->setChecked(true);
 
-    auto *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
-    HelpBtn->setAutoDefault(false);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
-    buttons->addWidget(HelpBtn);
+    auto *buttons = NewOkCancelHelpRow(this, OKBtn, CancelBtn, HelpBtn, HelpContext);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(groups);

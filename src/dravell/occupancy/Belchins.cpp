@@ -47,11 +47,7 @@ TBelChartInst::TBelChartInst(const QSqlDatabase &herd, QWidget *parent) : QDialo
     }
     kindColumn->addLayout(categories);
 
-    auto *buttons = NewOkCancelRow(this, OKBtn, CancelBtn);
-    HelpBtn = new QPushButton(QStringLiteral("&Hjälp"), this);
-    HelpBtn->setAutoDefault(false);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
-    buttons->addWidget(HelpBtn);
+    auto *buttons = NewOkCancelHelpRow(this, OKBtn, CancelBtn, HelpBtn, HelpContext);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(kind);
     layout->addLayout(buttons);

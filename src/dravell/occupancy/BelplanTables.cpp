@@ -12,15 +12,7 @@ namespace Dravell {
 
 using namespace GlobalsSql;
 
-namespace {
-
-int storedWeek(const QVariant &value)
-{
-    return value.isNull() ? 0 : int(std::lround(value.toDouble()));
-}
-
-// Writes the columns into the first row of the table, making the row when there is none.
-void writeFirstRow(const QSqlDatabase &herd, const QString &table,
+void WriteFirstRow(const QSqlDatabase &herd, const QString &table,
                    const std::vector<std::pair<const char *, QVariant>> &columns)
 {
     QStringList sets, names;
@@ -40,6 +32,13 @@ void writeFirstRow(const QSqlDatabase &herd, const QString &table,
                  .arg(table, names.join(QStringLiteral(", ")),
                       QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QStringLiteral(", "))),
              values);
+}
+
+namespace {
+
+int storedWeek(const QVariant &value)
+{
+    return value.isNull() ? 0 : int(std::lround(value.toDouble()));
 }
 
 } // namespace
@@ -67,7 +66,7 @@ TBelPlanVariables ReadPlanVariables(const QSqlDatabase &herd)
 
 void WritePlanVariables(const QSqlDatabase &herd, const std::vector<std::pair<const char *, QVariant>> &columns)
 {
-    RunInSqlTransaction(herd, [&] { writeFirstRow(herd, QStringLiteral("dv_mjkprvar"), columns); });
+    RunInSqlTransaction(herd, [&] { WriteFirstRow(herd, QStringLiteral("dv_mjkprvar"), columns); });
 }
 
 TBelPlanParameters ReadPlanParameters(const QSqlDatabase &herd)
@@ -90,8 +89,8 @@ void WritePlanSettings(const QSqlDatabase &herd, const TBelPlanParameters &param
     for (int i = 0; i < 8; ++i)
         columns.emplace_back(BelPlanParameterColumns[i], parameters[i] ? QVariant(*parameters[i]) : QVariant());
     RunInSqlTransaction(herd, [&] {
-        writeFirstRow(herd, QStringLiteral("dv_besvar"), columns);
-        writeFirstRow(herd, QStringLiteral("dv_mjkprvar"), {{"PROJCOLOR", Flag(projColor)}});
+        WriteFirstRow(herd, QStringLiteral("dv_besvar"), columns);
+        WriteFirstRow(herd, QStringLiteral("dv_mjkprvar"), {{"PROJCOLOR", Flag(projColor)}});
     });
 }
 

@@ -13,6 +13,11 @@
 
 namespace Dravell {
 
+// Writes the columns into the first row of a one-row table of the herd (dv_mjkprvar,
+// dv_besvar), making the row when there is none.
+void WriteFirstRow(const QSqlDatabase &herd, const QString &table,
+                   const std::vector<std::pair<const char *, QVariant>> &columns);
+
 // The row of dv_mjkprvar, as far as the plan, its window and its chart use it.
 struct TBelPlanVariables {
     int StartWeek = 0;   // ARVNSTART, year * 100 + ISO week; 0 when empty

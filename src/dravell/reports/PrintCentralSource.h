@@ -73,6 +73,9 @@ public:
     virtual const TValfriDv *OptionalColumns() const = 0;
     // The herd's BESVAR row (category flags and report options); may be null.
     virtual DataSet *BesVar() const = 0;
+    // "Skriv f&örsättsblad": the first page is a cover page. The print central has no such
+    // box, so its reports never begin with one.
+    virtual bool GetCoverPage() const { return false; }
 
     int ChosenCount() const { return Columns().ChosenCount; }
     int ChosenColumn(int place) const { return Columns().ChosenColumns[size_t(place)]; }
@@ -112,6 +115,7 @@ public:
     TReportColumns ReportColumns;
     const TValfriDv *Optional = nullptr;
     DataSet *BesVarRow = nullptr;
+    bool CoverPage = false;
 
     int GetReportGroup() const override { return Group; }
     int GetReportIndex() const override { return Report; }
@@ -128,6 +132,7 @@ public:
     const TReportColumns &Columns() const override { return ReportColumns; }
     const TValfriDv *OptionalColumns() const override { return Optional; }
     DataSet *BesVar() const override { return BesVarRow; }
+    bool GetCoverPage() const override { return CoverPage; }
 };
 
 } // namespace Dravell

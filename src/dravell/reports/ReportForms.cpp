@@ -1,5 +1,7 @@
 #include "ReportForms.h"
 
+#include "BelCoRap.h"
+#include "BelPlRap.h"
 #include "KoUppRap.h"
 #include "ObsRapp.h"
 #include "PmrRapp.h"
@@ -50,6 +52,15 @@ TFormTable builtInForms()
     disturbances.Create = makeForm<TStrRappForm>;
     for (int report = 0; report <= 8; ++report)
         table[{4, report}] = disturbances;
+    // The occupancy-plan reports need a plan and print the rows chosen in the print central.
+    TReportFormEntry plan;
+    plan.ReadSelections = false;
+    plan.LoadColumns = true;
+    plan.NeedsOccupancyPlan = true;
+    plan.Create = makeForm<TBelPlanRappForm>;
+    table[{6, 0}] = plan;
+    plan.Create = makeForm<TBelPlCoRappForm>;
+    table[{6, 1}] = plan;
     return table;
 }
 

@@ -2,6 +2,9 @@
 // notes, the fetch of a result file, the update from the result file (and after it the
 // lactation curves), the cow calendar and the two settings dialogs.
 #include "MainForm.h"
+#include "Medlakt.h"
+#include "Bespm.h"
+#include "Besurea.h"
 #include "Belchart.h"
 #include "Belplan.h"
 #include "BlkFpm.h"
@@ -162,6 +165,22 @@ void TMainForm::InstKalItemClick()
     }
 }
 
+void TMainForm::RegBesPmItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TBesPmDlg dialog(m_globals, this);
+    dialog.exec();
+}
+
+void TMainForm::RegBesUreaItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TBesUreaDlg dialog(m_globals, this);
+    dialog.exec();
+}
+
 void TMainForm::InstBtnClick()
 {
     // The settings of the active child; the calendars have theirs in "Kalendrar".
@@ -171,6 +190,8 @@ void TMainForm::InstBtnClick()
         InstBelPlanItemClick();
     else if (auto *chart = qobject_cast<TBelPlanChartForm *>(ActiveChild()))
         chart->ShowChartSettings();
+    else if (auto *curves = qobject_cast<TMedLaktForm *>(ActiveChild()))
+        curves->ShowChartSettings();
     else
         InstOvrItemClick();
 }

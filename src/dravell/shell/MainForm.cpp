@@ -70,6 +70,7 @@ const std::set<QString> &AvailableCommands()
         QStringLiteral("EditFindItem"),     QStringLiteral("EditSortItem"),     QStringLiteral("FindBtn"),
         QStringLiteral("SortBtn"),          QStringLiteral("FilePrintSetupItem"), QStringLiteral("FuncBelPlanItem"),
         QStringLiteral("InstBelPlanItem"),  QStringLiteral("GraphBtn"),         QStringLiteral("CalcBtn"),
+        QStringLiteral("FuncMedLaktItem"),  QStringLiteral("RegBesPmItem"),     QStringLiteral("RegBesUreaItem"),
     };
     return names;
 }
@@ -245,7 +246,8 @@ void TMainForm::buildMenus()
     QMenu *func = addMenu(nullptr, QStringLiteral("FuncMenu"), QStringLiteral("&Funktioner"), 21);
     addItem(func, QStringLiteral("FuncIndFstItem"), QStringLiteral("Kobild"), K(Qt::CTRL | Qt::Key_F), 22,
             &TMainForm::FuncIndFstItemClick);
-    addItem(func, QStringLiteral("FuncMedLaktItem"), QStringLiteral("Medel&laktationskurvor"), K(), 264);
+    addItem(func, QStringLiteral("FuncMedLaktItem"), QStringLiteral("Medel&laktationskurvor"), K(), 264,
+            &TMainForm::FuncMedLaktItemClick);
     addItem(func, QStringLiteral("FuncBelPlanItem"), QStringLiteral("&Beläggningsplan"), K(), 265,
             &TMainForm::FuncBelPlanItemClick);
     addItem(func, QStringLiteral("FuncDravUppdItem"), QStringLiteral("&Uppdatera från dravell..."), K(), 0,
@@ -263,8 +265,10 @@ void TMainForm::buildMenus()
             K(Qt::CTRL | Qt::Key_I), 0, &TMainForm::RegIndDjurUppItemClick);
     addItem(reg, QStringLiteral("RegIndKstSjItem"), QStringLiteral("&Sjukdomsuppgifter per ko..."), K(), 161,
             &TMainForm::RegIndKstSjItemClick);
-    addItem(reg, QStringLiteral("RegBesPmItem"), QStringLiteral("P&rovmjölkningsresultat besättning... "), K(), 160);
-    addItem(reg, QStringLiteral("RegBesUreaItem"), QStringLiteral("Ureaha&lt besättning..."), K(), 236);
+    addItem(reg, QStringLiteral("RegBesPmItem"), QStringLiteral("P&rovmjölkningsresultat besättning... "), K(), 160,
+            &TMainForm::RegBesPmItemClick);
+    addItem(reg, QStringLiteral("RegBesUreaItem"), QStringLiteral("Ureaha&lt besättning..."), K(), 236,
+            &TMainForm::RegBesUreaItemClick);
 
     QMenu *inst = addMenu(nullptr, QStringLiteral("InstMenu"), QStringLiteral("&Inställningar"), 77);
     addItem(inst, QStringLiteral("InstKoKalItem"), QStringLiteral("&Kokalender..."), K(), 0)->setVisible(false);

@@ -183,6 +183,11 @@ public:
     void GraphBtnClick();
     // "Omräkning" while the plan is active: plan creation and a new calculation.
     void CalcBtnClick();
+    // "Medel&laktationskurvor": the average lactation curves window.
+    void FuncMedLaktItemClick();
+    // The herd's test-milking results and its urea distribution, modal and read only.
+    void RegBesPmItemClick();
+    void RegBesUreaItemClick();
     // Runs the command on the occupancy plan when it is the active window; false otherwise.
     bool OccupancyPlanCommand(void (TBelPlanForm::*command)());
     // The commands whose state the active occupancy plan sets itself: "&Ny post",

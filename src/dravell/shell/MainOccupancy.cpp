@@ -1,11 +1,12 @@
-// The main window's commands of the occupancy plan: the plan window and its creation, the
-// plan settings, the chart and the recalculation.
+// The main window's commands of the occupancy plan (the plan window and its creation, the
+// plan settings, the chart and the recalculation) and of the average lactation curves.
 #include "MainForm.h"
 
 #include "BelInst.h"
 #include "Belchart.h"
 #include "Belplan.h"
 #include "Globals.h"
+#include "Medlakt.h"
 
 namespace Dravell {
 
@@ -33,10 +34,21 @@ void TMainForm::GraphBtnClick()
         TBelPlanChartForm::ShowChart(*this, m_globals);
 }
 
+void TMainForm::FuncMedLaktItemClick()
+{
+    if (!CanLeaveActiveChild())
+        return;
+    TMedLaktForm::ShowCurves(*this, m_globals);
+}
+
 void TMainForm::CalcBtnClick()
 {
     if (!CanLeaveActiveChild() || !CheckBrowseMode())
         return;
+    if (auto *curves = qobject_cast<TMedLaktForm *>(ActiveChild())) {
+        curves->Recalculate();
+        return;
+    }
     OccupancyPlanCommand(&TBelPlanForm::Recalculate);
 }
 

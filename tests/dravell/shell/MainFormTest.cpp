@@ -172,14 +172,14 @@ TEST_F(MainFormTest, EnablingFollowsTheHerdStateAndCommandsNotYetBuiltStayDisabl
     EXPECT_FALSE(enabled("FileCloseItem"));
     EXPECT_FALSE(enabled("RegKoKalItem"));
     EXPECT_TRUE(form.PanelBackground()->isVisibleTo(&form));
-    // With animals the rule allows the cow calendar and the cow card; the mean lactation
-    // curves are not in the program and stay disabled.
+    // With animals the rule allows the cow calendar, the cow card and the mean lactation
+    // curves.
     exec(QStringLiteral("INSERT INTO dv_indakt (IDFODID) VALUES ('SE-1')"));
     form.UpdateMenuItems();
     EXPECT_TRUE(enabled("RegKoKalItem"));
     EXPECT_TRUE(enabled("FuncIndFstItem"));
-    EXPECT_FALSE(enabled("FuncMedLaktItem"));
-    EXPECT_FALSE(TMainForm::IsCommandAvailable(QStringLiteral("FuncMedLaktItem")));
+    EXPECT_TRUE(enabled("FuncMedLaktItem"));
+    EXPECT_TRUE(TMainForm::IsCommandAvailable(QStringLiteral("FuncMedLaktItem")));
     // No herd: the herd connection is gone.
     globals->Db().CloseHerdDb();
     globals->BesNr = 0;
