@@ -175,6 +175,9 @@ public:
     // or describes an event already stored; keeps the stored and duplicate counts. False
     // only when a row could not be written: that row is not counted.
     bool StoreImport(int mode);
+    // As StoreImport, for a record whose checks have just run (a value line read a moment
+    // ago): nothing they look at has changed since.
+    bool StoreValidated(int mode);
     // Clears the values, reads the current row of the record's table and validates; true
     // when a row was read. The header and identity updates only validate.
     bool LoadFromImportTable();
@@ -255,8 +258,6 @@ private:
     void setSlots(const TSlotDef *table, int count);
     // True when a row of the table describes the same event (a row it replaces is deleted).
     bool isDuplicate(DataSet &table);
-    std::unique_ptr<QSqlQuery> m_duplicateQuery;
-    QString m_duplicateSql;
     // The re-read of one import row by its number, kept for a walk over the table.
     std::unique_ptr<QSqlQuery> m_rereadQuery;
     QString m_rereadSql;

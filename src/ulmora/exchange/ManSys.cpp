@@ -435,7 +435,8 @@ int TManSys::ImportValueLine(const QString &line)
         return type;
     }
     const int mode = (type == 1 || type == 11) ? 1 : 3;
-    if (!record->StoreImport(mode))
+    // The read validated the record against the herd as it stands.
+    if (!record->StoreValidated(mode))
         throw DbError(QStringLiteral("Händelsen kunde inte sparas i importtabellen:\n") + line);
     return type;
 }
