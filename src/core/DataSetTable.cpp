@@ -264,6 +264,11 @@ void TableDataSet::writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const 
     QVariantList values;
     for (int i = 0; i < dataFieldCount(); ++i) {
         if (!changed[size_t(i)]) continue;
+        // A field set to the value it had is left out: the statement then touches only
+        // what changed, and no index of an unchanged column is rewritten.
+        const QVariant &before = oldRow.values.at(i);
+        const QVariant &after = row.values.at(i);
+        if (before.typeId() == after.typeId() && before.isNull() == after.isNull() && before == after) continue;
         sets << QuoteSqlIdentifier(fieldDef(i).name) + QLatin1String(" = ?");
         values << row.values.at(i);
     }

@@ -189,8 +189,6 @@ public:
     // "1 insemination", "3 inseminationer": a count of events of the type with the noun of
     // the summaries (born calves count as calvings); the bare number for a type without one.
     static QString EventCountText(int eventType, int count);
-    // Frees the statement the duplicate test keeps prepared between lines.
-    void ReleaseImportStatements();
 
     // ---- Items every record may hold ----------------------------------------------------------
     QString GetAnimalId() const { return ItemText(30); }
@@ -258,9 +256,6 @@ private:
     void setSlots(const TSlotDef *table, int count);
     // True when a row of the table describes the same event (a row it replaces is deleted).
     bool isDuplicate(DataSet &table);
-    // The re-read of one import row by its number, kept for a walk over the table.
-    std::unique_ptr<QSqlQuery> m_rereadQuery;
-    QString m_rereadSql;
     bool passes(const TItemSlot &slot, int checkKind) const;
 
     std::array<TItemSlot, MaxItemSlots> m_slots;

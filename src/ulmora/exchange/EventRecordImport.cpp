@@ -89,12 +89,6 @@ DataSet *TDDHandelsItems::StoreDataSet() const
     }
 }
 
-void TDDHandelsItems::ReleaseImportStatements()
-{
-    m_rereadQuery.reset();
-    m_rereadSql.clear();
-}
-
 bool TDDHandelsItems::isDuplicate(DataSet &table)
 {
     auto *sqlTable = dynamic_cast<SqlDataSet *>(&table);
@@ -278,35 +272,50 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
         if (!table.isActive() || table.isEmpty() || table.eof())
             return false;
         // The current row as the database holds it now. An import table re-reads that row
-        // alone by its number: reloading the whole table for every row would make a walk
-        // over a table of thousands of rows quadratic.
-        QSqlRecord fresh;
+        // alone by its number, and only the columns the record takes: reloading the whole
+        // table for every row would make a walk over a table of thousands of rows quadratic.
+        const bool herdResult = m_entity == 55503;
+        QStringList names;
+        QVariantList fresh;
+        bool reread = false;
         auto *sqlTable = qobject_cast<TableDataSet *>(&table);
-        if (sqlTable && table.hasField(QStringLiteral("IDNUMMER"))) {
-            // Prepared once for the walk: a posting reads thousands of rows this way.
-            const QSqlDatabase db = sqlTable->connection();
-            const QString sql = QStringLiteral("SELECT * FROM ") + sqlTable->tableName()
-                                + QStringLiteral(" WHERE IDNUMMER = ?");
-            const QString key = db.connectionName() + QLatin1Char('|') + sql;
-            if (m_rereadSql != key) {
-                m_rereadQuery.reset();
-                m_rereadSql = key;
+        if (sqlTable && DMU && table.hasField(QStringLiteral("IDNUMMER"))) {
+            auto take = [&](const QString &name) {
+                if (!name.isEmpty() && table.hasField(name) && !names.contains(name))
+                    names << name;
+            };
+            if (herdResult) {
+                for (int i = 0; i < 2 && i < m_slotCount; ++i)
+                    take(m_slots[static_cast<size_t>(i)].importColumn);
+            } else {
+                take(QStringLiteral("IDLOPNR"));
+                take(QStringLiteral("IDFODID"));
             }
-            QSqlQuery &row = RunKeptQuery(m_rereadQuery, db, sql, {table.value(QStringLiteral("IDNUMMER"))});
-            const bool found = row.next();
-            if (found)
-                fresh = row.record();
-            // The kept statement holds no read position between rows.
-            row.finish();
-            if (!found)
+            take(QStringLiteral("KDFELSTAT"));
+            take(QStringLiteral("FELTEXT"));
+            for (int i = 2; i < m_slotCount; ++i)
+                take(m_slots[static_cast<size_t>(i)].importColumn);
+            // Kept for the run: a posting reads thousands of rows this way.
+            TLookup row = DMU->runCheckLookup(QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
+                                                  + QStringLiteral(" FROM ") + sqlTable->tableName()
+                                                  + QStringLiteral(" WHERE IDNUMMER = ?"),
+                                              {table.value(QStringLiteral("IDNUMMER"))});
+            if (!row.next())
                 return false;
+            for (int c = 0; c < names.size(); ++c)
+                fresh << row.value(c);
+            reread = true;
         } else {
             table.refresh();
             if (table.isEmpty())
                 return false;
         }
-        auto column = [&](const QString &name) { return fresh.isEmpty() ? table.value(name) : fresh.value(name); };
-        const bool herdResult = m_entity == 55503;
+        auto column = [&](const QString &name) {
+            if (!reread)
+                return table.value(name);
+            const qsizetype at = names.indexOf(name);
+            return at < 0 ? QVariant() : fresh.at(at);
+        };
         if (herdResult) {
             for (int i = 0; i < 2 && i < m_slotCount; ++i) {
                 TItemSlot &slot = m_slots[static_cast<size_t>(i)];

@@ -474,7 +474,6 @@ void TManSys::ResetImportCounts()
     for (size_t i = 1; i < m_records.size(); ++i) {
         m_records[i]->StoredCount = 0;
         m_records[i]->DuplicateCount = 0;
-        m_records[i]->ReleaseImportStatements();
     }
 }
 
