@@ -180,12 +180,16 @@ void ScanValidateStore(benchmark::State &state)
         if (!driver.FileAccepted)
             state.SkipWithError("not accepted");
         SqliteDb::beginImmediate(db);
-        driver.ImportValueLine(h.answer[driver.FirstHeaderValueLine]);
-        int stored = 0;
-        for (int i = driver.FirstValueLine; i < h.answer.size(); ++i)
-            if (h.answer[i].startsWith(QLatin1String("VN")))
-                driver.ImportValueLine(h.answer[i]);
+        {
+            // As the import dialog runs it: the checks' look-ups kept for the run.
+            const Ulmora::TDMU::TLookupRun lookups(*h.dmu);
+            driver.ImportValueLine(h.answer[driver.FirstHeaderValueLine]);
+            for (int i = driver.FirstValueLine; i < h.answer.size(); ++i)
+                if (h.answer[i].startsWith(QLatin1String("VN")))
+                    driver.ImportValueLine(h.answer[i]);
+        }
         SqliteDb::commit(db);
+        int stored = 0;
         for (int type : {6, 9, 10, 22, 13})
             stored += driver.Record(type)->StoredCount + driver.Record(type)->DuplicateCount;
         if (stored != LineCount)

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-charts-dev libqt6sql6-sqlite libqt6opengl6-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils jq
   # The stand-ins for the report fonts (same metrics as Arial, Times New Roman and
   # Courier New) and Qt's own texts in Swedish (qt6-l10n-tools compiles the texts the
   # suite adds to them).

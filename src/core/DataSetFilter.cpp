@@ -538,6 +538,9 @@ SqlCondition DataSetFilter::toSql() const
 
 QString QuoteSqlIdentifier(const QString &name)
 {
+    // A plain column name, the common case of every statement a data set writes.
+    if (!name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char('"')))
+        return QLatin1Char('"') + name + QLatin1Char('"');
     const QStringList parts = name.split(QLatin1Char('.'));
     QStringList quoted;
     for (QString p : parts) {

@@ -25,18 +25,20 @@ std::vector<TableDataSet::ColumnInfo> TableDataSet::readColumns() const
     const int dot = int(m_tableName.indexOf(QLatin1Char('.')));
     const QString schema = dot > 0 ? m_tableName.left(dot) : QStringLiteral("main");
     const QString table = dot > 0 ? m_tableName.mid(dot + 1) : m_tableName;
-    SqliteStatement st(m_db, QStringLiteral("SELECT name, pk, dflt_value IS NOT NULL FROM pragma_table_info(?, ?)"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT name, pk, dflt_value IS NOT NULL, type FROM pragma_table_info(?, ?)"));
     st.bind(1, table);
     st.bind(2, schema);
     std::vector<ColumnInfo> cols;
     while (st.step())
-        cols.push_back(ColumnInfo{st.value(0, FieldType::Text).toString(), int(st.int64(1)), st.int64(2) != 0});
+        cols.push_back(ColumnInfo{st.value(0, FieldType::Text).toString(), int(st.int64(1)), st.int64(2) != 0,
+                                  st.value(3, FieldType::Text).toString()});
     if (cols.empty() && dot < 0) {
         // A TEMP view (one that joins the attached common database) lives in "temp".
-        SqliteStatement temp(m_db, QStringLiteral("SELECT name, pk, dflt_value IS NOT NULL FROM pragma_table_info(?, 'temp')"));
+        SqliteStatement temp(m_db, QStringLiteral("SELECT name, pk, dflt_value IS NOT NULL, type FROM pragma_table_info(?, 'temp')"));
         temp.bind(1, table);
         while (temp.step())
-            cols.push_back(ColumnInfo{temp.value(0, FieldType::Text).toString(), int(temp.int64(1)), temp.int64(2) != 0});
+            cols.push_back(ColumnInfo{temp.value(0, FieldType::Text).toString(), int(temp.int64(1)), temp.int64(2) != 0,
+                                      temp.value(3, FieldType::Text).toString()});
     }
     return cols;
 }
@@ -112,12 +114,24 @@ void TableDataSet::readInsertShape(const std::vector<FieldDef> &fields, const st
     m_inserts.clear();
     InsertShape shape;
     shape.table = QuoteSqlIdentifier(m_tableName);
+    // A primary key of one column declared INTEGER is another name of the rowid: the store
+    // numbers it when it is left empty, and the number is the insert's rowid.
+    int keyColumns = 0;
+    for (const ColumnInfo &c : cols)
+        keyColumns += c.pk > 0 ? 1 : 0;
     for (const FieldDef &f : fields) {
         shape.columns.push_back(QuoteSqlIdentifier(f.name));
         // A key column left empty may be numbered by the store (a rowid alias).
         bool fills = true;
-        for (const ColumnInfo &c : cols)
-            if (c.name.compare(f.name, Qt::CaseInsensitive) == 0) fills = c.hasDefault || c.pk > 0;
+        for (const ColumnInfo &c : cols) {
+            if (c.name.compare(f.name, Qt::CaseInsensitive) != 0) continue;
+            fills = c.hasDefault || c.pk > 0;
+            if (m_hasRowid && keyColumns == 1 && c.pk == 1 && !c.hasDefault
+                && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+                shape.rowidAlias = int(shape.columns.size()) - 1;
+                fills = false;
+            }
+        }
         shape.storeFills.push_back(fills);
     }
     const int dot = int(m_tableName.indexOf(QLatin1Char('.')));
@@ -242,8 +256,11 @@ void TableDataSet::writeInsert(DataSetRow &row)
         if (written[i]) st.bind(++position, row.values.at(i));
     st.execute();
     if (!storeFills) {
-        // Nothing of the store's own can have entered the row: it stands as written.
+        // Nothing of the store's own can have entered the row but the number of a rowid
+        // alias, which is the insert's rowid: the row stands as written.
         if (m_hasRowid) row.rowid = st.lastInsertRowid();
+        if (shape.rowidAlias >= 0 && !written[shape.rowidAlias])
+            row.values[shape.rowidAlias] = convertValue(fieldDef(shape.rowidAlias).type, qlonglong(row.rowid));
         if (!local) st.reset();
         return;
     }
@@ -264,6 +281,11 @@ void TableDataSet::writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const 
     QVariantList values;
     for (int i = 0; i < dataFieldCount(); ++i) {
         if (!changed[size_t(i)]) continue;
+        // A field set to the value it had is left out: the statement then touches only
+        // what changed, and no index of an unchanged column is rewritten.
+        const QVariant &before = oldRow.values.at(i);
+        const QVariant &after = row.values.at(i);
+        if (before.typeId() == after.typeId() && before.isNull() == after.isNull() && before == after) continue;
         sets << QuoteSqlIdentifier(fieldDef(i).name) + QLatin1String(" = ?");
         values << row.values.at(i);
     }

@@ -43,6 +43,7 @@ private:
         QString name;
         int pk = 0; // position in the primary key, 0 when not part of it
         bool hasDefault = false;
+        QString type; // as declared
     };
     std::vector<ColumnInfo> readColumns() const;
     static QStringList keyNames(std::vector<ColumnInfo> cols);
@@ -67,6 +68,9 @@ private:
         QString table;
         std::vector<QString> columns;
         std::vector<bool> storeFills;
+        // The field that is the table's INTEGER PRIMARY KEY, another name of the rowid;
+        // -1 when there is none.
+        int rowidAlias = -1;
         bool hasTrigger = true;
     };
     InsertShape m_insertShape;

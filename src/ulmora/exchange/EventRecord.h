@@ -175,6 +175,9 @@ public:
     // or describes an event already stored; keeps the stored and duplicate counts. False
     // only when a row could not be written: that row is not counted.
     bool StoreImport(int mode);
+    // As StoreImport, for a record whose checks have just run (a value line read a moment
+    // ago): nothing they look at has changed since.
+    bool StoreValidated(int mode);
     // Clears the values, reads the current row of the record's table and validates; true
     // when a row was read. The header and identity updates only validate.
     bool LoadFromImportTable();
@@ -186,8 +189,6 @@ public:
     // "1 insemination", "3 inseminationer": a count of events of the type with the noun of
     // the summaries (born calves count as calvings); the bare number for a type without one.
     static QString EventCountText(int eventType, int count);
-    // Frees the statement the duplicate test keeps prepared between lines.
-    void ReleaseImportStatements();
 
     // ---- Items every record may hold ----------------------------------------------------------
     QString GetAnimalId() const { return ItemText(30); }
@@ -255,11 +256,6 @@ private:
     void setSlots(const TSlotDef *table, int count);
     // True when a row of the table describes the same event (a row it replaces is deleted).
     bool isDuplicate(DataSet &table);
-    std::unique_ptr<QSqlQuery> m_duplicateQuery;
-    QString m_duplicateSql;
-    // The re-read of one import row by its number, kept for a walk over the table.
-    std::unique_ptr<QSqlQuery> m_rereadQuery;
-    QString m_rereadSql;
     bool passes(const TItemSlot &slot, int checkKind) const;
 
     std::array<TItemSlot, MaxItemSlots> m_slots;

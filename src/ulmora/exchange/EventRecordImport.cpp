@@ -89,14 +89,6 @@ DataSet *TDDHandelsItems::StoreDataSet() const
     }
 }
 
-void TDDHandelsItems::ReleaseImportStatements()
-{
-    m_duplicateQuery.reset();
-    m_duplicateSql.clear();
-    m_rereadQuery.reset();
-    m_rereadSql.clear();
-}
-
 bool TDDHandelsItems::isDuplicate(DataSet &table)
 {
     auto *sqlTable = dynamic_cast<SqlDataSet *>(&table);
@@ -109,6 +101,11 @@ bool TDDHandelsItems::isDuplicate(DataSet &table)
     const QVariant eventDay = isoDay(GetEventDateOf(m_eventType));
 
     // Every value is bound; only the shape of the condition depends on the record.
+    // An event is looked up among the rows of its animal where its running number is
+    // known: an animal has a few rows, a day can have hundreds (a season's file, a whole
+    // herd treated on one day), and the day's index would otherwise serve the search
+    // because it also serves the order. The unary plus keeps the day a plain comparison.
+    const char *const dayCondition = running >= 0 ? "+DAHAND = ?" : "DAHAND = ?";
     QStringList where;
     QVariantList values;
     auto add = [&](const char *condition, const QVariant &value) {
@@ -119,11 +116,11 @@ bool TDDHandelsItems::isDuplicate(DataSet &table)
     case 1: case 2:
         add("IDLOPNR = ?", running < 0 ? QVariant() : QVariant(running));
         add("IDFODID = ?", id);
-        add("DAHAND = ?", eventDay);
+        add(dayCondition, eventDay);
         break;
     case 11: {
         add("IDFODID = ?", id);
-        add("DAHAND = ?", eventDay);
+        add(dayCondition, eventDay);
         if (running >= 0)
             add("IDLOPNR = ?", running);
         const int ear = ItemInt(40);
@@ -151,27 +148,32 @@ bool TDDHandelsItems::isDuplicate(DataSet &table)
     default:
         add("KDHANDTYP = ?", m_eventType);
         add("IDFODID = ?", id);
-        add("DAHAND = ?", eventDay);
+        add(dayCondition, eventDay);
         if (running >= 0)
             add("IDLOPNR = ?", running);
         break;
     }
     where << QStringLiteral("KDFELSTAT <> 1");
-    const QString sql = QStringLiteral("SELECT * FROM ") + named->tableName() + QStringLiteral(" WHERE ")
+    // The column the kind compares with the stored row, besides the row's number.
+    const char *compared = nullptr;
+    switch (m_eventType) {
+    case 7: compared = "DABETPSL"; break;
+    case 8: compared = "KDDRSTAT"; break;
+    case 10: compared = "KDDIAGN"; break;
+    case 22: compared = "KDHULL"; break;
+    case 12: compared = "DAMJLKN"; break;
+    default: break;
+    }
+    const QString sql = QStringLiteral("SELECT IDNUMMER") + (compared ? QStringLiteral(", ") + QLatin1String(compared) : QString())
+                        + QStringLiteral(" FROM ") + named->tableName() + QStringLiteral(" WHERE ")
                         + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY IDNUMMER LIMIT 2");
-    const QSqlDatabase db = sqlTable->connection();
-    const QString key = db.connectionName() + QLatin1Char('|') + sql;
-    if (m_duplicateSql != key) {
-        m_duplicateQuery.reset();
-        m_duplicateSql = key;
-    }
-    QSqlQuery &q = RunKeptQuery(m_duplicateQuery, db, sql, values);
-    if (!q.next()) {
-        q.finish();
+    if (!DMU)
+        throw DbError(QStringLiteral("Importtabellen saknar databaskoppling."));
+    TLookup q = DMU->runCheckLookup(sql, values);
+    if (!q.next())
         return false;
-    }
-    const qlonglong rowId = q.value(QStringLiteral("IDNUMMER")).toLongLong();
-    auto column = [&](const char *name) { return q.value(QString::fromLatin1(name)); };
+    const qlonglong rowId = q.value(0).toLongLong();
+    const QVariant stored = compared ? q.value(1) : QVariant();
     bool duplicate = true;
     bool replace = false;
     switch (m_eventType) {
@@ -179,36 +181,31 @@ bool TDDHandelsItems::isDuplicate(DataSet &table)
         if (ItemInt(40) < 0 && ItemInt(69) == 6) {
             const bool onlyOne = !q.next();
             // A stillborn calf without ear number repeats only as the newest row.
-            duplicate = !(onlyOne && DMU && rowId + 1 == DMU->NextIdNummer(QStringLiteral("um_impkalvn")));
+            duplicate = !(onlyOne && rowId + 1 == DMU->NextIdNummer(QStringLiteral("um_impkalvn")));
         }
         break;
     case 7: {
         const double last = ItemValue(64);
-        duplicate = !(importValueKnown(last) && dayNumberOf(column("DABETPSL")) != last);
+        duplicate = !(importValueKnown(last) && dayNumberOf(stored) != last);
         break;
     }
-    case 8: {
-        const QVariant stored = column("KDDRSTAT");
+    case 8:
         duplicate = !stored.isNull() && stored.toInt() == ItemInt(67);
         break;
-    }
-    case 10: {
-        const QVariant stored = column("KDDIAGN");
+    case 10:
         duplicate = !stored.isNull() && stored.toInt() == ItemInt(61);
         break;
-    }
-    case 22: {
-        const QVariant stored = column("KDHULL");
+    case 22:
         replace = stored.isNull() || stored.toDouble() != ItemValue(125);
         break;
-    }
     case 12:
-        replace = ItemValue(22) >= dayNumberOf(column("DAMJLKN"));
+        replace = ItemValue(22) >= dayNumberOf(stored);
         break;
     default:
         break;
     }
     q.finish();
+    const QSqlDatabase db = sqlTable->connection();
     if (replace) {
         // The newer line replaces the row: gone from the table and from the data set.
         if (table.isActive() && table.locate(QStringLiteral("IDNUMMER"), rowId))
@@ -225,6 +222,11 @@ bool TDDHandelsItems::StoreImport(int mode)
 {
     if (mode > 1)
         Validate();
+    return StoreValidated(mode);
+}
+
+bool TDDHandelsItems::StoreValidated(int mode)
+{
     if (Status == rsRejected || m_eventType == 0)
         return true;
     DataSet *table = StoreDataSet();
@@ -270,35 +272,50 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
         if (!table.isActive() || table.isEmpty() || table.eof())
             return false;
         // The current row as the database holds it now. An import table re-reads that row
-        // alone by its number: reloading the whole table for every row would make a walk
-        // over a table of thousands of rows quadratic.
-        QSqlRecord fresh;
+        // alone by its number, and only the columns the record takes: reloading the whole
+        // table for every row would make a walk over a table of thousands of rows quadratic.
+        const bool herdResult = m_entity == 55503;
+        QStringList names;
+        QVariantList fresh;
+        bool reread = false;
         auto *sqlTable = qobject_cast<TableDataSet *>(&table);
-        if (sqlTable && table.hasField(QStringLiteral("IDNUMMER"))) {
-            // Prepared once for the walk: a posting reads thousands of rows this way.
-            const QSqlDatabase db = sqlTable->connection();
-            const QString sql = QStringLiteral("SELECT * FROM ") + sqlTable->tableName()
-                                + QStringLiteral(" WHERE IDNUMMER = ?");
-            const QString key = db.connectionName() + QLatin1Char('|') + sql;
-            if (m_rereadSql != key) {
-                m_rereadQuery.reset();
-                m_rereadSql = key;
+        if (sqlTable && DMU && table.hasField(QStringLiteral("IDNUMMER"))) {
+            auto take = [&](const QString &name) {
+                if (!name.isEmpty() && table.hasField(name) && !names.contains(name))
+                    names << name;
+            };
+            if (herdResult) {
+                for (int i = 0; i < 2 && i < m_slotCount; ++i)
+                    take(m_slots[static_cast<size_t>(i)].importColumn);
+            } else {
+                take(QStringLiteral("IDLOPNR"));
+                take(QStringLiteral("IDFODID"));
             }
-            QSqlQuery &row = RunKeptQuery(m_rereadQuery, db, sql, {table.value(QStringLiteral("IDNUMMER"))});
-            const bool found = row.next();
-            if (found)
-                fresh = row.record();
-            // The kept statement holds no read position between rows.
-            row.finish();
-            if (!found)
+            take(QStringLiteral("KDFELSTAT"));
+            take(QStringLiteral("FELTEXT"));
+            for (int i = 2; i < m_slotCount; ++i)
+                take(m_slots[static_cast<size_t>(i)].importColumn);
+            // Kept for the run: a posting reads thousands of rows this way.
+            TLookup row = DMU->runCheckLookup(QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
+                                                  + QStringLiteral(" FROM ") + sqlTable->tableName()
+                                                  + QStringLiteral(" WHERE IDNUMMER = ?"),
+                                              {table.value(QStringLiteral("IDNUMMER"))});
+            if (!row.next())
                 return false;
+            for (int c = 0; c < names.size(); ++c)
+                fresh << row.value(c);
+            reread = true;
         } else {
             table.refresh();
             if (table.isEmpty())
                 return false;
         }
-        auto column = [&](const QString &name) { return fresh.isEmpty() ? table.value(name) : fresh.value(name); };
-        const bool herdResult = m_entity == 55503;
+        auto column = [&](const QString &name) {
+            if (!reread)
+                return table.value(name);
+            const qsizetype at = names.indexOf(name);
+            return at < 0 ? QVariant() : fresh.at(at);
+        };
         if (herdResult) {
             for (int i = 0; i < 2 && i < m_slotCount; ++i) {
                 TItemSlot &slot = m_slots[static_cast<size_t>(i)];

@@ -215,6 +215,7 @@ bool TExportHandDlg::ImportFile(const QString &path)
         try {
             SqliteDb::beginImmediate(herd);
             try {
+                const TDMU::TLookupRun lookups(m_dmu);
                 m_dmu.SetImportTablesActive(true);
                 const int firstCalving = m_dmu.NextIdNummer(QStringLiteral("um_impkalvn"));
                 pbrProgress->setRange(0, std::max(1, driver.ValueLineCount));

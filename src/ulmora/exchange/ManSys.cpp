@@ -435,7 +435,8 @@ int TManSys::ImportValueLine(const QString &line)
         return type;
     }
     const int mode = (type == 1 || type == 11) ? 1 : 3;
-    if (!record->StoreImport(mode))
+    // The read validated the record against the herd as it stands.
+    if (!record->StoreValidated(mode))
         throw DbError(QStringLiteral("Händelsen kunde inte sparas i importtabellen:\n") + line);
     return type;
 }
@@ -473,7 +474,6 @@ void TManSys::ResetImportCounts()
     for (size_t i = 1; i < m_records.size(); ++i) {
         m_records[i]->StoredCount = 0;
         m_records[i]->DuplicateCount = 0;
-        m_records[i]->ReleaseImportStatements();
     }
 }
 

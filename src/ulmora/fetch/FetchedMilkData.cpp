@@ -80,6 +80,7 @@ TFetchedStore StoreFetchedLines(TManSys &driver, TDMU &dmu, const QStringList &l
             dmu.EmptyMilkTables();
             dmu.SetMilkTablesActive(true);
             TKeptMilkStatements kept(dmu);
+            const TDMU::TLookupRun lookups(dmu);
             QHash<const TDDHandelsItems *, int> lengths; // of a whole value line, per kind
             for (int i = driver.FirstValueLine; i > 0 && i < lines.size(); ++i) {
                 const QString &line = lines[i];

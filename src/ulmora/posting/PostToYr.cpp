@@ -114,32 +114,17 @@ void TPostToYr::CloseTables()
     m_opened.clear();
 }
 
-TRunStatement::TRunStatement(std::unique_ptr<SqliteStatement> statement) : m_statement(std::move(statement)) {}
-
-TRunStatement::~TRunStatement() = default;
-
-bool TRunStatement::next() { return m_statement->step(); }
-
-QVariant TRunStatement::value(int column) const { return m_statement->value(column, FieldType::Unknown); }
-
-void TRunStatement::finish() { m_statement->reset(); }
-
 TRunStatement &TPostToYr::statement(const QString &sql)
 {
     auto &slot = m_statements[sql];
     if (!slot)
-        slot = std::make_unique<TRunStatement>(std::make_unique<SqliteStatement>(herdDb(), sql));
+        slot = std::make_unique<TRunStatement>(herdDb(), sql);
     return *slot;
 }
 
 TRunStatement &TPostToYr::run(const QString &sql, const QVariantList &values)
 {
-    TRunStatement &query = statement(sql);
-    query.finish();
-    query.statement().bindAll(values);
-    if (query.statement().columnCount() == 0)
-        query.statement().execute();
-    return query;
+    return statement(sql).run(values);
 }
 
 QVariant TPostToYr::firstValue(const QString &sql, const QVariantList &values)
@@ -567,6 +552,7 @@ bool TPostToYr::PostEvents(QString &errorText)
         // One write transaction for the whole run.
         BeginSqlTransaction(db, transaction);
         const TCodeListScope codeLists;
+        const TDMU::TLookupRun lookups(m_dmu);
         m_dmu.SetPostingRun(true);
         m_changeDay = PostValues::todayText();
         recheckErroneousRows();

@@ -14,13 +14,14 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "KeptQuery.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class DataSet;
-class SqliteStatement;
 
 namespace Ulmora {
 
@@ -36,26 +37,6 @@ class TDDBeteckning;
 struct TPostingProgress {
     std::function<void(int maximum)> SetMaximum;
     std::function<void()> Step;
-};
-
-// A statement a posting run keeps prepared on SQLite's own interface, bound by position:
-// the run asks the same few questions thousands of times.
-class TRunStatement {
-public:
-    explicit TRunStatement(std::unique_ptr<SqliteStatement> statement);
-    ~TRunStatement();
-    TRunStatement(const TRunStatement &) = delete;
-    TRunStatement &operator=(const TRunStatement &) = delete;
-
-    // The next row of a query; false after the last.
-    bool next();
-    QVariant value(int column) const;
-    // Back before the first row with nothing bound, holding no read position.
-    void finish();
-    SqliteStatement &statement() { return *m_statement; }
-
-private:
-    std::unique_ptr<SqliteStatement> m_statement;
 };
 
 class TPostToYr {

@@ -607,8 +607,8 @@ int TDMU::NextIdNummer(const QString &tableName)
 {
     if (!isNumberTable(tableName))
         throw DbError(QStringLiteral("%1 är ingen importtabell.").arg(tableName));
-    return SqliteDb::selectValue(herdDb(), QStringLiteral("SELECT COALESCE(MAX(IDNUMMER), 0) + 1 FROM ") + tableName.toLower())
-        .toInt();
+    // Kept prepared: every row an import appends asks it.
+    return keptValue(QStringLiteral("SELECT COALESCE(MAX(IDNUMMER), 0) + 1 FROM ") + tableName.toLower()).toInt();
 }
 
 int TDMU::NextIdNrHand()
@@ -663,7 +663,7 @@ int TDMU::NextSideNumber(int kind, bool withoutIdentity, int earNumber, int sex)
         default: return -1;
         }
         if (kind == ekBirth || kind == ekCalving) {
-            QSqlQuery &row = runCheckLookup(QStringLiteral("SELECT rowid, IDNRDODF, KDSONR, IDSONRT, IDSONRK "
+            TLookup row = runCheckLookup(QStringLiteral("SELECT rowid, IDNRDODF, KDSONR, IDSONRT, IDSONRK "
                                                            "FROM yr_besjourn ORDER BY rowid LIMIT 1"),
                                             {});
             if (!row.next()) {
@@ -795,7 +795,7 @@ bool TDMU::FindActiveCowByBarnNo(int barnNumber, int &birthYear)
     try {
         // The one cow a calving needs; should two share the number, the first in the
         // register's key order (compared here: a sort would cost a temporary table).
-        QSqlQuery &cow = runCheckLookup(QStringLiteral("SELECT rowid, IDFAAR, IDFOR, IDBES, IDONR FROM yr_harst "
+        TLookup cow = runCheckLookup(QStringLiteral("SELECT rowid, IDFAAR, IDFOR, IDBES, IDONR FROM yr_harst "
                                                        "WHERE KDKOEN = 2 AND (KDAKTIV = 'A' OR KDAKTIV = 'T') "
                                                        "AND IDBONR = ?"),
                                         {barnNumber});

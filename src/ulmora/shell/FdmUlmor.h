@@ -13,6 +13,7 @@
 // The journal-state checks and pending-event look-ups are in FdmUlmorChecks.cpp.
 #include "DataSetQuery.h"
 #include "DataSetTable.h"
+#include "KeptQuery.h"
 
 #include <QDate>
 #include <QObject>
@@ -90,6 +91,28 @@ public:
     QueryDataSet *uqyImpStat, *uqyOldHand, *uqyBetInsDr, *uqyJournHarst, *uqySinlaggn, *uqySjukdom, *uqyIndAktUpp,
         *uqyIndPMUpp, *uqyBesPMUpp, *uqyLastYr, *uqyIsAktivHarst, *uqyIdBOnrHarst, *uqyKalvning, *uqySeminDubblett,
         *uqyTvillingNr, *uqySpecDDNr, *uqyMjolkAnSist, *uqyTjurNamn;
+
+    // While one lives, the look-ups of the event checks and the number series stay prepared
+    // on the herd connection: a run (an import, a fetch, a posting) asks the same few
+    // questions of every line inside one transaction. Outside a run each look-up is
+    // prepared for its one use. Runs nest; the outermost one ends the statements.
+    class TLookupRun {
+    public:
+        explicit TLookupRun(TDMU &dmu) : m_dmu(dmu) { ++m_dmu.m_lookupRuns; }
+        ~TLookupRun()
+        {
+            if (--m_dmu.m_lookupRuns == 0)
+                m_dmu.m_checkLookups.clear();
+        }
+        TLookupRun(const TLookupRun &) = delete;
+        TLookupRun &operator=(const TLookupRun &) = delete;
+
+    private:
+        TDMU &m_dmu;
+    };
+    // A look-up on the herd connection with its values bound by position, kept prepared
+    // while a run lives; raises DbError when it cannot run.
+    TLookup runCheckLookup(const QString &sql, const QVariantList &values);
 
     // The data set by its name ("uteImpKalvn"); nullptr when there is none.
     DataSet *ByName(const QString &name) const;
@@ -318,14 +341,12 @@ private:
     bool scanImport(const QString &table, const QString &condition, const QVariantList &values,
                     const std::function<void(const QSqlQuery &)> &take);
 
-    // The look-ups the event checks run for every imported line, kept prepared on the herd
-    // connection; raises DbError when one cannot run.
-    QSqlQuery &runCheckLookup(const QString &sql, const QVariantList &values);
-    // The same kept statements for the number series a posting run steps thousands of
-    // times: the first column of the first row (invalid without a row), or no result.
+    // The look-ups for the number series a posting run steps thousands of times: the first
+    // column of the first row (invalid without a row), or no result.
     QVariant keptValue(const QString &sql, const QVariantList &values = {});
     void keptExec(const QString &sql, const QVariantList &values = {});
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_checkLookups;
+    std::map<QString, std::unique_ptr<TRunStatement>> m_checkLookups;
+    int m_lookupRuns = 0;
     // The cow FindActiveCowByBarnNo found, for IncrementCalvingNo.
     QVariant m_calvingCow;
     // During a posting run no one else adds journal rows: the next page number of each

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
+#include "DataSetSql.h"
 #include "KeptQuery.h"
 #include "SqliteDb.h"
 #include "UlmGlobals.h"
@@ -58,7 +59,7 @@ bool TDMU::lastJournalRow(const QString &country, int herd, int ear, bool closeA
     }
     uqyLastYr->close();
     // uqyLastYr's own selection.
-    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT IDSIDA, KDKATJ, IDKONTSIFF, KDKOEN, IDFAAR, DAHAND FROM yr_journal "
+    TLookup q = runCheckLookup(QStringLiteral("SELECT IDSIDA, KDKATJ, IDKONTSIFF, KDKOEN, IDFAAR, DAHAND FROM yr_journal "
                                                  "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                                  "AND (IDNRVISA IS NULL OR IDNRVISA <> 0) ORDER BY IDNRHAND DESC LIMIT 1"),
                                   {country, herd, ear});
@@ -241,7 +242,7 @@ bool TDMU::BarnNoInUse(int barnNumber, int sex)
 {
     // uqyIdBOnrHarst's selection, kept prepared: every imported purchase and calf asks it.
     uqyIdBOnrHarst->close();
-    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT 1 FROM yr_harst WHERE IDBONR = ? AND KDKOEN = ? "
+    TLookup q = runCheckLookup(QStringLiteral("SELECT 1 FROM yr_harst WHERE IDBONR = ? AND KDKOEN = ? "
                                                  "AND (KDAKTIV IS NULL OR KDAKTIV <> 'U') LIMIT 1"),
                                   {barnNumber, sex});
     const bool used = q.next();
@@ -280,7 +281,7 @@ int TDMU::CalvingNoOnDate(const QString &country, int herd, int ear, int birthYe
 bool TDMU::NoInsBetOnDay(const QString &country, int herd, int ear, int kindCode, const QDate &date)
 {
     // Runs for every imported service: kept prepared rather than opened as a data set.
-    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
+    TLookup q = runCheckLookup(QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                                  "AND KDINSBET = ? AND DAINSBET = ? LIMIT 1"),
                                   {country, herd, ear, kindCode, isoDate(date)});
     const bool none = !q.next();
@@ -429,23 +430,52 @@ int nullableCode(const QVariant &value) { return value.isNull() ? -1 : value.toI
 
 QVariant TDMU::keptValue(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &query = runCheckLookup(sql, values);
-    const QVariant value = query.next() ? query.value(0) : QVariant();
-    // Reset, so that the kept statement holds no read position on the connection.
-    query.finish();
-    return value;
+    TLookup query = runCheckLookup(sql, values);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 void TDMU::keptExec(const QString &sql, const QVariantList &values)
 {
-    runCheckLookup(sql, values).finish();
+    runCheckLookup(sql, values);
 }
 
-QSqlQuery &TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
+TLookup TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
 {
-    const QSqlDatabase db = herdDb();
-    return RunKeptQuery(m_checkLookups[db.connectionName() + QLatin1Char('|') + sql], db, sql, values);
+    if (m_lookupRuns == 0) {
+        auto own = std::make_unique<TRunStatement>(herdDb(), sql);
+        own->run(values);
+        return TLookup(std::move(own));
+    }
+    std::unique_ptr<TRunStatement> &kept = m_checkLookups[sql];
+    if (!kept)
+        kept = std::make_unique<TRunStatement>(herdDb(), sql);
+    kept->run(values);
+    return TLookup(*kept);
 }
+
+// ---- Statements of a run -------------------------------------------------------------------------
+
+TRunStatement::TRunStatement(const QSqlDatabase &db, const QString &sql)
+    : m_statement(std::make_unique<SqliteStatement>(db, sql))
+{
+}
+
+TRunStatement::~TRunStatement() = default;
+
+TRunStatement &TRunStatement::run(const QVariantList &values)
+{
+    m_statement->reset();
+    m_statement->bindAll(values);
+    if (m_statement->columnCount() == 0)
+        m_statement->execute();
+    return *this;
+}
+
+bool TRunStatement::next() { return m_statement->step(); }
+
+QVariant TRunStatement::value(int column) const { return m_statement->value(column, FieldType::Unknown); }
+
+void TRunStatement::finish() { m_statement->reset(); }
 
 bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)
 {
@@ -453,7 +483,7 @@ bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOn
     // The animal's few rows are compared here: an IN list or a sort would have SQLite make
     // a temporary table for every look-up.
     row = TRegisterRow();
-    QSqlQuery &q = runCheckLookup(QStringLiteral("SELECT KDAKTIV, KDKOEN, IDFAAR, DAFOED, KDRASD1, KDRASD2 FROM yr_harst "
+    TLookup q = runCheckLookup(QStringLiteral("SELECT KDAKTIV, KDKOEN, IDFAAR, DAFOED, KDRASD1, KDRASD2 FROM yr_harst "
                                                  "WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? AND KDKOEN >= ? "
                                                  "AND KDKOEN <= 2"),
                                   {country, herd, ear, femalesOnly ? 2 : 1});
@@ -479,7 +509,7 @@ bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOn
 
 bool TDMU::HasServiceOnDay(const QString &country, int herd, int ear, int birthYear, const QDate &date)
 {
-    QSqlQuery &q = runCheckLookup(
+    TLookup q = runCheckLookup(
                             QStringLiteral("SELECT 1 FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                            "AND IDFAAR = ? AND DAINSBET = ? LIMIT 1"),
                             {country, herd, ear, birthYear, isoDate(date)});
@@ -492,7 +522,7 @@ bool TDMU::LastCoveringPeriod(const QString &country, int herd, int ear, int bir
                               QDate &lastDay)
 {
     firstDay = lastDay = QDate();
-    QSqlQuery &q = runCheckLookup(
+    TLookup q = runCheckLookup(
                             QStringLiteral("SELECT DAINSBET, DASDATBP FROM yr_betinsdr WHERE IDFOR = ? AND IDBES = ? "
                                            "AND IDONR = ? AND IDFAAR = ? AND KDINSBET = 3 "
                                            "ORDER BY DAINSBET DESC LIMIT 1"),
@@ -509,7 +539,7 @@ bool TDMU::LastCoveringPeriod(const QString &country, int herd, int ear, int bir
 
 bool TDMU::HasDryOffOnDay(const QString &country, int herd, int ear, int sex, int birthYear, const QDate &date)
 {
-    QSqlQuery &q = runCheckLookup(
+    TLookup q = runCheckLookup(
                             QStringLiteral("SELECT 1 FROM yr_sin WHERE IDFOR = ? AND IDBES = ? AND IDONR = ? "
                                            "AND KDKOEN = ? AND IDFAAR = ? AND DAHAND = ? LIMIT 1"),
                             {country, herd, ear, sex, birthYear, isoDate(date)});

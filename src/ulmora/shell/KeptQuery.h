@@ -1,43 +1,65 @@
 #pragma once
-// A statement prepared once and run many times over (the checks of a whole import, the
-// reads of a posting run). It is prepared when its slot is empty; a statement kept from
-// before the connection was reopened fails once and is prepared anew.
+// Statements prepared once and run many times over (the checks of a whole import, the
+// reads and writes of a posting run).
 #include "Errors.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariantList>
 
 #include <memory>
 
+class SqliteStatement;
+
 namespace Ulmora {
 
-// Binds the values by position and runs the statement of the slot; a statement that
-// cannot be prepared, or fails again after being prepared anew, throws DbError and
-// leaves the slot empty.
-inline QSqlQuery &RunKeptQuery(std::unique_ptr<QSqlQuery> &slot, const QSqlDatabase &db, const QString &sql,
-                               const QVariantList &values)
-{
-    for (int attempt = 0;; ++attempt) {
-        if (!slot) {
-            slot = std::make_unique<QSqlQuery>(db);
-            slot->setForwardOnly(true);
-            if (!slot->prepare(sql)) {
-                const QString error = slot->lastError().text();
-                slot.reset();
-                throw DbError(error);
-            }
-        }
-        for (int i = 0; i < values.size(); ++i)
-            slot->bindValue(i, values[i]);
-        if (slot->exec())
-            return *slot;
-        const QString error = slot->lastError().text();
-        slot.reset();
-        if (attempt > 0)
-            throw DbError(error);
+// A statement of a run on SQLite's own interface, bound by position: the run asks the same
+// few questions thousands of times. It lives no longer than the run, so that no statement
+// outlives the connection it was prepared on.
+class TRunStatement {
+public:
+    TRunStatement(const QSqlDatabase &db, const QString &sql);
+    ~TRunStatement();
+    TRunStatement(const TRunStatement &) = delete;
+    TRunStatement &operator=(const TRunStatement &) = delete;
+
+    // Binds the values; a statement that returns no rows is run at once, a query is
+    // read with next() and ended with finish().
+    TRunStatement &run(const QVariantList &values);
+    // The next row of a query; false after the last.
+    bool next();
+    QVariant value(int column) const;
+    // Back before the first row with nothing bound, holding no read position.
+    void finish();
+    SqliteStatement &statement() { return *m_statement; }
+
+private:
+    std::unique_ptr<SqliteStatement> m_statement;
+};
+
+// A look-up being read: the statement a run keeps, or for a single look-up outside a run a
+// statement of its own. Ends the read when it goes.
+class TLookup {
+public:
+    explicit TLookup(TRunStatement &kept) : m_statement(&kept) {}
+    explicit TLookup(std::unique_ptr<TRunStatement> own) : m_own(std::move(own)), m_statement(m_own.get()) {}
+    TLookup(TLookup &&other) noexcept : m_own(std::move(other.m_own)), m_statement(other.m_statement)
+    {
+        other.m_statement = nullptr;
     }
-}
+    TLookup &operator=(TLookup &&) = delete;
+    ~TLookup()
+    {
+        if (m_statement)
+            m_statement->finish();
+    }
+
+    bool next() { return m_statement->next(); }
+    QVariant value(int column) const { return m_statement->value(column); }
+    void finish() { m_statement->finish(); }
+
+private:
+    std::unique_ptr<TRunStatement> m_own;
+    TRunStatement *m_statement;
+};
 
 } // namespace Ulmora
