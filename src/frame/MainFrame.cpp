@@ -146,7 +146,9 @@ void TMainFrame::DestroyChildren()
     disconnect(m_navigator, nullptr, this, nullptr);
     m_navigator->SetDataSource(nullptr);
     m_navigable.reset();
-    qDeleteAll(m_mdiArea->subWindowList());
+    // A window closed a moment ago has already left the work area's list, but it waits in
+    // the area for a deferred deletion that no event loop may run any more: it goes now too.
+    qDeleteAll(m_mdiArea->viewport()->findChildren<QMdiSubWindow *>(Qt::FindDirectChildrenOnly));
 }
 
 // ---- Parts ------------------------------------------------------------------------------

@@ -101,6 +101,28 @@ TEST(MiniProgram, ChildThatKeepsTheUserStaysOpenAndTheStatusTipShowsInTheFirstPa
     EXPECT_EQ(form.StatusPanel(2), nullptr);
 }
 
+TEST(MiniProgram, AWindowClosedJustBeforeTheProgramEndsGoesWhileTheFrameIsWhole)
+{
+    bool frameWhole = false;
+    {
+        auto form = std::make_unique<Mini::TMainForm>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+        Mini::TAnimalList *list = ActiveList(*form);
+        ASSERT_NE(list, nullptr);
+        QWidget *frame = form.get();
+        QObject::connect(list, &QObject::destroyed, [&frameWhole, frame] {
+            frameWhole = qobject_cast<TMainFrame *>(frame) != nullptr;
+        });
+        // Closed, the window waits for its deletion; the program ends before an event
+        // loop runs it.
+        QTest::keyClick(form.get(), Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_TRUE(form->ListOpen) << "the closed window still waits for its deletion";
+    }
+    EXPECT_TRUE(frameWhole) << "the window cleared its open flag in a frame already half gone";
+}
+
 // A suite installation whose programs talk to each other, in folders of the test's own.
 class MiniProgramBus : public ::testing::Test {
 protected:
