@@ -178,12 +178,14 @@ QDialogButtonBox *TIdDialog::NewEditButtons(QPushButton *&deleteButton, bool &de
     return buttons;
 }
 
-TIdDialog::TIdDialog(QWidget *parent) : QDialog(parent), m_leave(new TLeaveChecks(this))
+TIdDialog::TIdDialog(QWidget *parent) : QDialog(parent), m_leave(std::make_unique<TLeaveChecks>(this))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     // Leaving a box for "Avbryt" checks nothing.
     m_leave->SkipWhen = [this] { return CancelBtn && CancelBtn->hasFocus(); };
 }
+
+TIdDialog::~TIdDialog() = default;
 
 void TIdDialog::OnLeave(QWidget *box, std::function<bool()> check) { m_leave->Add(box, std::move(check)); }
 

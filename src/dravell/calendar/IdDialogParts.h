@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -69,6 +70,9 @@ class TIdDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TIdDialog(QWidget *parent = nullptr);
+    // Lets go of the leave checks while the dialog is whole: the focus leaves its boxes
+    // once more while QWidget takes the window down, when their checks must not run.
+    ~TIdDialog() override;
 
     void accept() override;
 
@@ -89,7 +93,7 @@ protected:
     static void FocusBox(QWidget *box);
 
 private:
-    TLeaveChecks *m_leave;
+    std::unique_ptr<TLeaveChecks> m_leave;
 };
 
 } // namespace Dravell

@@ -76,7 +76,7 @@ QVariant lactationValue(const QString &text)
 } // namespace
 
 TDjurUppDlg::TDjurUppDlg(TGlobals &globals, QWidget *parent)
-    : QDialog(parent), m_globals(globals), m_leave(new TLeaveChecks(this))
+    : QDialog(parent), m_globals(globals), m_leave(std::make_unique<TLeaveChecks>(this))
 {
     setObjectName(QStringLiteral("DjurUppDlg"));
     setWindowTitle(Caption);
@@ -158,6 +158,8 @@ TDjurUppDlg::TDjurUppDlg(TGlobals &globals, QWidget *parent)
 
     InitConsts();
 }
+
+TDjurUppDlg::~TDjurUppDlg() = default;
 
 void TDjurUppDlg::InitConsts()
 {

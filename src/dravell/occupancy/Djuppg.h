@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,9 @@ public:
 
     // Reads the herd's parameters (InitConsts); errors of the database go on to the caller.
     explicit TDjurUppDlg(TGlobals &globals, QWidget *parent = nullptr);
+    // Lets go of the leave checks while the dialog is whole: the focus leaves its boxes
+    // once more while QWidget takes the window down, when their checks must not run.
+    ~TDjurUppDlg() override;
 
     // ---- Set by the opener ----------------------------------------------------------------
     int FMode = 0;      // 0 new animal, 1 the animal in SelectedFodId
@@ -79,7 +83,7 @@ private:
     void markDatesUnmodified();
 
     TGlobals &m_globals;
-    TLeaveChecks *m_leave;
+    std::unique_ptr<TLeaveChecks> m_leave;
     TDjurUppDays m_days;
     bool m_activated = false;
     bool m_rowFound = false; // mode 1: the animal's row was there when the dialog opened

@@ -69,7 +69,7 @@ std::optional<TPlanWindowRefusal> CheckPlanWindow(int fromWeek, int toWeek)
 }
 
 TSkapaBelPlanDlg::TSkapaBelPlanDlg(TGlobals &globals, QWidget *parent)
-    : QDialog(parent), m_globals(globals), m_leave(new TLeaveChecks(this))
+    : QDialog(parent), m_globals(globals), m_leave(std::make_unique<TLeaveChecks>(this))
 {
     setObjectName(QStringLiteral("SkapaBelPlanDlg"));
     setWindowTitle(Caption);
@@ -141,6 +141,8 @@ TSkapaBelPlanDlg::TSkapaBelPlanDlg(TGlobals &globals, QWidget *parent)
     CheckBoxBevUtgDatum->setChecked(ReadPlanVariables(m_globals.Db().HerdConnection()).KeepExits);
     EditTomAar->setFocus();
 }
+
+TSkapaBelPlanDlg::~TSkapaBelPlanDlg() = default;
 
 void TSkapaBelPlanDlg::SetFromWeek(int yearWeek) { showYearWeek(EditFomAar, EditFomVecka, yearWeek); }
 int TSkapaBelPlanDlg::GetFromWeek() const { return ComposeYearWeek(EditFomAar->text(), EditFomVecka->text()); }

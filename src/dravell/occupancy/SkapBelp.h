@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -43,6 +44,9 @@ public:
     // The window starts at the week of the herd's newest test day (today's week without
     // one) and ends 77 weeks later; the keep-exits box shows what is stored.
     explicit TSkapaBelPlanDlg(TGlobals &globals, QWidget *parent = nullptr);
+    // Lets go of the leave checks while the dialog is whole: the focus leaves its boxes
+    // once more while QWidget takes the window down, when their checks must not run.
+    ~TSkapaBelPlanDlg() override;
 
     void SetFromWeek(int yearWeek);
     int GetFromWeek() const;
@@ -64,7 +68,7 @@ private:
     bool closeQuery(bool boxLeft);
 
     TGlobals &m_globals;
-    TLeaveChecks *m_leave;
+    std::unique_ptr<TLeaveChecks> m_leave;
 };
 
 } // namespace Dravell
