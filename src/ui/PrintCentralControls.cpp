@@ -116,17 +116,17 @@ QList<TSettingBox> StandardSettingBoxes(const QString &previewName)
             {QStringLiteral("Skugg&ning varannan rad"), QStringLiteral("DBCheckSkugg"), QStringLiteral("LSKUGGA")}};
 }
 
-TReportBox TSettingControls::AddReportBox(QWidget *parent, const TReportBoxSpec &spec)
+TReportBox TSettingControls::AddReportBox(QWidget *parent, const TReportBoxParts &parts)
 {
     TReportBox out;
-    out.Box = new QGroupBox(spec.Caption, parent);
-    out.Box->setObjectName(spec.BoxName);
+    out.Box = new QGroupBox(parts.Caption, parent);
+    out.Box->setObjectName(parts.BoxName);
     out.Layout = new QVBoxLayout(out.Box);
-    out.List = spec.MakeList(out.Box);
-    out.List->setObjectName(spec.ListName);
-    out.List->setMinimumWidth(spec.ListMinWidth);
+    out.List = parts.MakeList(out.Box);
+    out.List->setObjectName(parts.ListName);
+    out.List->setMinimumWidth(parts.ListMinWidth);
     out.Layout->addWidget(out.List, 1);
-    for (const TSettingBox &box : spec.Boxes)
+    for (const TSettingBox &box : parts.Boxes)
         out.Boxes << AddBox(out.Layout, out.Box, box.Caption, box.Name, box.Field);
     return out;
 }

@@ -69,7 +69,7 @@ QList<TSettingBox> StandardSettingBoxes(const QString &previewName);
 
 // The group box of the report list: the list (made by makeList inside the box) on top
 // with the room that is left, the setting boxes below it in the order given.
-struct TReportBoxSpec {
+struct TReportBoxParts {
     QString Caption, BoxName, ListName;
     int ListMinWidth = 0;
     std::function<QListWidget *(QWidget *box)> MakeList;
@@ -97,7 +97,7 @@ public:
     std::pair<QLabel *, QComboBox *> AddChoice(QWidget *parent, const QString &caption, const QString &name,
                                                const QStringList &numbers, const QString &field);
     // The group box of the report list with its setting boxes.
-    TReportBox AddReportBox(QWidget *parent, const TReportBoxSpec &spec);
+    TReportBox AddReportBox(QWidget *parent, const TReportBoxParts &parts);
     // "&Teckenstorlek:" with 10, 12 and 14 points for KDTYPSN in a row of its own below
     // the boxes, pushed to the left with stretch.
     std::pair<QLabel *, QComboBox *> AddFontSizeRow(const TReportBox &box, const QString &name, bool stretch);
