@@ -209,30 +209,6 @@ std::vector<Box> LayOutBoxes(const ColumnCatalogue &fixed, const ColumnCatalogue
 // ---------------------------------------------------------------------------------------
 // TPrintDefDlg
 
-namespace {
-
-QFrame *whitePanel(QWidget *parent)
-{
-    auto *panel = new QFrame(parent);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(pal);
-    return panel;
-}
-
-QToolButton *speedButton(const QString &caption, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(caption);
-    // Like a speed button it never takes the focus, so the lists keep their selection.
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(25, 25);
-    return button;
-}
-
-} // namespace
-
 TPrintDefDlg::TPrintDefDlg(PrintCentralInterface &printCentral, const QSqlDatabase &herdDb,
                            QWidget *parent, PageSource pageSource)
     : QDialog(parent), m_printCentral(printCentral), m_db(herdDb),
@@ -247,7 +223,7 @@ TPrintDefDlg::TPrintDefDlg(PrintCentralInterface &printCentral, const QSqlDataba
     m_pnlHeader->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_pnlHeader->setGeometry(8, 8, 529, 113);
 
-    m_pnlHeaderTop = whitePanel(m_pnlHeader);
+    m_pnlHeaderTop = NewWhitePanel(m_pnlHeader);
     m_pnlHeaderTop->setGeometry(2, 2, 525, 72);
     QFont arial(QStringLiteral("Arial"));
     m_pnlHeaderTop->setFont(arial);
@@ -264,7 +240,7 @@ TPrintDefDlg::TPrintDefDlg(PrintCentralInterface &printCentral, const QSqlDataba
     m_lblHeaderTitle->setFont(bold);
     m_lblHeaderTitle->setAlignment(Qt::AlignCenter);
 
-    m_pnlHeaderBottom = whitePanel(m_pnlHeader);
+    m_pnlHeaderBottom = NewWhitePanel(m_pnlHeader);
     m_pnlHeaderBottom->setGeometry(2, 76, 525, 34);
     QFont small = font();
     small.setPointSize(6);
@@ -320,14 +296,14 @@ TPrintDefDlg::TPrintDefDlg(PrintCentralInterface &printCentral, const QSqlDataba
     lblSrc->move(350, 22);
     lblSrc->setBuddy(m_lbxSrc);
 
-    m_sbnInclude = speedButton(QStringLiteral("<"), gbxDef);
+    m_sbnInclude = NewChooserMoveButton(QStringLiteral("<"), gbxDef);
     m_sbnInclude->move(300, 80);
-    m_sbnIncAll = speedButton(QStringLiteral("<<"), gbxDef);
+    m_sbnIncAll = NewChooserMoveButton(QStringLiteral("<<"), gbxDef);
     m_sbnIncAll->move(300, 112);
-    m_sbnExclude = speedButton(QStringLiteral(">"), gbxDef);
+    m_sbnExclude = NewChooserMoveButton(QStringLiteral(">"), gbxDef);
     m_sbnExclude->move(300, 160);
     m_sbnExclude->setEnabled(false);
-    m_sbnExAll = speedButton(QStringLiteral(">>"), gbxDef);
+    m_sbnExAll = NewChooserMoveButton(QStringLiteral(">>"), gbxDef);
     m_sbnExAll->move(300, 192);
     m_sbnExAll->setEnabled(false);
     connect(m_sbnInclude, &QToolButton::clicked, this, &TPrintDefDlg::sbnIncludeClick);
@@ -457,17 +433,7 @@ void TPrintDefDlg::sbnExAllClick()
     UpdatePanels();
 }
 
-void TPrintDefDlg::MoveSelected(QListWidget *list, QListWidget *destination)
-{
-    // From the bottom up, so that several items arrive in reverse order.
-    for (int i = list->count() - 1; i >= 0; --i) {
-        if (list->item(i)->isSelected()) {
-            QListWidgetItem *item = list->takeItem(i);
-            item->setSelected(false);
-            destination->addItem(item);
-        }
-    }
-}
+void TPrintDefDlg::MoveSelected(QListWidget *list, QListWidget *destination) { MoveSelectedEntries(list, destination); }
 
 void TPrintDefDlg::SetButtons()
 {
@@ -477,27 +443,11 @@ void TPrintDefDlg::SetButtons()
     m_sbnExAll->setEnabled(m_lbxDst->count() > 0);
 }
 
-int TPrintDefDlg::GetFirstSelection(QListWidget *list)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            return i;
-    return -1;
-}
+int TPrintDefDlg::GetFirstSelection(QListWidget *list) { return FirstSelectedRow(list); }
 
 void TPrintDefDlg::SetItem(QListWidget *list, int index)
 {
-    list->setFocus();
-    if (index == -1)
-        index = 0;
-    if (index > list->count() - 1)
-        index = list->count() - 1;
-    if (index >= 0) {
-        if (list->selectionMode() == QAbstractItemView::SingleSelection)
-            list->setCurrentRow(index);
-        else
-            list->setCurrentRow(index, QItemSelectionModel::Select);
-    }
+    FocusRowNear(list, index);
     SetButtons();
 }
 
@@ -508,9 +458,7 @@ void TPrintDefDlg::listMousePressed(QListWidget *, int index)
 
 bool TPrintDefDlg::acceptsDrop(QListWidget *target, QListWidget *source) const
 {
-    if (target == m_lbxDst)
-        return source == m_lbxDst || source == m_lbxSrc;
-    return target == m_lbxSrc && source == m_lbxDst;
+    return ChooserTakesDrop(target, source, m_lbxDst, m_lbxSrc);
 }
 
 void TPrintDefDlg::dropped(QListWidget *target, QListWidget *source, const QPoint &point)

@@ -6,8 +6,10 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolButton>
 
 TDragChooserList::TDragChooserList(AcceptsDrop accepts, Dropped dropped, QWidget *parent, Pressed pressed)
     : QListWidget(parent), m_accepts(std::move(accepts)), m_dropped(std::move(dropped)), m_pressed(std::move(pressed))
@@ -85,4 +87,65 @@ void TDragChooserList::judge(QDragMoveEvent *e)
     } else {
         e->ignore();
     }
+}
+
+int FirstSelectedRow(const QListWidget *list)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            return i;
+    return -1;
+}
+
+void MoveSelectedEntries(QListWidget *list, QListWidget *target)
+{
+    for (int i = list->count() - 1; i >= 0; --i) {
+        if (list->item(i)->isSelected()) {
+            QListWidgetItem *entry = list->takeItem(i);
+            entry->setSelected(false);
+            target->addItem(entry);
+        }
+    }
+}
+
+void FocusRowNear(QListWidget *list, int row)
+{
+    list->setFocus();
+    if (row == -1)
+        row = 0;
+    if (row > list->count() - 1)
+        row = list->count() - 1;
+    if (row >= 0) {
+        if (list->selectionMode() == QAbstractItemView::SingleSelection)
+            list->setCurrentRow(row);
+        else
+            list->setCurrentRow(row, QItemSelectionModel::Select);
+    }
+}
+
+bool ChooserTakesDrop(const QListWidget *target, const QListWidget *source, const QListWidget *chosen,
+                      const QListWidget *choices)
+{
+    if (target == chosen)
+        return source == chosen || source == choices;
+    return target == choices && source == chosen;
+}
+
+QToolButton *NewChooserMoveButton(const QString &caption, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(caption);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(25, 25);
+    return button;
+}
+
+QFrame *NewWhitePanel(QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+    return panel;
 }

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class QFrame;
+class QToolButton;
+
 class TDragChooserList : public QListWidget {
 public:
     using AcceptsDrop = std::function<bool(QListWidget *target, QListWidget *source)>;
@@ -35,3 +38,21 @@ private:
     QPoint m_pressPos;
     bool m_armed = false;
 };
+
+// The first selected row of a list, -1 when none is.
+int FirstSelectedRow(const QListWidget *list);
+// Moves the selected entries to the end of the target, unselected, from the last one up
+// (so that entries chosen together arrive in reverse order).
+void MoveSelectedEntries(QListWidget *list, QListWidget *target);
+// Gives the list the focus and makes the row current (in a list of several choices, chosen
+// as well): -1 stands for the first row, a row past the end for the last one.
+void FocusRowNear(QListWidget *list, int row);
+// The drops of a two-list chooser: the chosen list takes entries from either list (a drop
+// on itself orders them), the list to choose from takes them back from the chosen list.
+// A move button between the two lists (">", ">>", ...): like a speed button it never takes
+// the focus, so the lists keep their selection.
+QToolButton *NewChooserMoveButton(const QString &caption, QWidget *parent);
+// A white panel (the ground of a column preview).
+QFrame *NewWhitePanel(QWidget *parent);
+bool ChooserTakesDrop(const QListWidget *target, const QListWidget *source, const QListWidget *chosen,
+                      const QListWidget *choices);

@@ -7,6 +7,7 @@
 #include "DbDef.h"
 #include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
+#include "PrintCentralControls.h"
 #include "ProgramMessageBox.h"
 #include "ReportCatalog.h"
 #include "ReportForms.h"
@@ -61,23 +62,13 @@ const char *const ObsDateEntries[8] = {nullptr, "Senaste kalvning", "Trolig brun
 
 bool isSet(const QVariant &value) { return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty(); }
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
-TPrintCentralDlg::TPrintCentralDlg(QWidget *parent) : QDialog(parent)
+TPrintCentralDlg::TPrintCentralDlg(QWidget *parent)
+    : QDialog(parent), m_settingControls([this](const QString &field, const QVariant &value) { setSetting(field, value); })
 {
-    setObjectName(QStringLiteral("PrintCentralDlg"));
-    setWindowTitle(QStringLiteral("Utskriftscentral"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    PrintCentralParts::SetUpWindow(this, HelpContext);
     setProperty("helpContext", HelpContext);
-    Help::BindF1(this, HelpContext);
     PrintCentralDlg = this;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -138,51 +129,35 @@ void TPrintCentralDlg::buildControls()
     top->addLayout(body);
 
     // "Ra&pport": the list and the report's settings.
-    GroupBoxReport = new QGroupBox(QStringLiteral("Ra&pport"), this);
-    GroupBoxReport->setObjectName(QStringLiteral("GroupBoxReport"));
-    auto *report = new QVBoxLayout(GroupBoxReport);
-    ListBoxReport = new TChoiceList(GroupBoxReport);
-    ListBoxReport->setObjectName(QStringLiteral("ListBoxReport"));
-    ListBoxReport->setMinimumWidth(250);
-    report->addWidget(ListBoxReport, 1);
-    DBCheckBoxPrev = new QCheckBox(QStringLiteral("&Förhandsgranska"), GroupBoxReport);
-    DBCheckBoxCreatePDF = new QCheckBox(QStringLiteral("Skapa &PDF-fil"), GroupBoxReport);
-    DBCheckBoxSkugg = new QCheckBox(QStringLiteral("Skugg&ning varannan rad"), GroupBoxReport);
-    DBCheckBoxLigg = new QCheckBox(QStringLiteral("Liggand&e utskrift"), GroupBoxReport);
-    const std::pair<QCheckBox *, const char *> settingBoxes[] = {{DBCheckBoxPrev, "LGRANSKA"},
-                                                                  {DBCheckBoxCreatePDF, "LPDF"},
-                                                                  {DBCheckBoxSkugg, "LSKUGGA"},
-                                                                  {DBCheckBoxLigg, "LLIGGANDE"}};
-    const char *const boxNames[] = {"DBCheckBoxPrev", "DBCheckBoxCreatePDF", "DBCheckBoxSkugg", "DBCheckBoxLigg"};
-    int n = 0;
-    for (const auto &[box, field] : settingBoxes) {
-        box->setObjectName(QString::fromLatin1(boxNames[n++]));
-        report->addWidget(box);
-        const QString name = QString::fromLatin1(field);
-        connect(box, &QCheckBox::clicked, this, [this, name](bool on) { setSetting(name, on); });
-    }
+    const PrintCentralParts::TReportBox report = m_settingControls.AddReportBox(
+        this, {QStringLiteral("Ra&pport"),
+               QStringLiteral("GroupBoxReport"),
+               QStringLiteral("ListBoxReport"),
+               250,
+               [](QWidget *box) { return new TChoiceList(box); },
+               {{QStringLiteral("&Förhandsgranska"), QStringLiteral("DBCheckBoxPrev"), QStringLiteral("LGRANSKA")},
+                {QStringLiteral("Skapa &PDF-fil"), QStringLiteral("DBCheckBoxCreatePDF"), QStringLiteral("LPDF")},
+                {QStringLiteral("Skugg&ning varannan rad"), QStringLiteral("DBCheckBoxSkugg"), QStringLiteral("LSKUGGA")},
+                {QStringLiteral("Liggand&e utskrift"), QStringLiteral("DBCheckBoxLigg"), QStringLiteral("LLIGGANDE")}}});
+    GroupBoxReport = report.Box;
+    ListBoxReport = report.List;
+    DBCheckBoxPrev = report.Boxes[0];
+    DBCheckBoxCreatePDF = report.Boxes[1];
+    DBCheckBoxSkugg = report.Boxes[2];
+    DBCheckBoxLigg = report.Boxes[3];
+    PrintCentralParts::TSettingControls &settings = m_settingControls;
     auto *combos = new QGridLayout;
-    LabelFontSize = new QLabel(QStringLiteral("&Teckenstorlek:"), GroupBoxReport);
-    DBComboBoxFontSize = new QComboBox(GroupBoxReport);
-    DBComboBoxFontSize->setObjectName(QStringLiteral("DBComboBoxFontSize"));
-    for (int size = 10; size <= 20; ++size)
-        DBComboBoxFontSize->addItem(QString::number(size));
-    LabelFontSize->setBuddy(DBComboBoxFontSize);
-    LabelColMargin = new QLabel(QStringLiteral("Kolum&navstånd:"), GroupBoxReport);
-    DBComboBoxColMargin = new QComboBox(GroupBoxReport);
-    DBComboBoxColMargin->setObjectName(QStringLiteral("DBComboBoxColMargin"));
-    for (int gap = 1; gap <= 20; ++gap)
-        DBComboBoxColMargin->addItem(QString::number(gap));
-    LabelColMargin->setBuddy(DBComboBoxColMargin);
+    std::tie(LabelFontSize, DBComboBoxFontSize) =
+        settings.AddChoice(GroupBoxReport, QStringLiteral("&Teckenstorlek:"), QStringLiteral("DBComboBoxFontSize"),
+                           PrintCentralParts::NumberRange(10, 20), QStringLiteral("KDTYPSN"));
+    std::tie(LabelColMargin, DBComboBoxColMargin) =
+        settings.AddChoice(GroupBoxReport, QStringLiteral("Kolum&navstånd:"), QStringLiteral("DBComboBoxColMargin"),
+                           PrintCentralParts::NumberRange(1, 20), QStringLiteral("KDKOLMARG"));
     combos->addWidget(LabelFontSize, 0, 0);
     combos->addWidget(DBComboBoxFontSize, 0, 1);
     combos->addWidget(LabelColMargin, 1, 0);
     combos->addWidget(DBComboBoxColMargin, 1, 1);
-    report->addLayout(combos);
-    connect(DBComboBoxFontSize, &QComboBox::activated, this,
-            [this] { setSetting(QStringLiteral("KDTYPSN"), DBComboBoxFontSize->currentText().toInt()); });
-    connect(DBComboBoxColMargin, &QComboBox::activated, this,
-            [this] { setSetting(QStringLiteral("KDKOLMARG"), DBComboBoxColMargin->currentText().toInt()); });
+    report.Layout->addLayout(combos);
     body->addWidget(GroupBoxReport);
 
     // "S&ortering".
@@ -200,25 +175,16 @@ void TPrintCentralDlg::buildControls()
     body->addLayout(right);
     GroupBoxSel = new QGroupBox(QStringLiteral("Urval"), this);
     GroupBoxSel->setObjectName(QStringLiteral("GroupBoxSel"));
-    auto *sel = new QGridLayout(GroupBoxSel);
-    sel->addWidget(new QLabel(QStringLiteral("Från:"), GroupBoxSel), 0, 1);
-    sel->addWidget(new QLabel(QStringLiteral("Till:"), GroupBoxSel), 0, 2);
-    for (int row = 1; row <= SelectionRows; ++row) {
-        LabelSel[size_t(row)] = new QLabel(GroupBoxSel);
-        LabelSel[size_t(row)]->setObjectName(QStringLiteral("LabelSel%1").arg(row));
-        LabelSel[size_t(row)]->setMinimumWidth(130);
-        sel->addWidget(LabelSel[size_t(row)], row, 0);
-        for (int high = 0; high < 2; ++high) {
-            auto *edit = new QLineEdit(GroupBoxSel);
-            edit->setObjectName((high ? QStringLiteral("EditHigh%1") : QStringLiteral("EditLow%1")).arg(row));
-            edit->setProperty("Tag", row);
+    const PrintCentralParts::TSelectionGrid grid = PrintCentralParts::BuildSelectionGrid(
+        new QGridLayout(GroupBoxSel), GroupBoxSel, SelectionRows, 130, 90, [](QLineEdit *edit, int, bool) {
             edit->setMaxLength(4);
-            edit->setFixedWidth(90);
             // Entries are upper case, as the edits always showed them.
             UpperCaseWhileTyping(edit);
-            sel->addWidget(edit, row, 1 + high);
-            (high ? EditHigh : EditLow)[size_t(row)] = edit;
-        }
+        });
+    for (int row = 1; row <= SelectionRows; ++row) {
+        LabelSel[size_t(row)] = grid.Captions[size_t(row - 1)];
+        EditLow[size_t(row)] = grid.Low[size_t(row - 1)];
+        EditHigh[size_t(row)] = grid.High[size_t(row - 1)];
         m_maxLength[size_t(row)] = 4;
     }
     right->addWidget(GroupBoxSel);
@@ -250,14 +216,14 @@ void TPrintCentralDlg::buildControls()
     // The buttons.
     auto *buttons = new QVBoxLayout;
     body->addLayout(buttons);
-    OKBtn = button(QStringLiteral("Skriv &ut"), QStringLiteral("OKBtn"), this);
+    OKBtn = PrintCentralParts::NewButton(QStringLiteral("Skriv &ut"), QStringLiteral("OKBtn"), this);
     OKBtn->setDefault(true);
     OKBtn->setAutoDefault(true);
-    CloseBtn = button(QStringLiteral("&Stäng"), QStringLiteral("CloseBtn"), this);
-    HelpBtn = button(QStringLiteral("&Hjälp"), QStringLiteral("HelpBtn"), this);
-    ColDefBtn = button(QStringLiteral("&Kolumner..."), QStringLiteral("ColDefBtn"), this);
-    RowDefBtn = button(QStringLiteral("Ra&der.."), QStringLiteral("RowDefBtn"), this);
-    VillkDefBtn = button(QStringLiteral("&Villkor..."), QStringLiteral("VillkDefBtn"), this);
+    CloseBtn = PrintCentralParts::NewButton(QStringLiteral("&Stäng"), QStringLiteral("CloseBtn"), this);
+    HelpBtn = PrintCentralParts::NewHelpButton(QStringLiteral("HelpBtn"), HelpContext, this);
+    ColDefBtn = PrintCentralParts::NewButton(QStringLiteral("&Kolumner..."), QStringLiteral("ColDefBtn"), this);
+    RowDefBtn = PrintCentralParts::NewButton(QStringLiteral("Ra&der.."), QStringLiteral("RowDefBtn"), this);
+    VillkDefBtn = PrintCentralParts::NewButton(QStringLiteral("&Villkor..."), QStringLiteral("VillkDefBtn"), this);
     for (QPushButton *b : {OKBtn, CloseBtn, HelpBtn})
         buttons->addWidget(b);
     buttons->addSpacing(20);
@@ -265,13 +231,11 @@ void TPrintCentralDlg::buildControls()
         buttons->addWidget(b);
     buttons->addStretch();
 
-    TabSetGroup = new QTabBar(this);
-    TabSetGroup->setObjectName(QStringLiteral("TabSetGroup"));
-    TabSetGroup->setShape(QTabBar::RoundedSouth);
-    TabSetGroup->setDrawBase(false);
-    for (const char *caption : {"Kouppgifter", "Obslistor", "Kor med störningar", "Beläggningsplan", "Ungdjur"})
-        TabSetGroup->addTab(QString::fromUtf8(caption));
-    TabSetGroup->setCurrentIndex(0);
+    TabSetGroup = PrintCentralParts::NewGroupTabs(QStringLiteral("TabSetGroup"),
+                                             {QStringLiteral("Kouppgifter"), QStringLiteral("Obslistor"),
+                                              QStringLiteral("Kor med störningar"), QStringLiteral("Beläggningsplan"),
+                                              QStringLiteral("Ungdjur")},
+                                             this);
     top->addWidget(TabSetGroup);
 
     connect(TabSetGroup, &QTabBar::currentChanged, this, [this] { TabSetGroupClick(); });
@@ -285,7 +249,6 @@ void TPrintCentralDlg::buildControls()
     });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
     connect(ColDefBtn, &QPushButton::clicked, this, [this] { DefColumn(0); });
     connect(RowDefBtn, &QPushButton::clicked, this, [this] { DefColumn(1); });
     connect(VillkDefBtn, &QPushButton::clicked, this, [this] { VillkDefBtnClick(); });
@@ -318,10 +281,7 @@ void TPrintCentralDlg::SelectReport(int index)
 {
     if (index < 0 || index >= ListBoxReport->count())
         return;
-    {
-        const QSignalBlocker block(ListBoxReport);
-        ListBoxReport->setCurrentRow(index);
-    }
+    PrintCentralParts::SetRowQuietly(ListBoxReport, index);
     ListBoxReportClick();
 }
 
@@ -606,17 +566,7 @@ void TPrintCentralDlg::postSettings()
 
 void TPrintCentralDlg::showSettingsRow()
 {
-    const auto flag = [this](const char *field) { return setting(QString::fromLatin1(field)).toBool(); };
-    DBCheckBoxPrev->setChecked(flag("LGRANSKA"));
-    DBCheckBoxCreatePDF->setChecked(flag("LPDF"));
-    DBCheckBoxSkugg->setChecked(flag("LSKUGGA"));
-    DBCheckBoxLigg->setChecked(flag("LLIGGANDE"));
-    const auto showNumber = [this](QComboBox *combo, const char *field) {
-        const QVariant value = setting(QString::fromLatin1(field));
-        combo->setCurrentIndex(isSet(value) ? combo->findText(QString::number(value.toInt())) : -1);
-    };
-    showNumber(DBComboBoxFontSize, "KDTYPSN");
-    showNumber(DBComboBoxColMargin, "KDKOLMARG");
+    m_settingControls.Show([this](const QString &field) { return setting(field); });
 }
 
 bool TPrintCentralDlg::GetCreatePdf() const { return DBCheckBoxCreatePDF->isChecked(); }
@@ -671,12 +621,10 @@ bool TPrintCentralDlg::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut) {
+    // Only a move to another control of the dialog leaves the edit.
+    if (PrintCentralParts::LeavesForAnotherControl(event)) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Only a move to another control of the dialog leaves the edit.
-        if (edit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && selectionRowOf(edit) > 0)
+        if (edit && selectionRowOf(edit) > 0)
             checkSelectionEdit(edit, EditHigh[size_t(selectionRowOf(edit))] == edit);
     }
     return QDialog::eventFilter(watched, event);

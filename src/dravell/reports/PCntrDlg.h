@@ -10,6 +10,7 @@
 // form's TPrintCentralSource.
 #include "DataSetTable.h"
 #include "Globals.h"
+#include "PrintCentralControls.h"
 #include "PrintCentralSource.h"
 #include "ReportColumns.h"
 #include "ReportSettingsRow.h"
@@ -129,6 +130,8 @@ private:
     // The group of the tab and the report of the list as the sort and column state know them.
     int selectionRowOf(const QLineEdit *edit) const;
 
+    // The print settings' boxes and choices with their fields.
+    PrintCentralParts::TSettingControls m_settingControls;
     TReportColumns m_columns;
     std::unique_ptr<TValfriDv> m_optional;
     TSelections m_selections{};

@@ -4,11 +4,11 @@
 
 #include "Errors.h"
 #include "ExtUtils.h"
+#include "PrintCentralControls.h"
 #include "SwedishFormat.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace Dravell {
 
@@ -93,11 +93,7 @@ bool TPrintCentralDlg::checkSelectionEdit(QLineEdit *edit, bool high)
         bound.Number = ok ? value : high ? nines(m_maxLength[size_t(row)]) : 0;
     }
     if (!ok)
-        // The focus goes back once the move that left the edit is over.
-        QTimer::singleShot(0, edit, [edit] {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
-        });
+        PrintCentralParts::RefocusLater(edit);
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "HerdDatabases.h"
 #include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
+#include "PrintCentralControls.h"
 #include "PrintCentralJobs.h"
 #include "PrintSelection.h"
 #include "ProgramMessageBox.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,7 +30,6 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Ferbo {
@@ -68,20 +67,8 @@ QStringList pcTexts(std::initializer_list<const char *> list)
     return out;
 }
 
-QPushButton *pcButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QCheckBox *pcCheck(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QCheckBox(text, parent);
-    b->setObjectName(name);
-    return b;
-}
+using PrintCentralParts::NewButton;
+using PrintCentralParts::NewCheckBox;
 
 // A PPN of the register as the recipient box shows it: its digits.
 QString ppnText(const QVariant &value) { return QString::number(qint64(value.toDouble())); }
@@ -92,12 +79,10 @@ TPrintCentralDlg::TPrintCentralDlg(TGlobals &globals, QWidget *parent)
     : QDialog(parent),
       uteRappIns(std::make_unique<TableDataSet>(globals.Db().HerdConnection(), QStringLiteral("yr_rappins"))),
       uteJournal(std::make_unique<TableDataSet>(globals.Db().HerdConnection(), QStringLiteral("yr_journal"))),
-      m_globals(globals), m_herd(globals.Db().HerdConnection()), m_settings(*uteRappIns)
+      m_globals(globals), m_herd(globals.Db().HerdConnection()), m_settings(*uteRappIns),
+      m_settingControls([this](const QString &field, const QVariant &value) { setSetting(field, value); })
 {
-    setObjectName(QStringLiteral("PrintCentralDlg"));
-    setWindowTitle(QStringLiteral("Utskriftscentral"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    Help::BindF1(this, HelpContext);
+    PrintCentralParts::SetUpWindow(this, HelpContext);
     PrintCentralDlg = this;
 
     HourglassCursor cursor;
@@ -155,29 +140,17 @@ void TPrintCentralDlg::buildControls()
     auto *body = new QHBoxLayout;
     top->addLayout(body);
 
-    grpReport = new QGroupBox(QStringLiteral("&Rapport"), this);
-    grpReport->setObjectName(QStringLiteral("grpReport"));
-    auto *report = new QVBoxLayout(grpReport);
-    lbxReport = new QListWidget(grpReport);
-    lbxReport->setObjectName(QStringLiteral("lbxReport"));
-    lbxReport->setMinimumWidth(270);
-    report->addWidget(lbxReport, 1);
-    DBCheckGranska = pcCheck(QStringLiteral("&Förhandsgranska"), QStringLiteral("DBCheckGranska"), grpReport);
-    DBCheckPDF = pcCheck(QStringLiteral("Skapa &PDF-fil"), QStringLiteral("DBCheckPDF"), grpReport);
-    DBCheckLandscape = pcCheck(QStringLiteral("&Liggande utskrift"), QStringLiteral("DBCheckLigg"), grpReport);
-    DBCheckSkugg = pcCheck(QStringLiteral("Skugg&ning varannan rad"), QStringLiteral("DBCheckSkugg"), grpReport);
-    for (QCheckBox *box : {DBCheckGranska, DBCheckPDF, DBCheckLandscape, DBCheckSkugg})
-        report->addWidget(box);
-    auto *font = new QHBoxLayout;
-    lblFontSize = new QLabel(QStringLiteral("&Teckenstorlek:"), grpReport);
-    DBComboTypsn = new QComboBox(grpReport);
-    DBComboTypsn->setObjectName(QStringLiteral("DBComboTypsn"));
-    DBComboTypsn->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14")});
-    lblFontSize->setBuddy(DBComboTypsn);
-    font->addWidget(lblFontSize);
-    font->addWidget(DBComboTypsn);
-    font->addStretch();
-    report->addLayout(font);
+    const PrintCentralParts::TReportBox report = m_settingControls.AddReportBox(
+        this, {QStringLiteral("&Rapport"), QStringLiteral("grpReport"), QStringLiteral("lbxReport"), 270,
+               [](QWidget *box) { return new QListWidget(box); },
+               PrintCentralParts::StandardSettingBoxes(QStringLiteral("DBCheckGranska"))});
+    grpReport = report.Box;
+    lbxReport = report.List;
+    DBCheckGranska = report.Boxes[0];
+    DBCheckPDF = report.Boxes[1];
+    DBCheckLandscape = report.Boxes[2];
+    DBCheckSkugg = report.Boxes[3];
+    std::tie(lblFontSize, DBComboTypsn) = m_settingControls.AddFontSizeRow(report, QStringLiteral("DBComboTypsn"), true);
     body->addWidget(grpReport);
 
     auto *middle = new QVBoxLayout;
@@ -199,7 +172,7 @@ void TPrintCentralDlg::buildControls()
     sortAndBoxes->addWidget(grpSort);
     auto *boxes = new QGridLayout;
     for (int i = 1; i <= CheckBoxCount; ++i) {
-        CheckBox[size_t(i)] = pcCheck(QString(), QStringLiteral("CheckBox%1").arg(i), this);
+        CheckBox[size_t(i)] = NewCheckBox(QString(), QStringLiteral("CheckBox%1").arg(i), this);
         boxes->addWidget(CheckBox[size_t(i)], (i - 1) % 4, (i - 1) / 4);
     }
     // The journal pages print both sides unless the user says otherwise.
@@ -247,12 +220,12 @@ void TPrintCentralDlg::buildControls()
 
     auto *buttons = new QVBoxLayout;
     body->addLayout(buttons);
-    bbnPrint = pcButton(QStringLiteral("Skriv &ut"), QStringLiteral("bbnPrint"), this);
+    bbnPrint = NewButton(QStringLiteral("Skriv &ut"), QStringLiteral("bbnPrint"), this);
     bbnPrint->setDefault(true);
-    bbnPrintSetup = pcButton(QStringLiteral("Skr&ivare..."), QStringLiteral("bbnPrintSetup"), this);
-    DefBtn = pcButton(QStringLiteral("&Kolumner..."), QStringLiteral("DefBtn"), this);
-    bbnHelp = pcButton(QStringLiteral("&Hjälp"), QStringLiteral("bbnHelp"), this);
-    bbnClose = pcButton(QStringLiteral("&Stäng"), QStringLiteral("bbnClose"), this);
+    bbnPrintSetup = NewButton(QStringLiteral("Skr&ivare..."), QStringLiteral("bbnPrintSetup"), this);
+    DefBtn = NewButton(QStringLiteral("&Kolumner..."), QStringLiteral("DefBtn"), this);
+    bbnHelp = PrintCentralParts::NewHelpButton(QStringLiteral("bbnHelp"), HelpContext, this);
+    bbnClose = NewButton(QStringLiteral("&Stäng"), QStringLiteral("bbnClose"), this);
     for (QPushButton *b : {bbnPrint, bbnPrintSetup, DefBtn})
         buttons->addWidget(b);
     buttons->addSpacing(20);
@@ -260,39 +233,27 @@ void TPrintCentralDlg::buildControls()
     buttons->addWidget(bbnClose);
     buttons->addStretch();
 
-    TabSetGroup = new QTabBar(this);
-    TabSetGroup->setObjectName(QStringLiteral("TabSetGroup"));
-    TabSetGroup->setShape(QTabBar::RoundedSouth);
-    TabSetGroup->setDrawBase(false);
-    TabSetGroup->addTab(QStringLiteral("Ferbo"));
-    TabSetGroup->addTab(QStringLiteral("Export"));
+    TabSetGroup = PrintCentralParts::NewGroupTabs(QStringLiteral("TabSetGroup"),
+                                             {QStringLiteral("Ferbo"), QStringLiteral("Export")}, this);
     top->addWidget(TabSetGroup);
 }
 
 void TPrintCentralDlg::buildSelections(QGroupBox *box)
 {
     auto *grid = new QGridLayout(box);
-    lblFrom = new QLabel(QStringLiteral("Från:"), box);
-    lblFrom->setObjectName(QStringLiteral("lblFrom"));
-    lblTo = new QLabel(QStringLiteral("Till:"), box);
-    lblTo->setObjectName(QStringLiteral("lblTo"));
-    grid->addWidget(lblFrom, 0, 1);
-    grid->addWidget(lblTo, 0, 2);
-    for (int line = 1; line <= SelectionLines; ++line) {
-        LabelSel[size_t(line)] = new QLabel(box);
-        LabelSel[size_t(line)]->setObjectName(QStringLiteral("LabelSel%1").arg(line));
-        LabelSel[size_t(line)]->setMinimumWidth(60);
-        grid->addWidget(LabelSel[size_t(line)], line, 0);
-        for (int high = 0; high < 2; ++high) {
-            auto *edit = new QLineEdit(box);
-            edit->setObjectName((high ? QStringLiteral("EditHigh%1") : QStringLiteral("EditLow%1")).arg(line));
-            edit->setProperty("Tag", line);
-            edit->setFixedWidth(100);
+    const PrintCentralParts::TSelectionGrid lines =
+        PrintCentralParts::BuildSelectionGrid(grid, box, SelectionLines, 60, 100, [this](QLineEdit *edit, int line, bool high) {
             edit->installEventFilter(this);
-            m_keyFilters[size_t(2 * line + high)] = TNumberKeyFilter::Install(edit);
-            grid->addWidget(edit, line, 1 + high);
-            (high ? EditHigh : EditLow)[size_t(line)] = edit;
-        }
+            m_keyFilters[size_t(2 * line + (high ? 1 : 0))] = TNumberKeyFilter::Install(edit);
+        });
+    lblFrom = lines.From;
+    lblFrom->setObjectName(QStringLiteral("lblFrom"));
+    lblTo = lines.To;
+    lblTo->setObjectName(QStringLiteral("lblTo"));
+    for (int line = 1; line <= SelectionLines; ++line) {
+        LabelSel[size_t(line)] = lines.Captions[size_t(line - 1)];
+        EditLow[size_t(line)] = lines.Low[size_t(line - 1)];
+        EditHigh[size_t(line)] = lines.High[size_t(line - 1)];
     }
     LabelSpare = new QLabel(box);
     LabelSpare->setObjectName(QStringLiteral("LabelSpare"));
@@ -308,20 +269,11 @@ void TPrintCentralDlg::connectControls()
             lbxReportClick();
     });
     connect(lbxSort, &QListWidget::currentRowChanged, this, [this] { lbxSortClick(); });
-    const std::pair<QCheckBox *, const char *> bound[] = {
-        {DBCheckGranska, "LGRANSKA"}, {DBCheckPDF, "LPDF"}, {DBCheckLandscape, "LLIGGANDE"}, {DBCheckSkugg, "LSKUGGA"}};
-    for (const auto &[box, field] : bound) {
-        const QString name = QString::fromLatin1(field);
-        connect(box, &QCheckBox::clicked, this, [this, name](bool on) { setSetting(name, on); });
-    }
-    connect(DBComboTypsn, &QComboBox::activated, this,
-            [this] { setSetting(QStringLiteral("KDTYPSN"), DBComboTypsn->currentText().toInt()); });
     connect(cboIdBesML, &QComboBox::editTextChanged, this, [this] { cboIdBesMLChange(); });
     cboIdBesML->installEventFilter(this);
     connect(bbnPrint, &QPushButton::clicked, this, [this] { bbnPrintClick(); });
     connect(bbnPrintSetup, &QPushButton::clicked, this, [this] { bbnPrintSetupClick(); });
     connect(DefBtn, &QPushButton::clicked, this, [this] { DefBtnClick(); });
-    connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
     connect(bbnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -348,10 +300,7 @@ void TPrintCentralDlg::FillReportList(int entry)
 
 void TPrintCentralDlg::SelectReport(int index)
 {
-    {
-        const QSignalBlocker block(lbxReport);
-        lbxReport->setCurrentRow(index);
-    }
+    PrintCentralParts::SetRowQuietly(lbxReport, index);
     lbxReportClick();
 }
 
@@ -386,13 +335,7 @@ void TPrintCentralDlg::postSettings()
 
 void TPrintCentralDlg::showSettingsRow()
 {
-    const auto flag = [this](const char *field) { return m_settings.Value(QString::fromLatin1(field)).toBool(); };
-    DBCheckGranska->setChecked(flag("LGRANSKA"));
-    DBCheckPDF->setChecked(flag("LPDF"));
-    DBCheckLandscape->setChecked(flag("LLIGGANDE"));
-    DBCheckSkugg->setChecked(flag("LSKUGGA"));
-    const QVariant size = m_settings.Value(QStringLiteral("KDTYPSN"));
-    DBComboTypsn->setCurrentIndex(size.isNull() ? -1 : DBComboTypsn->findText(QString::number(size.toInt())));
+    m_settingControls.Show([this](const QString &field) { return m_settings.Value(field); });
 }
 
 int TPrintCentralDlg::GetSelFontSize() const { return m_settings.Value(QStringLiteral("KDTYPSN")).toInt(); }
@@ -702,11 +645,7 @@ bool TPrintCentralDlg::validate(int line, bool high)
     if (check.Text != edit->text())
         edit->setText(check.Text);
     if (!check.Ok)
-        // The focus goes back once the move that left the field is over.
-        QTimer::singleShot(0, edit, [edit] {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
-        });
+        PrintCentralParts::RefocusLater(edit);
     return check.Ok;
 }
 
@@ -723,16 +662,13 @@ int TPrintCentralDlg::lineOf(const QLineEdit *edit, bool *high) const
 
 bool TPrintCentralDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Only a move to another control of the dialog leaves a field.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            bool high = false;
-            if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && lineOf(edit, &high) > 0)
-                validate(lineOf(edit), high);
-            else if (watched == cboIdBesML)
-                cboIdBesMLExit();
-        }
+    // Only a move to another control of the dialog leaves a field.
+    if (PrintCentralParts::LeavesForAnotherControl(event)) {
+        bool high = false;
+        if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && lineOf(edit, &high) > 0)
+            validate(lineOf(edit), high);
+        else if (watched == cboIdBesML)
+            cboIdBesMLExit();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 // the program-wide PrintCentralDlg); the column chooser reads the group and report.
 #include "DataSetTable.h"
 #include "PRepDef.h"
+#include "PrintCentralControls.h"
 #include "ReportSettingsRow.h"
 
 #include <QDialog>
@@ -174,6 +175,8 @@ private:
     TGlobals &m_globals;
     QSqlDatabase m_herd;
     TReportSettingsRow m_settings;
+    // The print settings' boxes and choice with their fields.
+    PrintCentralParts::TSettingControls m_settingControls;
     std::array<TLine, SelectionLines + 1> m_lines{};
     std::array<TNumberKeyFilter *, 2 * (SelectionLines + 1)> m_keyFilters{};
     QStandardItemModel *m_sendings = nullptr;

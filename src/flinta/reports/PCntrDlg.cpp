@@ -9,13 +9,13 @@
 #include "Globals.h"
 #include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
+#include "PrintCentralControls.h"
 #include "ReportForms.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Flinta {
@@ -36,39 +35,16 @@ const QString GroupField = QStringLiteral("IDGROUP");
 const QString ReportField = QStringLiteral("IDREPORT");
 const QString SettingsKey = QStringLiteral("IDGROUP;IDREPORT");
 
-QPushButton *dialogButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QCheckBox *centralCheckBox(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-// The focus goes back to the edit once the move that left it is over.
-void refocus(QLineEdit *edit)
-{
-    QTimer::singleShot(0, edit, [edit] {
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    });
-}
+using PrintCentralParts::NewButton;
+using PrintCentralParts::NewCheckBox;
 
 } // namespace
 
-TPrintCentralDlg::TPrintCentralDlg(QWidget *parent) : QDialog(parent)
+TPrintCentralDlg::TPrintCentralDlg(QWidget *parent)
+    : QDialog(parent), m_settingControls([this](const QString &field, const QVariant &value) { setSetting(field, value); })
 {
-    setObjectName(QStringLiteral("PrintCentralDlg"));
-    setWindowTitle(QStringLiteral("Utskriftscentral"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    PrintCentralParts::SetUpWindow(this, HelpContext);
     setProperty("helpContext", HelpContext);
-    Help::BindF1(this, HelpContext);
     PrintCentralDlg = this;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -129,35 +105,18 @@ void TPrintCentralDlg::buildControls()
     top->addLayout(body);
 
     // "&Rapport": the list and the report's print settings.
-    GroupBoxReport = new QGroupBox(QStringLiteral("&Rapport"), this);
-    GroupBoxReport->setObjectName(QStringLiteral("GroupBoxReport"));
-    auto *report = new QVBoxLayout(GroupBoxReport);
-    lbxReport = new TChoiceList(GroupBoxReport);
-    lbxReport->setObjectName(QStringLiteral("lbxReport"));
-    lbxReport->setMinimumWidth(170);
-    report->addWidget(lbxReport, 1);
-    DBCheckPrev = centralCheckBox(QStringLiteral("&Förhandsgranska"), QStringLiteral("DBCheckPrev"), GroupBoxReport);
-    DBCheckPDF = centralCheckBox(QStringLiteral("Skapa &PDF-fil"), QStringLiteral("DBCheckPDF"), GroupBoxReport);
-    DBCheckLiggBox = centralCheckBox(QStringLiteral("&Liggande utskrift"), QStringLiteral("DBCheckLigg"), GroupBoxReport);
-    DBCheckSkugg = centralCheckBox(QStringLiteral("Skugg&ning varannan rad"), QStringLiteral("DBCheckSkugg"), GroupBoxReport);
-    const std::pair<QCheckBox *, const char *> settings[] = {
-        {DBCheckPrev, "LGRANSKA"}, {DBCheckPDF, "LPDF"}, {DBCheckLiggBox, "LLIGGANDE"}, {DBCheckSkugg, "LSKUGGA"}};
-    for (const auto &[box, field] : settings) {
-        report->addWidget(box);
-        const QString name = QString::fromLatin1(field);
-        connect(box, &QCheckBox::clicked, this, [this, name](bool on) { setSetting(name, on); });
-    }
-    auto *size = new QHBoxLayout;
-    LabelTypsn = new QLabel(QStringLiteral("&Teckenstorlek:"), GroupBoxReport);
-    DBComboBoxTypsn = new QComboBox(GroupBoxReport);
-    DBComboBoxTypsn->setObjectName(QStringLiteral("DBComboBoxTypsn"));
-    DBComboBoxTypsn->addItems({QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14")});
-    LabelTypsn->setBuddy(DBComboBoxTypsn);
-    size->addWidget(LabelTypsn);
-    size->addWidget(DBComboBoxTypsn);
-    report->addLayout(size);
-    connect(DBComboBoxTypsn, &QComboBox::activated, this,
-            [this] { setSetting(QStringLiteral("KDTYPSN"), DBComboBoxTypsn->currentText().toInt()); });
+    const PrintCentralParts::TReportBox report = m_settingControls.AddReportBox(
+        this, {QStringLiteral("&Rapport"), QStringLiteral("GroupBoxReport"), QStringLiteral("lbxReport"), 170,
+               [](QWidget *box) { return new TChoiceList(box); },
+               PrintCentralParts::StandardSettingBoxes(QStringLiteral("DBCheckPrev"))});
+    GroupBoxReport = report.Box;
+    lbxReport = report.List;
+    DBCheckPrev = report.Boxes[0];
+    DBCheckPDF = report.Boxes[1];
+    DBCheckLiggBox = report.Boxes[2];
+    DBCheckSkugg = report.Boxes[3];
+    std::tie(LabelTypsn, DBComboBoxTypsn) =
+        m_settingControls.AddFontSizeRow(report, QStringLiteral("DBComboBoxTypsn"), false);
     body->addWidget(GroupBoxReport);
 
     // "&Urval": three rows (and a fourth pair kept hidden), two single edits, the check
@@ -166,24 +125,19 @@ void TPrintCentralDlg::buildControls()
     GroupBoxUrval->setObjectName(QStringLiteral("GroupBoxUrval"));
     auto *urval = new QVBoxLayout(GroupBoxUrval);
     auto *rows = new QGridLayout;
-    LabelFrom = new QLabel(QStringLiteral("Från:"), GroupBoxUrval);
-    LabelTo = new QLabel(QStringLiteral("Till:"), GroupBoxUrval);
-    rows->addWidget(LabelFrom, 0, 1);
-    rows->addWidget(LabelTo, 0, 2);
-    for (int row = 1; row <= 4; ++row) {
-        LabelSel[size_t(row)] = new QLabel(GroupBoxUrval);
-        LabelSel[size_t(row)]->setObjectName(QStringLiteral("LabelSel%1").arg(row));
-        rows->addWidget(LabelSel[size_t(row)], row, 0);
-        for (int high = 0; high < 2; ++high) {
-            auto *edit = new QLineEdit(GroupBoxUrval);
-            edit->setObjectName((high ? QStringLiteral("EditHigh%1") : QStringLiteral("EditLow%1")).arg(row));
+    const PrintCentralParts::TSelectionGrid grid =
+        PrintCentralParts::BuildSelectionGrid(rows, GroupBoxUrval, 4, 0, 80, [](QLineEdit *edit, int row, bool) {
+            // The hidden fourth pair reads as the third row.
             edit->setProperty("Tag", row < 4 ? row : 3);
             edit->setMaxLength(10);
-            edit->setFixedWidth(80);
             UpperCaseWhileTyping(edit);
-            rows->addWidget(edit, row, 1 + high);
-            (high ? EditHigh : EditLow)[size_t(row)] = edit;
-        }
+        });
+    LabelFrom = grid.From;
+    LabelTo = grid.To;
+    for (int row = 1; row <= 4; ++row) {
+        LabelSel[size_t(row)] = grid.Captions[size_t(row - 1)];
+        EditLow[size_t(row)] = grid.Low[size_t(row - 1)];
+        EditHigh[size_t(row)] = grid.High[size_t(row - 1)];
     }
     urval->addLayout(rows);
     auto *singles = new QGridLayout;
@@ -206,13 +160,13 @@ void TPrintCentralDlg::buildControls()
     singles->setColumnStretch(3, 1);
     urval->addLayout(singles);
     auto *categories = new QGridLayout;
-    chbKor = centralCheckBox(QStringLiteral("Kor"), QStringLiteral("chbKor"), GroupBoxUrval);
-    chbKvigor = centralCheckBox(QStringLiteral("Kvigor"), QStringLiteral("chbKvigor"), GroupBoxUrval);
-    chbTjurar = centralCheckBox(QStringLiteral("Tjurar"), QStringLiteral("chbTjurar"), GroupBoxUrval);
-    chbStutar = centralCheckBox(QStringLiteral("Stutar"), QStringLiteral("chbStutar"), GroupBoxUrval);
-    chbAvelstjurar = centralCheckBox(QStringLiteral("Avelstjurar"), QStringLiteral("chbAvelstjurar"), GroupBoxUrval);
-    chbSin = centralCheckBox(QStringLiteral("Endast aktuella sinkor"), QStringLiteral("chbSin"), GroupBoxUrval);
-    chbUtg = centralCheckBox(QStringLiteral("Även utgångna djur"), QStringLiteral("chbUtg"), GroupBoxUrval);
+    chbKor = NewCheckBox(QStringLiteral("Kor"), QStringLiteral("chbKor"), GroupBoxUrval);
+    chbKvigor = NewCheckBox(QStringLiteral("Kvigor"), QStringLiteral("chbKvigor"), GroupBoxUrval);
+    chbTjurar = NewCheckBox(QStringLiteral("Tjurar"), QStringLiteral("chbTjurar"), GroupBoxUrval);
+    chbStutar = NewCheckBox(QStringLiteral("Stutar"), QStringLiteral("chbStutar"), GroupBoxUrval);
+    chbAvelstjurar = NewCheckBox(QStringLiteral("Avelstjurar"), QStringLiteral("chbAvelstjurar"), GroupBoxUrval);
+    chbSin = NewCheckBox(QStringLiteral("Endast aktuella sinkor"), QStringLiteral("chbSin"), GroupBoxUrval);
+    chbUtg = NewCheckBox(QStringLiteral("Även utgångna djur"), QStringLiteral("chbUtg"), GroupBoxUrval);
     categories->addWidget(chbKor, 0, 0);
     categories->addWidget(chbKvigor, 0, 1);
     categories->addWidget(chbTjurar, 0, 2);
@@ -271,35 +225,29 @@ void TPrintCentralDlg::buildControls()
     GroupBoxGrupper = new QGroupBox(this);
     GroupBoxGrupper->setObjectName(QStringLiteral("GroupBoxGrupper"));
     auto *groups = new QHBoxLayout(GroupBoxGrupper);
-    chbGrupper = centralCheckBox(QStringLiteral("Grupper"), QStringLiteral("chbGrupper"), GroupBoxGrupper);
+    chbGrupper = NewCheckBox(QStringLiteral("Grupper"), QStringLiteral("chbGrupper"), GroupBoxGrupper);
     groups->addWidget(chbGrupper);
     sortColumn->addWidget(GroupBoxGrupper);
     body->addLayout(sortColumn);
 
     // The buttons.
     auto *buttons = new QVBoxLayout;
-    bbnPrint = dialogButton(QStringLiteral("Skriv &ut"), QStringLiteral("bbnPrint"), this);
+    bbnPrint = NewButton(QStringLiteral("Skriv &ut"), QStringLiteral("bbnPrint"), this);
     bbnPrint->setDefault(true);
     bbnPrint->setAutoDefault(true);
-    bbnClose = dialogButton(QStringLiteral("&Stäng"), QStringLiteral("bbnClose"), this);
-    bbnHelp = dialogButton(QStringLiteral("&Hjälp"), QStringLiteral("bbnHelp"), this);
-    bbnPrintSetup = dialogButton(QStringLiteral("Skr&ivare..."), QStringLiteral("bbnPrintSetup"), this);
-    bbnPrintDef = dialogButton(QStringLiteral("&Kolumner..."), QStringLiteral("bbnPrintDef"), this);
-    bbnNew = dialogButton(QStringLiteral("&Ny..."), QStringLiteral("bbnNew"), this);
-    bbnDelete = dialogButton(QStringLiteral("&Ta bort"), QStringLiteral("bbnDelete"), this);
-    bbnGrupper = dialogButton(QStringLiteral("&Grupper..."), QStringLiteral("bbnGrupper"), this);
+    bbnClose = NewButton(QStringLiteral("&Stäng"), QStringLiteral("bbnClose"), this);
+    bbnHelp = PrintCentralParts::NewHelpButton(QStringLiteral("bbnHelp"), HelpContext, this);
+    bbnPrintSetup = NewButton(QStringLiteral("Skr&ivare..."), QStringLiteral("bbnPrintSetup"), this);
+    bbnPrintDef = NewButton(QStringLiteral("&Kolumner..."), QStringLiteral("bbnPrintDef"), this);
+    bbnNew = NewButton(QStringLiteral("&Ny..."), QStringLiteral("bbnNew"), this);
+    bbnDelete = NewButton(QStringLiteral("&Ta bort"), QStringLiteral("bbnDelete"), this);
+    bbnGrupper = NewButton(QStringLiteral("&Grupper..."), QStringLiteral("bbnGrupper"), this);
     for (QPushButton *b : {bbnPrint, bbnClose, bbnHelp, bbnPrintSetup, bbnPrintDef, bbnNew, bbnDelete, bbnGrupper})
         buttons->addWidget(b);
     buttons->addStretch();
     body->addLayout(buttons);
 
-    tbsGroup = new QTabBar(this);
-    tbsGroup->setObjectName(QStringLiteral("tbsGroup"));
-    tbsGroup->setShape(QTabBar::RoundedSouth);
-    tbsGroup->setDrawBase(false);
-    for (const QString &caption : PrintTabCaptions())
-        tbsGroup->addTab(caption);
-    tbsGroup->setCurrentIndex(0);
+    tbsGroup = PrintCentralParts::NewGroupTabs(QStringLiteral("tbsGroup"), PrintTabCaptions(), this);
     top->addWidget(tbsGroup);
 
     connect(tbsGroup, &QTabBar::currentChanged, this, [this] { tbsGroupClick(); });
@@ -318,7 +266,6 @@ void TPrintCentralDlg::buildControls()
     lbxReport->viewport()->installEventFilter(this);
     connect(bbnPrint, &QPushButton::clicked, this, [this] { bbnPrintClick(); });
     connect(bbnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbnHelp, &QPushButton::clicked, this, [] { Help::Context(HelpContext); });
     connect(bbnPrintSetup, &QPushButton::clicked, this, [this] { bbnPrintSetupClick(); });
     connect(bbnPrintDef, &QPushButton::clicked, this, [this] { bbnPrintDefClick(); });
     connect(bbnNew, &QPushButton::clicked, this, [this] { bbnNewClick(); });
@@ -357,10 +304,7 @@ void TPrintCentralDlg::SelectReport(int index)
 {
     if (index < 0 || index >= lbxReport->count())
         return;
-    {
-        const QSignalBlocker block(lbxReport);
-        lbxReport->setCurrentRow(index);
-    }
+    PrintCentralParts::SetRowQuietly(lbxReport, index);
     lbxReportClick();
 }
 
@@ -684,7 +628,7 @@ bool TPrintCentralDlg::checkBound(int row, bool high, QLineEdit *left)
     if (!reading.Rewritten.isEmpty() && reading.Rewritten != edit->text())
         edit->setText(reading.Rewritten);
     if (!reading.Ok)
-        refocus(left ? left : edit);
+        PrintCentralParts::RefocusLater(left ? left : edit);
     return reading.Ok;
 }
 
@@ -706,7 +650,7 @@ void TPrintCentralDlg::Edit1Exit(QLineEdit *left)
         return;
     const TBoundReading reading = ReadSelectionBound(skDate, Edit1->text(), false);
     if (!reading.Ok) {
-        refocus(Edit1);
+        PrintCentralParts::RefocusLater(Edit1);
         return;
     }
     Edit1->setText(reading.Rewritten);
@@ -751,13 +695,7 @@ void TPrintCentralDlg::postSettings()
 
 void TPrintCentralDlg::showSettingsRow()
 {
-    const auto flag = [this](const char *field) { return setting(QString::fromLatin1(field)).toBool(); };
-    DBCheckPrev->setChecked(flag("LGRANSKA"));
-    DBCheckPDF->setChecked(flag("LPDF"));
-    DBCheckLiggBox->setChecked(flag("LLIGGANDE"));
-    DBCheckSkugg->setChecked(flag("LSKUGGA"));
-    const QVariant size = setting(QStringLiteral("KDTYPSN"));
-    DBComboBoxTypsn->setCurrentIndex(size.isNull() ? -1 : DBComboBoxTypsn->findText(QString::number(size.toInt())));
+    m_settingControls.Show([this](const QString &field) { return setting(field); });
 }
 
 int TPrintCentralDlg::GetSelFontSize() const { return setting(QStringLiteral("KDTYPSN")).toInt(); }
@@ -822,11 +760,10 @@ bool TPrintCentralDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && watched == lbxReport->viewport())
         m_clickHandled = false;
-    if (event->type() == QEvent::FocusOut) {
+    // Only a move to another control of the dialog leaves the edit.
+    if (PrintCentralParts::LeavesForAnotherControl(event)) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Only a move to another control of the dialog leaves the edit.
-        if (edit && edit->window() == this && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (edit && edit->window() == this) {
             if (edit == Edit1 || edit == Edit11) {
                 Edit1Exit(edit);
             } else if (const int row = selectionRowOf(edit); row > 0) {

@@ -9,6 +9,7 @@
 // While a report form runs it reads its parameters back from the dialog, which is its
 // TPrintCentralSource.
 #include "DataSetTable.h"
+#include "PrintCentralControls.h"
 #include "PrintCentralRules.h"
 #include "PrintCentralSource.h"
 
@@ -130,6 +131,8 @@ private:
     QVariant setting(const QString &field) const;
     void showError(const std::exception &error);
 
+    // The print settings' boxes and choice with their fields.
+    PrintCentralParts::TSettingControls m_settingControls;
     QSqlDatabase m_herd;
     TSelections m_selections{};
     QList<TFreeReport> m_freeReports;

@@ -43,24 +43,6 @@ namespace {
 // Pixels of the preview for millimetres, the fraction dropped.
 int freePixels(double millimetres) { return int(millimetres * TPrintFriDefDlg::PixelsPerMm); }
 
-QFrame *freeWhitePanel(QWidget *parent)
-{
-    auto *panel = new QFrame(parent);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(pal);
-    return panel;
-}
-
-QToolButton *freeSpeedButton(const QString &caption, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(caption);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(25, 25);
-    return button;
-}
 
 QComboBox *freeTermCombo(const QStringList &terms, QWidget *parent)
 {
@@ -94,7 +76,7 @@ TPrintFriDefDlg::TPrintFriDefDlg(const TPrintCentralSource &source, QWidget *par
     m_pnlHeader = new QFrame(this);
     m_pnlHeader->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_pnlHeader->setGeometry(8, 40, 588, 113);
-    m_pnlHeaderTop = freeWhitePanel(m_pnlHeader);
+    m_pnlHeaderTop = NewWhitePanel(m_pnlHeader);
     m_pnlHeaderTop->setGeometry(2, 2, 584, 72);
     const QFont arial(QStringLiteral("Arial"));
     m_pnlHeaderTop->setFont(arial);
@@ -108,7 +90,7 @@ TPrintFriDefDlg::TPrintFriDefDlg(const TPrintCentralSource &source, QWidget *par
     QFont bold = arial;
     bold.setBold(true);
     m_lblHeaderTitle->setFont(bold);
-    m_pnlHeaderBottom = freeWhitePanel(m_pnlHeader);
+    m_pnlHeaderBottom = NewWhitePanel(m_pnlHeader);
     m_pnlHeaderBottom->setGeometry(2, 76, 584, 34);
     QFont small = font();
     small.setPointSize(6);
@@ -168,13 +150,13 @@ TPrintFriDefDlg::TPrintFriDefDlg(const TPrintCentralSource &source, QWidget *par
     m_tbsSrc->setDrawBase(false);
     m_tbsSrc->setUsesScrollButtons(true);
     m_tbsSrc->setGeometry(380, 280, 280, 28);
-    m_sbnInclude = freeSpeedButton(QStringLiteral("<"), columns);
+    m_sbnInclude = NewChooserMoveButton(QStringLiteral("<"), columns);
     m_sbnInclude->move(323, 70);
-    m_sbnIncAll = freeSpeedButton(QStringLiteral("<<"), columns);
+    m_sbnIncAll = NewChooserMoveButton(QStringLiteral("<<"), columns);
     m_sbnIncAll->move(323, 102);
-    m_sbnExclude = freeSpeedButton(QStringLiteral(">"), columns);
+    m_sbnExclude = NewChooserMoveButton(QStringLiteral(">"), columns);
     m_sbnExclude->move(323, 150);
-    m_sbnExcAll = freeSpeedButton(QStringLiteral(">>"), columns);
+    m_sbnExcAll = NewChooserMoveButton(QStringLiteral(">>"), columns);
     m_sbnExcAll->move(323, 182);
     connect(m_sbnInclude, &QToolButton::clicked, this, &TPrintFriDefDlg::sbnIncludeClick);
     connect(m_sbnIncAll, &QToolButton::clicked, this, &TPrintFriDefDlg::sbnIncAllClick);
@@ -453,41 +435,15 @@ void TPrintFriDefDlg::SetButtons()
     m_sbnExcAll->setEnabled(m_lbxDst->count() > 0);
 }
 
-int TPrintFriDefDlg::GetFirstSelection(QListWidget *list)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            return i;
-    return -1;
-}
+int TPrintFriDefDlg::GetFirstSelection(QListWidget *list) { return FirstSelectedRow(list); }
 
 void TPrintFriDefDlg::SetItem(QListWidget *list, int index)
 {
-    list->setFocus();
-    if (index == -1)
-        index = 0;
-    if (index > list->count() - 1)
-        index = list->count() - 1;
-    if (index >= 0) {
-        if (list->selectionMode() == QAbstractItemView::SingleSelection)
-            list->setCurrentRow(index);
-        else
-            list->setCurrentRow(index, QItemSelectionModel::Select);
-    }
+    FocusRowNear(list, index);
     SetButtons();
 }
 
-void TPrintFriDefDlg::MoveSelected(QListWidget *list, QListWidget *target)
-{
-    // From the last entry up, so that entries chosen together arrive in reverse order.
-    for (int i = list->count() - 1; i >= 0; --i) {
-        if (list->item(i)->isSelected()) {
-            QListWidgetItem *entry = list->takeItem(i);
-            entry->setSelected(false);
-            target->addItem(entry);
-        }
-    }
-}
+void TPrintFriDefDlg::MoveSelected(QListWidget *list, QListWidget *target) { MoveSelectedEntries(list, target); }
 
 void TPrintFriDefDlg::sbnIncludeClick()
 {
@@ -527,9 +483,7 @@ void TPrintFriDefDlg::ExcAllBtnClick()
 
 bool TPrintFriDefDlg::acceptsDrop(QListWidget *target, QListWidget *source) const
 {
-    if (target == m_lbxDst)
-        return source == m_lbxDst || source == m_lbxSrc;
-    return target == m_lbxSrc && source == m_lbxDst;
+    return ChooserTakesDrop(target, source, m_lbxDst, m_lbxSrc);
 }
 
 void TPrintFriDefDlg::dropped(QListWidget *target, QListWidget *source, const QPoint &point)

@@ -178,4 +178,15 @@ DataSetCondition FemaleCategoryCondition(bool cows, bool heifers);
 // data module's group query gives them; read once for a whole report.
 QHash<QString, QList<int>> ReadAnimalGroupNumbers(const QSqlDatabase &herd);
 
+// One report of a family of report forms that differ only in a row of data: the family's
+// form given the row that MemberOf(Member) returns.
+template <class TFamily, auto MemberOf, int Member>
+class TFamilyMemberForm : public TFamily {
+public:
+    explicit TFamilyMemberForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
+        : TFamily(MemberOf(Member), source, parent)
+    {
+    }
+};
+
 } // namespace Flinta

@@ -58,20 +58,7 @@ private:
     TableDataSet m_services;
 };
 
-class TSemRappForm : public TServiceRappForm {
-public:
-    explicit TSemRappForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
-        : TServiceRappForm(ServiceReport(0), source, parent)
-    {
-    }
-};
-
-class TBetRappForm : public TServiceRappForm {
-public:
-    explicit TBetRappForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
-        : TServiceRappForm(ServiceReport(1), source, parent)
-    {
-    }
-};
+using TSemRappForm = TFamilyMemberForm<TServiceRappForm, &ServiceReport, 0>;
+using TBetRappForm = TFamilyMemberForm<TServiceRappForm, &ServiceReport, 1>;
 
 } // namespace Flinta

@@ -107,40 +107,10 @@ private:
     const TUtgOrsak *m_reasons = nullptr;
 };
 
-class TUtRappForm : public TDepartureRappForm {
-public:
-    explicit TUtRappForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
-        : TDepartureRappForm(DepartureMember(0), source, parent)
-    {
-    }
-};
-class TSalLivRappForm : public TDepartureRappForm {
-public:
-    explicit TSalLivRappForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
-        : TDepartureRappForm(DepartureMember(1), source, parent)
-    {
-    }
-};
-class TDodaRappForm : public TDepartureRappForm {
-public:
-    explicit TDodaRappForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
-        : TDepartureRappForm(DepartureMember(2), source, parent)
-    {
-    }
-};
-class TSlaktRappForm : public TDepartureRappForm {
-public:
-    explicit TSlaktRappForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
-        : TDepartureRappForm(DepartureMember(3), source, parent)
-    {
-    }
-};
-class TTURappForm : public TDepartureRappForm {
-public:
-    explicit TTURappForm(const TPrintCentralSource &source, QWidget *parent = nullptr)
-        : TDepartureRappForm(DepartureMember(4), source, parent)
-    {
-    }
-};
+using TUtRappForm = TFamilyMemberForm<TDepartureRappForm, &DepartureMember, 0>;
+using TSalLivRappForm = TFamilyMemberForm<TDepartureRappForm, &DepartureMember, 1>;
+using TDodaRappForm = TFamilyMemberForm<TDepartureRappForm, &DepartureMember, 2>;
+using TSlaktRappForm = TFamilyMemberForm<TDepartureRappForm, &DepartureMember, 3>;
+using TTURappForm = TFamilyMemberForm<TDepartureRappForm, &DepartureMember, 4>;
 
 } // namespace Flinta

@@ -498,9 +498,8 @@ void THandKorrForm::fillKindRecord(int kind)
         return IsBlank(seFor->currentText()) && IsBlank(bes->text()) && IsBlank(onr->currentText());
     };
     const bool animalIdTouched = touched({edtSeFor, edtBes, cboOnr});
-    switch (kind) {
-    case hkPurchase: {
-        auto &r = static_cast<TDDInkop &>(*record);
+    // The date, sex and identity of an animal that comes into the herd.
+    const auto fillArrival = [&](auto &r) {
         if (touched({wdtHaendDatum}))
             r.SetEventDate(dateNumberOf(wdtHaendDatum));
         if (touched({wcbKoen}))
@@ -509,6 +508,18 @@ void THandKorrForm::fillKindRecord(int kind)
             r.SetAnimalId(animalIdFromFields());
         if (touched({edtK}))
             r.SetCheckDigit(numberOf(edtK->text()));
+    };
+    // The date of a move out or back and the herd on its other side.
+    const auto fillMove = [&](auto &r, auto setHerd) {
+        if (touched({wdtHaendDatum}))
+            r.SetEventDate(dateNumberOf(wdtHaendDatum));
+        if (touched({cboLevMottNr}))
+            (r.*setHerd)(numberOf(cboLevMottNr->currentText()));
+    };
+    switch (kind) {
+    case hkPurchase: {
+        auto &r = static_cast<TDDInkop &>(*record);
+        fillArrival(r);
         if (touched({wcbFadRas}))
             r.SetBreed(wcbFadRas->ChosenCode());
         if (touched({wcbModRas}))
@@ -603,40 +614,18 @@ void THandKorrForm::fillKindRecord(int kind)
             r.SetBuyerHerdNumber(numberOf(cboLevMottNr->currentText()));
         break;
     }
-    case hkTempOut: {
-        auto &r = static_cast<TDDTillfUte &>(*record);
-        if (touched({wdtHaendDatum}))
-            r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        if (touched({cboLevMottNr}))
-            r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
+    case hkTempOut:
+        fillMove(static_cast<TDDTillfUte &>(*record), &TDDTillfUte::SetToHerdNumber);
         break;
-    }
-    case hkBackFromTempOut: {
-        auto &r = static_cast<TDDReturTUte &>(*record);
-        if (touched({wdtHaendDatum}))
-            r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        if (touched({cboLevMottNr}))
-            r.SetFromHerdNumber(numberOf(cboLevMottNr->currentText()));
+    case hkBackFromTempOut:
+        fillMove(static_cast<TDDReturTUte &>(*record), &TDDReturTUte::SetFromHerdNumber);
         break;
-    }
-    case hkBackFromTempIn: {
-        auto &r = static_cast<TDDReturTInne &>(*record);
-        if (touched({wdtHaendDatum}))
-            r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        if (touched({cboLevMottNr}))
-            r.SetToHerdNumber(numberOf(cboLevMottNr->currentText()));
+    case hkBackFromTempIn:
+        fillMove(static_cast<TDDReturTInne &>(*record), &TDDReturTInne::SetToHerdNumber);
         break;
-    }
     case hkTempIn: {
         auto &r = static_cast<TDDTillfInne &>(*record);
-        if (touched({wdtHaendDatum}))
-            r.SetEventDate(dateNumberOf(wdtHaendDatum));
-        if (touched({wcbKoen}))
-            r.SetSexCode(wcbKoen->ChosenCode());
-        if (animalIdTouched)
-            r.SetAnimalId(animalIdFromFields());
-        if (touched({edtK}))
-            r.SetCheckDigit(numberOf(edtK->text()));
+        fillArrival(r);
         if (touched({cboLopNr}))
             r.SetRunningNumber(numberOf(cboLopNr->currentText()));
         if (touched({cboLevMottNr}))
