@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 
 // ---------------------------------------------------------------- SqliteStatement
@@ -38,10 +39,20 @@ int SqliteBindVariant(sqlite3_stmt *stmt, int position, const QVariant &v)
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
+    case QMetaType::QDate: {
+        // A whole import binds a date or more per row: written without a QString.
+        const QDate d = v.toDate();
+        if (d.year() >= 1 && d.year() <= 9999) {
+            char text[11];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            return sqlite3_bind_text(stmt, position, text, 10, SQLITE_TRANSIENT);
+        }
+        const QString s = d.toString(Qt::ISODate);
+        return sqlite3_bind_text16(stmt, position, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
     default: {
         QString s;
-        if (v.typeId() == QMetaType::QDate) s = v.toDate().toString(Qt::ISODate);
-        else if (v.typeId() == QMetaType::QDateTime) {
+        if (v.typeId() == QMetaType::QDateTime) {
             const QDateTime dt = v.toDateTime();
             s = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         } else s = v.toString();

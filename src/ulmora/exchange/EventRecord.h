@@ -13,9 +13,13 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class DataSet;
+class TableDataSet;
+enum class FieldType;
 
 namespace Ulmora {
 
@@ -165,6 +169,9 @@ public:
     // the mode (1, or a record without message and status, takes the mode; otherwise 2 with
     // the message) and every item column. False, with the change cancelled, on any failure.
     bool WriteImportRow(DataSet &table, int mode, bool adding);
+    // Appends the row without a data set: the run keeps the insert prepared. False, with
+    // nothing written, on any failure.
+    bool InsertImportRow(TableDataSet &table, int mode);
 
     // ---- Storing imported events (EventRecordImport.cpp) ----------------------------------------
     // The table a stored row of the record goes to: its import table, or the table that
@@ -257,6 +264,16 @@ private:
     // True when a row of the table describes the same event (a row it replaces is deleted).
     bool isDuplicate(DataSet &table);
     bool passes(const TItemSlot &slot, int checkKind) const;
+    // The columns a new (adding) or edited row of the record's table is given, with their
+    // values. A herd item's value waits for its column's type: a numeric column keeps the
+    // number, a text column "SE" and the digits.
+    struct TImportRow {
+        QStringList columns;
+        QVariantList values;
+        std::vector<const TItemSlot *> herds; // per column, the herd item it waits for
+        void setHerds(const std::function<FieldType(int)> &columnType);
+    };
+    TImportRow ImportRow(int mode, bool adding) const;
 
     std::array<TItemSlot, MaxItemSlots> m_slots;
     int m_slotCount = 0;

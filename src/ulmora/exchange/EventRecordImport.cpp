@@ -232,18 +232,21 @@ bool TDDHandelsItems::StoreValidated(int mode)
     DataSet *table = StoreDataSet();
     if (!table)
         return false;
-    if (!table->isActive())
-        table->open();
-
     switch (m_eventType) {
-    case 14: case 15: case 16: case 17:
-        if (!WriteImportRow(*table, mode, true))
+    case 14: case 15: case 16: case 17: {
+        // No run reads these rows back: a closed table takes them by the run's insert, an
+        // open one (a window shows it) is written through so that it holds them.
+        auto *closed = table->isActive() ? nullptr : qobject_cast<TableDataSet *>(table);
+        if (!(closed ? InsertImportRow(*closed, mode) : WriteImportRow(*table, mode, true)))
             return false;
         ++StoredCount;
         return true;
+    }
     default:
         break;
     }
+    if (!table->isActive())
+        table->open();
     if (mode != 1) {
         if (isDuplicate(*table)) {
             ++DuplicateCount;

@@ -3,6 +3,8 @@
 
 #include "AdisLines.h"
 #include "DataSet.h"
+#include "DataSetTable.h"
+#include "KeptQuery.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
 #include "FdmUlmor.h"
@@ -33,15 +35,12 @@ QVariant importColumnValue(const TItemSlot &slot)
 
 // A herd item goes into a numeric column as its number (a text column keeps "SE" and
 // the digits as sent).
-QVariant importColumnValueFor(const DataSet &table, const TItemSlot &slot)
+QVariant importColumnValueFor(FieldType columnType, const TItemSlot &slot)
 {
-    if (slot.kind == fkHerd && !slot.importColumn.isEmpty()) {
-        const int index = table.fieldIndex(slot.importColumn);
-        const FieldType type = index >= 0 ? table.fieldDef(index).type : FieldType::Text;
-        if (type == FieldType::Integer || type == FieldType::SmallInt || type == FieldType::Float) {
-            const int herd = TDDItems::SeTextToNumber(slot.text);
-            return herd > 0 ? QVariant(herd) : QVariant();
-        }
+    if (slot.kind == fkHerd
+        && (columnType == FieldType::Integer || columnType == FieldType::SmallInt || columnType == FieldType::Float)) {
+        const int herd = TDDItems::SeTextToNumber(slot.text);
+        return herd > 0 ? QVariant(herd) : QVariant();
     }
     return importColumnValue(slot);
 }
@@ -82,44 +81,87 @@ bool TDDHandelsItems::UpdateImportRow(int mode)
     return WriteImportRow(*table, mode, false);
 }
 
+TDDHandelsItems::TImportRow TDDHandelsItems::ImportRow(int mode, bool adding) const
+{
+    TImportRow row;
+    auto add = [&row](const QString &column, const QVariant &value, const TItemSlot *herd = nullptr) {
+        row.columns << column;
+        row.values << value;
+        row.herds.push_back(herd);
+    };
+    if (adding) {
+        if (rowGetsEventType(m_eventType))
+            add(QStringLiteral("KDHANDTYP"), m_eventType);
+        add(QStringLiteral("DAIMPORT"), DMU ? DMU->ImportDay() : QDate::currentDate());
+    }
+    if (m_entity == 55503) {
+        // The herd's test-milking result is keyed by herd number and test-milking date.
+        add(QStringLiteral("IDBBES"), QVariant(), &m_slots[static_cast<size_t>(SlotOf(37))]);
+        add(QStringLiteral("DAPROVN"), importColumnValue(m_slots[static_cast<size_t>(SlotOf(13))]));
+    } else {
+        QString identity = GetAnimalId();
+        add(QStringLiteral("IDFODID"), Ulmora::IsValidAnimalId(identity) ? QVariant(identity) : QVariant());
+        const int running = GetRunningNumber();
+        add(QStringLiteral("IDLOPNR"), running < 0 ? QVariant() : QVariant(running));
+    }
+    if (mode == 1 || (IsBlank(FelText) && Status == 0)) {
+        add(QStringLiteral("KDFELSTAT"), mode);
+        add(QStringLiteral("FELTEXT"), QVariant());
+        if (mode == 0)
+            add(QStringLiteral("DAOVERF"), QDateTime::currentDateTime());
+    } else {
+        add(QStringLiteral("KDFELSTAT"), 2);
+        add(QStringLiteral("FELTEXT"), IsBlank(FelText) ? QVariant() : QVariant(FelText));
+    }
+    for (int i = 2; i < m_slotCount; ++i) {
+        const TItemSlot &slot = m_slots[static_cast<size_t>(i)];
+        if (slot.importColumn.isEmpty())
+            continue;
+        if (slot.kind == fkHerd)
+            add(slot.importColumn, QVariant(), &slot);
+        else
+            add(slot.importColumn, importColumnValue(slot));
+    }
+    return row;
+}
+
+void TDDHandelsItems::TImportRow::setHerds(const std::function<FieldType(int)> &columnType)
+{
+    for (size_t i = 0; i < herds.size(); ++i)
+        if (herds[i])
+            values[qsizetype(i)] = importColumnValueFor(columnType(int(i)), *herds[i]);
+}
+
+bool TDDHandelsItems::InsertImportRow(TableDataSet &table, int mode)
+{
+    try {
+        TImportRow row = ImportRow(mode, true);
+        TRunInsert &insert = DMU->runInsert(table.tableName(), row.columns);
+        row.setHerds([&insert](int at) { return insert.type(at); });
+        insert.run(row.values);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 bool TDDHandelsItems::WriteImportRow(DataSet &table, int mode, bool adding)
 {
     // Editing an empty table would make a new row; an update needs a row to stand on.
     if (!adding && (!table.isActive() || table.isEmpty()))
         return false;
     try {
-        if (adding) {
+        TImportRow row = ImportRow(mode, adding);
+        if (adding)
             table.append();
-            if (rowGetsEventType(m_eventType))
-                table.setValue(QStringLiteral("KDHANDTYP"), m_eventType);
-            table.setValue(QStringLiteral("DAIMPORT"), QDate::currentDate());
-        } else {
+        else
             table.edit();
-        }
-        if (m_entity == 55503) {
-            // The herd's test-milking result is keyed by herd number and test-milking date.
-            table.setValue(QStringLiteral("IDBBES"), importColumnValueFor(table, m_slots[static_cast<size_t>(SlotOf(37))]));
-            table.setValue(QStringLiteral("DAPROVN"), importColumnValue(m_slots[static_cast<size_t>(SlotOf(13))]));
-        } else {
-            QString identity = GetAnimalId();
-            table.setValue(QStringLiteral("IDFODID"), Ulmora::IsValidAnimalId(identity) ? QVariant(identity) : QVariant());
-            const int running = GetRunningNumber();
-            table.setValue(QStringLiteral("IDLOPNR"), running < 0 ? QVariant() : QVariant(running));
-        }
-        if (mode == 1 || (IsBlank(FelText) && Status == 0)) {
-            table.setValue(QStringLiteral("KDFELSTAT"), mode);
-            table.setValue(QStringLiteral("FELTEXT"), QVariant());
-            if (mode == 0)
-                table.setValue(QStringLiteral("DAOVERF"), QDateTime::currentDateTime());
-        } else {
-            table.setValue(QStringLiteral("KDFELSTAT"), 2);
-            table.setValue(QStringLiteral("FELTEXT"), IsBlank(FelText) ? QVariant() : QVariant(FelText));
-        }
-        for (int i = 2; i < m_slotCount; ++i) {
-            const TItemSlot &slot = m_slots[static_cast<size_t>(i)];
-            if (!slot.importColumn.isEmpty())
-                table.setValue(slot.importColumn, importColumnValueFor(table, slot));
-        }
+        row.setHerds([&](int at) {
+            const int index = table.fieldIndex(row.columns[at]);
+            return index >= 0 ? table.fieldDef(index).type : FieldType::Text;
+        });
+        for (qsizetype i = 0; i < row.columns.size(); ++i)
+            table.setValue(row.columns[i], row.values[i]);
         table.post();
         return true;
     } catch (...) {

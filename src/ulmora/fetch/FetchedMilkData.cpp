@@ -14,27 +14,6 @@ namespace Ulmora {
 
 namespace {
 
-// The rows of a whole file are appended one by one: their statements stay prepared
-// meanwhile, and are freed again on every way out.
-class TKeptMilkStatements {
-public:
-    explicit TKeptMilkStatements(TDMU &dmu) : m_tables{dmu.uteAktDvUpp, dmu.uteIndPmRes, dmu.uteBesPmRes}
-    {
-        for (TableDataSet *table : m_tables)
-            table->setKeepStatements(true);
-    }
-    ~TKeptMilkStatements()
-    {
-        for (TableDataSet *table : m_tables)
-            table->setKeepStatements(false);
-    }
-    TKeptMilkStatements(const TKeptMilkStatements &) = delete;
-    TKeptMilkStatements &operator=(const TKeptMilkStatements &) = delete;
-
-private:
-    TableDataSet *m_tables[3];
-};
-
 // A line of the exchange begins with its two-letter kind; any other text is no part of it.
 bool isExchangeLine(const QString &line)
 {
@@ -75,12 +54,11 @@ TFetchedStore StoreFetchedLines(TManSys &driver, TDMU &dmu, const QStringList &l
     result.accepted = true;
     try {
         RunInSqlTransaction(dmu.HerdConnection(), [&] {
-            // Closed while emptied, so that no data set keeps rows that are gone.
+            // Closed, so that no data set keeps rows that are gone: the new rows go in by
+            // the run's inserts, and a window that shows the tables reads them anew.
             dmu.SetMilkTablesActive(false);
             dmu.EmptyMilkTables();
-            dmu.SetMilkTablesActive(true);
-            TKeptMilkStatements kept(dmu);
-            const TDMU::TLookupRun lookups(dmu);
+            const TDMU::TLookupRun run(dmu);
             QHash<const TDDHandelsItems *, int> lengths; // of a whole value line, per kind
             for (int i = driver.FirstValueLine; i > 0 && i < lines.size(); ++i) {
                 const QString &line = lines[i];
@@ -112,11 +90,6 @@ TFetchedStore StoreFetchedLines(TManSys &driver, TDMU &dmu, const QStringList &l
         driver.ResetImportCounts();
         result.error = e.message();
         result.cutLines = result.unreadableLines = result.refusedLines = 0;
-    }
-    try {
-        dmu.SetMilkTablesActive(false);
-    } catch (const TavoError &) {
-        // Closing a data set reads nothing; a failure here changes no row.
     }
     return result;
 }

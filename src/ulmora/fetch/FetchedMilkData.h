@@ -32,7 +32,7 @@ struct TFetchedStore {
 // one on goes to the driver, which validates it and stores it with its error status; a
 // value line cut short is left out, as is any line that is none of the exchange. A row
 // that cannot be written rolls the whole file back, leaving the former rows, and clears
-// the driver's counts. The three data sets are closed afterwards.
+// the driver's counts. The three data sets are closed, and stay so.
 TFetchedStore StoreFetchedLines(TManSys &driver, TDMU &dmu, const QStringList &lines);
 
 // The lines of the result memo: per kind, how many records were read and how many were

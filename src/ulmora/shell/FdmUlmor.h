@@ -98,11 +98,17 @@ public:
     // prepared for its one use. Runs nest; the outermost one ends the statements.
     class TLookupRun {
     public:
-        explicit TLookupRun(TDMU &dmu) : m_dmu(dmu) { ++m_dmu.m_lookupRuns; }
+        explicit TLookupRun(TDMU &dmu) : m_dmu(dmu)
+        {
+            if (m_dmu.m_lookupRuns++ == 0)
+                m_dmu.m_importDay = QDate::currentDate();
+        }
         ~TLookupRun()
         {
-            if (--m_dmu.m_lookupRuns == 0)
+            if (--m_dmu.m_lookupRuns == 0) {
                 m_dmu.m_checkLookups.clear();
+                m_dmu.m_runInserts.clear();
+            }
         }
         TLookupRun(const TLookupRun &) = delete;
         TLookupRun &operator=(const TLookupRun &) = delete;
@@ -113,6 +119,11 @@ public:
     // A look-up on the herd connection with its values bound by position, kept prepared
     // while a run lives; raises DbError when it cannot run.
     TLookup runCheckLookup(const QString &sql, const QVariantList &values);
+    // The day rows are imported on: the day the run began, or today outside a run.
+    QDate ImportDay() const { return m_lookupRuns > 0 ? m_importDay : QDate::currentDate(); }
+    // The insert of those columns into a table of the herd, kept prepared while a run lives
+    // (outside a run, until the next insert is asked for).
+    TRunInsert &runInsert(const QString &table, const QStringList &columns);
 
     // The data set by its name ("uteImpKalvn"); nullptr when there is none.
     DataSet *ByName(const QString &name) const;
@@ -346,7 +357,9 @@ private:
     QVariant keptValue(const QString &sql, const QVariantList &values = {});
     void keptExec(const QString &sql, const QVariantList &values = {});
     std::map<QString, std::unique_ptr<TRunStatement>> m_checkLookups;
+    std::map<QString, std::unique_ptr<TRunInsert>> m_runInserts;
     int m_lookupRuns = 0;
+    QDate m_importDay;
     // The cow FindActiveCowByBarnNo found, for IncrementCalvingNo.
     QVariant m_calvingCow;
     // During a posting run no one else adds journal rows: the next page number of each

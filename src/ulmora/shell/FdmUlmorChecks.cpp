@@ -453,6 +453,16 @@ TLookup TDMU::runCheckLookup(const QString &sql, const QVariantList &values)
     return TLookup(*kept);
 }
 
+TRunInsert &TDMU::runInsert(const QString &table, const QStringList &columns)
+{
+    if (m_lookupRuns == 0)
+        m_runInserts.clear();
+    std::unique_ptr<TRunInsert> &kept = m_runInserts[table + u':' + columns.join(u',')];
+    if (!kept)
+        kept = std::make_unique<TRunInsert>(herdDb(), table, columns);
+    return *kept;
+}
+
 // ---- Statements of a run -------------------------------------------------------------------------
 
 TRunStatement::TRunStatement(const QSqlDatabase &db, const QString &sql)
@@ -476,6 +486,38 @@ bool TRunStatement::next() { return m_statement->step(); }
 QVariant TRunStatement::value(int column) const { return m_statement->value(column, FieldType::Unknown); }
 
 void TRunStatement::finish() { m_statement->reset(); }
+
+namespace {
+
+QString insertSql(const QString &table, const QStringList &columns)
+{
+    QString marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + marks + u')';
+}
+
+} // namespace
+
+TRunInsert::TRunInsert(const QSqlDatabase &db, const QString &table, const QStringList &columns)
+    : m_statement(db, insertSql(table, columns))
+{
+    // The declared types of the columns, as a data set of the table reads them.
+    const SqliteStatement probe(db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                        + QStringLiteral(" FROM ") + table);
+    for (int c = 0; c < probe.columnCount(); ++c)
+        m_types.push_back(FieldTypeFromDeclared(probe.declaredType(c)));
+}
+
+void TRunInsert::run(const QVariantList &values)
+{
+    SqliteStatement &insert = m_statement.statement();
+    insert.reset();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        insert.bind(int(i) + 1, DataSet::convertValue(type(int(i)), values[i]));
+    insert.execute();
+}
 
 bool TDMU::RegisterRow(const QString &country, int herd, int ear, bool femalesOnly, TRegisterRow &row)
 {

@@ -1,12 +1,14 @@
 #pragma once
 // Statements prepared once and run many times over (the checks of a whole import, the
 // reads and writes of a posting run).
+#include "DataSet.h"
 #include "Errors.h"
 
 #include <QSqlDatabase>
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 class SqliteStatement;
 
@@ -34,6 +36,20 @@ public:
 
 private:
     std::unique_ptr<SqliteStatement> m_statement;
+};
+
+// The INSERT of new rows a run writes without reading them back: prepared once with the
+// types of its columns, values bound by position (in the order of the columns) and stored
+// as the table's data set would store them.
+class TRunInsert {
+public:
+    TRunInsert(const QSqlDatabase &db, const QString &table, const QStringList &columns);
+    FieldType type(int position) const { return m_types[static_cast<size_t>(position)]; }
+    void run(const QVariantList &values);
+
+private:
+    TRunStatement m_statement;
+    std::vector<FieldType> m_types;
 };
 
 // A look-up being read: the statement a run keeps, or for a single look-up outside a run a

@@ -163,3 +163,65 @@ TEST_F(EventRecordStorage, RecordsWithoutAnUpdatableRowAndFailedWrites)
     EXPECT_EQ(rows(QStringLiteral("SELECT KDFELSTAT, KDHULL FROM um_imphull")), QStringList{QStringLiteral("1|NULL")});
     EXPECT_NE(row.state(), DataSetState::Edit);
 }
+
+// Current animal data and test-milking results are appended by the run's own insert while
+// their table is closed, and through the data set while a window shows it: both store the
+// same row, each value converted to its column's type (a herd number into a numeric
+// column, a decimal into a whole-number one, an empty text as null).
+TEST_F(EventRecordStorage, FetchedRowsAreTheSameByTheRunsInsertAndThroughAnOpenTable)
+{
+    std::vector<std::pair<std::unique_ptr<TDDHandelsItems>, const char *>> records;
+    records.emplace_back(std::make_unique<TDDAktDjUppDV>(), "um_aktind");
+    records.emplace_back(std::make_unique<TDDIndPrMjUpp>(), "um_pmind");
+    records.emplace_back(std::make_unique<TDDBesMjUpp>(), "um_pmbes");
+    const struct {
+        int mode;
+        const char *message;
+    } kCases[] = {{1, ""}, {3, ""}, {3, "Okänt djur"}};
+    for (auto &[recordPtr, tableName] : records) {
+        TDDHandelsItems &record = *recordPtr;
+        const QString table = QString::fromLatin1(tableName);
+        QStringList columns;
+        for (const QString &column : rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+            if (column != QLatin1String("IDNUMMER"))
+                columns << QStringLiteral("quote(%1)").arg(column);
+        const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY IDNUMMER").arg(columns.join(u','), table);
+        for (const auto &c : kCases) {
+            SCOPED_TRACE(record.GetEntityNumberText().toStdString() + " mode " + std::to_string(c.mode) + " "
+                         + c.message);
+            record.ClearValues();
+            record.SetAnimalId(QStringLiteral("SE-12345-12"));
+            record.SetRunningNumber(321);
+            for (int s = 2; s < record.SlotCount(); ++s) {
+                TItemSlot &slot = record.Slot(s);
+                switch (slot.kind) {
+                case fkText: case fkIdentity: slot.text = s % 3 ? QStringLiteral("T%1").arg(slot.item) : QString(); break;
+                case fkHerd: slot.text = QString(); break;
+                case fkDate: slot.value = storageDay(2024, 1, 1 + s); break;
+                case fkDecimal: case fkDecimalNz: slot.value = s % 4 ? 1.5 : -1; break;
+                default: slot.value = s + 0.4; break;
+                }
+            }
+            record.SetItemHerdNumber(37, 123456);
+            record.FelText = QString::fromUtf8(c.message);
+            record.Status = 0;
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+            DataSet &set = *record.StoreDataSet();
+            set.close();
+            {
+                const TDMU::TLookupRun run(*dmu);
+                ASSERT_TRUE(record.StoreValidated(c.mode));
+            }
+            EXPECT_FALSE(set.isActive());
+            set.open();
+            ASSERT_TRUE(record.StoreValidated(c.mode));
+            EXPECT_EQ(set.recordCount(), 2);
+            const QStringList stored = rows(select);
+            ASSERT_EQ(stored.size(), 2);
+            EXPECT_EQ(stored[0].toStdString(), stored[1].toStdString());
+            // The herd number as a number, not as "SE" text.
+            EXPECT_TRUE(stored[0].contains(QStringLiteral("|123456"))) << stored[0].toStdString();
+            set.close();
+        }
+    }
+}
