@@ -134,7 +134,7 @@ public:
         m_at += bytes;
         return t;
     }
-    // A colour as QDataStream lays it out: the spec and five 16-bit values. A report holds a
+    // A colour as QDataStream lays it out: its colour model and five 16-bit values. A report holds a
     // few colours, so the bytes of the last ones are kept with their colour.
     QColor color()
     {
