@@ -7,7 +7,7 @@
 #include "Avkrap.h"
 #include "BenchMain.h"
 #include "BenchSql.h"
-#include "FlintaBenchInstallation.h"
+#include "FlintaReportBenchHerd.h"
 #include "PRepDef.h"
 #include "ReportCanvas.h"
 #include "ReportFonts.h"
@@ -88,20 +88,15 @@ void fillHerd(QSqlDatabase herd)
     SqliteDb::commit(herd);
 }
 
-struct BenchHerd : FlintaBenchInstallation {
+struct BenchHerd : FlintaReportBenchHerd {
     BenchHerd()
     {
         fillHerd(db->HerdConnection());
         RappDef::SaveChoice(db->HerdConnection(), 1, 1, {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12}, 11);
-        params.Herd = db->HerdConnection();
         params.Values.EditLow2 = QStringLiteral("0");
         params.Values.EditHigh2 = QStringLiteral("9999");
         params.Values.lbxSort = 0;
-        params.Values.HerdName = QStringLiteral("Provgården");
-        params.Values.HerdNumber = QString::number(Herd);
     }
-    QString reportFile() const { return data.filePath(QStringLiteral("RPFIL.RPT")); }
-    TPrintCentralParams params;
 };
 
 std::unique_ptr<BenchHerd> theHerd;
@@ -122,13 +117,7 @@ void runToReportFile(benchmark::State &state, int report, int minimumRows)
     int pages = 0;
     for (auto _ : state) {
         Form form(herd.params);
-        form.UseFiler = true;
-        form.ReportFileName = herd.reportFile();
-        ReportCanvas canvas;
-        form.Prepare(canvas);
-        if (!canvas.execute())
-            qFatal("the report was aborted");
-        pages = canvas.document().pageCount();
+        pages = PrintToReportFile(form, herd.reportFile());
         if (form.RowCounter < minimumRows)
             qFatal("rows are missing");
         state.counters["rows"] = form.RowCounter;

@@ -6,7 +6,7 @@
 // stepped through with SQLite's own API.
 #include "BenchMain.h"
 #include "BenchSql.h"
-#include "FlintaBenchInstallation.h"
+#include "FlintaReportBenchHerd.h"
 #include "PRepDef.h"
 #include "ReportCanvas.h"
 #include "ReportFonts.h"
@@ -76,7 +76,7 @@ void fillHerd(QSqlDatabase herd)
     SqliteDb::commit(herd);
 }
 
-struct BenchHerd : FlintaBenchInstallation {
+struct BenchHerd : FlintaReportBenchHerd {
     BenchHerd()
     {
         fillHerd(db->HerdConnection());
@@ -84,16 +84,11 @@ struct BenchHerd : FlintaBenchInstallation {
         RappDef::SaveChoice(db->HerdConnection(), 2, 0, {0, 9, 8, 20}, 11);
         params.Group = 2;
         params.Report = 0;
-        params.Herd = db->HerdConnection();
         params.Values.EditLow2.clear();
         params.Values.EditHigh2.clear();
         params.Values.Edit1 = QStringLiteral("100003");
         params.Values.lbxSort = 2;
-        params.Values.HerdName = QStringLiteral("Provgården");
-        params.Values.HerdNumber = QString::number(Herd);
     }
-    QString reportFile() const { return data.filePath(QStringLiteral("RPFIL.RPT")); }
-    TPrintCentralParams params;
 };
 
 std::unique_ptr<BenchHerd> theHerd;
@@ -111,13 +106,7 @@ void BM_DeparturesToReportFile(benchmark::State &state)
     int pages = 0;
     for (auto _ : state) {
         TUtRappForm form(herd.params);
-        form.UseFiler = true;
-        form.ReportFileName = herd.reportFile();
-        ReportCanvas canvas;
-        form.Prepare(canvas);
-        if (!canvas.execute())
-            qFatal("the report was aborted");
-        pages = canvas.document().pageCount();
+        pages = PrintToReportFile(form, herd.reportFile());
         if (form.RowCounter == 0)
             qFatal("no animal passed the recipient");
         state.counters["rows"] = form.RowCounter;

@@ -4,7 +4,7 @@
 // with SQLite's own API.
 #include "BenchMain.h"
 #include "BenchSql.h"
-#include "FlintaBenchInstallation.h"
+#include "FlintaReportBenchHerd.h"
 #include "FreeReportDef.h"
 #include "Frirap.h"
 #include "PrintCentralRules.h"
@@ -89,7 +89,7 @@ void fillFreeHerd(QSqlDatabase herd)
     SqliteDb::commit(herd);
 }
 
-struct FreeBenchHerd : FlintaBenchInstallation {
+struct FreeBenchHerd : FlintaReportBenchHerd {
     FreeBenchHerd()
     {
         QSqlDatabase herd = db->HerdConnection();
@@ -104,12 +104,7 @@ struct FreeBenchHerd : FlintaBenchInstallation {
                             500, 503});
         params.Group = FreeReportGroup;
         params.Report = def.RapNr;
-        params.Herd = herd;
-        params.Values.HerdName = QStringLiteral("Provgården");
-        params.Values.HerdNumber = QString::number(Herd);
     }
-    QString reportFile() const { return data.filePath(QStringLiteral("RPFIL.RPT")); }
-    TPrintCentralParams params;
 };
 
 std::unique_ptr<FreeBenchHerd> theFreeHerd;
@@ -129,20 +124,15 @@ void BM_FreeReportToReportFile(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         TFriRappForm form(herd.params);
-        form.UseFiler = true;
-        form.ReportFileName = herd.reportFile();
-        ReportCanvas canvas;
-        form.Prepare(canvas);
         // Reading the rows and the animal data into memory happens in Prepare.
-        const qint64 read = timer.nsecsElapsed();
-        if (!canvas.execute())
-            qFatal("the report was aborted");
+        qint64 read = 0;
+        const int pages = PrintToReportFile(form, herd.reportFile(), [&] { read = timer.nsecsElapsed(); });
         if (form.RowCounter != FreeAnimalCount)
             qFatal("rows missing");
         lookupShare = double(form.LookupNanoseconds()) / double(timer.nsecsElapsed());
         readShare = double(read) / double(timer.nsecsElapsed());
         state.counters["rows"] = form.RowCounter;
-        state.counters["pages"] = canvas.document().pageCount();
+        state.counters["pages"] = pages;
     }
     state.counters["lookup_share"] = lookupShare;
     state.counters["read_share"] = readShare;

@@ -6,7 +6,7 @@
 #include "BenchMain.h"
 #include "BenchSql.h"
 #include "Clock.h"
-#include "FlintaBenchInstallation.h"
+#include "FlintaReportBenchHerd.h"
 #include "PRepDef.h"
 #include "ReportCanvas.h"
 #include "ReportFonts.h"
@@ -54,7 +54,7 @@ void fillHerd(QSqlDatabase herd)
     SqliteDb::commit(herd);
 }
 
-struct BenchHerd : FlintaBenchInstallation {
+struct BenchHerd : FlintaReportBenchHerd {
     BenchHerd()
     {
         fillHerd(db->HerdConnection());
@@ -65,14 +65,9 @@ struct BenchHerd : FlintaBenchInstallation {
                             catalogue.count());
         params.Group = 10;
         params.Report = 2;
-        params.Herd = db->HerdConnection();
         params.Values.EditLow2.clear();
         params.Values.EditHigh2.clear();
-        params.Values.HerdName = QStringLiteral("Provgården");
-        params.Values.HerdNumber = QString::number(Herd);
     }
-    QString reportFile() const { return data.filePath(QStringLiteral("RPFIL.RPT")); }
-    TPrintCentralParams params;
 };
 
 std::unique_ptr<BenchHerd> theHerd;
@@ -129,13 +124,7 @@ void BM_WeighingResults2ToReportFile(benchmark::State &state)
     int pages = 0;
     for (auto _ : state) {
         TVagRappForm form(herd.params);
-        form.UseFiler = true;
-        form.ReportFileName = herd.reportFile();
-        ReportCanvas canvas;
-        form.Prepare(canvas);
-        if (!canvas.execute())
-            qFatal("the report was aborted");
-        pages = canvas.document().pageCount();
+        pages = PrintToReportFile(form, herd.reportFile());
         if (form.AnimalCount() != AnimalCount)
             qFatal("the report counted %d animals", form.AnimalCount());
         state.counters["rows"] = form.RowCounter;
