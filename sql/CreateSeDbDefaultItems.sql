@@ -177,6 +177,8 @@ CREATE INDEX yr_kalvning_IDKOERA ON yr_kalvning (KDID, IDKOERA);
 CREATE INDEX yr_kalvning_IDKOERAKOE ON yr_kalvning (KDID, IDKOERA, KDKOEN);
 CREATE INDEX yr_kalvning_INDDA ON yr_kalvning (IDFORM, IDBESM, IDONRM, IDFAARM, DAKALVN);
 CREATE INDEX yr_kalvning_KOENDAT ON yr_kalvning (KDKOEN, DAKALVN);
+-- Calvings looked up by their mother compare her numbers as numbers: the stored text varies.
+CREATE INDEX yr_kalvning_MODER ON yr_kalvning (CAST(IDONRM AS INTEGER), CAST(IDBESM AS INTEGER), DAKALVN);
 CREATE INDEX yr_kalvning_SENKALV ON yr_kalvning (IDBONRM, IDFAARM, DAKALVN DESC);
 
 -- Services and pregnancy checks of females.

@@ -203,7 +203,7 @@ void TableDataSet::reread(DataSetRow &row, const QString &where, const QVariantL
     if (!local) st.reset();
 }
 
-void TableDataSet::writeInsert(DataSetRow &row)
+const TableDataSet::InsertShape &TableDataSet::insertShape()
 {
     if (!m_insertShapeRead) {
         std::vector<FieldDef> fields;
@@ -211,7 +211,12 @@ void TableDataSet::writeInsert(DataSetRow &row)
         readInsertShape(fields, readColumns());
         m_insertShapeRead = true;
     }
-    const InsertShape &shape = m_insertShape;
+    return m_insertShape;
+}
+
+void TableDataSet::writeInsert(DataSetRow &row)
+{
+    const InsertShape &shape = insertShape();
     const int n = dataFieldCount();
     if (int(shape.columns.size()) != n) throw DbError(QStringLiteral("%1: Table is not open").arg(displayName()));
     // The columns written: the empty ones are left to the column's default.
@@ -299,6 +304,9 @@ void TableDataSet::writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const 
     st.bindAll(values + keyValues);
     if (st.execute() == 0)
         throw DbError(QStringLiteral("%1: The row was not found; it was changed or deleted by another user").arg(displayName()));
+    if (!local) st.reset();
+    // Without a trigger the store changes nothing of an updated row: it stands as written.
+    if (!insertShape().hasTrigger) return;
     QVariantList newKey;
     const QString newWhere = keyCondition(row, newKey);
     reread(row, newWhere, newKey);

@@ -61,7 +61,7 @@ private:
     bool m_keepStatements = false;
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
 
-    // What an insert needs of the table, resolved at the first insert after each load:
+    // What a write needs of the table, resolved at the first write after each load:
     // the quoted names, and per data field whether the store may give it a value of its
     // own when it is left empty (a default, a key it numbers); a trigger may change any row.
     struct InsertShape {
@@ -76,6 +76,7 @@ private:
     InsertShape m_insertShape;
     bool m_insertShapeRead = false; // since the last load
     void readInsertShape(const std::vector<FieldDef> &fields, const std::vector<ColumnInfo> &cols);
+    const InsertShape &insertShape(); // read at the first write since the last load
     // The kept insert statements by the set of columns written (one bit per data field).
     std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_inserts;
 };
