@@ -436,6 +436,32 @@ void DataSet::setValue(int index, const QVariant &value)
     }
 }
 
+void DataSet::setValues(const QStringList &names, const QVariantList &values)
+{
+    checkActive();
+    std::vector<int> indexes;
+    indexes.reserve(size_t(names.size()));
+    for (const QString &name : names) {
+        const int i = fieldIndex(name);
+        if (i < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
+        indexes.push_back(i);
+    }
+    bool bufferChanged = false;
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const int index = indexes[k];
+        DataSetRow *r = activeRecordForWrite(index);
+        r->values[index] = convertValue(m_fields[size_t(index)].type, values.value(qsizetype(k)));
+        if (r == &m_buffer && !m_fields[size_t(index)].calculated) {
+            m_changed[size_t(index)] = true;
+            bufferChanged = true;
+        }
+    }
+    if (!bufferChanged) return;
+    m_modified = true;
+    if (AutoCalcFields) calculateRow(m_buffer);
+    if (m_state == DataSetState::Edit) notifyRow(m_cur);
+}
+
 // ---------------------------------------------------------------- order and filter
 
 void DataSet::parseIndexFields()

@@ -124,6 +124,9 @@ public:
     // a calculated field also from OnCalcFields. The value is converted to the field type.
     void setValue(const QString &name, const QVariant &value);
     void setValue(int index, const QVariant &value);
+    // Sets several fields of the row in edit at once: the calculated fields are worked out
+    // and the row is announced once, not after every field. An unknown name sets nothing.
+    void setValues(const QStringList &names, const QVariantList &values);
     // A value of a visible row by its position (0-based) in the current order.
     QVariant valueAt(int row, int fieldIndex) const;
     // Adds a calculated field, filled by OnCalcFields; only while the data set is closed.

@@ -105,7 +105,9 @@ void TableDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRo
             if (fields[size_t(i)].name.compare(k, Qt::CaseInsensitive) == 0) m_keyFields.push_back(i);
     }
     // Most tables are only read or edited: what an insert needs is read at the first one.
+    // The key may have changed with the load: kept updates are made anew.
     m_inserts.clear();
+    m_updates.clear();
     m_insertShapeRead = false;
 }
 
@@ -174,6 +176,7 @@ void TableDataSet::setKeepStatements(bool on)
     if (!on) {
         m_statements.clear();
         m_inserts.clear();
+        m_updates.clear();
     }
 }
 
@@ -282,25 +285,37 @@ void TableDataSet::writeInsert(DataSetRow &row)
 
 void TableDataSet::writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const std::vector<bool> &changed)
 {
-    QStringList sets;
+    const int n = dataFieldCount();
+    QByteArray written(n, '\0');
     QVariantList values;
-    for (int i = 0; i < dataFieldCount(); ++i) {
+    for (int i = 0; i < n; ++i) {
         if (!changed[size_t(i)]) continue;
         // A field set to the value it had is left out: the statement then touches only
         // what changed, and no index of an unchanged column is rewritten.
         const QVariant &before = oldRow.values.at(i);
         const QVariant &after = row.values.at(i);
         if (before.typeId() == after.typeId() && before.isNull() == after.isNull() && before == after) continue;
-        sets << QuoteSqlIdentifier(fieldDef(i).name) + QLatin1String(" = ?");
-        values << row.values.at(i);
+        written[i] = 1;
+        values << after;
     }
-    if (sets.isEmpty()) return;
+    if (values.isEmpty()) return;
     QVariantList keyValues;
     const QString where = keyCondition(oldRow, keyValues);
+    // A kept statement serves every later update of the same fields.
     std::unique_ptr<SqliteStatement> local;
-    SqliteStatement &st = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                        .arg(QuoteSqlIdentifier(m_tableName), sets.join(QLatin1String(", ")), where),
-                                    local);
+    std::unique_ptr<SqliteStatement> *slot = &local;
+    if (m_keepStatements) slot = &m_updates[written];
+    if (*slot) {
+        (*slot)->reset();
+    } else {
+        QStringList sets;
+        for (int i = 0; i < n; ++i)
+            if (written[i]) sets << QuoteSqlIdentifier(fieldDef(i).name) + QLatin1String(" = ?");
+        *slot = std::make_unique<SqliteStatement>(
+            m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(QuoteSqlIdentifier(m_tableName), sets.join(QLatin1String(", ")), where));
+    }
+    SqliteStatement &st = **slot;
     st.bindAll(values + keyValues);
     if (st.execute() == 0)
         throw DbError(QStringLiteral("%1: The row was not found; it was changed or deleted by another user").arg(displayName()));

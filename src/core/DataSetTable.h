@@ -79,4 +79,6 @@ private:
     const InsertShape &insertShape(); // read at the first write since the last load
     // The kept insert statements by the set of columns written (one bit per data field).
     std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_inserts;
+    // The kept update statements by the set of fields written, while statements are kept.
+    std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_updates;
 };

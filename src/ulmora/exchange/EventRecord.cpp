@@ -3,6 +3,7 @@
 #include "AdisLines.h"
 #include "ExchangeItems.h"
 #include "ExtUtils.h"
+#include "FdmUlmor.h"
 
 #include <QDateTime>
 #include <QList>
@@ -56,6 +57,7 @@ void TDDHandelsItems::setSlots(const TSlotDef *table, int count)
     FelText.clear();
     m_slots.fill(TItemSlot());
     m_slotCount = count;
+    m_importRead = TImportRead();
     for (int i = 0; i < count; ++i) {
         TItemSlot &slot = m_slots[static_cast<size_t>(i)];
         const TItemDef def = TDDItems::Row(table[i].item);
@@ -494,8 +496,17 @@ void TDDHandelsItems::SetItemHerdNumber(int item, int herd)
 
 double TDDHandelsItems::NowNumber()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return Adis::DateNumber(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    return MomentNumber(QDateTime::currentDateTime());
+}
+
+double TDDHandelsItems::MomentNumber(const QDateTime &moment)
+{
+    return Adis::DateNumber(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+double TDDHandelsItems::CheckMomentNumber() const
+{
+    return DMU ? MomentNumber(DMU->Now()) : NowNumber();
 }
 
 } // namespace Ulmora

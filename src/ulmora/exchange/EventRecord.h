@@ -6,6 +6,7 @@
 // state) and the operations that turn a record into lines and back; each record class
 // only fills its slot table, adds typed accessors and its checks (Validate).
 #include <QDate>
+#include <QDateTime>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -228,6 +229,9 @@ public:
     int GetItemState(int item) const;
     // The current date and time as a day number with the time as its fraction.
     static double NowNumber();
+    static double MomentNumber(const QDateTime &moment);
+    // The "now" the checks judge dates against: the run's moment inside a run, else now.
+    double CheckMomentNumber() const;
 
     // ---- Plain item access (first slot with the item; nothing when there is none) ---------------
     double ItemValue(int item) const;
@@ -274,6 +278,15 @@ private:
         void setHerds(const std::function<FieldType(int)> &columnType);
     };
     TImportRow ImportRow(int mode, bool adding) const;
+    // The columns ReadImportRow takes from a table and its look-up by row number: the same
+    // for every row of the table, so worked out at the first row read from it.
+    struct TImportRead {
+        const DataSet *table = nullptr;
+        QStringList names;
+        QString sql;
+    };
+    const TImportRead &importRead(const TableDataSet &table);
+    TImportRead m_importRead;
 
     std::array<TItemSlot, MaxItemSlots> m_slots;
     int m_slotCount = 0;

@@ -269,6 +269,33 @@ bool TDDHandelsItems::StoreValidated(int mode)
     return false;
 }
 
+const TDDHandelsItems::TImportRead &TDDHandelsItems::importRead(const TableDataSet &table)
+{
+    if (m_importRead.table == &table)
+        return m_importRead;
+    TImportRead read;
+    read.table = &table;
+    auto take = [&](const QString &name) {
+        if (!name.isEmpty() && table.hasField(name) && !read.names.contains(name))
+            read.names << name;
+    };
+    if (m_entity == 55503) {
+        for (int i = 0; i < 2 && i < m_slotCount; ++i)
+            take(m_slots[static_cast<size_t>(i)].importColumn);
+    } else {
+        take(QStringLiteral("IDLOPNR"));
+        take(QStringLiteral("IDFODID"));
+    }
+    take(QStringLiteral("KDFELSTAT"));
+    take(QStringLiteral("FELTEXT"));
+    for (int i = 2; i < m_slotCount; ++i)
+        take(m_slots[static_cast<size_t>(i)].importColumn);
+    read.sql = QStringLiteral("SELECT ") + read.names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+               + table.tableName() + QStringLiteral(" WHERE IDNUMMER = ?");
+    m_importRead = std::move(read);
+    return m_importRead;
+}
+
 bool TDDHandelsItems::ReadImportRow(DataSet &table)
 {
     try {
@@ -278,34 +305,18 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
         // alone by its number, and only the columns the record takes: reloading the whole
         // table for every row would make a walk over a table of thousands of rows quadratic.
         const bool herdResult = m_entity == 55503;
-        QStringList names;
+        const QStringList *names = nullptr;
         QVariantList fresh;
         bool reread = false;
         auto *sqlTable = qobject_cast<TableDataSet *>(&table);
         if (sqlTable && DMU && table.hasField(QStringLiteral("IDNUMMER"))) {
-            auto take = [&](const QString &name) {
-                if (!name.isEmpty() && table.hasField(name) && !names.contains(name))
-                    names << name;
-            };
-            if (herdResult) {
-                for (int i = 0; i < 2 && i < m_slotCount; ++i)
-                    take(m_slots[static_cast<size_t>(i)].importColumn);
-            } else {
-                take(QStringLiteral("IDLOPNR"));
-                take(QStringLiteral("IDFODID"));
-            }
-            take(QStringLiteral("KDFELSTAT"));
-            take(QStringLiteral("FELTEXT"));
-            for (int i = 2; i < m_slotCount; ++i)
-                take(m_slots[static_cast<size_t>(i)].importColumn);
+            const TImportRead &read = importRead(*sqlTable);
+            names = &read.names;
             // Kept for the run: a posting reads thousands of rows this way.
-            TLookup row = DMU->runCheckLookup(QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
-                                                  + QStringLiteral(" FROM ") + sqlTable->tableName()
-                                                  + QStringLiteral(" WHERE IDNUMMER = ?"),
-                                              {table.value(QStringLiteral("IDNUMMER"))});
+            TLookup row = DMU->runCheckLookup(read.sql, {table.value(QStringLiteral("IDNUMMER"))});
             if (!row.next())
                 return false;
-            for (int c = 0; c < names.size(); ++c)
+            for (int c = 0; c < names->size(); ++c)
                 fresh << row.value(c);
             reread = true;
         } else {
@@ -316,7 +327,7 @@ bool TDDHandelsItems::ReadImportRow(DataSet &table)
         auto column = [&](const QString &name) {
             if (!reread)
                 return table.value(name);
-            const qsizetype at = names.indexOf(name);
+            const qsizetype at = names->indexOf(name);
             return at < 0 ? QVariant() : fresh.at(at);
         };
         if (herdResult) {

@@ -108,7 +108,7 @@ TDDHandelsItems::TImportRow TDDHandelsItems::ImportRow(int mode, bool adding) co
         add(QStringLiteral("KDFELSTAT"), mode);
         add(QStringLiteral("FELTEXT"), QVariant());
         if (mode == 0)
-            add(QStringLiteral("DAOVERF"), QDateTime::currentDateTime());
+            add(QStringLiteral("DAOVERF"), DMU ? DMU->Now() : QDateTime::currentDateTime());
     } else {
         add(QStringLiteral("KDFELSTAT"), 2);
         add(QStringLiteral("FELTEXT"), IsBlank(FelText) ? QVariant() : QVariant(FelText));
@@ -160,8 +160,7 @@ bool TDDHandelsItems::WriteImportRow(DataSet &table, int mode, bool adding)
             const int index = table.fieldIndex(row.columns[at]);
             return index >= 0 ? table.fieldDef(index).type : FieldType::Text;
         });
-        for (qsizetype i = 0; i < row.columns.size(); ++i)
-            table.setValue(row.columns[i], row.values[i]);
+        table.setValues(row.columns, row.values);
         table.post();
         return true;
     } catch (...) {

@@ -71,7 +71,7 @@ public:
     bool laterThanNow(int item, const QString &message)
     {
         if (m_now < 0)
-            m_now = TDDHandelsItems::NowNumber();
+            m_now = r.CheckMomentNumber();
         return laterThan(item, m_now, message);
     }
     // The event's date: given, and not later than today.

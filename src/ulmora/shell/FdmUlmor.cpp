@@ -643,7 +643,7 @@ int TDMU::NextMinusSideNo()
 void TDMU::SetPostingRun(bool on)
 {
     m_postingRun = on;
-    m_runDay = on ? iso(QDate::currentDate()) : QString();
+    m_runDay = on ? iso(ImportDay()) : QString();
     m_nextPage[0] = m_nextPage[1] = 0;
 }
 

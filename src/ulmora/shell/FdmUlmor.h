@@ -16,6 +16,7 @@
 #include "KeptQuery.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -101,7 +102,7 @@ public:
         explicit TLookupRun(TDMU &dmu) : m_dmu(dmu)
         {
             if (m_dmu.m_lookupRuns++ == 0)
-                m_dmu.m_importDay = QDate::currentDate();
+                m_dmu.m_runStart = QDateTime::currentDateTime();
         }
         ~TLookupRun()
         {
@@ -119,8 +120,12 @@ public:
     // A look-up on the herd connection with its values bound by position, kept prepared
     // while a run lives; raises DbError when it cannot run.
     TLookup runCheckLookup(const QString &sql, const QVariantList &values);
+    // The run's clock: the moment the run began, or now outside a run. A run's rows are
+    // written in one transaction, so they share its moment (and the clock, whose every
+    // reading consults the time zone, is read once instead of for every row).
+    QDateTime Now() const { return m_lookupRuns > 0 ? m_runStart : QDateTime::currentDateTime(); }
     // The day rows are imported on: the day the run began, or today outside a run.
-    QDate ImportDay() const { return m_lookupRuns > 0 ? m_importDay : QDate::currentDate(); }
+    QDate ImportDay() const { return Now().date(); }
     // The insert of those columns into a table of the herd, kept prepared while a run lives
     // (outside a run, until the next insert is asked for).
     TRunInsert &runInsert(const QString &table, const QStringList &columns);
@@ -359,7 +364,7 @@ private:
     std::map<QString, std::unique_ptr<TRunStatement>> m_checkLookups;
     std::map<QString, std::unique_ptr<TRunInsert>> m_runInserts;
     int m_lookupRuns = 0;
-    QDate m_importDay;
+    QDateTime m_runStart;
     // The cow FindActiveCowByBarnNo found, for IncrementCalvingNo.
     QVariant m_calvingCow;
     // During a posting run no one else adds journal rows: the next page number of each
