@@ -89,7 +89,7 @@ QString numberField(int item, const TItemDef &def, double value)
     return digits.rightJustified(def.length, u' ');
 }
 
-QDate dateOfField(const QString &field)
+QDate dateOfField(QStringView field)
 {
     if (field.length() != 8 || !allDigits(field))
         return QDate();
@@ -336,10 +336,11 @@ TValue DecodeValue(const QString &line, const TSlot &slot)
     const bool found = slot.column > 0;
     const qsizetype start = slot.column - 1;
     const bool complete = found && line.size() >= start + slot.length;
-    const QString field = found ? line.mid(start, slot.length) : QString();
+    // Read in place: only a text becomes a string of its own.
+    const QStringView field = found ? QStringView(line).mid(start, slot.length) : QStringView();
     switch (kind) {
     case fkText: case fkHerd: case fkIdentity: {
-        QString text = (kind == fkIdentity && !complete) ? QString() : field;
+        QString text = (kind == fkIdentity && !complete) ? QString() : field.toString();
         if (onlyChar(text, u'?') || onlyChar(text, u'|'))
             text.clear();
         if (isSeItem(slot.item))
@@ -364,12 +365,12 @@ TValue DecodeValue(const QString &line, const TSlot &slot)
         return value;
     }
     case fkSex:
-        value.number = TDDItems::SexCode(field);
+        value.number = TDDItems::SexCode(field.toString());
         return value;
     default: {
         if (!complete)
             return value;
-        const QString trimmed = field.trimmed();
+        const QStringView trimmed = field.trimmed();
         if (trimmed.isEmpty() || trimmed.contains(u'?') || trimmed.contains(u'|'))
             return value;
         bool ok = false;

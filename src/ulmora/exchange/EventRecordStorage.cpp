@@ -84,6 +84,11 @@ bool TDDHandelsItems::UpdateImportRow(int mode)
 TDDHandelsItems::TImportRow TDDHandelsItems::ImportRow(int mode, bool adding) const
 {
     TImportRow row;
+    // Room for every column at once: a whole fetch builds a row like this for every line.
+    const qsizetype most = m_slotCount + 6;
+    row.columns.reserve(most);
+    row.values.reserve(most);
+    row.herds.reserve(size_t(most));
     auto add = [&row](const QString &column, const QVariant &value, const TItemSlot *herd = nullptr) {
         row.columns << column;
         row.values << value;

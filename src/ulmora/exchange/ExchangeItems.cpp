@@ -310,7 +310,7 @@ void ImportTableName(int eventType, QString &tableName)
 
 bool IsValidAnimalId(QString &identity)
 {
-    const auto isNumber = [](const QString &part) {
+    const auto isNumber = [](QStringView part) {
         if (part.isEmpty())
             return false;
         for (QChar c : part)
@@ -320,24 +320,29 @@ bool IsValidAnimalId(QString &identity)
     };
     if (IsBlank(identity))
         return false;
-    const qsizetype firstDash = identity.indexOf(u'-');
+    // Read in place: a fetch asks this of every identity of every line.
+    const QStringView id(identity);
+    const qsizetype firstDash = id.indexOf(u'-');
     if (firstDash < 1 || firstDash > 2)
         return false;
-    const QString country = identity.left(firstDash);
+    const QStringView country = id.left(firstDash);
     const bool countryOk = firstDash == 1 ? (country.at(0) >= u'1' && country.at(0) <= u'9')
                                           : (country == u"SE" || (isNumber(country) && country.toInt() > 9));
     if (!countryOk)
         return false;
-    const qsizetype secondDash = identity.indexOf(u'-', firstDash + 1);
+    const qsizetype secondDash = id.indexOf(u'-', firstDash + 1);
     if (secondDash < 0)
         return false;
-    const QString herd = identity.mid(firstDash + 1, secondDash - firstDash - 1);
-    const QString rest = identity.mid(secondDash + 1);
+    const QStringView herd = id.mid(firstDash + 1, secondDash - firstDash - 1);
+    const QStringView rest = id.mid(secondDash + 1);
     const qsizetype thirdDash = rest.indexOf(u'-');
-    const QString number = thirdDash >= 0 ? rest.left(thirdDash) : rest.left(4);
+    const QStringView number = thirdDash >= 0 ? rest.left(thirdDash) : rest.left(4);
     if (!isNumber(herd) || !isNumber(number))
         return false;
-    identity = TDDItems::BuildIdText(country, herd, number);
+    // An identity already in the built form is left as it stands.
+    if (herd.size() == 6 && number.size() == 4 && rest.size() == 4)
+        return true;
+    identity = TDDItems::BuildIdText(country.toString(), herd.toString(), number.toString());
     return true;
 }
 

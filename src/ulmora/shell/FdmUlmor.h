@@ -362,7 +362,7 @@ private:
     QVariant keptValue(const QString &sql, const QVariantList &values = {});
     void keptExec(const QString &sql, const QVariantList &values = {});
     std::map<QString, std::unique_ptr<TRunStatement>> m_checkLookups;
-    std::map<QString, std::unique_ptr<TRunInsert>> m_runInserts;
+    std::map<std::pair<QString, QStringList>, std::unique_ptr<TRunInsert>> m_runInserts; // by table and columns
     int m_lookupRuns = 0;
     QDateTime m_runStart;
     // The cow FindActiveCowByBarnNo found, for IncrementCalvingNo.

@@ -457,7 +457,7 @@ TRunInsert &TDMU::runInsert(const QString &table, const QStringList &columns)
 {
     if (m_lookupRuns == 0)
         m_runInserts.clear();
-    std::unique_ptr<TRunInsert> &kept = m_runInserts[table + u':' + columns.join(u',')];
+    std::unique_ptr<TRunInsert> &kept = m_runInserts[{table, columns}];
     if (!kept)
         kept = std::make_unique<TRunInsert>(herdDb(), table, columns);
     return *kept;
