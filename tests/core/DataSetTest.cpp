@@ -612,4 +612,67 @@ TEST_F(DataSetTable, AppendOnlyRowsAreWrittenAndTakeTheirPlacesInTheOrderWhenItE
     EXPECT_EQ(order.join(u','), QStringLiteral("9,8,7,6,5,4,3,2,1,0"));
 }
 
+TEST_F(DataSetTable, KeptUpdatesOfDifferentFieldsWriteEachAndATriggeredChangeIsReadBack)
+{
+    // One table whose trigger stamps a changed name, one without: updates of different
+    // fields in turn each write what they set; only the stamped row needs reading back.
+    exec("CREATE TABLE logg (NR INTEGER PRIMARY KEY, TEXT1 VARCHAR(10), ANTAL INTEGER, STAMP VARCHAR(10))");
+    exec("INSERT INTO logg (NR, TEXT1, ANTAL) VALUES (1, 'a', 1), (2, 'b', 2)");
+    exec("CREATE TABLE stamped (NR INTEGER PRIMARY KEY, TEXT1 VARCHAR(10), STAMP VARCHAR(10))");
+    exec("INSERT INTO stamped (NR, TEXT1) VALUES (1, 'a')");
+    exec("CREATE TRIGGER stamp AFTER UPDATE OF TEXT1 ON stamped BEGIN "
+         "UPDATE stamped SET STAMP = 'ändrad' WHERE NR = new.NR; END");
+    TableDataSet plain(db, QStringLiteral("logg"));
+    TableDataSet triggered(db, QStringLiteral("stamped"));
+    plain.setKeepStatements(true);
+    triggered.setKeepStatements(true);
+    plain.open();
+    triggered.open();
+    const struct {
+        int row;
+        const char *field;
+        QVariant value;
+    } edits[] = {{1, "TEXT1", QStringLiteral("x")}, {2, "ANTAL", 20}, {2, "TEXT1", QStringLiteral("y")},
+                 {1, "ANTAL", 10}, {1, "TEXT1", QStringLiteral("z")}};
+    for (const auto &e : edits) {
+        ASSERT_TRUE(plain.locate(QStringLiteral("NR"), e.row));
+        plain.edit();
+        plain.setValue(QString::fromLatin1(e.field), e.value);
+        plain.post();
+    }
+    EXPECT_EQ(select("SELECT group_concat(NR || TEXT1 || ANTAL, ',') FROM (SELECT * FROM logg ORDER BY NR)").toString(),
+              QStringLiteral("1z10,2y20"));
+    ASSERT_TRUE(plain.locate(QStringLiteral("NR"), 1));
+    EXPECT_EQ(plain.value(QStringLiteral("TEXT1")).toString(), QStringLiteral("z"));
+    EXPECT_EQ(plain.value(QStringLiteral("ANTAL")).toInt(), 10);
+
+    triggered.edit();
+    triggered.setValue(QStringLiteral("TEXT1"), QStringLiteral("b"));
+    triggered.post();
+    EXPECT_EQ(triggered.value(QStringLiteral("STAMP")).toString(), QString::fromUtf8("ändrad"));
+}
+
+TEST_F(DataSetTable, SeveralFieldsSetAtOnceAreWrittenAndAnUnknownNameSetsNone)
+{
+    TableDataSet t(db, QStringLiteral("yr_harst"));
+    int calculations = 0;
+    t.addCalculatedField(QStringLiteral("LABEL"), FieldType::Text);
+    t.OnCalcFields = [&calculations](DataSet &ds) {
+        ++calculations;
+        ds.setValue(QStringLiteral("LABEL"), ds.value(QStringLiteral("NAMN")).toString() + QLatin1Char('#')
+                                                 + ds.value(QStringLiteral("VIKT")).toString());
+    };
+    t.open();
+    ASSERT_TRUE(t.locate(QStringLiteral("IDONR"), 3));
+    t.edit();
+    EXPECT_THROW(t.setValues({QStringLiteral("NAMN"), QStringLiteral("NOSUCH")}, {QStringLiteral("Ny"), 1}), DbError);
+    EXPECT_EQ(t.value(QStringLiteral("NAMN")).toString(), QStringLiteral("Zeta"));
+    calculations = 0;
+    t.setValues({QStringLiteral("NAMN"), QStringLiteral("VIKT")}, {QStringLiteral("Ny"), QStringLiteral("310,5")});
+    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(t.value(QStringLiteral("LABEL")).toString(), QStringLiteral("Ny#310.5"));
+    t.post();
+    EXPECT_EQ(select("SELECT NAMN || '/' || VIKT FROM yr_harst WHERE IDONR = 3").toString(), QStringLiteral("Ny/310.5"));
+}
+
 } // namespace

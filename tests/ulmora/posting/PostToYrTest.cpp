@@ -43,6 +43,24 @@ TEST_F(PostingRun, PurchaseIsPostedBeforeTheDepartureOfTheSameAnimal)
     EXPECT_EQ(value(QStringLiteral("SELECT UPPDLOP FROM yr_besjourn")).toInt(), 2);
 }
 
+TEST_F(PostingRun, TheRowsOfOneRunShareTheMomentTheRunBegan)
+{
+    // The run's rows are written in one transaction: they carry one transfer moment.
+    for (int ear : {42, 43}) {
+        TDDInkop purchase;
+        fillPurchase(purchase, ear, ear + 40);
+        purchase.SetLactationNumber(2);
+        store(purchase);
+    }
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    EXPECT_TRUE(post());
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT DAOVERF) FROM um_impink WHERE KDFELSTAT = 0")).toInt(), 1);
+    const QDateTime moment = QDateTime::fromString(value(QStringLiteral("SELECT MAX(DAOVERF) FROM um_impink")).toString().left(19),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(moment >= before && moment <= after) << moment.toString(Qt::ISODate).toStdString();
+}
+
 TEST_F(PostingRun, NothingCompleteMeansNothingToPost)
 {
     TDDInkop purchase;
