@@ -206,6 +206,16 @@ void TableDataSet::reread(DataSetRow &row, const QString &where, const QVariantL
     if (!local) st.reset();
 }
 
+SqliteStatement &TableDataSet::writeStatement(KeptWrites &kept, const QByteArray &fields,
+                                             std::unique_ptr<SqliteStatement> &local, const std::function<QString()> &sql)
+{
+    std::unique_ptr<SqliteStatement> *slot = &local;
+    if (m_keepStatements) slot = &kept[fields];
+    if (*slot) (*slot)->reset();
+    else *slot = std::make_unique<SqliteStatement>(m_db, sql());
+    return **slot;
+}
+
 const TableDataSet::InsertShape &TableDataSet::insertShape()
 {
     if (!m_insertShapeRead) {
@@ -235,30 +245,20 @@ void TableDataSet::writeInsert(DataSetRow &row)
         ++count;
     }
     std::unique_ptr<SqliteStatement> local;
-    std::unique_ptr<SqliteStatement> *slot = &local;
-    if (m_keepStatements) slot = &m_inserts[written];
-    if (*slot) {
-        (*slot)->reset();
-    } else {
-        QString sql;
-        if (count == 0) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(shape.table);
-        } else {
-            QString cols, marks;
-            for (int i = 0; i < n; ++i) {
-                if (!written[i]) continue;
-                if (!cols.isEmpty()) {
-                    cols += QLatin1String(", ");
-                    marks += QLatin1String(", ");
-                }
-                cols += shape.columns[size_t(i)];
-                marks += QLatin1Char('?');
+    SqliteStatement &st = writeStatement(m_inserts, written, local, [&] {
+        if (count == 0) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(shape.table);
+        QString cols, marks;
+        for (int i = 0; i < n; ++i) {
+            if (!written[i]) continue;
+            if (!cols.isEmpty()) {
+                cols += QLatin1String(", ");
+                marks += QLatin1String(", ");
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(shape.table, cols, marks);
+            cols += shape.columns[size_t(i)];
+            marks += QLatin1Char('?');
         }
-        *slot = std::make_unique<SqliteStatement>(m_db, sql);
-    }
-    SqliteStatement &st = **slot;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(shape.table, cols, marks);
+    });
     int position = 0;
     for (int i = 0; i < n; ++i)
         if (written[i]) st.bind(++position, row.values.at(i));
@@ -303,19 +303,13 @@ void TableDataSet::writeUpdate(const DataSetRow &oldRow, DataSetRow &row, const 
     const QString where = keyCondition(oldRow, keyValues);
     // A kept statement serves every later update of the same fields.
     std::unique_ptr<SqliteStatement> local;
-    std::unique_ptr<SqliteStatement> *slot = &local;
-    if (m_keepStatements) slot = &m_updates[written];
-    if (*slot) {
-        (*slot)->reset();
-    } else {
+    SqliteStatement &st = writeStatement(m_updates, written, local, [&] {
         QStringList sets;
         for (int i = 0; i < n; ++i)
             if (written[i]) sets << QuoteSqlIdentifier(fieldDef(i).name) + QLatin1String(" = ?");
-        *slot = std::make_unique<SqliteStatement>(
-            m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(QuoteSqlIdentifier(m_tableName), sets.join(QLatin1String(", ")), where));
-    }
-    SqliteStatement &st = **slot;
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(QuoteSqlIdentifier(m_tableName), sets.join(QLatin1String(", ")), where);
+    });
     st.bindAll(values + keyValues);
     if (st.execute() == 0)
         throw DbError(QStringLiteral("%1: The row was not found; it was changed or deleted by another user").arg(displayName()));

@@ -4,6 +4,7 @@
 // statements by primary key, or by rowid when the table has none.
 #include "DataSetSql.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -77,8 +78,12 @@ private:
     bool m_insertShapeRead = false; // since the last load
     void readInsertShape(const std::vector<FieldDef> &fields, const std::vector<ColumnInfo> &cols);
     const InsertShape &insertShape(); // read at the first write since the last load
-    // The kept insert statements by the set of columns written (one bit per data field).
-    std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_inserts;
-    // The kept update statements by the set of fields written, while statements are kept.
-    std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>> m_updates;
+    // Kept write statements by the set of fields they write (one byte per data field).
+    using KeptWrites = std::unordered_map<QByteArray, std::unique_ptr<SqliteStatement>>;
+    KeptWrites m_inserts;
+    KeptWrites m_updates;
+    // The statement kept for those fields while statements are kept (reset for this use),
+    // else one in local for this write alone; sql gives its text when it is prepared.
+    SqliteStatement &writeStatement(KeptWrites &kept, const QByteArray &fields, std::unique_ptr<SqliteStatement> &local,
+                                    const std::function<QString()> &sql);
 };
