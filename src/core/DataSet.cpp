@@ -426,14 +426,7 @@ void DataSet::setValue(int index, const QVariant &value)
 {
     checkActive();
     if (index < 0 || index >= int(m_fields.size())) throw DbError(QStringLiteral("Field index out of range"));
-    DataSetRow *r = activeRecordForWrite(index);
-    r->values[index] = convertValue(m_fields[size_t(index)].type, value);
-    if (r == &m_buffer && !m_fields[size_t(index)].calculated) {
-        m_changed[size_t(index)] = true;
-        m_modified = true;
-        if (AutoCalcFields) calculateRow(m_buffer);
-        if (m_state == DataSetState::Edit) notifyRow(m_cur);
-    }
+    if (storeValue(index, value)) bufferEdited();
 }
 
 void DataSet::setValues(const QStringList &names, const QVariantList &values)
@@ -446,17 +439,23 @@ void DataSet::setValues(const QStringList &names, const QVariantList &values)
         if (i < 0) throw DbError(QStringLiteral("Field '%1' not found.").arg(name));
         indexes.push_back(i);
     }
-    bool bufferChanged = false;
-    for (size_t k = 0; k < indexes.size(); ++k) {
-        const int index = indexes[k];
-        DataSetRow *r = activeRecordForWrite(index);
-        r->values[index] = convertValue(m_fields[size_t(index)].type, values.value(qsizetype(k)));
-        if (r == &m_buffer && !m_fields[size_t(index)].calculated) {
-            m_changed[size_t(index)] = true;
-            bufferChanged = true;
-        }
-    }
-    if (!bufferChanged) return;
+    bool edited = false;
+    for (size_t k = 0; k < indexes.size(); ++k)
+        edited = storeValue(indexes[k], values.value(qsizetype(k))) || edited;
+    if (edited) bufferEdited();
+}
+
+bool DataSet::storeValue(int index, const QVariant &value)
+{
+    DataSetRow *r = activeRecordForWrite(index);
+    r->values[index] = convertValue(m_fields[size_t(index)].type, value);
+    if (r != &m_buffer || m_fields[size_t(index)].calculated) return false;
+    m_changed[size_t(index)] = true;
+    return true;
+}
+
+void DataSet::bufferEdited()
+{
     m_modified = true;
     if (AutoCalcFields) calculateRow(m_buffer);
     if (m_state == DataSetState::Edit) notifyRow(m_cur);

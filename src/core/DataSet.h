@@ -285,6 +285,10 @@ private:
     int currentRowIndex() const;
     const DataSetRow *activeRecord() const;
     DataSetRow *activeRecordForWrite(int field);
+    // Converts and stores a field's value in the record being written; true when it is a
+    // data field of the row in edit, which bufferEdited then marks, calculates and announces.
+    bool storeValue(int index, const QVariant &value);
+    void bufferEdited();
     void notifyLayout();
     void notifyRow(int pos);
     void notifyCurrent();
