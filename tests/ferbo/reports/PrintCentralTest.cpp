@@ -216,6 +216,28 @@ TEST_F(PrintCentral, FormsOfASendingEachGetTheirPreview)
     EXPECT_FALSE(QFile::exists(install.globals->ReportFile));
 }
 
+// A new herd's first sending has number 0: its kept text prints like any other's.
+TEST_F(PrintCentral, TheFirstSendingOfANewHerdIsPrinted)
+{
+    install.globals->Recording = true;
+    keepSending(0, SendingText(QStringLiteral("sending-811-default.txt")));
+    TPrintCentralDlg dlg(*install.globals);
+    open(dlg);
+    clickTab(dlg.TabSetGroup, 1);
+    ASSERT_EQ(dlg.SelectedSending(), 0);
+    clickBox(dlg.DBCheckGranska);
+    QStringList previewed;
+    onEveryModal<TPreviewForm>(
+        [&](TPreviewForm *preview) {
+            previewed << PageTexts(ReportDocument::readFile(install.globals->ReportFile), 1).value(1);
+            preview->reject();
+        },
+        &dlg);
+    QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
+    EXPECT_EQ(previewed, QStringList({QStringLiteral("Stansnummer 811")}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
 TEST_F(PrintCentral, PdfsWithPreviewAreNumberedAndEachIsOpened)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
