@@ -1,7 +1,8 @@
 // The print centrals' shared builders: the report box's setting boxes and font-size choice
-// write their fields and show the row, and the controls are visited by Tab in the order the
-// programs rely on.
+// write their fields and show the row, the controls are visited by Tab in the order the
+// programs rely on, and F1 opens the window's help.
 #include "ChoiceList.h"
+#include "LumoHtmlHelp.h"
 #include "PrintCentralControls.h"
 
 #include <QApplication>
@@ -95,4 +96,22 @@ TEST(PrintCentralControls, TabVisitsTheControlsInTheOrderTheyAreBuilt)
     EXPECT_EQ(visited, QStringList({"lbxReport", "DBCheckPrev", "DBCheckPDF", "DBCheckLigg", "DBCheckSkugg",
                                     "DBComboBoxTypsn", "EditLow1", "EditHigh1", "EditLow2", "EditHigh2"}));
     EXPECT_EQ(central.grid.High[1]->property("Tag").toInt(), 2);
+}
+
+TEST(PrintCentralControls, F1AnywhereInTheWindowOpensItsHelpContext)
+{
+    const QString helpFile = Help::HelpFile();
+    Help::SetHelpFile(QStringLiteral("ferbo.chm"));
+    TCentral central;
+    PrintCentralParts::SetUpWindow(&central, 95);
+    central.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&central));
+    EXPECT_EQ(central.windowTitle(), QStringLiteral("Utskriftscentral"));
+    Help::Viewer().lastCall = {};
+    QTest::mouseClick(central.grid.Low[0], Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(Help::Viewer().lastCall.command, int(HH_HELP_CONTEXT));
+    EXPECT_EQ(Help::Viewer().lastCall.data, QStringLiteral("95"));
+    Help::SetHelpFile(helpFile);
+    Help::Viewer().SoftShutDown();
 }

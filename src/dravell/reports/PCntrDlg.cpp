@@ -68,7 +68,6 @@ TPrintCentralDlg::TPrintCentralDlg(QWidget *parent)
     : QDialog(parent), m_settingControls([this](const QString &field, const QVariant &value) { setSetting(field, value); })
 {
     PrintCentralParts::SetUpWindow(this, HelpContext);
-    setProperty("helpContext", HelpContext);
     PrintCentralDlg = this;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

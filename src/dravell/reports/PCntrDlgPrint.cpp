@@ -3,6 +3,7 @@
 #include "PCntrDlg.h"
 
 #include "DataSetRoutines.h"
+#include "HerdDatabases.h"
 #include "IduLiDlg.h"
 #include "ObsLiDlg.h"
 #include "PRepDef.h"
@@ -26,15 +27,6 @@ namespace Dravell {
 namespace {
 
 QSqlDatabase herdConnection() { return DbGlobals ? DbGlobals->HerdConnection() : QSqlDatabase(); }
-
-// The wait cursor of "Skriv ut", taken away however the print ends.
-class TPrintCursor {
-public:
-    TPrintCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TPrintCursor() { QApplication::restoreOverrideCursor(); }
-    TPrintCursor(const TPrintCursor &) = delete;
-    TPrintCursor &operator=(const TPrintCursor &) = delete;
-};
 
 } // namespace
 
@@ -158,7 +150,7 @@ void TPrintCentralDlg::OKBtnClick()
     if (!entry)
         return;
     const TReportFormEntry form = *entry;
-    TPrintCursor cursor;
+    HourglassCursor cursor;
     postSettings();
     BuildColumnList();
     if (form.NeedsOccupancyPlan && !(Globals && Globals->HasOccupancyPlan())) {

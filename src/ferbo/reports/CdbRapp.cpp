@@ -116,12 +116,8 @@ const char *const PlaceCondition = "(CASE WHEN p.P IS NULL THEN j.IDBESML IS NOT
 
 QString AnimalIdText(const QVariant &idFor, const QVariant &idBes, const QVariant &idOnr, const QVariant &checkDigit)
 {
-    QString text = PadLeftZeros(JournalText(idFor), 2) + u'-' + PadLeftZeros(JournalText(idBes), 6) + u'-'
-                   + PadLeftZeros(JournalText(idOnr), 4);
-    const QString digit = JournalText(checkDigit);
-    if (JournalText(idFor).toUpper() == QLatin1String("SE") && !digit.isEmpty())
-        text += u'-' + digit;
-    return text;
+    const bool swedish = JournalText(idFor).toUpper() == QLatin1String("SE");
+    return JournalIdentity(idFor, idBes, idOnr, swedish ? checkDigit : QVariant());
 }
 
 QString CdbRappSql(int report, int sort)

@@ -716,14 +716,14 @@ int TPrintCentralDlg::SelectedSending() const
 {
     const QModelIndex current = dbgSand->currentIndex();
     if (!current.isValid())
-        return 0;
+        return -1;
     return m_sendings->item(current.row(), 1)->data(Qt::UserRole).toInt();
 }
 
 bool TPrintCentralDlg::SendingLines(QStringList &lines) const
 {
     const int sending = SelectedSending();
-    const QString text = sending > 0 ? m_globals.SendingFileText(sending) : QString();
+    const QString text = sending >= 0 ? m_globals.SendingFileText(sending) : QString();
     if (text.isEmpty())
         return false;
     lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));

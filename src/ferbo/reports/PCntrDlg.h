@@ -106,8 +106,9 @@ public:
     int PdfNumber = 1;
     // Shows a report window modally as a step of the job; whether it ended with OK.
     bool ShowReportWindow(QDialog &window);
-    // The sending chosen in "Tillg&ängliga sändningsnummer" (0 without one), and the
-    // lines of its kept text; false when no text is kept for it.
+    // The sending chosen in "Tillg&ängliga sändningsnummer" (-1 without one: a new herd's
+    // first sending has number 0), and the lines of its kept text; false when no text is
+    // kept for it.
     int SelectedSending() const;
     bool SendingLines(QStringList &lines) const;
     // The herd is in a recording scheme (KONTROLL, SEMIN, HKONTR or KOTTKON).

@@ -29,14 +29,7 @@ QString TTransportRappForm::Title() const { return QStringLiteral("Transporter, 
 
 QString TTransportRappForm::SelectionText() const
 {
-    QString text;
-    if (!Choices.DateLow.isEmpty() || !Choices.DateHigh.isEmpty())
-        text = QStringLiteral("Datum ") + Choices.DateLow + QStringLiteral(" - ") + Choices.DateHigh;
-    if (Choices.NumberLow != QLatin1String("1") || Choices.NumberHigh != QLatin1String("9999")) {
-        if (!text.isEmpty())
-            text += QStringLiteral(", ");
-        text += QStringLiteral("Löpnr: ") + Choices.NumberLow + QStringLiteral(" - ") + Choices.NumberHigh;
-    }
+    QString text = JournalSelectionText(Choices, QStringLiteral("Löpnr: "), QStringLiteral("9999"));
     text += text.isEmpty() ? QStringLiteral("Sorterat på ") : QStringLiteral(", sorterat på ");
     if (Choices.Sort >= 0 && Choices.Sort < 3)
         text += QString::fromUtf8(TransportSortNames[Choices.Sort]);

@@ -26,15 +26,16 @@ QSqlQuery runJournalQuery(const QSqlDatabase &db, const QString &sql, const QVar
 
 } // namespace
 
-QString JournalSelectionText(const TJournalReportChoices &choices)
+QString JournalSelectionText(const TJournalReportChoices &choices, const QString &numberCaption,
+                             const QString &allHigh)
 {
     QString text;
     if (!choices.DateLow.isEmpty() || !choices.DateHigh.isEmpty())
         text = QStringLiteral("Datum ") + choices.DateLow + QStringLiteral(" - ") + choices.DateHigh;
-    if (choices.NumberLow != QLatin1String("1") || choices.NumberHigh != QLatin1String("99999")) {
+    if (choices.NumberLow != QLatin1String("1") || choices.NumberHigh != allHigh) {
         if (!text.isEmpty())
             text += QStringLiteral(", ");
-        text += QStringLiteral("Bokföringsnummer: ") + choices.NumberLow + QStringLiteral(" - ") + choices.NumberHigh;
+        text += numberCaption + choices.NumberLow + QStringLiteral(" - ") + choices.NumberHigh;
     }
     return text;
 }

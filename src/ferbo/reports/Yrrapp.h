@@ -7,8 +7,11 @@
 namespace Ferbo {
 
 // The selection line of the journal pages and the full animal journals: the dates unless
-// both are empty, and the numbers unless they are exactly "1" to "99999".
-QString JournalSelectionText(const TJournalReportChoices &choices);
+// both are empty, and the numbers (after their caption) unless they are exactly "1" to
+// allHigh, the defaults of selection line 2.
+QString JournalSelectionText(const TJournalReportChoices &choices,
+                             const QString &numberCaption = QStringLiteral("Bokföringsnummer: "),
+                             const QString &allHigh = QStringLiteral("99999"));
 // The conditions of the dates and numbers of selection lines 1 and 2 on yr_journal
 // (alias j), joined with AND, with their bound values: each end inclusive and only when
 // given; a number text of blanks counts as 0.

@@ -31,9 +31,14 @@ namespace Flinta {
 
 namespace {
 
-const QString GroupField = QStringLiteral("IDGROUP");
-const QString ReportField = QStringLiteral("IDREPORT");
 const QString SettingsKey = QStringLiteral("IDGROUP;IDREPORT");
+
+// The settings of a report never printed before: no preview, portrait, no shading,
+// 10 points.
+const TReportSettingsRow::TValues NewReportSettings{{QStringLiteral("LGRANSKA"), false},
+                                                    {QStringLiteral("LLIGGANDE"), false},
+                                                    {QStringLiteral("LSKUGGA"), false},
+                                                    {QStringLiteral("KDTYPSN"), 10}};
 
 using PrintCentralParts::NewButton;
 using PrintCentralParts::NewCheckBox;
@@ -44,7 +49,6 @@ TPrintCentralDlg::TPrintCentralDlg(QWidget *parent)
     : QDialog(parent), m_settingControls([this](const QString &field, const QVariant &value) { setSetting(field, value); })
 {
     PrintCentralParts::SetUpWindow(this, HelpContext);
-    setProperty("helpContext", HelpContext);
     PrintCentralDlg = this;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -431,27 +435,10 @@ void TPrintCentralDlg::lbxReportClick()
     bbnPrintDef->setText(QStringLiteral("&Kolumner..."));
 
     // 2. The report's settings row, made with its defaults at the first click.
-    if (uteRappIns.isActive()) {
-        try {
-            uteRappIns.checkBrowseMode();
-            if (!uteRappIns.locate(SettingsKey, QVariantList{group, report})) {
-                uteRappIns.append();
-                uteRappIns.setValue(GroupField, group);
-                uteRappIns.setValue(ReportField, report);
-                uteRappIns.setValue(QStringLiteral("LGRANSKA"), false);
-                uteRappIns.setValue(QStringLiteral("LLIGGANDE"), false);
-                uteRappIns.setValue(QStringLiteral("LSKUGGA"), false);
-                uteRappIns.setValue(QStringLiteral("KDTYPSN"), 10);
-                uteRappIns.post();
-                uteRappIns.locate(SettingsKey, QVariantList{group, report});
-            }
-        } catch (const std::exception &error) {
-            try {
-                uteRappIns.cancel();
-            } catch (const std::exception &) {
-            }
-            showError(error);
-        }
+    try {
+        m_settingsRow.Select(group, report, NewReportSettings);
+    } catch (const std::exception &error) {
+        showError(error);
     }
     for (QWidget *w : std::initializer_list<QWidget *>{DBCheckPrev, DBCheckPDF, DBCheckLiggBox, DBCheckSkugg,
                                                        DBComboBoxTypsn, LabelTypsn})
@@ -660,19 +647,15 @@ void TPrintCentralDlg::Edit1Exit(QLineEdit *left)
 
 QVariant TPrintCentralDlg::setting(const QString &field) const
 {
-    if (!uteRappIns.isActive() || uteRappIns.isEmpty() || GetSelReport() < 0)
-        return QVariant();
-    return uteRappIns.value(field);
+    return GetSelReport() < 0 ? QVariant() : m_settingsRow.Value(field);
 }
 
 void TPrintCentralDlg::setSetting(const QString &field, const QVariant &value)
 {
-    if (!uteRappIns.isActive() || uteRappIns.isEmpty() || GetSelReport() < 0)
+    if (GetSelReport() < 0)
         return;
     try {
-        if (uteRappIns.state() == DataSetState::Browse)
-            uteRappIns.edit();
-        uteRappIns.setValue(field, value);
+        m_settingsRow.SetValue(field, value);
     } catch (const std::exception &error) {
         showError(error);
     }
@@ -680,15 +663,9 @@ void TPrintCentralDlg::setSetting(const QString &field, const QVariant &value)
 
 void TPrintCentralDlg::postSettings()
 {
-    if (!uteRappIns.isActive())
-        return;
     try {
-        uteRappIns.checkBrowseMode();
+        m_settingsRow.Post();
     } catch (const std::exception &error) {
-        try {
-            uteRappIns.cancel();
-        } catch (const std::exception &) {
-        }
         showError(error);
     }
 }

@@ -12,6 +12,7 @@
 #include "PrintCentralControls.h"
 #include "PrintCentralRules.h"
 #include "PrintCentralSource.h"
+#include "ReportSettingsRow.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -131,6 +132,8 @@ private:
     QVariant setting(const QString &field) const;
     void showError(const std::exception &error);
 
+    // The chosen report's row of uteRappIns.
+    TReportSettingsRow m_settingsRow{uteRappIns};
     // The print settings' boxes and choice with their fields.
     PrintCentralParts::TSettingControls m_settingControls;
     QSqlDatabase m_herd;

@@ -6,6 +6,7 @@
 #include "DataSetRoutines.h"
 #include "ExtUtils.h"
 #include "Globals.h"
+#include "HerdDatabases.h"
 #include "PRepDef.h"
 #include "ReportForms.h"
 #include "ReportOutputStep.h"
@@ -25,15 +26,6 @@
 namespace Flinta {
 
 namespace {
-
-// The wait cursor of "Skriv ut", taken away however the print ends.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 // A message shown without the wait cursor.
 void showPrintMessage(const QString &text, TMsgDlgType kind)
@@ -59,7 +51,7 @@ void TPrintCentralDlg::bbnPrintClick()
     // The bounds as the edits read now; a text that does not read is not printed.
     if (!readSelections())
         return;
-    const TWaitCursor cursor;
+    HourglassCursor cursor;
     if (GetSelGroup() == 10 && !weighingChecksPass())
         return;
     printReport();

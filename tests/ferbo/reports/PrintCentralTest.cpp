@@ -4,6 +4,7 @@
 // checks, and the recipient line.
 #include "PaperFormTestSupport.h"
 
+#include "FarmerInput.h"
 #include "FerboTestSupport.h"
 #include "FileDialogAnswers.h"
 
@@ -215,6 +216,28 @@ TEST_F(PrintCentral, FormsOfASendingEachGetTheirPreview)
     EXPECT_FALSE(QFile::exists(install.globals->ReportFile));
 }
 
+// A new herd's first sending has number 0: its kept text prints like any other's.
+TEST_F(PrintCentral, TheFirstSendingOfANewHerdIsPrinted)
+{
+    install.globals->Recording = true;
+    keepSending(0, SendingText(QStringLiteral("sending-811-default.txt")));
+    TPrintCentralDlg dlg(*install.globals);
+    open(dlg);
+    clickTab(dlg.TabSetGroup, 1);
+    ASSERT_EQ(dlg.SelectedSending(), 0);
+    clickBox(dlg.DBCheckGranska);
+    QStringList previewed;
+    onEveryModal<TPreviewForm>(
+        [&](TPreviewForm *preview) {
+            previewed << PageTexts(ReportDocument::readFile(install.globals->ReportFile), 1).value(1);
+            preview->reject();
+        },
+        &dlg);
+    QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
+    EXPECT_EQ(previewed, QStringList({QStringLiteral("Stansnummer 811")}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
 TEST_F(PrintCentral, PdfsWithPreviewAreNumberedAndEachIsOpened)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
@@ -309,22 +332,16 @@ TEST_F(PrintCentral, SelectionFieldsTakeTheKeysOfTheirKindAndAreCheckedWhenLeft)
     EXPECT_EQ(dlg.EditHigh[2]->text(), QStringLiteral("99999"));
     EXPECT_EQ(dlg.JournalOrder(), QStringLiteral("IDNRHAND"));
     // A whole number takes digits only; a date digits and dashes.
-    dlg.EditLow[2]->setFocus();
-    dlg.EditLow[2]->selectAll();
-    QTest::keyClicks(dlg.EditLow[2], QStringLiteral("1x2.-"));
+    FerboTest::Type(dlg.EditLow[2], QStringLiteral("1x2.-"));
     EXPECT_EQ(dlg.EditLow[2]->text(), QStringLiteral("12"));
-    dlg.EditLow[1]->setFocus();
-    dlg.EditLow[1]->selectAll();
-    QTest::keyClicks(dlg.EditLow[1], QStringLiteral("25a0301"));
+    FerboTest::Type(dlg.EditLow[1], QStringLiteral("25a0301"));
     EXPECT_EQ(dlg.EditLow[1]->text(), QStringLiteral("250301"));
     // Leaving the field writes the date back in its short form.
     QTest::keyClick(dlg.EditLow[1], Qt::Key_Tab);
     EXPECT_EQ(dlg.EditLow[1]->text(), QStringLiteral("2025-03-01"));
     EXPECT_EQ(dlg.LowValue(1).toDate(), QDate(2025, 3, 1));
     // A date that does not read keeps the focus, its text selected, and the widest bound.
-    dlg.EditHigh[1]->setFocus();
-    dlg.EditHigh[1]->selectAll();
-    QTest::keyClicks(dlg.EditHigh[1], QStringLiteral("2025-13-45"));
+    FerboTest::Type(dlg.EditHigh[1], QStringLiteral("2025-13-45"));
     QTest::keyClick(dlg.EditHigh[1], Qt::Key_Tab);
     QTest::qWait(20);
     EXPECT_TRUE(dlg.EditHigh[1]->hasFocus());
@@ -349,12 +366,10 @@ TEST_F(PrintCentral, TheRecipientLineNamesTheRegisteredRecipient)
     EXPECT_TRUE(dlg.cboIdBesML->isVisible());
     EXPECT_EQ(dlg.lblBesML->text(), QStringLiteral("Mottagare"));
     EXPECT_EQ(dlg.cboIdBesML->count(), 2);
-    dlg.cboIdBesML->setFocus();
-    QTest::keyClicks(dlg.cboIdBesML, QStringLiteral("234567"));
+    FerboTest::Type(dlg.cboIdBesML, QStringLiteral("234567"));
     EXPECT_EQ(dlg.edtNamnML->text(), QStringLiteral("Södergården"));
     // A PPN the register lacks shows no name and is emptied when the box is left.
-    dlg.cboIdBesML->lineEdit()->selectAll();
-    QTest::keyClicks(dlg.cboIdBesML, QStringLiteral("999"));
+    FerboTest::Type(dlg.cboIdBesML, QStringLiteral("999"));
     EXPECT_EQ(dlg.edtNamnML->text(), QString());
     QTest::keyClick(dlg.cboIdBesML, Qt::Key_Tab);
     EXPECT_EQ(dlg.cboIdBesML->currentText(), QString());
