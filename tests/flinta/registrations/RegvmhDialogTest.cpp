@@ -149,7 +149,7 @@ TEST_F(RegvmhDialogTest, TheNavigatorAndTheSearchMoveThroughTheHistory)
         ASSERT_NE(search, nullptr);
         EXPECT_EQ(search->lbxSort->currentItem()->text(), QStringLiteral("Löpnummer"));
         QTest::keyClicks(search->edtFind, QStringLiteral("33"));
-        search->OKBtn->click();
+        QTest::mouseClick(search->OKBtn, Qt::LeftButton);
     });
     form.Item(QStringLiteral("EditFindItem"))->trigger();
     EXPECT_EQ(barnNoShown(), QStringLiteral("33"));
