@@ -69,16 +69,6 @@ QString breedPair(const DataSet &row, const char *first, const char *second)
     return QString();
 }
 
-QString checkDigitText(const QString &association, const QString &herd, const QString &animal, const QString &year,
-                       const QString &sex)
-{
-    try {
-        return SeCheckDigitText(association, herd, animal, year, sex, true);
-    } catch (const std::exception &) {
-        return QString(); // numbers that are not a Swedish identity have no check digit
-    }
-}
-
 QString fatherText(const DataSet &row, const TAKRappContext &context)
 {
     const QString station = field(row, "IDTJC");
@@ -108,7 +98,7 @@ QString fatherText(const DataSet &row, const TAKRappContext &context)
     if (association.trimmed().isEmpty() && herd.isEmpty() && animal.isEmpty())
         return QString();
     return padded(association, 2) + QLatin1Char('-') + padded(herd, 6) + QLatin1Char('-') + animal
-           + checkDigitText(association, herd, animal, field(row, "IDFAARF"), QStringLiteral("1"));
+           + CheckDigitPart(association, herd, animal);
 }
 
 QString motherText(const DataSet &row)
@@ -119,7 +109,7 @@ QString motherText(const DataSet &row)
     if (association.trimmed().isEmpty() && herd.isEmpty() && animal.isEmpty())
         return QString();
     return padded(association, 2) + QLatin1Char('-') + padded(herd, 6) + QLatin1Char('-') + padded(animal, 4)
-           + checkDigitText(association, herd, animal, field(row, "IDFAARM"), QStringLiteral("2"));
+           + CheckDigitPart(association, herd, animal);
 }
 
 // The inventory date, today when the user gave none.

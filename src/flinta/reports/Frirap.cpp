@@ -118,17 +118,6 @@ QString freeIdentity(const QVariant &idfor, const QVariant &idbes, const QVarian
     return PadLeft(freeText(idfor), 2) + u'-' + PadLeft(freeText(idbes), 6) + u'-' + PadLeft(freeText(idonr), 4);
 }
 
-QString freeCheckDigit(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &idfaar,
-                       const char *sex)
-{
-    try {
-        return SeCheckDigitText(freeText(idfor), freeText(idbes), freeText(idonr), freeText(idfaar),
-                                QString::fromLatin1(sex), true);
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
 QString freeBreed(const QVariant &part1, const QVariant &part2)
 {
     if (!freeCodeSet(part1))
@@ -419,16 +408,14 @@ QString TFreeReportLines::computed(const ReportColumn &column)
                 text = (freeCodeSet(reg("KDRASD1F")) ? RasText(reg("KDRASD1F").toInt()) + u'x' : QString())
                        + RasText(reg("KDRASD2F").toInt()) + u'-' + freeText(reg("IDSTAMF"));
         } else {
-            text = freeIdentity(reg("IDFORF"), reg("IDBESF"), reg("IDONRF"))
-                   + freeCheckDigit(reg("IDFORF"), reg("IDBESF"), reg("IDONRF"), reg("IDFAARF"), "1");
+            text = ReportIdentityText(reg("IDFORF"), reg("IDBESF"), reg("IDONRF"));
             if (!freeBlank(reg("IDFAARF")))
                 text += u'-' + freeText(reg("IDFAARF"));
         }
         return u' ' + text;
     }
     case 107:
-        return freeIdentity(reg("IDFORM"), reg("IDBESM"), reg("IDONRM"))
-               + freeCheckDigit(reg("IDFORM"), reg("IDBESM"), reg("IDONRM"), reg("IDFAARM"), "2");
+        return ReportIdentityText(reg("IDFORM"), reg("IDBESM"), reg("IDONRM"));
     case 115: return reg("KDMJOLKPR").toBool() ? QStringLiteral(" X ") : QString();
     case 116: return reg("KDKOTTPR").toBool() ? QStringLiteral(" X ") : QString();
     case 117: return freeBreed(reg("KDRASD1F"), reg("KDRASD2F"));
