@@ -9,6 +9,7 @@
 #include "ExtUtils.h"
 #include "HerdCodes.h"
 #include "ReportCanvas.h"
+#include "SwedishFormat.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -99,8 +100,6 @@ QDate freeDate(const QVariant &value)
         return value.toDate();
     return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
-
-QString freeDecimal(double value) { return QString::number(value, 'f', 1).replace(u'.', u','); }
 
 QString freeKey5(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &kdkoen,
                  const QVariant &idfaar)
@@ -467,7 +466,7 @@ QString TFreeReportLines::computed(const ReportColumn &column)
         const QDate birth = freeDate(reg("DAFOED"));
         if (FNoCalving || !birth.isValid())
             return QString();
-        return freeDecimal(birth.daysTo(freeDate(calv("DAKALVN"))) / 30.44);
+        return SwedishFormat::Number(birth.daysTo(freeDate(calv("DAKALVN"))) / 30.44, 1);
     }
     case 304: {
         const int calvings = reg("KVKALV").toInt();
@@ -480,7 +479,7 @@ QString TFreeReportLines::computed(const ReportColumn &column)
             if (first.isValid() && last.isValid())
                 span = std::abs(first.daysTo(last));
         }
-        return freeDecimal(double(span) / ((calvings - 1) * 30.44));
+        return SwedishFormat::Number(double(span) / ((calvings - 1) * 30.44), 1);
     }
     case 305: return expectedCalving();
     case 307: {
