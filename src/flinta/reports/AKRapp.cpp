@@ -33,15 +33,6 @@ QString akText(const QVariant &v)
     }
 }
 
-QDate akDate(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QDate();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
 QString field(const DataSet &row, const char *name) { return akText(row.value(QString::fromLatin1(name))); }
 int intField(const DataSet &row, const char *name)
 {
@@ -131,7 +122,7 @@ bool countsAsCow(const DataSet &row, const TAKRappContext &context)
     if (calvings > 1 || !context.DateGiven)
         return true;
     // A first-calver is a cow from her calving day on.
-    const QDate calved = akDate(row.value(QStringLiteral("DASENKALVN")));
+    const QDate calved = FieldDate(row.value(QStringLiteral("DASENKALVN")));
     return !calved.isValid() || context.Date >= calved;
 }
 
@@ -338,7 +329,7 @@ QString AKRappFixedCell(const DataSet &row, int column, const TAKRappContext &co
 
 QString AKRappAnimalCell(const DataSet &row, int column, const TAKRappContext &context)
 {
-    const QDate birth = akDate(row.value(QStringLiteral("DAFOED")));
+    const QDate birth = FieldDate(row.value(QStringLiteral("DAFOED")));
     switch (column) {
     case 0: {
         QString id = padded(field(row, "IDFOR"), 2) + QLatin1Char('-') + padded(field(row, "IDBES"), 6)
@@ -349,7 +340,7 @@ QString AKRappAnimalCell(const DataSet &row, int column, const TAKRappContext &c
         return id;
     }
     case 1: return field(row, "KDAKTIV") == QLatin1String("T") ? QStringLiteral("X") : QString();
-    case 2: return akDate(row.value(QStringLiteral("DAING"))).toString(Qt::ISODate);
+    case 2: return FieldDate(row.value(QStringLiteral("DAING"))).toString(Qt::ISODate);
     case 3: return field(row, "DASENKALVN");
     case 4:
         if (intField(row, "KDKOEN") != 2)
@@ -364,7 +355,7 @@ QString AKRappAnimalCell(const DataSet &row, int column, const TAKRappContext &c
             return QString();
         return QString::number(birth.daysTo(referenceDate(context)));
     case 10: {
-        const QDate arrival = akDate(row.value(QStringLiteral("DAING")));
+        const QDate arrival = FieldDate(row.value(QStringLiteral("DAING")));
         return arrival.isValid() ? QString::number(arrival.daysTo(referenceDate(context)) + 1) : QString();
     }
     case 11: return field(row, "BEDJUR");
@@ -477,7 +468,7 @@ private:
             if (!m_c.chbKor && m_c.chbKvigor && calvings != 0)
                 return false;
         }
-        const QDate birth = akDate(row.value(QStringLiteral("DAFOED")));
+        const QDate birth = FieldDate(row.value(QStringLiteral("DAFOED")));
         if (m_birthLow.isValid() && (!birth.isValid() || birth < m_birthLow))
             return false;
         if (m_birthHigh.isValid() && (!birth.isValid() || birth > m_birthHigh))

@@ -144,7 +144,7 @@ void LoadOffspringLookups(TOffspringLookups &lookups, const QSqlDatabase &herd, 
             if (occasion == QLatin1String(WeighingOccasions[i])) {
                 TCalfWeighings &calf =
                     lookups.Weighings[lookupKey({weighings.value(0), weighings.value(1), weighings.value(2)})];
-                calf.Dates[i] = QDate::fromString(weighings.value(4).toString().left(10), Qt::ISODate);
+                calf.Dates[i] = FieldDate(weighings.value(4));
                 calf.Weights[i] = weighings.value(5);
             }
     }

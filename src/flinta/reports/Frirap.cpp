@@ -94,13 +94,6 @@ bool freeBlank(const QVariant &value) { return value.isNull() || !value.isValid(
 // A code field that holds a code: not Null and not 0.
 bool freeCodeSet(const QVariant &value) { return !freeBlank(value) && freeText(value) != QLatin1String("0"); }
 
-QDate freeDate(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 QString freeKey5(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &kdkoen,
                  const QVariant &idfaar)
 {
@@ -422,17 +415,17 @@ QString TFreeReportLines::computed(const ReportColumn &column)
     case 130: return groupNumbers();
     case 140:
     case 141: {
-        const QDate birth = freeDate(reg("DAFOED"));
+        const QDate birth = FieldDate(reg("DAFOED"));
         if (!birth.isValid())
             return QString();
-        const QDate out = freeDate(reg("DAUTGANG"));
+        const QDate out = FieldDate(reg("DAUTGANG"));
         const QDate end = out.isValid() ? out : today;
         if (code == 140)
             return QString::number(birth.daysTo(end));
         return reg("KVKALV").toInt() < 1 ? AgeMonthsDaysText(0, birth, end) : AgeYearsMonthsDaysText(0, birth, end);
     }
     case 150: {
-        const QDate in = freeDate(reg("DAINGANG"));
+        const QDate in = FieldDate(reg("DAINGANG"));
         return in.isValid() ? QString::number(in.daysTo(today) + 1) : QString();
     }
     case 200:
@@ -463,10 +456,10 @@ QString TFreeReportLines::computed(const ReportColumn &column)
             return QString();
         return reg("KVKALV").toInt() == 99 ? QStringLiteral("Okänt") : freeText(reg("KVKALV"));
     case 303: {
-        const QDate birth = freeDate(reg("DAFOED"));
+        const QDate birth = FieldDate(reg("DAFOED"));
         if (FNoCalving || !birth.isValid())
             return QString();
-        return SwedishFormat::Number(birth.daysTo(freeDate(calv("DAKALVN"))) / 30.44, 1);
+        return SwedishFormat::Number(birth.daysTo(FieldDate(calv("DAKALVN"))) / 30.44, 1);
     }
     case 304: {
         const int calvings = reg("KVKALV").toInt();
@@ -474,8 +467,8 @@ QString TFreeReportLines::computed(const ReportColumn &column)
             return QString();
         qint64 span = 0;
         if (!m_calvings.isEmpty()) {
-            const QDate first = freeDate(d->calvings.value(m_calvings.first(), "DAKALVN"));
-            const QDate last = freeDate(d->calvings.value(m_calvings.last(), "DAKALVN"));
+            const QDate first = FieldDate(d->calvings.value(m_calvings.first(), "DAKALVN"));
+            const QDate last = FieldDate(d->calvings.value(m_calvings.last(), "DAKALVN"));
             if (first.isValid() && last.isValid())
                 span = std::abs(first.daysTo(last));
         }
@@ -571,8 +564,8 @@ QString TFreeReportLines::growthCell(const QString &from, const QString &to)
         return QString();
     const QVariant wa = d->weighings.value(a, "VIVAGN");
     const QVariant wb = d->weighings.value(b, "VIVAGN");
-    const QDate da = freeDate(d->weighings.value(a, "DAHAND"));
-    const QDate db = freeDate(d->weighings.value(b, "DAHAND"));
+    const QDate da = FieldDate(d->weighings.value(a, "DAHAND"));
+    const QDate db = FieldDate(d->weighings.value(b, "DAHAND"));
     if (wa.isNull() || wb.isNull() || !da.isValid() || !db.isValid() || da == db)
         return QString();
     // Grams a day, fraction dropped; a loss leaves the cell empty, as in the weighing
@@ -610,7 +603,7 @@ QString TFreeReportLines::expectedCalving()
     if (count == 0)
         return QString();
     const int breed = reg("KDRASD2").toInt() != 0 ? reg("KDRASD2").toInt() : reg("KDRASD1").toInt();
-    const QDate expected = ExpectedCalvingDate(breed, count, 0, freeDate(latest), calvings == 0, Clock::Today());
+    const QDate expected = ExpectedCalvingDate(breed, count, 0, FieldDate(latest), calvings == 0, Clock::Today());
     return expected.isValid() ? expected.toString(Qt::ISODate) : QString();
 }
 

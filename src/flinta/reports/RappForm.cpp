@@ -98,6 +98,15 @@ QString DateText(const QVariant &value)
     return value.toString().left(10);
 }
 
+QDate FieldDate(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QDate();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
 QString KeyText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

@@ -166,6 +166,8 @@ QString CatalogueIndexFields(const QString &table, const QString &index);
 // form, nothing for an empty field.
 QString IntegerText(const QVariant &value);
 QString DateText(const QVariant &value);
+// A date field (a date or its ISO text) as a date; null for an empty field.
+QDate FieldDate(const QVariant &value);
 // The text of a field value as the group test and the identity take it: a number without
 // decimals when it has none.
 QString KeyText(const QVariant &value);
