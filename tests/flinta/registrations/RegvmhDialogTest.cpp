@@ -10,6 +10,7 @@
 #include "Regvmh.h"
 #include "SqliteDb.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,8 +60,14 @@ TEST_F(RegvmhDialogTest, GroupWalkMovesOnAndStopsAtTheLast)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->bbnExport->isEnabled());
     dialog->daeDaHand->SetDate(QDate::currentDate());
-    dialog->dbcIdGrpNr->setCurrentIndex(1);
-    dialog->dbcIdGrpNrChange();
+    // The group chosen in its open list.
+    QComboBox *groups = dialog->dbcIdGrpNr;
+    groups->setFocus();
+    QTest::keyClick(groups, Qt::Key_F4);
+    ASSERT_TRUE(groups->view()->isVisible());
+    QTest::keyClick(groups->view(), Qt::Key_Down);
+    QTest::keyClick(groups->view(), Qt::Key_Return);
+    ASSERT_EQ(groups->currentIndex(), 1);
     EXPECT_EQ(dialog->lblGroup->text(), QStringLiteral("Vägas (3 djur)"));
     EXPECT_TRUE(dialog->chbRemFrGrp->isVisible());
     EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("31"));
@@ -94,10 +101,12 @@ TEST_F(RegvmhDialogTest, AHornStatusRowLoadsIntoTheEntryFields)
     TRegVMHDlg *dialog = open();
     ASSERT_NE(dialog, nullptr);
     exec(QStringLiteral("UPDATE yr_harst SET DAHORNST = '2024-04-02', KDHORNST = 'S' WHERE IDONR = 303"));
-    dialog->tbcHand->setCurrentIndex(4);
+    QTest::mouseClick(dialog->tbcHand, Qt::LeftButton, {}, dialog->tbcHand->tabRect(4).center());
     ASSERT_EQ(dialog->dbgHand->rowCount(), 1);
-    dialog->dbgHand->setCurrentCell(0, 0);
-    dialog->dbgHandDblClick();
+    QTableWidget *history = dialog->dbgHand;
+    const QPoint row = history->visualItemRect(history->item(0, 0)).center();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(dialog->cboIdOnr->currentText(), QStringLiteral("303"));
     EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("33"));
     EXPECT_EQ(dialog->edtIdFAar->text(), QStringLiteral("20"));
