@@ -10,6 +10,7 @@
 #include "Djurkat.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,8 +132,12 @@ TEST_F(FlintaDjurkat, PresetsSetTheSelectionAndKeepAHiddenHoldingTime)
     EXPECT_TRUE(form->chbHandjur->isChecked());
     EXPECT_FALSE(form->chbKvigor->isChecked());
     // The offset list opens the number and the unit.
-    form->AgeL->Offset->setCurrentIndex(1);
-    form->AgeL->OffsetClick();
+    QComboBox *offset = form->AgeL->Offset;
+    offset->setFocus();
+    QTest::keyClick(offset, Qt::Key_F4);
+    QTest::keyClick(offset->view(), Qt::Key_Down);
+    QTest::keyClick(offset->view(), Qt::Key_Return);
+    ASSERT_EQ(offset->currentIndex(), 1);
     EXPECT_TRUE(form->AgeL->Amount->isEnabled());
     EXPECT_EQ(form->AgeL->Unit->currentText(), QStringLiteral("dagar"));
     form->AgeL->Amount->setFocus();
