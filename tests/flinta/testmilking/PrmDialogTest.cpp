@@ -12,6 +12,7 @@
 #include "Regprmdivn.h"
 #include "SqliteDb.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -198,7 +199,11 @@ TEST_F(PrmDialogTest, AddingAndRemovingCows)
     EXPECT_FALSE(dialog->pnlHeader->isVisible());
     EXPECT_FALSE(dialog->dbgMjolk->isEnabled());
     ASSERT_EQ(dialog->ComboBox1->count(), 3);
-    dialog->ComboBox1->setCurrentIndex(0);
+    // The first entry chosen in the open list.
+    dialog->ComboBox1->setFocus();
+    QTest::keyClick(dialog->ComboBox1, Qt::Key_F4);
+    QTest::keyClick(dialog->ComboBox1->view(), Qt::Key_Home);
+    QTest::keyClick(dialog->ComboBox1->view(), Qt::Key_Return);
     EXPECT_EQ(dialog->ComboBox1->currentText(), QStringLiteral("2-1*20"));
     boxes.answer(mrOk);
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
