@@ -1,6 +1,7 @@
 // The weighing window driven as a user does: a group walked with weights typed in, the
 // history below it, and a horn status loaded back from the history.
 #include "FlintaHerdProgramFixture.h"
+#include "FlintaTestSupport.h"
 
 #include "Dateedit.h"
 #include "FlintaStartup.h"
@@ -10,7 +11,6 @@
 #include "Regvmh.h"
 #include "SqliteDb.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,13 +61,8 @@ TEST_F(RegvmhDialogTest, GroupWalkMovesOnAndStopsAtTheLast)
     EXPECT_TRUE(dialog->bbnExport->isEnabled());
     dialog->daeDaHand->SetDate(QDate::currentDate());
     // The group chosen in its open list.
-    QComboBox *groups = dialog->dbcIdGrpNr;
-    groups->setFocus();
-    QTest::keyClick(groups, Qt::Key_F4);
-    ASSERT_TRUE(groups->view()->isVisible());
-    QTest::keyClick(groups->view(), Qt::Key_Down);
-    QTest::keyClick(groups->view(), Qt::Key_Return);
-    ASSERT_EQ(groups->currentIndex(), 1);
+    ChooseInOpenList(dialog->dbcIdGrpNr, 1);
+    ASSERT_EQ(dialog->dbcIdGrpNr->currentIndex(), 1);
     EXPECT_EQ(dialog->lblGroup->text(), QStringLiteral("Vägas (3 djur)"));
     EXPECT_TRUE(dialog->chbRemFrGrp->isVisible());
     EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("31"));

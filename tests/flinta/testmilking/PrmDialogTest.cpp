@@ -1,6 +1,7 @@
 // The test-milking and home-consumption windows opened from the menu and driven through
 // their buttons, edits, grid and message boxes.
 #include "FlintaHerdProgramFixture.h"
+#include "FlintaTestSupport.h"
 
 #include "Data.h"
 #include "Dateedit.h"
@@ -12,7 +13,6 @@
 #include "Regprmdivn.h"
 #include "SqliteDb.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -199,11 +199,7 @@ TEST_F(PrmDialogTest, AddingAndRemovingCows)
     EXPECT_FALSE(dialog->pnlHeader->isVisible());
     EXPECT_FALSE(dialog->dbgMjolk->isEnabled());
     ASSERT_EQ(dialog->ComboBox1->count(), 3);
-    // The first entry chosen in the open list.
-    dialog->ComboBox1->setFocus();
-    QTest::keyClick(dialog->ComboBox1, Qt::Key_F4);
-    QTest::keyClick(dialog->ComboBox1->view(), Qt::Key_Home);
-    QTest::keyClick(dialog->ComboBox1->view(), Qt::Key_Return);
+    ChooseInOpenList(dialog->ComboBox1, 0);
     EXPECT_EQ(dialog->ComboBox1->currentText(), QStringLiteral("2-1*20"));
     boxes.answer(mrOk);
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
