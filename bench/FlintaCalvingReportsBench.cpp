@@ -28,13 +28,6 @@ constexpr int Herd = 123456;
 constexpr int Calvings = 3000;
 constexpr int Diseases = 6000;
 
-void bind(QSqlQuery &query, const QVariantList &values)
-{
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ExecOrDie(query);
-}
-
 void fillHerd(QSqlDatabase herd)
 {
     SqliteDb::beginImmediate(herd);
@@ -53,38 +46,39 @@ void fillHerd(QSqlDatabase herd)
     disease.prepare(QStringLiteral("INSERT INTO yr_sjuk (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND, SJUKDOM, ANT)"
                                    " VALUES ('SE', ?, ?, 2, 18, ?, ?, ?, ?)"));
     for (int b = 1; b <= 200; ++b)
-        bind(bull, {b, b, QStringLiteral("Tjur nummer %1").arg(b), b, 1000 + b});
+        ExecWith(bull, {b, b, QStringLiteral("Tjur nummer %1").arg(b), b, 1000 + b});
     for (int i = 1; i <= Calvings; ++i) {
         const int calf = 1000 + i;
         const int sex = 1 + i % 2;
         const int mother = 1 + i % 900;
         const QDate born = QDate(2015, 1, 1).addDays((i * 7) % 3000);
-        bind(calving, {mother, born.toString(Qt::ISODate), calf, sex, QString::number(Herd), QString::number(mother),
-                       i % 50 == 0 ? 1 : 0});
+        ExecWith(calving, {mother, born.toString(Qt::ISODate), calf, sex, QString::number(Herd),
+                           QString::number(mother), i % 50 == 0 ? 1 : 0});
         // A third of the sires by bull code, a third by herd book, a third by identity.
         const int kind = i % 3;
-        bind(animal, {Herd, calf, sex, calf, kind == 0 ? QVariant(10) : QVariant(), kind == 0 ? QVariant(i % 200 + 1) : QVariant(),
-                      kind == 1 ? QVariant(1000 + i % 200 + 1) : QVariant(), kind == 1 ? QVariant(2) : QVariant(),
-                      i % 200 + 1, Herd, mother});
+        ExecWith(animal, {Herd, calf, sex, calf, kind == 0 ? QVariant(10) : QVariant(),
+                          kind == 0 ? QVariant(i % 200 + 1) : QVariant(),
+                          kind == 1 ? QVariant(1000 + i % 200 + 1) : QVariant(), kind == 1 ? QVariant(2) : QVariant(),
+                          i % 200 + 1, Herd, mother});
         const struct {
             const char *occasion;
             int days, kg;
         } weights[] = {{"F", 0, 40}, {"200", 200, 240}, {"2", 100, 140}};
         for (const auto &w : weights)
-            bind(weighing, {Herd, calf, sex, born.addDays(w.days).toString(Qt::ISODate), QString::fromLatin1(w.occasion),
-                            w.kg + i % 9});
+            ExecWith(weighing, {Herd, calf, sex, born.addDays(w.days).toString(Qt::ISODate),
+                                QString::fromLatin1(w.occasion), w.kg + i % 9});
     }
     for (int i = 1; i <= Diseases; ++i) {
         const int cow = 1 + i % 900;
-        bind(disease, {Herd, cow, cow, QDate(2018, 1, 1).addDays(i % 2000).toString(Qt::ISODate), 71 + i % 9,
-                       QStringLiteral("Behandlad av veterinären med antibiotika och uppföljning ").repeated(i % 4 + 1)});
+        ExecWith(disease, {Herd, cow, cow, QDate(2018, 1, 1).addDays(i % 2000).toString(Qt::ISODate), 71 + i % 9,
+                           QStringLiteral("Behandlad av veterinären med antibiotika och uppföljning ").repeated(i % 4 + 1)});
     }
     // The mothers are in the register too, so that the diseases print.
     QSqlQuery mother(herd);
     mother.prepare(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV)"
                                   " VALUES ('SE', ?, ?, 2, 18, ?, 'A')"));
     for (int cow = 1; cow <= 900; ++cow)
-        bind(mother, {Herd, cow, cow});
+        ExecWith(mother, {Herd, cow, cow});
     SqliteDb::commit(herd);
 }
 

@@ -33,15 +33,14 @@ constexpr int JournalRowsPerAnimal = 10;
 void fillHerd(QSqlDatabase herd)
 {
     SqliteDb::beginImmediate(herd);
-    QSqlQuery animal(herd), entry(herd), member(herd);
+    QSqlQuery animal(herd), entry(herd);
     animal.prepare(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
                                   " DAUTGANG, KVKALV, KDDJURTYP, KDRASD1, KDRASD2, KDUTGH, IDFORM, IDBESM, IDONRM)"
                                   " VALUES ('SE', ?, ?, ?, 20, ?, 'U', ?, ?, ?, 0, 1, 2, ?, 'SE', ?, ?)"));
     entry.prepare(QStringLiteral("INSERT INTO yr_journal (IDNRHAND, IDSIDA, IDNRVISA, DAHAND, IDFOR, IDBES, KDKATJ,"
                                  " IDONR, IDBONR, KDKOEN, IDFAAR, IDBESML, BEMOTTLEV, BETRANSP)"
                                  " VALUES (?, ?, ?, ?, 'SE', ?, ?, ?, ?, ?, 20, ?, ?, ?)"));
-    member.prepare(QStringLiteral("INSERT INTO yr_grpdjur (IDGRPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR) VALUES"
-                                  " (?, 'SE', ?, ?, ?, 20)"));
+    BenchGroupMembers groups(herd);
     int handling = 0;
     for (int i = 1; i <= DepartedCount; ++i) {
         const int sex = i % 3 == 0 ? 1 : 2;
@@ -49,29 +48,19 @@ void fillHerd(QSqlDatabase herd)
         const QDate departure = QDate(2021, 1, 1).addDays((i * 13) % 1000);
         // Barn numbers run to 2,000 and are used again by later animals.
         const int barn = (i - 1) % 2000 + 1;
-        for (const QVariant &value : QVariantList{Herd, i, sex, barn, birth.toString(Qt::ISODate),
-                                                  departure.toString(Qt::ISODate), sex == 2 ? i % 4 : 0, 1 + i % 4,
-                                                  Herd, i % 500 + 1})
-            animal.addBindValue(value);
-        ExecOrDie(animal);
+        ExecWith(animal, {Herd, i, sex, barn, birth.toString(Qt::ISODate), departure.toString(Qt::ISODate),
+                          sex == 2 ? i % 4 : 0, 1 + i % 4, Herd, i % 500 + 1});
         for (int e = 0; e < JournalRowsPerAnimal; ++e) {
             const bool last = e == JournalRowsPerAnimal - 1;
             const bool latestShown = e == JournalRowsPerAnimal - 2;
             const QDate day = birth.addDays(e * 60);
-            for (const QVariant &value :
-                 QVariantList{++handling, e == 0 ? QStringLiteral("+") : QStringLiteral("-"), last ? 0 : 1,
-                              day.toString(Qt::ISODate), Herd, e == 0 ? QStringLiteral("FÖD") : QStringLiteral("T-U"), i,
-                              barn, sex, latestShown ? QVariant(100000 + i % 7) : QVariant(200000 + e),
-                              QStringLiteral("Gård %1\r\nVägen %2").arg(i % 11).arg(e), QStringLiteral("Bil %1").arg(e)})
-                entry.addBindValue(value);
-            ExecOrDie(entry);
+            ExecWith(entry, {++handling, e == 0 ? QStringLiteral("+") : QStringLiteral("-"), last ? 0 : 1,
+                             day.toString(Qt::ISODate), Herd, e == 0 ? QStringLiteral("FÖD") : QStringLiteral("T-U"), i,
+                             barn, sex, latestShown ? QVariant(100000 + i % 7) : QVariant(200000 + e),
+                             QStringLiteral("Gård %1\r\nVägen %2").arg(i % 11).arg(e),
+                             QStringLiteral("Bil %1").arg(e)});
         }
-        for (int group = 1; group <= 3; ++group)
-            if (i % (group + 1) == 0) {
-                for (const QVariant &value : QVariantList{group * 10, Herd, i, sex})
-                    member.addBindValue(value);
-                ExecOrDie(member);
-            }
+        groups.add(Herd, i, sex);
     }
     SqliteDb::commit(herd);
 }

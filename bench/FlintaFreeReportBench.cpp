@@ -29,7 +29,7 @@ constexpr int FreeAnimalCount = 2000;
 void fillFreeHerd(QSqlDatabase herd)
 {
     SqliteDb::beginImmediate(herd);
-    QSqlQuery animal(herd), entry(herd), calving(herd), service(herd), weight(herd), member(herd);
+    QSqlQuery animal(herd), entry(herd), calving(herd), service(herd), weight(herd);
     animal.prepare(QStringLiteral("INSERT INTO yr_harst (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, KDAKTIV, DAFOED,"
                                   " DAINGANG, KVKALV, KDDJURTYP, KDRASD1, KDRASD2, DASENKALVN)"
                                   " VALUES ('SE', ?, ?, ?, 20, ?, 'A', ?, ?, ?, 0, 1, 2, ?)"));
@@ -41,50 +41,34 @@ void fillFreeHerd(QSqlDatabase herd)
                                    " KDREDRHU, BETJURID, KDTYPIDF) VALUES ('SE', ?, ?, 20, ?, ?, ?, ?, 'SWEABCDEFGH WXYZ', 'F')"));
     weight.prepare(QStringLiteral("INSERT INTO yr_vagning (IDFOR, IDBES, IDONR, KDKOEN, IDFAAR, IDBONR, DAHAND, KDHAND,"
                                   " KDTILLF, VIVAGN) VALUES ('SE', ?, ?, ?, 20, ?, ?, 15, ?, ?)"));
-    member.prepare(QStringLiteral("INSERT INTO yr_grpdjur (IDGRPNR, IDFOR, IDBES, IDONR, KDKOEN, IDFAAR) VALUES"
-                                  " (?, 'SE', ?, ?, ?, 20)"));
+    BenchGroupMembers groups(herd);
     int handling = 0;
     for (int i = 1; i <= FreeAnimalCount; ++i) {
         const int sex = i % 4 == 0 ? 1 : 2;
         const QDate birth = QDate(2016, 1, 1).addDays((i * 37) % 1500);
         const QDate calved = QDate(2022, 1, 1).addDays(i % 300);
-        for (const QVariant &value : QVariantList{Herd, i, sex, i, birth.toString(Qt::ISODate), birth.toString(Qt::ISODate),
-                                                  sex == 2 ? 2 : 0, sex == 2 ? QVariant(calved.toString(Qt::ISODate)) : QVariant()})
-            animal.addBindValue(value);
-        ExecOrDie(animal);
+        ExecWith(animal, {Herd, i, sex, i, birth.toString(Qt::ISODate), birth.toString(Qt::ISODate), sex == 2 ? 2 : 0,
+                          sex == 2 ? QVariant(calved.toString(Qt::ISODate)) : QVariant()});
         for (int e = 0; e < 3; ++e) {
-            for (const QVariant &value : QVariantList{++handling, 1, birth.addDays(e * 200).toString(Qt::ISODate), Herd,
-                                                      e == 0 ? QStringLiteral("FÖD") : QStringLiteral("INK"), i, i, sex})
-                entry.addBindValue(value);
-            ExecOrDie(entry);
+            ExecWith(entry, {++handling, 1, birth.addDays(e * 200).toString(Qt::ISODate), Herd,
+                             e == 0 ? QStringLiteral("FÖD") : QStringLiteral("INK"), i, i, sex});
         }
         if (sex == 2) {
             for (const QDate &day : {calved.addDays(-400), calved}) {
-                for (const QVariant &value : QVariantList{i, QString::number(Herd), QString::number(i), day.toString(Qt::ISODate),
-                                                          i % 900 + 1})
-                    calving.addBindValue(value);
-                ExecOrDie(calving);
+                ExecWith(calving, {i, QString::number(Herd), QString::number(i), day.toString(Qt::ISODate),
+                                   i % 900 + 1});
             }
             for (int s = 0; s < 3; ++s) {
-                for (const QVariant &value : QVariantList{Herd, i, i, calved.addDays(50 + s * 21).toString(Qt::ISODate),
-                                                          s == 2 ? 5 : 1, s == 2 ? 2 : 0})
-                    service.addBindValue(value);
-                ExecOrDie(service);
+                ExecWith(service, {Herd, i, i, calved.addDays(50 + s * 21).toString(Qt::ISODate), s == 2 ? 5 : 1,
+                                   s == 2 ? 2 : 0});
             }
         }
         const char *occasions[] = {"F", "2", "0", "9"};
         for (int w = 0; w < 4; ++w) {
-            for (const QVariant &value : QVariantList{Herd, i, sex, i, birth.addDays(w * 120).toString(Qt::ISODate),
-                                                      QString::fromLatin1(occasions[w]), 40 + w * 120 + i % 17})
-                weight.addBindValue(value);
-            ExecOrDie(weight);
+            ExecWith(weight, {Herd, i, sex, i, birth.addDays(w * 120).toString(Qt::ISODate),
+                              QString::fromLatin1(occasions[w]), 40 + w * 120 + i % 17});
         }
-        for (int group = 1; group <= 3; ++group)
-            if (i % (group + 1) == 0) {
-                for (const QVariant &value : QVariantList{group * 10, Herd, i, sex})
-                    member.addBindValue(value);
-                ExecOrDie(member);
-            }
+        groups.add(Herd, i, sex);
     }
     SqliteDb::commit(herd);
 }

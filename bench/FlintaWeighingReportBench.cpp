@@ -39,16 +39,12 @@ void fillHerd(QSqlDatabase herd)
     for (int i = 1; i <= AnimalCount; ++i) {
         const int sex = i % 3 == 0 ? 1 : 2;
         const QDate birth = QDate(2022, 1, 1).addDays((i * 7) % 700);
-        for (const QVariant &value : QVariantList{Herd, i, sex, i, birth.toString(Qt::ISODate), sex == 2 ? i % 3 : 0,
-                                                  sex == 2 ? 0 : (i % 2 ? 0 : 4)})
-            animal.addBindValue(value);
-        ExecOrDie(animal);
+        ExecWith(animal, {Herd, i, sex, i, birth.toString(Qt::ISODate), sex == 2 ? i % 3 : 0,
+                          sex == 2 ? 0 : (i % 2 ? 0 : 4)});
         for (int w = 0; w < WeighingsPerAnimal; ++w) {
             const QDate day = birth.addDays(w * 50);
-            for (const QVariant &value : QVariantList{Herd, i, sex, i, day.toString(Qt::ISODate),
-                                                      QString::fromLatin1(occasions[w]), 40 + w * 45 + i % 17})
-                weighing.addBindValue(value);
-            ExecOrDie(weighing);
+            ExecWith(weighing, {Herd, i, sex, i, day.toString(Qt::ISODate), QString::fromLatin1(occasions[w]),
+                                40 + w * 45 + i % 17});
         }
     }
     SqliteDb::commit(herd);

@@ -9,11 +9,32 @@
 #include "TavoDef.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QSqlQuery>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+// Chooses an entry of a combo box as a farmer does: the list opened with F4, the entry
+// reached with the arrow keys from the top and taken with Enter.
+inline void ChooseInOpenList(QComboBox *combo, int row)
+{
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_F4);
+    QAbstractItemView *list = combo->view();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    // The offscreen platform leaves the closed list the active window; a desktop gives the
+    // activation back to the window, and the next step needs it there.
+    combo->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(combo->window()))
+        ADD_FAILURE() << "the window did not come back from the list";
+}
 
 class FlintaHerdFixture : public ::testing::Test {
 protected:

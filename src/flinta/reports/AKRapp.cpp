@@ -33,15 +33,6 @@ QString akText(const QVariant &v)
     }
 }
 
-QDate akDate(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QDate();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
 QString field(const DataSet &row, const char *name) { return akText(row.value(QString::fromLatin1(name))); }
 int intField(const DataSet &row, const char *name)
 {
@@ -67,16 +58,6 @@ QString breedPair(const DataSet &row, const char *first, const char *second)
     if (hasFirst)
         return breedText(intField(row, first));
     return QString();
-}
-
-QString checkDigitText(const QString &association, const QString &herd, const QString &animal, const QString &year,
-                       const QString &sex)
-{
-    try {
-        return SeCheckDigitText(association, herd, animal, year, sex, true);
-    } catch (const std::exception &) {
-        return QString(); // numbers that are not a Swedish identity have no check digit
-    }
 }
 
 QString fatherText(const DataSet &row, const TAKRappContext &context)
@@ -108,7 +89,7 @@ QString fatherText(const DataSet &row, const TAKRappContext &context)
     if (association.trimmed().isEmpty() && herd.isEmpty() && animal.isEmpty())
         return QString();
     return padded(association, 2) + QLatin1Char('-') + padded(herd, 6) + QLatin1Char('-') + animal
-           + checkDigitText(association, herd, animal, field(row, "IDFAARF"), QStringLiteral("1"));
+           + CheckDigitPart(association, herd, animal);
 }
 
 QString motherText(const DataSet &row)
@@ -119,7 +100,7 @@ QString motherText(const DataSet &row)
     if (association.trimmed().isEmpty() && herd.isEmpty() && animal.isEmpty())
         return QString();
     return padded(association, 2) + QLatin1Char('-') + padded(herd, 6) + QLatin1Char('-') + padded(animal, 4)
-           + checkDigitText(association, herd, animal, field(row, "IDFAARM"), QStringLiteral("2"));
+           + CheckDigitPart(association, herd, animal);
 }
 
 // The inventory date, today when the user gave none.
@@ -141,7 +122,7 @@ bool countsAsCow(const DataSet &row, const TAKRappContext &context)
     if (calvings > 1 || !context.DateGiven)
         return true;
     // A first-calver is a cow from her calving day on.
-    const QDate calved = akDate(row.value(QStringLiteral("DASENKALVN")));
+    const QDate calved = FieldDate(row.value(QStringLiteral("DASENKALVN")));
     return !calved.isValid() || context.Date >= calved;
 }
 
@@ -348,7 +329,7 @@ QString AKRappFixedCell(const DataSet &row, int column, const TAKRappContext &co
 
 QString AKRappAnimalCell(const DataSet &row, int column, const TAKRappContext &context)
 {
-    const QDate birth = akDate(row.value(QStringLiteral("DAFOED")));
+    const QDate birth = FieldDate(row.value(QStringLiteral("DAFOED")));
     switch (column) {
     case 0: {
         QString id = padded(field(row, "IDFOR"), 2) + QLatin1Char('-') + padded(field(row, "IDBES"), 6)
@@ -359,7 +340,7 @@ QString AKRappAnimalCell(const DataSet &row, int column, const TAKRappContext &c
         return id;
     }
     case 1: return field(row, "KDAKTIV") == QLatin1String("T") ? QStringLiteral("X") : QString();
-    case 2: return akDate(row.value(QStringLiteral("DAING"))).toString(Qt::ISODate);
+    case 2: return FieldDate(row.value(QStringLiteral("DAING"))).toString(Qt::ISODate);
     case 3: return field(row, "DASENKALVN");
     case 4:
         if (intField(row, "KDKOEN") != 2)
@@ -374,7 +355,7 @@ QString AKRappAnimalCell(const DataSet &row, int column, const TAKRappContext &c
             return QString();
         return QString::number(birth.daysTo(referenceDate(context)));
     case 10: {
-        const QDate arrival = akDate(row.value(QStringLiteral("DAING")));
+        const QDate arrival = FieldDate(row.value(QStringLiteral("DAING")));
         return arrival.isValid() ? QString::number(arrival.daysTo(referenceDate(context)) + 1) : QString();
     }
     case 11: return field(row, "BEDJUR");
@@ -487,7 +468,7 @@ private:
             if (!m_c.chbKor && m_c.chbKvigor && calvings != 0)
                 return false;
         }
-        const QDate birth = akDate(row.value(QStringLiteral("DAFOED")));
+        const QDate birth = FieldDate(row.value(QStringLiteral("DAFOED")));
         if (m_birthLow.isValid() && (!birth.isValid() || birth < m_birthLow))
             return false;
         if (m_birthHigh.isValid() && (!birth.isValid() || birth > m_birthHigh))

@@ -40,17 +40,6 @@ QString lookupKey(std::initializer_list<QVariant> parts)
     return key;
 }
 
-QString offspringCheckDigit(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &idfaar,
-                            const char *sex)
-{
-    try {
-        return SeCheckDigitText(KeyText(idfor), KeyText(idbes), KeyText(idonr), KeyText(idfaar), QString::fromLatin1(sex),
-                                true);
-    } catch (const std::exception &) {
-        return QString(); // numbers that make no Swedish identity have no check digit
-    }
-}
-
 } // namespace
 
 QString OffspringCriteriaLine(const TPrintChoices &c)
@@ -155,7 +144,7 @@ void LoadOffspringLookups(TOffspringLookups &lookups, const QSqlDatabase &herd, 
             if (occasion == QLatin1String(WeighingOccasions[i])) {
                 TCalfWeighings &calf =
                     lookups.Weighings[lookupKey({weighings.value(0), weighings.value(1), weighings.value(2)})];
-                calf.Dates[i] = QDate::fromString(weighings.value(4).toString().left(10), Qt::ISODate);
+                calf.Dates[i] = FieldDate(weighings.value(4));
                 calf.Weights[i] = weighings.value(5);
             }
     }
@@ -267,9 +256,10 @@ QString TAvkRappForm::sireIdentity(const QVariantList &calf) const
     }
     if (offspringBlank(field(cfIDFORF).toString()) && !offspringSet(field(cfIDBESF)) && !offspringSet(field(cfIDONRF)))
         return QString();
-    return PadLeft(KeyText(field(cfIDFORF)), 2) + u'-' + PadLeft(KeyText(field(cfIDBESF)), 6) + u'-'
-           + KeyText(field(cfIDONRF))
-           + offspringCheckDigit(field(cfIDFORF), field(cfIDBESF), field(cfIDONRF), field(cfIDFAARF), "1");
+    const QString association = KeyText(field(cfIDFORF));
+    const QString herd = KeyText(field(cfIDBESF));
+    const QString animal = KeyText(field(cfIDONRF));
+    return PadLeft(association, 2) + u'-' + PadLeft(herd, 6) + u'-' + animal + CheckDigitPart(association, herd, animal);
 }
 
 QString TAvkRappForm::sireName(const QVariantList &calf) const
@@ -315,9 +305,7 @@ QString TAvkRappForm::CalfCell(int idColumn) const
     case 5: return sireName(calf);
     case 6: return calf.at(cfKDETAMKO).toString();
     case 7:
-        return PadLeft(KeyText(calf.at(cfIDFORM)), 2) + u'-' + PadLeft(KeyText(calf.at(cfIDBESM)), 6) + u'-'
-               + PadLeft(KeyText(calf.at(cfIDONRM)), 4)
-               + offspringCheckDigit(calf.at(cfIDFORM), calf.at(cfIDBESM), calf.at(cfIDONRM), calf.at(cfIDFAARM), "2");
+        return ReportIdentityText(calf.at(cfIDFORM), calf.at(cfIDBESM), calf.at(cfIDONRM));
     default: return QString();
     }
 }

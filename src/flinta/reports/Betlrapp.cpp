@@ -32,19 +32,11 @@ QString dueKey(const QVariant &idfor, const QVariant &idbes, const QVariant &ido
     return GroupMemberKey(dueText(idfor), dueText(idbes), dueText(idonr), dueText(kdkoen), dueText(idfaar));
 }
 
-QString dueIdentity(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &idfaar,
-                    const char *sex, bool parent)
+QString dueIdentity(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, bool parent)
 {
-    const QString association = dueText(idfor);
-    if (parent && dueBlank(association) && dueText(idbes).isEmpty() && dueText(idonr).isEmpty())
+    if (parent && dueBlank(dueText(idfor)) && dueText(idbes).isEmpty() && dueText(idonr).isEmpty())
         return QString();
-    QString check;
-    try {
-        check = SeCheckDigitText(association, dueText(idbes), dueText(idonr), dueText(idfaar), QString::fromLatin1(sex),
-                                 true);
-    } catch (const std::exception &) {
-    }
-    return PadLeft(association, 2) + u'-' + PadLeft(dueText(idbes), 6) + u'-' + PadLeft(dueText(idonr), 4) + check;
+    return ReportIdentityText(idfor, idbes, idonr);
 }
 
 QString duePregnancyText(int code)
@@ -221,16 +213,16 @@ QString TBetlRappForm::optionalCell(int row, int idColumn, int calving, int grou
     case 2: return calving >= 0 ? DateText(c("DAKALVN")) : QString();
     case 3: return dueText(v("BEDJUR"));
     case 5: return groupNumbers(row, groupRow);
-    case 6: return dueIdentity(v("IDFORF"), v("IDBESF"), v("IDONRF"), v("IDFAARF"), "1", true);
+    case 6: return dueIdentity(v("IDFORF"), v("IDBESF"), v("IDONRF"), true);
     case 7: return dueText(v("BERASF"));
-    case 8: return dueIdentity(v("IDFORM"), v("IDBESM"), v("IDONRM"), v("IDFAARM"), "2", true);
+    case 8: return dueIdentity(v("IDFORM"), v("IDBESM"), v("IDONRM"), true);
     case 9: return dueText(v("BERASM"));
     case 10: return expectedCalving(row, calving);
     case 11: {
         const int sex = calving >= 0 ? c("KDKOEN").toInt() : 0;
         return sex == 1 ? QStringLiteral("Tjur") : sex == 2 ? QStringLiteral("Kviga") : QString();
     }
-    case 12: return calving >= 0 ? dueIdentity(c("IDFORF"), c("IDBESF"), c("IDONRF"), c("IDFAARF"), "1", true) : QString();
+    case 12: return calving >= 0 ? dueIdentity(c("IDFORF"), c("IDBESF"), c("IDONRF"), true) : QString();
     case 13: {
         if (calving < 0)
             return QString();
@@ -244,7 +236,7 @@ QString TBetlRappForm::optionalCell(int row, int idColumn, int calving, int grou
             return RasText(part2.toInt());
         return RasText(part1.toInt()) + u'x' + RasText(part2.toInt());
     }
-    case 14: return dueIdentity(v("IDFOR"), v("IDBES"), v("IDONR"), v("IDFAAR"), "2", false);
+    case 14: return dueIdentity(v("IDFOR"), v("IDBES"), v("IDONR"), false);
     default: return QString();
     }
 }

@@ -25,10 +25,6 @@ public:
     explicit TBetlRappForm(const TPrintCentralSource &source, QWidget *parent = nullptr);
     ~TBetlRappForm() override;
 
-    // Whether the chosen columns hold "Dräktighetsstatus": every service line then shows
-    // its status.
-    bool StatusSwitch() const { return m_statusSwitch; }
-
 protected:
     QString Title() const override { return QStringLiteral("Djur att betäcka/seminera"); }
     void OpenData() override;
@@ -47,6 +43,8 @@ private:
     std::unique_ptr<Data> d;
     std::vector<PReport::ReportColumn> m_columns;
     QList<int> m_optional; // the chosen optional columns in place order (column 4 too)
+    // Whether the chosen columns hold "Dräktighetsstatus": every service line then shows
+    // its status.
     bool m_statusSwitch = false;
 };
 

@@ -9,6 +9,7 @@
 #include "ExtUtils.h"
 #include "HerdCodes.h"
 #include "ReportCanvas.h"
+#include "SwedishFormat.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -93,15 +94,6 @@ bool freeBlank(const QVariant &value) { return value.isNull() || !value.isValid(
 // A code field that holds a code: not Null and not 0.
 bool freeCodeSet(const QVariant &value) { return !freeBlank(value) && freeText(value) != QLatin1String("0"); }
 
-QDate freeDate(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-QString freeDecimal(double value) { return QString::number(value, 'f', 1).replace(u'.', u','); }
-
 QString freeKey5(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &kdkoen,
                  const QVariant &idfaar)
 {
@@ -116,17 +108,6 @@ QString freeKey4(const QVariant &idfor, const QVariant &idbes, const QVariant &i
 QString freeIdentity(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr)
 {
     return PadLeft(freeText(idfor), 2) + u'-' + PadLeft(freeText(idbes), 6) + u'-' + PadLeft(freeText(idonr), 4);
-}
-
-QString freeCheckDigit(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr, const QVariant &idfaar,
-                       const char *sex)
-{
-    try {
-        return SeCheckDigitText(freeText(idfor), freeText(idbes), freeText(idonr), freeText(idfaar),
-                                QString::fromLatin1(sex), true);
-    } catch (const std::exception &) {
-        return QString();
-    }
 }
 
 QString freeBreed(const QVariant &part1, const QVariant &part2)
@@ -419,16 +400,14 @@ QString TFreeReportLines::computed(const ReportColumn &column)
                 text = (freeCodeSet(reg("KDRASD1F")) ? RasText(reg("KDRASD1F").toInt()) + u'x' : QString())
                        + RasText(reg("KDRASD2F").toInt()) + u'-' + freeText(reg("IDSTAMF"));
         } else {
-            text = freeIdentity(reg("IDFORF"), reg("IDBESF"), reg("IDONRF"))
-                   + freeCheckDigit(reg("IDFORF"), reg("IDBESF"), reg("IDONRF"), reg("IDFAARF"), "1");
+            text = ReportIdentityText(reg("IDFORF"), reg("IDBESF"), reg("IDONRF"));
             if (!freeBlank(reg("IDFAARF")))
                 text += u'-' + freeText(reg("IDFAARF"));
         }
         return u' ' + text;
     }
     case 107:
-        return freeIdentity(reg("IDFORM"), reg("IDBESM"), reg("IDONRM"))
-               + freeCheckDigit(reg("IDFORM"), reg("IDBESM"), reg("IDONRM"), reg("IDFAARM"), "2");
+        return ReportIdentityText(reg("IDFORM"), reg("IDBESM"), reg("IDONRM"));
     case 115: return reg("KDMJOLKPR").toBool() ? QStringLiteral(" X ") : QString();
     case 116: return reg("KDKOTTPR").toBool() ? QStringLiteral(" X ") : QString();
     case 117: return freeBreed(reg("KDRASD1F"), reg("KDRASD2F"));
@@ -436,17 +415,17 @@ QString TFreeReportLines::computed(const ReportColumn &column)
     case 130: return groupNumbers();
     case 140:
     case 141: {
-        const QDate birth = freeDate(reg("DAFOED"));
+        const QDate birth = FieldDate(reg("DAFOED"));
         if (!birth.isValid())
             return QString();
-        const QDate out = freeDate(reg("DAUTGANG"));
+        const QDate out = FieldDate(reg("DAUTGANG"));
         const QDate end = out.isValid() ? out : today;
         if (code == 140)
             return QString::number(birth.daysTo(end));
         return reg("KVKALV").toInt() < 1 ? AgeMonthsDaysText(0, birth, end) : AgeYearsMonthsDaysText(0, birth, end);
     }
     case 150: {
-        const QDate in = freeDate(reg("DAINGANG"));
+        const QDate in = FieldDate(reg("DAINGANG"));
         return in.isValid() ? QString::number(in.daysTo(today) + 1) : QString();
     }
     case 200:
@@ -477,10 +456,10 @@ QString TFreeReportLines::computed(const ReportColumn &column)
             return QString();
         return reg("KVKALV").toInt() == 99 ? QStringLiteral("Okänt") : freeText(reg("KVKALV"));
     case 303: {
-        const QDate birth = freeDate(reg("DAFOED"));
+        const QDate birth = FieldDate(reg("DAFOED"));
         if (FNoCalving || !birth.isValid())
             return QString();
-        return freeDecimal(birth.daysTo(freeDate(calv("DAKALVN"))) / 30.44);
+        return SwedishFormat::Number(birth.daysTo(FieldDate(calv("DAKALVN"))) / 30.44, 1);
     }
     case 304: {
         const int calvings = reg("KVKALV").toInt();
@@ -488,12 +467,12 @@ QString TFreeReportLines::computed(const ReportColumn &column)
             return QString();
         qint64 span = 0;
         if (!m_calvings.isEmpty()) {
-            const QDate first = freeDate(d->calvings.value(m_calvings.first(), "DAKALVN"));
-            const QDate last = freeDate(d->calvings.value(m_calvings.last(), "DAKALVN"));
+            const QDate first = FieldDate(d->calvings.value(m_calvings.first(), "DAKALVN"));
+            const QDate last = FieldDate(d->calvings.value(m_calvings.last(), "DAKALVN"));
             if (first.isValid() && last.isValid())
                 span = std::abs(first.daysTo(last));
         }
-        return freeDecimal(double(span) / ((calvings - 1) * 30.44));
+        return SwedishFormat::Number(double(span) / ((calvings - 1) * 30.44), 1);
     }
     case 305: return expectedCalving();
     case 307: {
@@ -585,8 +564,8 @@ QString TFreeReportLines::growthCell(const QString &from, const QString &to)
         return QString();
     const QVariant wa = d->weighings.value(a, "VIVAGN");
     const QVariant wb = d->weighings.value(b, "VIVAGN");
-    const QDate da = freeDate(d->weighings.value(a, "DAHAND"));
-    const QDate db = freeDate(d->weighings.value(b, "DAHAND"));
+    const QDate da = FieldDate(d->weighings.value(a, "DAHAND"));
+    const QDate db = FieldDate(d->weighings.value(b, "DAHAND"));
     if (wa.isNull() || wb.isNull() || !da.isValid() || !db.isValid() || da == db)
         return QString();
     // Grams a day, fraction dropped; a loss leaves the cell empty, as in the weighing
@@ -624,7 +603,7 @@ QString TFreeReportLines::expectedCalving()
     if (count == 0)
         return QString();
     const int breed = reg("KDRASD2").toInt() != 0 ? reg("KDRASD2").toInt() : reg("KDRASD1").toInt();
-    const QDate expected = ExpectedCalvingDate(breed, count, 0, freeDate(latest), calvings == 0, Clock::Today());
+    const QDate expected = ExpectedCalvingDate(breed, count, 0, FieldDate(latest), calvings == 0, Clock::Today());
     return expected.isValid() ? expected.toString(Qt::ISODate) : QString();
 }
 

@@ -71,7 +71,6 @@ public:
     bool columnRed(int n) const { return m_red[std::size_t(n - 1)]; }
     int FPageWidth() const { return m_pageWidth; }
     int FRapTyp() const { return m_type; }
-    int FSrcIndex() const { return m_srcIndex; }
 
     // The first activation: reads the report and fills the lists.
     void FormActivate();

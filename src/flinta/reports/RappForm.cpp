@@ -98,6 +98,15 @@ QString DateText(const QVariant &value)
     return value.toString().left(10);
 }
 
+QDate FieldDate(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QDate();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
 QString KeyText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -109,6 +118,24 @@ QString KeyText(const QVariant &value)
         return QString::number(number, 'g', 15);
     }
     return value.toString();
+}
+
+QString CheckDigitPart(const QString &association, const QString &herd, const QString &animal)
+{
+    try {
+        return SeCheckDigitText(association, herd, animal, QString(), QString(), true);
+    } catch (const std::exception &) {
+        return QString(); // numbers that make no Swedish identity have no check digit
+    }
+}
+
+QString ReportIdentityText(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr)
+{
+    const QString association = KeyText(idfor);
+    const QString herd = KeyText(idbes);
+    const QString animal = KeyText(idonr);
+    return PadLeft(association, 2) + u'-' + PadLeft(herd, 6) + u'-' + PadLeft(animal, 4)
+           + CheckDigitPart(association, herd, animal);
 }
 
 QString GroupMemberKey(const QString &idfor, const QString &idbes, const QString &idonr, const QString &kdkoen,

@@ -166,9 +166,17 @@ QString CatalogueIndexFields(const QString &table, const QString &index);
 // form, nothing for an empty field.
 QString IntegerText(const QVariant &value);
 QString DateText(const QVariant &value);
+// A date field (a date or its ISO text) as a date; null for an empty field.
+QDate FieldDate(const QVariant &value);
 // The text of a field value as the group test and the identity take it: a number without
 // decimals when it has none.
 QString KeyText(const QVariant &value);
+// "-" and the check digit of a Swedish identity; empty for another association and for
+// numbers that make no Swedish identity.
+QString CheckDigitPart(const QString &association, const QString &herd, const QString &animal);
+// An identity as the forms print it: IDFOR-IDBES-IDONR (their KeyText) fitted to 2, 6 and 4
+// characters, then CheckDigitPart.
+QString ReportIdentityText(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr);
 
 // The females the boxes "Kor" and "Kvigor" let through, as a condition on KDKOEN and
 // KVKALV (a female without a calving count is a heifer); males always pass.

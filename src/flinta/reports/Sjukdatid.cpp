@@ -1,6 +1,5 @@
 #include "Sjukdatid.h"
 
-#include "CodeListRoutines.h"
 #include "PRepDef.h"
 #include "ReportCanvas.h"
 
@@ -28,13 +27,7 @@ QString journalIdentity(const TJournalField &field)
     const QString association = KeyText(field("IDFOR"));
     const QString herd = KeyText(field("IDBES"));
     const QString animal = KeyText(field("IDONR"));
-    QString checkDigit;
-    try {
-        checkDigit = SeCheckDigitText(association, herd, animal, KeyText(field("IDFAAR")), KeyText(field("KDKOEN")), true);
-    } catch (const std::exception &) {
-        // Numbers that make no Swedish identity have no check digit.
-    }
-    return association + u'-' + herd + u'-' + animal + checkDigit;
+    return association + u'-' + herd + u'-' + animal + CheckDigitPart(association, herd, animal);
 }
 
 // The cell of a column on line 1 of a record.

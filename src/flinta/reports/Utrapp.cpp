@@ -45,15 +45,6 @@ void appendPart(QString &text, const QString &separator, const QString &part)
 
 bool codeMissing(const QVariant &code) { return !code.isValid() || code.isNull() || code.toInt() <= 0; }
 
-QString checkDigitPart(const QString &association, const QString &herd, const QString &animal)
-{
-    try {
-        return SeCheckDigitText(association, herd, animal, QString(), QString(), true);
-    } catch (const std::exception &) {
-        return QString(); // numbers that make no Swedish identity have no check digit
-    }
-}
-
 } // namespace
 
 const TDepartureMember &DepartureMember(int report)
@@ -153,15 +144,6 @@ bool RecipientMatches(const QString &recipient, const QVariant &idbesml, const Q
         if (line.toUpper() == wanted)
             return true;
     return false;
-}
-
-QString DepartureIdentityText(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr)
-{
-    const QString association = KeyText(idfor);
-    const QString herd = KeyText(idbes);
-    const QString animal = KeyText(idonr);
-    return PadLeft(association, 2) + u'-' + PadLeft(herd, 6) + u'-' + PadLeft(animal, 4)
-           + checkDigitPart(association, herd, animal);
 }
 
 QString DepartureBreedText(const QVariant &first, const QVariant &second)
@@ -283,8 +265,8 @@ QString TDepartureRappForm::FixedCell(int idColumn) const
     switch (idColumn) {
     case 0: return IntegerText(m_rows.value(QStringLiteral("IDBONR")));
     case 1:
-        return DepartureIdentityText(m_rows.value(QStringLiteral("IDFOR")), m_rows.value(QStringLiteral("IDBES")),
-                                     m_rows.value(QStringLiteral("IDONR")));
+        return ReportIdentityText(m_rows.value(QStringLiteral("IDFOR")), m_rows.value(QStringLiteral("IDBES")),
+                                  m_rows.value(QStringLiteral("IDONR")));
     case 2: return DateText(m_rows.value(QStringLiteral("DAUTGANG")));
     case 3: return DateText(m_rows.value(QStringLiteral("DAFOED")));
     case 4: return CutToLength(m_reasons->OrsakShortText(m_rows.value(QStringLiteral("KDUTGH")).toInt(), false), 6);
@@ -297,7 +279,7 @@ QString TDepartureRappForm::OptionalCell(const QString &name) const
     const auto value = [this](const char *field) { return m_rows.value(QString::fromLatin1(field)); };
     const auto parent = [&](const char *idfor, const char *idbes, const char *idonr) {
         const bool none = isBlankText(KeyText(value(idfor))) && value(idbes).isNull() && value(idonr).isNull();
-        return none ? QString() : DepartureIdentityText(value(idfor), value(idbes), value(idonr));
+        return none ? QString() : ReportIdentityText(value(idfor), value(idbes), value(idonr));
     };
     if (name == QStringLiteral("Ras"))
         return DepartureBreedText(value("KDRASD1"), value("KDRASD2"));

@@ -61,9 +61,6 @@ QString DepartureCriteriaLine(const TDepartureMember &member, const TPrintChoice
 bool RecipientMatches(const QString &recipient, const QVariant &idbesml, const QString &memo);
 
 // Cell texts of the family.
-// IDFOR-IDBES-IDONR fitted to 2, 6 and 4 characters, then "-" and the check digit of a
-// Swedish identity.
-QString DepartureIdentityText(const QVariant &idfor, const QVariant &idbes, const QVariant &idonr);
 // Breed text of a pair of codes: the second's alone when the first is missing, else the
 // first's, "x" and the second's (a missing second read as 0).
 QString DepartureBreedText(const QVariant &first, const QVariant &second);

@@ -67,8 +67,6 @@ int DayDifference(const QDate &first, const QDate &second);
 int GrowthPerDay(const QVariant &w1, const QDate &d1, const QVariant &w2, const QDate &d2);
 // An average of the closing lines: one decimal, at most five significant digits, a comma.
 QString WeighingAverageText(double value);
-// A date field of the queries (a date or its ISO text) as a date.
-QDate FieldDate(const QVariant &value);
 
 // The averaged columns in the order of the closing lines, with their labels and units.
 struct TWeighingAverage {

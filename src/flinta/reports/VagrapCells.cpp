@@ -182,7 +182,7 @@ void TVagRappForm::AnimalColumnValue(QString &line, int idColumn, bool identity)
     switch (idColumn) {
     case 100:
         if (identity)
-            line += DepartureIdentityText(field("IDFOR"), field("IDBES"), field("IDONR"));
+            line += ReportIdentityText(field("IDFOR"), field("IDBES"), field("IDONR"));
         break;
     case 200: line += field("BEDJUR").toString(); break;
     case 300:

@@ -96,15 +96,6 @@ TWeighingPlan ReadWeighingPlan(int report, const QString &edit1, const QString &
 
 // ---- Cell values -----------------------------------------------------------------------------
 
-QDate FieldDate(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QDate();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 int DayDifference(const QDate &first, const QDate &second)
 {
     if (!first.isValid() || !second.isValid() || first == second)

@@ -2,6 +2,7 @@
 // driven with keys and clicks: presets, the selection they stand for, the calculation,
 // the counts per day and the texts of the printout.
 #include "AnalysisTestSupport.h"
+#include "FlintaTestSupport.h"
 
 #include "AnalysRapp.h"
 #include "Antdekl.h"
@@ -131,8 +132,8 @@ TEST_F(FlintaDjurkat, PresetsSetTheSelectionAndKeepAHiddenHoldingTime)
     EXPECT_TRUE(form->chbHandjur->isChecked());
     EXPECT_FALSE(form->chbKvigor->isChecked());
     // The offset list opens the number and the unit.
-    form->AgeL->Offset->setCurrentIndex(1);
-    form->AgeL->OffsetClick();
+    ChooseInOpenList(form->AgeL->Offset, 1);
+    ASSERT_EQ(form->AgeL->Offset->currentIndex(), 1);
     EXPECT_TRUE(form->AgeL->Amount->isEnabled());
     EXPECT_EQ(form->AgeL->Unit->currentText(), QStringLiteral("dagar"));
     form->AgeL->Amount->setFocus();

@@ -411,7 +411,7 @@ TEST_F(HealthJournalWindows, AGroupGetsOneRowPerMemberAndNewCodesAndNamesAreOffe
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM yr_lsb")).isEmpty()); // "Grupp måste väljas"
 
-    dialog->cboGrupp->setCurrentIndex(dialog->cboGrupp->findText(QStringLiteral("4-Kvigor")));
+    ChooseInOpenList(dialog->cboGrupp, dialog->cboGrupp->findText(QStringLiteral("4-Kvigor")));
     QTest::mouseClick(dialog->chkNyKod, Qt::LeftButton);
     dialog->cboLakKod->setEditText(QStringLiteral("NY1"));
     dialog->cboLakText->setEditText(QStringLiteral("Nytt medel"));

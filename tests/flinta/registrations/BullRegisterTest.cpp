@@ -279,7 +279,7 @@ TEST_F(BullRegisterWindow, RegisterFetchChangeAndDeleteByKeysAndClicks)
     dialog->edtNamn->setFocus(); // leaving the breed makes it the breed text with code
     EXPECT_EQ(dialog->cboRas1->currentText(), RasTextWithCode(1));
     type(dialog->edtNamn, QStringLiteral("Adam"));
-    dialog->cboFarg->setCurrentIndex(dialog->cboFarg->findText(QStringLiteral("Röd")));
+    ChooseInOpenList(dialog->cboFarg, dialog->cboFarg->findText(QStringLiteral("Röd")));
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, IDFOR, IDBES, IDONR, KDRASD1, KDRASD2, BEDJUR, ANTDOSER, KDFARG,"
                                   " KDKONSSORT FROM yr_tjur")),

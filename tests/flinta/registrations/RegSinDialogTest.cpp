@@ -2,6 +2,7 @@
 // number and the date, clicks on the buttons, the answers of the message boxes, with
 // Visafel on and off.
 #include "FlintaHerdProgramFixture.h"
+#include "FlintaTestSupport.h"
 
 #include "Data.h"
 #include "Dateedit.h"
@@ -226,7 +227,7 @@ TEST_F(RegDialogTest, RemovingTheLastDryingOffHidesTheGridAndTheListModeShowsThe
     EXPECT_EQ(dialog->dbgGrid->model()->columnCount(), 3); // the table lacks the calving columns
 
     // Choosing the cow shows her drying off; removing it withdraws the unsent row.
-    dialog->cboLopNr->setCurrentIndex(0);
+    ChooseInOpenList(dialog->cboLopNr, 0);
     EXPECT_TRUE(dialog->bbnDelete->isEnabled());
     EXPECT_TRUE(dialog->pnlBottom->isVisible());
     boxes.answer(mrNo);
@@ -263,7 +264,7 @@ TEST_F(RegDialogTest, ADuplicateDiseaseTurnsBothLabelsRed)
     EXPECT_TRUE(LabelIsRed(dialog->lblSjukdom));
     EXPECT_EQ(form.Status().Text(), QStringLiteral("Fel i uppgifter")); // the checking is over
 
-    dialog->cboSjukdom->setCurrentIndex(2); // Mastit
+    ChooseInOpenList(dialog->cboSjukdom, 2); // Mastit
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_EQ(value(QStringLiteral("SELECT SJUKDOM FROM yr_sjuk")), QStringLiteral("73"));
     EXPECT_EQ(dialog->cboSjukdom->currentIndex(), -1);
@@ -272,7 +273,7 @@ TEST_F(RegDialogTest, ADuplicateDiseaseTurnsBothLabelsRed)
     EXPECT_EQ(dialog->dbgGrid->model()->index(0, 3).data().toString(), QStringLiteral("Mastit"));
 
     boxes.clear();
-    dialog->cboSjukdom->setCurrentIndex(2);
+    ChooseInOpenList(dialog->cboSjukdom, 2);
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Denna sjukdom finns redan registrerat på detta datum")});
     EXPECT_TRUE(LabelIsRed(dialog->lblDatum));

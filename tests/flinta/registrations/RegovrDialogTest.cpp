@@ -1,6 +1,7 @@
 // The other-data window driven as a user does: an animal looked up by barn number, a new
 // barn number and name registered after the question, a diverse code added and removed.
 #include "FlintaHerdProgramFixture.h"
+#include "FlintaTestSupport.h"
 
 #include "FlintaStartup.h"
 #include "HerdDatabases.h"
@@ -50,7 +51,7 @@ TEST_F(RegovrDialogTest, NewBarnNumberNameAndDiverseCode)
     dialog->edtNyttIdBOnr->clear();
     QTest::keyClicks(dialog->edtNyttIdBOnr, QStringLiteral("77"));
     QTest::keyClicks(dialog->edtBeDjurL, QStringLiteral("Rosa av Ängen"));
-    dialog->cboKdDiv->setCurrentIndex(dialog->cboKdDiv->findText(QStringLiteral("9 Best kokort")));
+    ChooseInOpenList(dialog->cboKdDiv, dialog->cboKdDiv->findText(QStringLiteral("9 Best kokort")));
     boxes.answer(mrYes);
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts().join(u'|').contains(QStringLiteral("Du kommer nu att ändra djurets löpnummer")));

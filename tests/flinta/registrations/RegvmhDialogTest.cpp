@@ -1,6 +1,7 @@
 // The weighing window driven as a user does: a group walked with weights typed in, the
 // history below it, and a horn status loaded back from the history.
 #include "FlintaHerdProgramFixture.h"
+#include "FlintaTestSupport.h"
 
 #include "Dateedit.h"
 #include "FlintaStartup.h"
@@ -59,8 +60,9 @@ TEST_F(RegvmhDialogTest, GroupWalkMovesOnAndStopsAtTheLast)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->bbnExport->isEnabled());
     dialog->daeDaHand->SetDate(QDate::currentDate());
-    dialog->dbcIdGrpNr->setCurrentIndex(1);
-    dialog->dbcIdGrpNrChange();
+    // The group chosen in its open list.
+    ChooseInOpenList(dialog->dbcIdGrpNr, 1);
+    ASSERT_EQ(dialog->dbcIdGrpNr->currentIndex(), 1);
     EXPECT_EQ(dialog->lblGroup->text(), QStringLiteral("Vägas (3 djur)"));
     EXPECT_TRUE(dialog->chbRemFrGrp->isVisible());
     EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("31"));
@@ -94,10 +96,12 @@ TEST_F(RegvmhDialogTest, AHornStatusRowLoadsIntoTheEntryFields)
     TRegVMHDlg *dialog = open();
     ASSERT_NE(dialog, nullptr);
     exec(QStringLiteral("UPDATE yr_harst SET DAHORNST = '2024-04-02', KDHORNST = 'S' WHERE IDONR = 303"));
-    dialog->tbcHand->setCurrentIndex(4);
+    QTest::mouseClick(dialog->tbcHand, Qt::LeftButton, {}, dialog->tbcHand->tabRect(4).center());
     ASSERT_EQ(dialog->dbgHand->rowCount(), 1);
-    dialog->dbgHand->setCurrentCell(0, 0);
-    dialog->dbgHandDblClick();
+    QTableWidget *history = dialog->dbgHand;
+    const QPoint row = history->visualItemRect(history->item(0, 0)).center();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, row);
     EXPECT_EQ(dialog->cboIdOnr->currentText(), QStringLiteral("303"));
     EXPECT_EQ(dialog->cboIdBOnr->currentText(), QStringLiteral("33"));
     EXPECT_EQ(dialog->edtIdFAar->text(), QStringLiteral("20"));
@@ -149,7 +153,7 @@ TEST_F(RegvmhDialogTest, TheNavigatorAndTheSearchMoveThroughTheHistory)
         ASSERT_NE(search, nullptr);
         EXPECT_EQ(search->lbxSort->currentItem()->text(), QStringLiteral("Löpnummer"));
         QTest::keyClicks(search->edtFind, QStringLiteral("33"));
-        search->OKBtn->click();
+        QTest::mouseClick(search->OKBtn, Qt::LeftButton);
     });
     form.Item(QStringLiteral("EditFindItem"))->trigger();
     EXPECT_EQ(barnNoShown(), QStringLiteral("33"));

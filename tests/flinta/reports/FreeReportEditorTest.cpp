@@ -204,7 +204,7 @@ TEST_F(FreeReportEditor, OkStoresConditionsAsTypedAndEveryChosenColumn)
     QTest::mouseClick(dlg->sbnIncAll(), Qt::LeftButton);
     EXPECT_EQ(dlg->lbxDst()->count(), offered);
 
-    dlg->pclDef()->setCurrentIndex(1);
+    QTest::mouseClick(dlg->pclDef()->tabBar(), Qt::LeftButton, {}, dlg->pclDef()->tabBar()->tabRect(1).center());
     dlg->filter(2)->setFocus();
     QTest::keyClicks(dlg->filter(2), QStringLiteral("KDKOEN"));
     dlg->filterLVal(3)->setFocus();

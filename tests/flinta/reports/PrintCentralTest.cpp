@@ -428,7 +428,7 @@ TEST_F(PrintCentral, TheGroupsMarkedForPrintingLimitTheAnimals)
     // "Kalvar" marked in the group dialog by the keyboard, written by OK.
     whenModalShows<TPrnGrpDlg>([](TPrnGrpDlg *groups) {
         groups->grid->setFocus();
-        groups->grid->setCurrentIndex(groups->grid->model()->index(0, 0));
+        QTest::keyClick(groups->grid, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(groups->grid, Qt::Key_Space);
         QTest::mouseClick(groups->bbnOk, Qt::LeftButton);
     });
@@ -441,9 +441,8 @@ TEST_F(PrintCentral, TheGroupsMarkedForPrintingLimitTheAnimals)
 
     // A change of the row left is written; "Avbryt" drops the change of the row it is on.
     whenModalShows<TPrnGrpDlg>([](TPrnGrpDlg *groups) {
-        QAbstractItemModel *model = groups->grid->model();
         groups->grid->setFocus();
-        groups->grid->setCurrentIndex(model->index(0, 0));
+        QTest::keyClick(groups->grid, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(groups->grid, Qt::Key_Space); // "Kalvar" off
         QTest::keyClick(groups->grid, Qt::Key_Down);
         QTest::keyClick(groups->grid, Qt::Key_Space); // "Sinkor" on, then dropped

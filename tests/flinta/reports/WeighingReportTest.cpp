@@ -320,6 +320,13 @@ TEST_F(WeighingReports, ThePrintCentralRefusesAPlanValueThatDoesNotRead)
     QListWidget *list = dlg.lbxReport;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
     ASSERT_EQ(dlg.GetSelReport(), 5);
+    // Clicked into, its text selected and replaced by what is typed.
+    const auto typeInto = [](QLineEdit *edit, const QString &text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    };
 
     const struct {
         QLineEdit *edit;
@@ -330,8 +337,8 @@ TEST_F(WeighingReports, ThePrintCentralRefusesAPlanValueThatDoesNotRead)
         {dlg.Edit11, "9OO", "Plan tillväxt måste vara ett heltal: 9OO"},
     };
     for (const auto &c : cases) {
-        dlg.Edit1->setText(QStringLiteral("400"));
-        dlg.Edit11->clear();
+        typeInto(dlg.Edit1, QStringLiteral("400"));
+        typeInto(dlg.Edit11, QString());
         // Pasted, past the key filter of digits.
         QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
         c.edit->setFocus();
@@ -345,10 +352,11 @@ TEST_F(WeighingReports, ThePrintCentralRefusesAPlanValueThatDoesNotRead)
     }
     EXPECT_FALSE(QFile::exists(TRappForm::PrinterOutputFile));
 
-    // A plan date that is no date, in "Prognos 1".
+    // A plan date that is no date, in "Prognos 1" (the growth edit, hidden there, emptied
+    // first).
+    typeInto(dlg.Edit11, QString());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
-    dlg.Edit11->clear();
-    dlg.Edit1->setText(QStringLiteral("2024-13-45"));
+    typeInto(dlg.Edit1, QStringLiteral("2024-13-45"));
     boxes.clear();
     QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
     ASSERT_FALSE(boxes.texts().isEmpty());
@@ -356,7 +364,7 @@ TEST_F(WeighingReports, ThePrintCentralRefusesAPlanValueThatDoesNotRead)
     EXPECT_FALSE(QFile::exists(TRappForm::PrinterOutputFile));
 
     // A plan value that reads prints.
-    dlg.Edit1->setText(QStringLiteral("2024-06-01"));
+    typeInto(dlg.Edit1, QStringLiteral("2024-06-01"));
     boxes.clear();
     QTest::mouseClick(dlg.bbnPrint, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();

@@ -14,6 +14,7 @@
 #include "Nybes.h"
 #include "SqliteDb.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPushButton>
@@ -124,7 +125,7 @@ TEST_F(FlintaRequestsTest, AnOpenModalDialogOrAStubbornWindowRefusesToClose)
 
 TEST_F(FlintaRequestsTest, ExitAllWithNoOtherProgramClosesAtOnce)
 {
-    form->FileExitAllItemClick();
+    form->Item(QStringLiteral("FileExitAllItem"))->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
@@ -136,7 +137,7 @@ TEST_F(FlintaRequestsTest, ABackupOfTheCurrentHerdIsNamedForTheHerd)
         asked << request;
         return Host::FileDialogAnswer{request.fileName, 0};
     });
-    form->FileBackupCurrentItemClick();
+    form->Item(QStringLiteral("FileBackupCurrentItem"))->trigger();
     Host::SetFileDialogHandler(previous);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().save);
@@ -174,7 +175,7 @@ TEST_F(FlintaRequestsTest, RestoringCommonDataWithoutTheCurrentHerdSaysSoAndAsks
             dialog->done(QDialog::Rejected); // also where "Avbryt" is disabled
         }
     });
-    form->FileRestoreCommonItemClick();
+    form->Item(QStringLiteral("FileRestoreCommonItem"))->trigger();
     Host::SetFileDialogHandler(previous);
     const QStringList texts = boxes.texts();
     ASSERT_GE(texts.size(), 2);

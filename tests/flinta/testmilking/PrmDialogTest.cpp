@@ -1,6 +1,7 @@
 // The test-milking and home-consumption windows opened from the menu and driven through
 // their buttons, edits, grid and message boxes.
 #include "FlintaHerdProgramFixture.h"
+#include "FlintaTestSupport.h"
 
 #include "Data.h"
 #include "Dateedit.h"
@@ -198,7 +199,7 @@ TEST_F(PrmDialogTest, AddingAndRemovingCows)
     EXPECT_FALSE(dialog->pnlHeader->isVisible());
     EXPECT_FALSE(dialog->dbgMjolk->isEnabled());
     ASSERT_EQ(dialog->ComboBox1->count(), 3);
-    dialog->ComboBox1->setCurrentIndex(0);
+    ChooseInOpenList(dialog->ComboBox1, 0);
     EXPECT_EQ(dialog->ComboBox1->currentText(), QStringLiteral("2-1*20"));
     boxes.answer(mrOk);
     QTest::mouseClick(dialog->bbnRegister, Qt::LeftButton);

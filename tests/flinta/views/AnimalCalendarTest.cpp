@@ -218,8 +218,11 @@ TEST_F(AnimalCalendarWindow, DaysClicksRemovedRowsAndMonthSteps)
     EXPECT_EQ(journal->model()->rowCount(), 1);
 
     // The supplier note in the memo window, for reading.
-    journal->setCurrentIndex(journal->model()->index(0, 9));
-    calendar->JournalGridDblClick();
+    const QModelIndex supplier = journal->model()->index(0, 9);
+    journal->scrollTo(supplier);
+    const QPoint cell = journal->visualRect(supplier).center();
+    QTest::mouseClick(journal->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(journal->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(calendar->MemoWindow->windowTitle(), QStringLiteral("Leverantör/Mottagare"));
     EXPECT_EQ(calendar->MemoText->toPlainText(), QStringLiteral("Lars Ek, Byn"));
     EXPECT_TRUE(calendar->MemoText->isReadOnly());

@@ -223,7 +223,7 @@ TEST_F(FlintaAnimalLists, ARegistrationShowsAtTheNextActivationAndTheSearchFinds
         ASSERT_TRUE(dialog);
         startKey = dialog->lbxSort->currentItem()->text();
         QTest::keyClicks(dialog->edtFind, "5");
-        dialog->OKBtn->click();
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
     });
     main->Item("EditFindItem")->trigger();
     EXPECT_EQ(startKey, "Individnummer");
