@@ -71,7 +71,9 @@ protected:
         // The main window is the active one again once a dialog over it has closed.
         QApplication::setActiveWindow(edit->window());
         QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
+        // Ctrl+A may be the main window's "Sorter&a...": the text is marked with Shift+Home.
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
         QApplication::processEvents();
@@ -87,7 +89,7 @@ protected:
             QTest::mouseClick(dialog->RadioButtons[size_t(choice)], Qt::LeftButton);
             QLineEdit *edits[4] = {nullptr, dialog->uteHSANKHEL, dialog->uteHSANK150, dialog->uteHSANKFETT};
             if (edits[choice]) {
-                edits[choice]->clear();
+                QTest::keyClick(edits[choice], Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edits[choice], percent);
             }
             for (int g = 0; g < 3; ++g)
