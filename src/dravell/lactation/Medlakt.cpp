@@ -10,6 +10,7 @@
 #include "MainFrame.h"
 #include "MainMenuRules.h"
 #include "OmLakt.h"
+#include "OpenChildForm.h"
 #include "Scaler.h"
 #include "SpinNew.h"
 #include "SwedishFormat.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -202,27 +202,19 @@ TMedLaktForm::TMedLaktForm(TMainFrame &mainForm, TGlobals &globals)
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
     Scaler1->Loaded();
-    m_subWindow->showMaximized();
-    mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
+    BringForward(mainForm, m_subWindow);
 }
 
 int TMedLaktForm::Kind() const { return int(TActiveChildKind::LactationCurves); }
 
 int TMedLaktForm::ToolMask() const { return ToolMaskBit::Calc; }
 
-TMedLaktForm *TMedLaktForm::Find(const TMainFrame &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TMedLaktForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TMedLaktForm *TMedLaktForm::Find(const TMainFrame &mainForm) { return FindOpenChild<TMedLaktForm>(mainForm); }
 
 TMedLaktForm *TMedLaktForm::ShowCurves(TMainFrame &mainForm, TGlobals &globals)
 {
     if (TMedLaktForm *open = Find(mainForm)) {
-        open->SubWindow()->showMaximized();
-        mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+        BringForward(mainForm, open->SubWindow());
         return open;
     }
     if (!globals.HasLactationCurves() && !ExecBesLaktDlg(&mainForm, globals, 1))

@@ -14,6 +14,7 @@
 #include "LumoHtmlHelp.h"
 #include "MainFrame.h"
 #include "MainMenuRules.h"
+#include "OpenChildForm.h"
 #include "SkapBelp.h"
 #include "SwedishFormat.h"
 
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -79,8 +79,7 @@ TBelPlanForm::TBelPlanForm(TMainFrame &mainForm, TGlobals &globals)
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
-    m_subWindow->showMaximized();
-    mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
+    BringForward(mainForm, m_subWindow);
 }
 
 TBelPlanForm::~TBelPlanForm()
@@ -96,19 +95,12 @@ TBelPlanForm::~TBelPlanForm()
     }
 }
 
-TBelPlanForm *TBelPlanForm::Find(const TMainFrame &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TBelPlanForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TBelPlanForm *TBelPlanForm::Find(const TMainFrame &mainForm) { return FindOpenChild<TBelPlanForm>(mainForm); }
 
 TBelPlanForm *TBelPlanForm::ShowPlan(TMainFrame &mainForm, TGlobals &globals)
 {
     if (TBelPlanForm *open = Find(mainForm)) {
-        open->SubWindow()->showMaximized();
-        mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+        BringForward(mainForm, open->SubWindow());
         return open;
     }
     if (!globals.HasOccupancyPlan()) {
