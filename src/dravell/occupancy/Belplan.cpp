@@ -236,12 +236,8 @@ void TBelPlanForm::PerformInit()
         QApplication::restoreOverrideCursor();
         throw;
     }
-    const int weeks = m_weeks.Count;
-    PlatsGrid->SetShape(std::max(int(m_placeRows.size()) + 1, 2), weeks);
-    SummaGrid->SetShape(int(m_sumRows.size()), weeks);
-    PlatsTextGrid->SetShape(int(m_placeRows.size()), 1);
-    SummaTextGrid->SetShape(int(m_sumRows.size()), 1);
-    ProjGrid->SetShape(ProjGrid->Rows(), weeks);
+    shapeRowGrids();
+    ProjGrid->SetShape(ProjGrid->Rows(), m_weeks.Count);
     for (TBelGrid *grid : {PlatsGrid, SummaGrid, PlatsTextGrid, SummaTextGrid, ProjGrid}) {
         grid->setEnabled(true);
         grid->show();
@@ -251,6 +247,14 @@ void TBelPlanForm::PerformInit()
     ProjGrid->setEnabled(m_animalCount > 0);
     BOnrGrid->setEnabled(m_animalCount > 0);
     QApplication::restoreOverrideCursor();
+}
+
+void TBelPlanForm::shapeRowGrids()
+{
+    PlatsGrid->SetShape(std::max(int(m_placeRows.size()) + 1, 2), m_weeks.Count);
+    SummaGrid->SetShape(int(m_sumRows.size()), m_weeks.Count);
+    PlatsTextGrid->SetShape(int(m_placeRows.size()), 1);
+    SummaTextGrid->SetShape(int(m_sumRows.size()), 1);
 }
 
 void TBelPlanForm::InitPlatsCols()
