@@ -319,7 +319,7 @@ void TMedLaktForm::DoEditPaint()
     }
     LabelAntal->setVisible(m_data.TestBasis);
     UpdateMMgd(m_group);
-    Chart1(false);
+    Chart1();
 }
 
 void TMedLaktForm::UpdateMMgd(int group)
@@ -389,7 +389,7 @@ void TMedLaktForm::EditExit(QLineEdit *edit, TValueKind kind)
         m_enterText = shown;
         GrayPanels(m_group, true);
         UpdateMMgd(m_group);
-        Chart1(true);
+        Chart1();
     }
     m_inExit = false;
 }
@@ -401,12 +401,12 @@ void TMedLaktForm::Spin(TValueKind kind, bool up)
     edits(kind)[m_month - 1]->setText(valueText(value, kind));
     GrayPanels(m_group, true);
     UpdateMMgd(m_group);
-    Chart1(true);
+    Chart1();
 }
 
 // ---- Chart ----------------------------------------------------------------------------------
 
-void TMedLaktForm::Chart1(bool redraw)
+void TMedLaktForm::Chart1()
 {
     const TLactChartSettings settings = ReadLactChartSettings(m_globals.Db().HerdConnection());
     QChart *chart = ChartFX1->chart();
@@ -420,9 +420,6 @@ void TMedLaktForm::Chart1(bool redraw)
     auto *values = new QValueAxis;
     const auto [low, high] = LactChartRange(settings.Type);
     values->setRange(low, high);
-    // The axes are made anew at every drawing, so the title is set whether or not the
-    // chart is only redrawn.
-    Q_UNUSED(redraw);
     values->setTitleText(LactChartAxisTitle(settings.Type));
     chart->addAxis(months, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
@@ -452,7 +449,7 @@ void TMedLaktForm::ShowChartSettings()
 {
     TInstLaktDlg dialog(m_globals.Db().HerdConnection(), this);
     dialog.exec();
-    Chart1(false);
+    Chart1();
 }
 
 void TMedLaktForm::Recalculate()
@@ -463,26 +460,13 @@ void TMedLaktForm::Recalculate()
     const bool ok = dialog.exec() == QDialog::Accepted;
     m_recalc = dialog.Result;
     const QSqlDatabase herd = m_globals.Db().HerdConnection();
-    if (ok) {
-        switch (m_recalc.Choice) {
-        case TLactRecalcChoice::Restore:
-            m_data.RestoreVals(herd);
-            for (int g = 1; g <= 3; ++g)
-                GrayPanels(g, false);
-            break;
-        case TLactRecalcChoice::Reload:
-            m_data.GetUrspung(herd);
-            for (int g = 1; g <= 3; ++g)
-                GrayPanels(g, false);
-            break;
-        default:
-            m_data.Apply(m_recalc);
-            break;
-        }
-    } else if (m_recalc.Choice == TLactRecalcChoice::Reload) {
-        m_data.GetUrspung(herd);
+    const bool reload = m_recalc.Choice == TLactRecalcChoice::Reload;  // "Underlag..." closes as cancelled
+    if (reload || (ok && m_recalc.Choice == TLactRecalcChoice::Restore)) {
+        reload ? m_data.GetUrspung(herd) : m_data.RestoreVals(herd);
         for (int g = 1; g <= 3; ++g)
             GrayPanels(g, false);
+    } else if (ok) {
+        m_data.Apply(m_recalc);
     }
     RefreshPanels();
     DoEditPaint();
