@@ -53,6 +53,9 @@ TBelPlanForm::TBelPlanForm(TMainFrame &mainForm, TGlobals &globals)
 
     connect(ProjGrid, &TBelGrid::CellSelected, this, &TBelPlanForm::ProjGridSelectCell);
     connect(BOnrGrid, &TBelGrid::CellSelected, this, &TBelPlanForm::BOnrGridSelectCell);
+    // A click on the number already current moves no cell, yet it chooses that animal too:
+    // what may be deleted then follows the numbers' rule, whatever the window set before.
+    connect(BOnrGrid, &TBelGrid::Clicked, this, [this] { BOnrGridSelectCell(BOnrGrid->CurrentRow(), 1); });
     for (TBelGrid *animals : {ProjGrid, BOnrGrid}) {
         connect(animals, &TBelGrid::CellDoubleClicked, this, &TBelPlanForm::EditAnimalProjection);
         connect(animals, &TBelGrid::Clicked, BOnrGrid, &TBelGrid::Repaint);

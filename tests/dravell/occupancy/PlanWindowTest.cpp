@@ -74,7 +74,7 @@ protected:
             main->show();
             QApplication::setActiveWindow(main.get());
         }
-        main->Item(QStringLiteral("FuncBelPlanItem"))->trigger();
+        ASSERT_TRUE(TestSupport::chooseMenuItem(main.get(), Qt::Key_F, Qt::Key_B)); // "&Beläggningsplan"
         // The calculation's progress window has come and gone.
         QApplication::setActiveWindow(main.get());
         QApplication::processEvents();
