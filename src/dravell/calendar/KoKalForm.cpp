@@ -10,6 +10,7 @@
 #include "LumoHtmlHelp.h"
 #include "MainForm.h"
 #include "NewCtrls.h"
+#include "OpenChildForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -198,8 +199,7 @@ TKoKalForm *TKoKalForm::ShowCowCalendar(TMainForm &mainForm)
     if (TKoKalForm *open = Find(mainForm)) {
         if (mainForm.MdiArea()->activeSubWindow() != open->SubWindow()) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            open->SubWindow()->showMaximized();
-            mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+            BringForward(mainForm, open->SubWindow());
             QGuiApplication::restoreOverrideCursor();
         }
         return open;

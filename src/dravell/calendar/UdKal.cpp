@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "MainForm.h"
+#include "OpenChildForm.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -16,21 +17,14 @@ TUdKalForm::TUdKalForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db)
 {
 }
 
-TUdKalForm *TUdKalForm::Find(TMainForm &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TUdKalForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TUdKalForm *TUdKalForm::Find(TMainForm &mainForm) { return FindOpenChild<TUdKalForm>(mainForm); }
 
 TUdKalForm *TUdKalForm::ShowYoungStockCalendar(TMainForm &mainForm)
 {
     if (TUdKalForm *open = Find(mainForm)) {
         if (mainForm.MdiArea()->activeSubWindow() != open->SubWindow()) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            open->SubWindow()->showMaximized();
-            mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+            BringForward(mainForm, open->SubWindow());
             QGuiApplication::restoreOverrideCursor();
         }
         return open;

@@ -14,6 +14,7 @@
 #include "LumoHtmlHelp.h"
 #include "MainForm.h"
 #include "MainNavigable.h"
+#include "OpenChildForm.h"
 #include "ProgramMessageBox.h"
 #include "Scaler.h"
 #include "SpinNew.h"
@@ -259,19 +260,12 @@ void TIndFstForm::buildLayout()
     layout->addLayout(memo);
 }
 
-TIndFstForm *TIndFstForm::Find(TMainForm &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TIndFstForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TIndFstForm *TIndFstForm::Find(TMainForm &mainForm) { return FindOpenChild<TIndFstForm>(mainForm); }
 
 TIndFstForm *TIndFstForm::ShowCowCard(TMainForm &mainForm)
 {
     if (TIndFstForm *open = Find(mainForm)) {
-        open->SubWindow()->showMaximized();
-        mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+        BringForward(mainForm, open->SubWindow());
         return open;
     }
     if (!Globals || !DbGlobals) return nullptr;

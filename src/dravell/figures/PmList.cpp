@@ -6,12 +6,12 @@
 #include "KoKalFormGrid.h"
 #include "LumoHtmlHelp.h"
 #include "MainForm.h"
+#include "OpenChildForm.h"
 #include "PmListData.h"
 #include "PmListModel.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -79,8 +79,7 @@ TPmListForm::TPmListForm(TMainForm &mainForm, TGlobals &globals, TDbGlobals &db)
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
-    m_subWindow->showMaximized();
-    mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
+    BringForward(mainForm, m_subWindow);
 }
 
 TPmListForm::~TPmListForm()
@@ -90,19 +89,12 @@ TPmListForm::~TPmListForm()
     m_data->Close();
 }
 
-TPmListForm *TPmListForm::Find(TMainForm &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TPmListForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TPmListForm *TPmListForm::Find(TMainForm &mainForm) { return FindOpenChild<TPmListForm>(mainForm); }
 
 TPmListForm *TPmListForm::ShowPmList(TMainForm &mainForm)
 {
     if (TPmListForm *open = Find(mainForm)) {
-        open->SubWindow()->showMaximized();
-        mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+        BringForward(mainForm, open->SubWindow());
         return open;
     }
     if (!Globals || !DbGlobals)

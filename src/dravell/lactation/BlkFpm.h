@@ -25,9 +25,6 @@ protected:
     using TRun = std::function<void(TGlobals &, TGaugeProgressDlg *)>;
     TBlkFpmDlg(TGlobals &globals, QWidget *owner, const QString &caption, TRun run);
 
-public:
-
-protected:
     void showEvent(QShowEvent *event) override;
     // Escape and the close box wait for the run: it ends the window itself.
     void reject() override;

@@ -10,6 +10,7 @@
 #include "MainFrame.h"
 #include "MainMenuRules.h"
 #include "OmLakt.h"
+#include "OpenChildForm.h"
 #include "Scaler.h"
 #include "SpinNew.h"
 #include "SwedishFormat.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -202,27 +202,19 @@ TMedLaktForm::TMedLaktForm(TMainFrame &mainForm, TGlobals &globals)
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
     Scaler1->Loaded();
-    m_subWindow->showMaximized();
-    mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
+    BringForward(mainForm, m_subWindow);
 }
 
 int TMedLaktForm::Kind() const { return int(TActiveChildKind::LactationCurves); }
 
 int TMedLaktForm::ToolMask() const { return ToolMaskBit::Calc; }
 
-TMedLaktForm *TMedLaktForm::Find(const TMainFrame &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TMedLaktForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TMedLaktForm *TMedLaktForm::Find(const TMainFrame &mainForm) { return FindOpenChild<TMedLaktForm>(mainForm); }
 
 TMedLaktForm *TMedLaktForm::ShowCurves(TMainFrame &mainForm, TGlobals &globals)
 {
     if (TMedLaktForm *open = Find(mainForm)) {
-        open->SubWindow()->showMaximized();
-        mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+        BringForward(mainForm, open->SubWindow());
         return open;
     }
     if (!globals.HasLactationCurves() && !ExecBesLaktDlg(&mainForm, globals, 1))
@@ -327,7 +319,7 @@ void TMedLaktForm::DoEditPaint()
     }
     LabelAntal->setVisible(m_data.TestBasis);
     UpdateMMgd(m_group);
-    Chart1(false);
+    Chart1();
 }
 
 void TMedLaktForm::UpdateMMgd(int group)
@@ -397,7 +389,7 @@ void TMedLaktForm::EditExit(QLineEdit *edit, TValueKind kind)
         m_enterText = shown;
         GrayPanels(m_group, true);
         UpdateMMgd(m_group);
-        Chart1(true);
+        Chart1();
     }
     m_inExit = false;
 }
@@ -409,12 +401,12 @@ void TMedLaktForm::Spin(TValueKind kind, bool up)
     edits(kind)[m_month - 1]->setText(valueText(value, kind));
     GrayPanels(m_group, true);
     UpdateMMgd(m_group);
-    Chart1(true);
+    Chart1();
 }
 
 // ---- Chart ----------------------------------------------------------------------------------
 
-void TMedLaktForm::Chart1(bool redraw)
+void TMedLaktForm::Chart1()
 {
     const TLactChartSettings settings = ReadLactChartSettings(m_globals.Db().HerdConnection());
     QChart *chart = ChartFX1->chart();
@@ -428,9 +420,6 @@ void TMedLaktForm::Chart1(bool redraw)
     auto *values = new QValueAxis;
     const auto [low, high] = LactChartRange(settings.Type);
     values->setRange(low, high);
-    // The axes are made anew at every drawing, so the title is set whether or not the
-    // chart is only redrawn.
-    Q_UNUSED(redraw);
     values->setTitleText(LactChartAxisTitle(settings.Type));
     chart->addAxis(months, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
@@ -460,7 +449,7 @@ void TMedLaktForm::ShowChartSettings()
 {
     TInstLaktDlg dialog(m_globals.Db().HerdConnection(), this);
     dialog.exec();
-    Chart1(false);
+    Chart1();
 }
 
 void TMedLaktForm::Recalculate()
@@ -471,26 +460,13 @@ void TMedLaktForm::Recalculate()
     const bool ok = dialog.exec() == QDialog::Accepted;
     m_recalc = dialog.Result;
     const QSqlDatabase herd = m_globals.Db().HerdConnection();
-    if (ok) {
-        switch (m_recalc.Choice) {
-        case TLactRecalcChoice::Restore:
-            m_data.RestoreVals(herd);
-            for (int g = 1; g <= 3; ++g)
-                GrayPanels(g, false);
-            break;
-        case TLactRecalcChoice::Reload:
-            m_data.GetUrspung(herd);
-            for (int g = 1; g <= 3; ++g)
-                GrayPanels(g, false);
-            break;
-        default:
-            m_data.Apply(m_recalc);
-            break;
-        }
-    } else if (m_recalc.Choice == TLactRecalcChoice::Reload) {
-        m_data.GetUrspung(herd);
+    const bool reload = m_recalc.Choice == TLactRecalcChoice::Reload;  // "Underlag..." closes as cancelled
+    if (reload || (ok && m_recalc.Choice == TLactRecalcChoice::Restore)) {
+        reload ? m_data.GetUrspung(herd) : m_data.RestoreVals(herd);
         for (int g = 1; g <= 3; ++g)
             GrayPanels(g, false);
+    } else if (ok) {
+        m_data.Apply(m_recalc);
     }
     RefreshPanels();
     DoEditPaint();

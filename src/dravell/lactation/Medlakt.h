@@ -99,7 +99,7 @@ private:
     void GrayPanels(int group, bool edited);
     void UpdateMMgd(int group);
     void DoEditPaint();
-    void Chart1(bool redraw);
+    void Chart1();
     void SaveCurves();
     void markMonth(int month, bool current);
     std::array<QLineEdit *, Months> &edits(TValueKind kind);

@@ -6,9 +6,9 @@
 #include "LumoHtmlHelp.h"
 #include "MainFrame.h"
 #include "MainMenuRules.h"
+#include "OpenChildForm.h"
 
 #include <QGuiApplication>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -149,25 +149,17 @@ TBelPlanChartForm::TBelPlanChartForm(TMainFrame &mainForm, TGlobals &globals)
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
-    m_subWindow->showMaximized();
-    mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
+    BringForward(mainForm, m_subWindow);
 }
 
 int TBelPlanChartForm::Kind() const { return int(TActiveChildKind::OccupancyChart); }
 
-TBelPlanChartForm *TBelPlanChartForm::Find(const TMainFrame &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TBelPlanChartForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TBelPlanChartForm *TBelPlanChartForm::Find(const TMainFrame &mainForm) { return FindOpenChild<TBelPlanChartForm>(mainForm); }
 
 TBelPlanChartForm *TBelPlanChartForm::ShowChart(TMainFrame &mainForm, TGlobals &globals)
 {
     if (TBelPlanChartForm *open = Find(mainForm)) {
-        open->SubWindow()->showMaximized();
-        mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+        BringForward(mainForm, open->SubWindow());
         return open;
     }
     return new TBelPlanChartForm(mainForm, globals);

@@ -14,6 +14,7 @@
 #include "LumoHtmlHelp.h"
 #include "MainFrame.h"
 #include "MainMenuRules.h"
+#include "OpenChildForm.h"
 #include "SkapBelp.h"
 #include "SwedishFormat.h"
 
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -53,6 +53,9 @@ TBelPlanForm::TBelPlanForm(TMainFrame &mainForm, TGlobals &globals)
 
     connect(ProjGrid, &TBelGrid::CellSelected, this, &TBelPlanForm::ProjGridSelectCell);
     connect(BOnrGrid, &TBelGrid::CellSelected, this, &TBelPlanForm::BOnrGridSelectCell);
+    // A click on the number already current moves no cell, yet it chooses that animal too:
+    // what may be deleted then follows the numbers' rule, whatever the window set before.
+    connect(BOnrGrid, &TBelGrid::Clicked, this, [this] { BOnrGridSelectCell(BOnrGrid->CurrentRow(), 1); });
     for (TBelGrid *animals : {ProjGrid, BOnrGrid}) {
         connect(animals, &TBelGrid::CellDoubleClicked, this, &TBelPlanForm::EditAnimalProjection);
         connect(animals, &TBelGrid::Clicked, BOnrGrid, &TBelGrid::Repaint);
@@ -79,8 +82,7 @@ TBelPlanForm::TBelPlanForm(TMainFrame &mainForm, TGlobals &globals)
     m_subWindow = mainForm.AddChildWindow(this);
     m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                 | Qt::WindowMinMaxButtonsHint);
-    m_subWindow->showMaximized();
-    mainForm.MdiArea()->setActiveSubWindow(m_subWindow);
+    BringForward(mainForm, m_subWindow);
 }
 
 TBelPlanForm::~TBelPlanForm()
@@ -96,19 +98,12 @@ TBelPlanForm::~TBelPlanForm()
     }
 }
 
-TBelPlanForm *TBelPlanForm::Find(const TMainFrame &mainForm)
-{
-    for (QMdiSubWindow *sub : mainForm.MdiArea()->subWindowList())
-        if (auto *form = qobject_cast<TBelPlanForm *>(sub->widget()))
-            return form;
-    return nullptr;
-}
+TBelPlanForm *TBelPlanForm::Find(const TMainFrame &mainForm) { return FindOpenChild<TBelPlanForm>(mainForm); }
 
 TBelPlanForm *TBelPlanForm::ShowPlan(TMainFrame &mainForm, TGlobals &globals)
 {
     if (TBelPlanForm *open = Find(mainForm)) {
-        open->SubWindow()->showMaximized();
-        mainForm.MdiArea()->setActiveSubWindow(open->SubWindow());
+        BringForward(mainForm, open->SubWindow());
         return open;
     }
     if (!globals.HasOccupancyPlan()) {
@@ -244,12 +239,8 @@ void TBelPlanForm::PerformInit()
         QApplication::restoreOverrideCursor();
         throw;
     }
-    const int weeks = m_weeks.Count;
-    PlatsGrid->SetShape(std::max(int(m_placeRows.size()) + 1, 2), weeks);
-    SummaGrid->SetShape(int(m_sumRows.size()), weeks);
-    PlatsTextGrid->SetShape(int(m_placeRows.size()), 1);
-    SummaTextGrid->SetShape(int(m_sumRows.size()), 1);
-    ProjGrid->SetShape(ProjGrid->Rows(), weeks);
+    shapeRowGrids();
+    ProjGrid->SetShape(ProjGrid->Rows(), m_weeks.Count);
     for (TBelGrid *grid : {PlatsGrid, SummaGrid, PlatsTextGrid, SummaTextGrid, ProjGrid}) {
         grid->setEnabled(true);
         grid->show();
@@ -259,6 +250,14 @@ void TBelPlanForm::PerformInit()
     ProjGrid->setEnabled(m_animalCount > 0);
     BOnrGrid->setEnabled(m_animalCount > 0);
     QApplication::restoreOverrideCursor();
+}
+
+void TBelPlanForm::shapeRowGrids()
+{
+    PlatsGrid->SetShape(std::max(int(m_placeRows.size()) + 1, 2), m_weeks.Count);
+    SummaGrid->SetShape(int(m_sumRows.size()), m_weeks.Count);
+    PlatsTextGrid->SetShape(int(m_placeRows.size()), 1);
+    SummaTextGrid->SetShape(int(m_sumRows.size()), 1);
 }
 
 void TBelPlanForm::InitPlatsCols()

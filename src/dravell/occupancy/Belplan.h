@@ -123,6 +123,8 @@ private:
     // Plan and tables (Belplan.cpp)
     void openTables();
     void closeTables();
+    // The place and sum grids and their captions, one row per chosen row.
+    void shapeRowGrids();
     void InitPlatsCols();
     void InitSumCols();
     void FillCowStrings();

@@ -129,10 +129,7 @@ void TBelPlanForm::ChooseRows(int group)
         (places ? m_placeRows : m_sumRows) = rows;
         bool &shown = places ? m_placesShown : m_sumsShown;
         shown = !rows.empty();
-        PlatsGrid->SetShape(std::max(int(m_placeRows.size()) + 1, 2), m_weeks.Count);
-        SummaGrid->SetShape(int(m_sumRows.size()), m_weeks.Count);
-        PlatsTextGrid->SetShape(int(m_placeRows.size()), 1);
-        SummaTextGrid->SetShape(int(m_sumRows.size()), 1);
+        shapeRowGrids();
         LayoutGrids();
         SaveSelColumns(herd, group, rows, int(captions.size()));
     }

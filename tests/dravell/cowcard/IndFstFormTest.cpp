@@ -289,7 +289,9 @@ TEST_F(IndFstFormTest, ARefusedWeightChangesNoOtherFieldAndTheFocusReturnsToIt)
     });
     form->DBEditLevVikt->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    form->DBEditLevVikt->selectAll();
+    // Ctrl+A is the main window's "Sorter&a...": the text is marked with Shift+Home.
+    QTest::keyClick(form->DBEditLevVikt, Qt::Key_End);
+    QTest::keyClick(form->DBEditLevVikt, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClicks(form->DBEditLevVikt, QStringLiteral("2000"));
     QTest::keyClick(form->DBEditLevVikt, Qt::Key_Tab);
     QTest::qWait(300);

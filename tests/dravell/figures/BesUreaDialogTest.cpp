@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -103,9 +104,16 @@ protected:
             texts << dialog.DrawGrid1->item(r, group - 1)->text();
         return texts;
     }
+    // Opens the grouping menu with "Urval" and clicks the grouping's item in it.
     void choose(TBesUreaDlg &dialog, int grouping)
     {
-        dialog.PopupMenu->actions()[grouping]->trigger();
+        QTest::mouseClick(dialog.RangeBtn, Qt::LeftButton);
+        QApplication::processEvents();
+        QMenu *menu = dialog.PopupMenu;
+        ASSERT_TRUE(menu->isVisible());
+        const QRect item = menu->actionGeometry(menu->actions()[grouping]);
+        QTest::mouseMove(menu, item.center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
         QApplication::processEvents();
     }
 };

@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 
 #include "MainForm.h"
+#include "MenuKeys.h"
 #include "Medlakt.h"
 #include "OmLakt.h"
 #include "YnkBer.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <QtCharts/QLineSeries>
 
 namespace {
@@ -61,9 +63,18 @@ protected:
     }
     TMedLaktForm *open()
     {
-        main->Item(QStringLiteral("FuncMedLaktItem"))->trigger();
+        if (!TestSupport::chooseMenuItem(main.get(), Qt::Key_F, Qt::Key_L)) // "Medel&laktationskurvor"
+            return nullptr;
         QApplication::processEvents();
         return TMedLaktForm::Find(*main);
+    }
+    // Clicks the main window's tool button of the command.
+    void clickTool(const char *name)
+    {
+        QWidget *button = main->ToolBar()->widgetForAction(main->Item(QString::fromLatin1(name)));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
     }
     // Types a text into a month's field and leaves it with Tab.
     static void type(QLineEdit *edit, const QString &text)
@@ -71,7 +82,9 @@ protected:
         // The main window is the active one again once a dialog over it has closed.
         QApplication::setActiveWindow(edit->window());
         QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
+        // Ctrl+A may be the main window's "Sorter&a...": the text is marked with Shift+Home.
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
         QApplication::processEvents();
@@ -87,7 +100,7 @@ protected:
             QTest::mouseClick(dialog->RadioButtons[size_t(choice)], Qt::LeftButton);
             QLineEdit *edits[4] = {nullptr, dialog->uteHSANKHEL, dialog->uteHSANK150, dialog->uteHSANKFETT};
             if (edits[choice]) {
-                edits[choice]->clear();
+                QTest::keyClick(edits[choice], Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edits[choice], percent);
             }
             for (int g = 0; g < 3; ++g)
@@ -96,10 +109,7 @@ protected:
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
             return true;
         });
-        QAction *calc = main->Item(QStringLiteral("CalcBtn"));
-        ASSERT_TRUE(calc->isVisible());
-        calc->trigger();
-        QApplication::processEvents();
+        clickTool("CalcBtn");
     }
     static QStringList milk(const TMedLaktForm *w)
     {
@@ -144,8 +154,7 @@ TEST_F(MedLaktFormTest, YieldPerYearOnEachBasis)
     EXPECT_EQ(w->MaskEditNew1->text(), "6088");
     EXPECT_EQ(w->MaskEditNew2->text(), QString::number(10 * EcmKg(20 * 30.44, 4.0, 3.4)));
     EXPECT_FALSE(w->EditAntal[0]->isVisible());
-    w->SubWindow()->close();
-    QApplication::processEvents();
+    clickTool("CloseBtn");
 
     // From test milkings without any test or dry test in the group: 0.
     exec(QStringLiteral("UPDATE dv_beslaktk SET DAPRSENBER = '2024-10-15', ANTSIN = 0"));
@@ -192,8 +201,7 @@ TEST_F(MedLaktFormTest, EditsAreSavedToTheWorkingCurveWhenTheWindowIsLeft)
     QTest::mouseClick(w->RadioGroup1[1], Qt::LeftButton);
     EXPECT_EQ(w->GroupBox2->title(), "2:a kalvare");
     type(w->EditProt[4], QStringLiteral("3,55"));
-    w->SubWindow()->close();
-    QApplication::processEvents();
+    clickTool("CloseBtn");
     EXPECT_EQ(curve(1, 2, QStringLiteral("PCPROT5, KDGRAYED")), "3.55|1");
     EXPECT_EQ(curve(1, 1, QStringLiteral("PCPROT5, KDGRAYED")), "3.4|0");
     EXPECT_EQ(curve(0, 2, QStringLiteral("PCPROT5, KDGRAYED")), "3.4|0");

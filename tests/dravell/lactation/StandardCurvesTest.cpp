@@ -94,7 +94,7 @@ TEST_F(StandardCurvesTest, OkStoresTheFiguresAndBuildsTheCurves)
     EXPECT_FALSE(dialog.uteAvk->isVisible());
     QTest::mouseClick(dialog.rbnStdLakt, Qt::LeftButton);
     ASSERT_TRUE(dialog.uteAvk->isVisible());
-    dialog.uteAvk->selectAll();
+    QTest::keyClick(dialog.uteAvk, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(dialog.uteAvk, QStringLiteral("9000"));
     QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -109,7 +109,7 @@ TEST_F(StandardCurvesTest, TheLoweringAfter150DaysIsALoweringWhateverItsSign)
         dialog.show();
         QApplication::processEvents();
         QTest::mouseClick(dialog.RadioButtons[2], Qt::LeftButton);
-        dialog.uteHSANK150->clear();
+        QTest::keyClick(dialog.uteHSANK150, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(dialog.uteHSANK150, QString::fromLatin1(typed));
         if (!dialog.GroupBoxes[0]->isChecked())
             QTest::mouseClick(dialog.GroupBoxes[0], Qt::LeftButton);

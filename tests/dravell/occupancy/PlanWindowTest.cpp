@@ -12,6 +12,7 @@
 #include "BelplanLayout.h"
 #include "Djuppg.h"
 #include "MainForm.h"
+#include "MenuKeys.h"
 #include "ModalAnswerer.h"
 #include "PRepDef.h"
 #include "SkapBelp.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -72,7 +74,7 @@ protected:
             main->show();
             QApplication::setActiveWindow(main.get());
         }
-        main->Item(QStringLiteral("FuncBelPlanItem"))->trigger();
+        ASSERT_TRUE(TestSupport::chooseMenuItem(main.get(), Qt::Key_F, Qt::Key_B)); // "&Beläggningsplan"
         // The calculation's progress window has come and gone.
         QApplication::setActiveWindow(main.get());
         QApplication::processEvents();
@@ -82,9 +84,16 @@ protected:
     }
     void closeWindow()
     {
-        main->Item(QStringLiteral("FileCloseItem"))->trigger();
-        QApplication::processEvents();
+        clickTool("CloseBtn");
         form = nullptr;
+    }
+    // Clicks the main window's tool button of the command.
+    void clickTool(const char *name)
+    {
+        QWidget *button = main->ToolBar()->widgetForAction(main->Item(QString::fromLatin1(name)));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
     }
     // A full count of the plan as it stands, without the window.
     TBelpCounters fullCount()
@@ -230,7 +239,7 @@ TEST_F(PlanAnimalsTest, OnlyAPlannedAnimalIsDeletedAndItsWeeksLeaveTheSums)
     clickAnimal(rowOf(cow), 5);
     EXPECT_TRUE(main->Item(QStringLiteral("EditDeleteItem"))->isEnabled());
     EXPECT_EQ(form->AktDatumLabel->text(), "2024-04-11");
-    main->Item(QStringLiteral("EditDeleteItem"))->trigger();
+    ASSERT_TRUE(TestSupport::chooseMenuItem(main.get(), Qt::Key_R, Qt::Key_R)); // "&Radera post"
     EXPECT_EQ(boxes.texts(), QStringList{"Djuret kan inte raderas eftersom det finns med i kokalendern!"});
     EXPECT_EQ(form->AnimalCount(), 3);
 
@@ -242,7 +251,7 @@ TEST_F(PlanAnimalsTest, OnlyAPlannedAnimalIsDeletedAndItsWeeksLeaveTheSums)
     EXPECT_EQ(sums(bcDrKv), before);
     clickAnimal(rowOf(first));
     boxes.answer(Host::IdYes);
-    main->Item(QStringLiteral("DeleteBtn"))->trigger();
+    clickTool("DeleteBtn");
     EXPECT_EQ(form->AnimalCount(), 2);
     EXPECT_EQ(prog(first, QStringLiteral("IDFODID")), "");
     EXPECT_EQ(sums(bcDrKv)[7], 1);
@@ -304,7 +313,7 @@ TEST_F(PlanAnimalsTest, ANewAnimalFromTheMenuIsCountedAndSelected)
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
             return true;
         });
-        main->Item(QStringLiteral("NewBtn"))->trigger();
+        clickTool("NewBtn");
     }
     EXPECT_EQ(form->AnimalCount(), 4);
     EXPECT_EQ(form->SelectedAnimal(), "071234560030__2");
@@ -466,7 +475,7 @@ TEST_F(PlanCommandsTest, WithoutAPlanTheMenuCreatesOneFirst)
             QTest::mouseClick(create->CancelBtn, Qt::LeftButton);
             return true;
         });
-        main->Item(QStringLiteral("FuncBelPlanItem"))->trigger();
+        ASSERT_TRUE(TestSupport::chooseMenuItem(main.get(), Qt::Key_F, Qt::Key_B));
     }
     EXPECT_EQ(TBelPlanForm::Find(*main), nullptr);
     {
@@ -477,7 +486,7 @@ TEST_F(PlanCommandsTest, WithoutAPlanTheMenuCreatesOneFirst)
             QTest::keyClick(create->focusWidget(), Qt::Key_Return);
             return true;
         });
-        main->Item(QStringLiteral("FuncBelPlanItem"))->trigger();
+        ASSERT_TRUE(TestSupport::chooseMenuItem(main.get(), Qt::Key_F, Qt::Key_B));
     }
     form = TBelPlanForm::Find(*main);
     ASSERT_NE(form, nullptr);
@@ -506,7 +515,7 @@ TEST_F(PlanCommandsTest, OmrakningStoresTheCountsCreatesTheWindowAndCalculatesAg
             QTest::mouseClick(create->OKBtn, Qt::LeftButton);
             return true;
         });
-        main->Item(QStringLiteral("CalcBtn"))->trigger();
+        clickTool("CalcBtn");
     }
     EXPECT_EQ(form->PlanWindow().EndWeek, 202420);
     EXPECT_EQ(form->Weeks().Count, 11);
@@ -536,8 +545,7 @@ TEST_F(PlanCommandsTest, AFailedCalculationIsShownAndLeavesThePlanAsItWas)
 TEST_F(PlanCommandsTest, TheChartOpensFromThePlanAndClosesWithIt)
 {
     open();
-    main->Item(QStringLiteral("GraphBtn"))->trigger();
-    QApplication::processEvents();
+    clickTool("GraphBtn");
     TBelPlanChartForm *chart = TBelPlanChartForm::Find(*main);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(main->ActiveChild(), chart);
@@ -552,7 +560,7 @@ TEST_F(PlanCommandsTest, TheChartOpensFromThePlanAndClosesWithIt)
             QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
             return true;
         });
-        main->Item(QStringLiteral("InstBtn"))->trigger();
+        clickTool("InstBtn");
     }
     EXPECT_TRUE(settings);
     // Leaving the plan for the chart disabled its commands.
@@ -571,7 +579,7 @@ TEST_F(PlanCommandsTest, TheChartOpensFromThePlanAndClosesWithIt)
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
             return true;
         });
-        main->Item(QStringLiteral("InstBtn"))->trigger();
+        clickTool("InstBtn");
     }
     EXPECT_TRUE(form->ColourMode());
     closeWindow();
