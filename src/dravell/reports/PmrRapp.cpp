@@ -74,26 +74,9 @@ TPmResRappForm::TPmResRappForm(TPrintCentralSource &source, QWidget *owner)
 
 TPmResRappForm::~TPmResRappForm() = default;
 
-QVariant TPmResRappForm::besVar(const char *name) const
-{
-    DataSet *row = Source().BesVar();
-    if (!row || !row->isActive() || row->isEmpty())
-        return QVariant();
-    const int index = row->fieldIndex(QString::fromLatin1(name));
-    return index < 0 ? QVariant() : row->value(index);
-}
+QVariant TPmResRappForm::besVar(const char *name) const { return SettingValue(Source().BesVar(), name); }
 
-bool TPmResRappForm::sectionFlag(const char *name) const
-{
-    const QVariant v = besVar(name);
-    if (v.isNull())
-        return false;
-    try {
-        return TGlobals::SettingFlag(v);
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+bool TPmResRappForm::sectionFlag(const char *name) const { return SettingFlagOf(Source().BesVar(), name); }
 
 // ---- Choosing the animals -------------------------------------------------------------------------
 

@@ -18,10 +18,7 @@ namespace {
 // A number of the settings row; an empty field or text is unset.
 std::optional<double> strSettingNumber(DataSet *besvar, const char *name)
 {
-    const int index = besvar->fieldIndex(QString::fromLatin1(name));
-    if (index < 0)
-        return std::nullopt;
-    const QVariant v = besvar->value(index);
+    const QVariant v = SettingValue(besvar, name);
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     bool ok = false;
@@ -29,18 +26,6 @@ std::optional<double> strSettingNumber(DataSet *besvar, const char *name)
     if (!ok && !SwedishFormat::ParseNumber(v.toString(), number))
         return std::nullopt;
     return number;
-}
-
-bool strSettingFlag(DataSet *besvar, const char *name)
-{
-    const int index = besvar->fieldIndex(QString::fromLatin1(name));
-    if (index < 0 || besvar->value(index).isNull())
-        return false;
-    try {
-        return TGlobals::SettingFlag(besvar->value(index));
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 // A threshold as its field's plain text.
@@ -55,14 +40,14 @@ TStrOptions ReadStrOptions(DataSet *besvar)
     TStrOptions o;
     if (!besvar || !besvar->isActive() || besvar->isEmpty())
         return o;
-    o.UTCELL = strSettingFlag(besvar, "UTCELL");
-    o.UTCELLPR = strSettingFlag(besvar, "UTCELLPR");
-    o.UTMANINS = strSettingFlag(besvar, "UTMANINS");
-    o.UTJUVKL = strSettingFlag(besvar, "UTJUVKL");
-    o.UTKALVINT = strSettingFlag(besvar, "UTKALVINT");
-    o.UTSANK = strSettingFlag(besvar, "UTSANK");
-    o.UTUREA = strSettingFlag(besvar, "UTUREA");
-    o.UTFPKVOT = strSettingFlag(besvar, "UTFPKVOT");
+    o.UTCELL = SettingFlagOf(besvar, "UTCELL");
+    o.UTCELLPR = SettingFlagOf(besvar, "UTCELLPR");
+    o.UTMANINS = SettingFlagOf(besvar, "UTMANINS");
+    o.UTJUVKL = SettingFlagOf(besvar, "UTJUVKL");
+    o.UTKALVINT = SettingFlagOf(besvar, "UTKALVINT");
+    o.UTSANK = SettingFlagOf(besvar, "UTSANK");
+    o.UTUREA = SettingFlagOf(besvar, "UTUREA");
+    o.UTFPKVOT = SettingFlagOf(besvar, "UTFPKVOT");
     o.ANCELLUTS = strSettingNumber(besvar, "ANCELLUTS");
     o.PRCELLUTS = strSettingNumber(besvar, "PRCELLUTS");
     o.ANINSUTS = strSettingNumber(besvar, "ANINSUTS");
