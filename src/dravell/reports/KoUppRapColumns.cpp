@@ -313,6 +313,17 @@ QDate PregnancyServiceOf(const TReportAnimal &animal, const TIndDataDM *indData,
     return ExpectedCalvingOf(animal, indData, today, &used).isValid() ? used : QDate();
 }
 
+QDate SetExpectedCalvingFields(TReportAnimal &animal, const TIndDataDM *indData, const QDate &today)
+{
+    QDate service;
+    const QDate expected = ExpectedCalvingOf(animal, indData, today, &service);
+    if (expected.isValid()) {
+        animal.DABERKALV = expected;
+        animal.DADRGIVINS = service;
+    }
+    return expected;
+}
+
 QString ProbableHeatText(const TReportAnimal &animal, int cycle, const QDate &today)
 {
     if (IsDrStatus(Int(animal.KDDRSTAT)) || cycle < 1)

@@ -65,6 +65,9 @@ QDate ExpectedCalvingOf(const TReportAnimal &animal, const TIndDataDM *indData, 
                         QDate *usedService = nullptr);
 // The calculated field DADRGIVINS: the insemination of the expected calving, when there is one.
 QDate PregnancyServiceOf(const TReportAnimal &animal, const TIndDataDM *indData, const QDate &today);
+// The calculated fields DABERKALV and DADRGIVINS, set when the animal has an expected
+// calving (else left as they are); the expected calving.
+QDate SetExpectedCalvingFields(TReportAnimal &animal, const TIndDataDM *indData, const QDate &today);
 
 // The single value rules, for the tests of the lists that share them.
 // Probable heat (empty for a pregnant status or without a base date).

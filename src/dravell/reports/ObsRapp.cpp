@@ -85,13 +85,7 @@ void TObsRappForm::PrintCountLine(ReportCanvas &canvas, bool titleAlone)
 
 QDate TObsRappForm::uteIndAktCalcFields(TReportAnimal &animal) const
 {
-    QDate service;
-    const QDate expected = ExpectedCalvingOf(animal, IndDataDM, m_today, &service);
-    if (expected.isValid()) {
-        animal.DABERKALV = expected;
-        animal.DADRGIVINS = service;
-    }
-    return expected;
+    return SetExpectedCalvingFields(animal, IndDataDM, m_today);
 }
 
 void TObsRappForm::buildWorkTable()

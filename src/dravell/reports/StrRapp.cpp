@@ -139,12 +139,7 @@ void TStrRappForm::buildWorkTable()
     for (int row = 0; row < table.recordCount(); ++row) {
         TCow cow;
         cow.Animal = reader.Read(table, row);
-        QDate service;
-        const QDate expected = ExpectedCalvingOf(cow.Animal, IndDataDM, today, &service);
-        if (expected.isValid()) {
-            cow.Animal.DABERKALV = expected;
-            cow.Animal.DADRGIVINS = service;
-        }
+        const QDate expected = SetExpectedCalvingFields(cow.Animal, IndDataDM, today);
         cow.Latest = FindRow(m_latest, cow.Animal.IDFODID);
         cow.Previous = FindRow(m_previous, cow.Animal.IDFODID);
         cow.Row = MakeStrWorkRow(cow.Animal, cow.Latest, cow.Previous, expected, m_latestTestDate);
