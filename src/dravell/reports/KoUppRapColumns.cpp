@@ -359,6 +359,22 @@ bool IsServiceStruckOut(const TReportAnimal &animal)
     return animal.DADRGIVINS.isValid() && animal.DADRGIVINS != animal.DAINSBET;
 }
 
+quint8 LastServiceStyle(const TReportAnimal &animal)
+{
+    if (animal.KDDAINS)
+        return csUnderline;
+    return IsServiceStruckOut(animal) ? csStrikeOut : 0;
+}
+
+quint8 EventListCellStyle(int number, const TReportAnimal &animal, int serviceColumn)
+{
+    if (Int(animal.KDMAN) == 2)
+        return csItalic;
+    if (number == 5)
+        return animal.KDDAKALV ? csUnderline : 0;
+    return number == serviceColumn ? LastServiceStyle(animal) : 0;
+}
+
 QString SireText(const TReportAnimal::TSire &sire)
 {
     if (Num(sire.IDSTAM) >= 1) {
@@ -601,10 +617,7 @@ quint8 TCowListColumns::SetCellStyle(int number, const TReportAnimal &animal) co
     case TCowValue::DryOffDate: return animal.KDDASIN ? csUnderline : 0;
     case TCowValue::ExitDate: return animal.KDDAUTG ? csUnderline : 0;
     case TCowValue::PurchaseDate: return animal.KDDAINK ? csUnderline : 0;
-    case TCowValue::LastService:
-        if (animal.KDDAINS)
-            return csUnderline;
-        return IsServiceStruckOut(animal) ? csStrikeOut : 0;
+    case TCowValue::LastService: return LastServiceStyle(animal);
     default: return 0;
     }
 }

@@ -76,6 +76,13 @@ QString ProbableHeatText(const TReportAnimal &animal, int cycle, const QDate &to
 std::array<QString, 2> HeatCycleTexts(const TReportAnimal &animal, int cycle, const QDate &today);
 // "Senaste ins/bet" struck out: the last service did not give the pregnancy.
 bool IsServiceStruckOut(const TReportAnimal &animal);
+// The style of the last service date: underlined when the date is marked as deviating,
+// else struck out as above.
+quint8 LastServiceStyle(const TReportAnimal &animal);
+// The style of a cell of the observation and disturbance lists, whose columns differ only
+// in where the last service stands: every cell italic for KDMAN 2, the calving date
+// (column 5) underlined when deviating, the last service as LastServiceStyle.
+quint8 EventListCellStyle(int number, const TReportAnimal &animal, int serviceColumn);
 // A sire as printed: breed and herd-book number, AI code and number, or the national
 // identity with its check digit.
 QString SireText(const TReportAnimal::TSire &sire);

@@ -376,18 +376,6 @@ void AppendObsCellValue(int number, const TObsRowData &data, QString &row, bool 
     row += u'\t' + cell;
 }
 
-quint8 ObsCellStyle(int number, const TReportAnimal &animal)
-{
-    if (Int(animal.KDMAN) == 2)
-        return csItalic;
-    if (number == 5)
-        return animal.KDDAKALV ? csUnderline : 0;
-    if (number == 19) {
-        if (animal.KDDAINS)
-            return csUnderline;
-        return IsServiceStruckOut(animal) ? csStrikeOut : 0;
-    }
-    return 0;
-}
+quint8 ObsCellStyle(int number, const TReportAnimal &animal) { return EventListCellStyle(number, animal, 19); }
 
 } // namespace Dravell

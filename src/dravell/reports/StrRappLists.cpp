@@ -427,18 +427,6 @@ void AppendStrCellValue(int number, const TStrRowData &data, QString &row, bool 
     row += u'\t' + cell;
 }
 
-quint8 StrCellStyle(int number, const TReportAnimal &cow)
-{
-    if (Int(cow.KDMAN) == 2)
-        return csItalic;
-    if (number == 5)
-        return cow.KDDAKALV ? csUnderline : 0;
-    if (number == 9) {
-        if (cow.KDDAINS)
-            return csUnderline;
-        return IsServiceStruckOut(cow) ? csStrikeOut : 0;
-    }
-    return 0;
-}
+quint8 StrCellStyle(int number, const TReportAnimal &cow) { return EventListCellStyle(number, cow, 9); }
 
 } // namespace Dravell
