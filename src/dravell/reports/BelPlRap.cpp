@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <tuple>
 
 namespace Dravell {
 
@@ -139,36 +141,35 @@ void TBelPlanRappBase::SetLegendTabs(ReportCanvas &canvas)
 {
     const double f = F;
     using A = ReportAlign;
+    using Tab = std::tuple<double, A, quint8>;
     const quint8 box = ReportCanvas::BoxAll, none = ReportCanvas::BoxNone;
-    canvas.clearTabs();
-    const std::array<std::tuple<double, A, quint8>, 9> third{{{32 * f / 9, A::Left, none},
-                                                             {18 * f / 9, A::Left, none},
-                                                             {f, A::Center, box},
-                                                             {f, A::Left, none},
-                                                             {36 * f / 9, A::Left, none},
-                                                             {f, A::Center, box},
-                                                             {f, A::Left, none},
-                                                             {36 * f / 9, A::Left, none},
-                                                             {f, A::Center, box}}};
-    bool first = true;
-    for (const auto &[width, align, lines] : third) {
-        canvas.setTab(first ? canvas.marginLeft() : ReportCanvas::NA, align, width, 2, lines);
-        first = false;
-    }
-    canvas.saveTabs(BelRapLegendSet);
-    canvas.clearTabs();
-    const std::array<std::tuple<double, A, quint8>, 6> fourth{{{68 * f / 9, A::Left, none},
-                                                              {36 * f / 9, A::Left, none},
-                                                              {f, A::Center, box},
-                                                              {f, A::Left, none},
-                                                              {36 * f / 9, A::Left, none},
-                                                              {f, A::Center, box}}};
-    first = true;
-    for (const auto &[width, align, lines] : fourth) {
-        canvas.setTab(first ? canvas.marginLeft() : ReportCanvas::NA, align, width, 2, lines);
-        first = false;
-    }
-    canvas.saveTabs(BelRapLegendLastSet);
+    // A row of tabs from the left margin on, kept under its set number.
+    const auto save = [&canvas](std::span<const Tab> tabs, int set) {
+        canvas.clearTabs();
+        bool first = true;
+        for (const auto &[width, align, lines] : tabs) {
+            canvas.setTab(first ? canvas.marginLeft() : ReportCanvas::NA, align, width, 2, lines);
+            first = false;
+        }
+        canvas.saveTabs(set);
+    };
+    const std::array<Tab, 9> third{{{32 * f / 9, A::Left, none},
+                                    {18 * f / 9, A::Left, none},
+                                    {f, A::Center, box},
+                                    {f, A::Left, none},
+                                    {36 * f / 9, A::Left, none},
+                                    {f, A::Center, box},
+                                    {f, A::Left, none},
+                                    {36 * f / 9, A::Left, none},
+                                    {f, A::Center, box}}};
+    save(third, BelRapLegendSet);
+    const std::array<Tab, 6> fourth{{{68 * f / 9, A::Left, none},
+                                     {36 * f / 9, A::Left, none},
+                                     {f, A::Center, box},
+                                     {f, A::Left, none},
+                                     {36 * f / 9, A::Left, none},
+                                     {f, A::Center, box}}};
+    save(fourth, BelRapLegendLastSet);
 }
 
 void TBelPlanRappBase::PrintColumnHeads(ReportCanvas &canvas)
