@@ -74,19 +74,13 @@ BENCHMARK(BM_ObservationListsToReportFile)->Unit(benchmark::kMillisecond)->Itera
 void BM_ReadSameRowsFloor(benchmark::State &state)
 {
     AnimalListHerd &herd = animalListHerd();
-    const QSqlDatabase db = herd.db->HerdConnection();
     const int latest = herd.globals->LatestTestNo;
     const int previous = herd.globals->GetPreviousTestNo();
-    long long values = 0;
-    for (auto _ : state) {
-        values = 0;
-        const auto readAll = [&](const QString &sql, const QVariantList &bound) { values += ReadAllValues(db, sql, bound); };
-        readAll(QStringLiteral("SELECT * FROM dv_indakt ORDER BY IDBONR"), {});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {latest});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {previous});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmaar WHERE IDKONAAR = 9999 AND PNRUPD = ?"), {latest});
-    }
-    state.counters["values"] = double(values);
+    ReadRowsFloor(state, herd.db->HerdConnection(),
+                  {{QStringLiteral("SELECT * FROM dv_indakt ORDER BY IDBONR"), {}},
+                   {QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {latest}},
+                   {QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {previous}},
+                   {QStringLiteral("SELECT * FROM dv_indpmaar WHERE IDKONAAR = 9999 AND PNRUPD = ?"), {latest}}});
 }
 BENCHMARK(BM_ReadSameRowsFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
