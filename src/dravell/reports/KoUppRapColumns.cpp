@@ -198,8 +198,6 @@ const TCowEntry *entryOfCaption(int group, int report, const QString &caption)
     return findCaption(MasterColumns, caption);
 }
 
-QString entryText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
-
 // A whole number, 0 printed.
 QString shownWithZero(const TNumber &n) { return n ? QString::number(Int(n)) : QString(); }
 // A whole number, 0 left empty.
@@ -487,10 +485,7 @@ TListColumn TCowListColumns::DefineColumn(int number) const
         part.Justify = quint8(OptionalColumnJustify(slot.Kind));
         return listColumn;
     }
-    part.Headings = {entryText(e->Headings[0]), entryText(e->Headings[1]), entryText(e->Headings[2])};
-    part.Sample = entryText(e->Sample);
-    part.FixedWidth = e->FixedWidth;
-    part.Justify = e->Justify;
+    part = ColumnPartOf(e->Headings, e->Sample, e->Justify, e->FixedWidth);
     if (e->Value == TCowValue::HeatCycle) {
         listColumn.Parts[1] = CycleNumberPart();
         listColumn.PartCount = 2;

@@ -231,7 +231,6 @@ const TObsColumn *obsColumn(int number, int list)
     return nullptr;
 }
 
-QString obsText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 // Days from one date to another when above 0.
 QString positiveDays(qint64 days) { return days > 0 ? QString::number(days) : QString(); }
 
@@ -244,10 +243,7 @@ TListColumn DefineObsColumn(int number, int list)
     if (!column)
         return listColumn;
     listColumn.PartCount = 1;
-    TColumnPart &part = listColumn.Parts[0];
-    part.Headings = {obsText(column->Headings[0]), obsText(column->Headings[1]), obsText(column->Headings[2])};
-    part.Sample = obsText(column->Sample);
-    part.Justify = column->Justify;
+    listColumn.Parts[0] = ColumnPartOf(column->Headings, column->Sample, column->Justify);
     if (column->Value == TObsValue::HeatCycle) {
         listColumn.PartCount = 2;
         listColumn.Parts[1] = CycleNumberPart();

@@ -6,6 +6,12 @@
 
 namespace Dravell {
 
+TColumnPart ColumnPartOf(const char *const (&headings)[3], const char *sample, quint8 justify, double fixedWidth)
+{
+    const auto text = [](const char *s) { return s ? QString::fromUtf8(s) : QString(); };
+    return {{text(headings[0]), text(headings[1]), text(headings[2])}, text(sample), fixedWidth, justify};
+}
+
 TTextMeasure CanvasMeasure(ReportCanvas &canvas, int size)
 {
     return [&canvas, size](const QString &text, bool bold) {

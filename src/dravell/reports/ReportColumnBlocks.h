@@ -25,6 +25,10 @@ struct TColumnPart {
     quint8 Justify = 1;     // 1 left, 2 right
 };
 
+// A part from a column table's texts, where a null text is an empty one.
+TColumnPart ColumnPartOf(const char *const (&headings)[3], const char *sample, quint8 justify,
+                         double fixedWidth = -1);
+
 // A column as a report defines it: no part (the number prints no column), one part, or
 // two parts whose cells stand side by side and whose second part's first heading,
 // right-justified, spans both ("Brunstcykel").

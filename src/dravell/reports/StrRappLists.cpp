@@ -321,7 +321,6 @@ const TStrColumn *strColumn(int number, int list)
     }
 }
 
-QString strText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 QString strWhole(const TNumber &n) { return n ? QString::number(Int(n)) : QString(); }
 QString strDecimals(const TNumber &n, int decimals) { return n ? SwedishFormat::Number(*n, decimals) : QString(); }
 
@@ -334,10 +333,7 @@ TListColumn DefineStrColumn(int number, int list)
     if (!column)
         return listColumn;
     listColumn.PartCount = 1;
-    TColumnPart &part = listColumn.Parts[0];
-    part.Headings = {strText(column->Headings[0]), strText(column->Headings[1]), strText(column->Headings[2])};
-    part.Sample = strText(column->Sample);
-    part.Justify = column->Justify;
+    listColumn.Parts[0] = ColumnPartOf(column->Headings, column->Sample, column->Justify);
     return listColumn;
 }
 
