@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataSetSql.h"
+#include "ExtUtils.h"
 #include "Globals.h"
 #include "SwedishFormat.h"
 
@@ -15,7 +16,7 @@ QString NumberText(const TNumber &n) { return n ? SwedishFormat::NumberTrimmed(*
 
 double DateDayNumber(const QDate &date)
 {
-    return date.isValid() ? double(QDate(1899, 12, 30).daysTo(date)) : 0.0;
+    return date.isValid() ? DateToDayNumber(date) : 0.0;
 }
 
 int CycleLength(const TReportAnimal &animal)
