@@ -127,9 +127,7 @@ void TKoUppRappForm::PrintListHeading(ReportCanvas &canvas)
         m_criteria = ListCriteriaLine(m_group, m_report, m_options);
         if (testMilking()) {
             const QDate previous = Globals ? GetPreviousTestDate(Globals->Db().HerdConnection()) : QDate();
-            m_testDates = QStringLiteral("Senaste provning ") + DateToShortText(m_latestTestDate)
-                          + QStringLiteral("  Föregående provning ")
-                          + (previous.isValid() ? DateToShortText(previous) : QStringLiteral("saknas"));
+            m_testDates = TestDatesLine(m_latestTestDate, previous);
         }
         if (!(m_group == rgCowLists && m_report == 6))
             layColumnsOut(canvas);

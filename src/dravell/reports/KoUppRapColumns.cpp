@@ -282,6 +282,12 @@ QString BodyConditionText(const TNumber &score)
     return Num(score) > 0 ? SwedishFormat::Number(*score, 2) : QString();
 }
 
+QString TestDatesLine(const QDate &latest, const QDate &previous)
+{
+    return QStringLiteral("Senaste provning ") + DateToShortText(latest) + QStringLiteral("  Föregående provning ")
+           + (previous.isValid() ? DateToShortText(previous) : QStringLiteral("saknas"));
+}
+
 QString CalvingNumberText(const TReportAnimal &animal)
 {
     return Int(animal.ANLAKT) != 0 ? NumberText(animal.ANLAKT) : QStringLiteral("kv");

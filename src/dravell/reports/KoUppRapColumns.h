@@ -94,6 +94,9 @@ QString AgeText(const TReportAnimal &animal, const QDate &today);
 // two decimals), the number of calvings ("kv" for none) and "Ja" for a flag.
 QString BodyConditionText(const TNumber &score);
 QString CalvingNumberText(const TReportAnimal &animal);
+// The test-dates line of the test-milking and disturbance lists: "Senaste provning
+// yy-mm-dd  Föregående provning yy-mm-dd" ("saknas" without a previous test).
+QString TestDatesLine(const QDate &latest, const QDate &previous);
 inline QString YesText(bool flag) { return flag ? QStringLiteral("Ja") : QString(); }
 // The second part of "Brunstcykel": the number of the running cycle under the heading
 // that spans both parts.

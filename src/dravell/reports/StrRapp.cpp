@@ -91,7 +91,7 @@ void TStrRappForm::PrintListTitle(ReportCanvas &canvas)
     canvas.newLine();
     canvas.printCenter(StrCriterionLine(m_list, m_options), middle);
     canvas.newLine();
-    canvas.printCenter(StrTestDatesLine(m_latestTestDate, m_previousTestDate), middle);
+    canvas.printCenter(TestDatesLine(m_latestTestDate, m_previousTestDate), middle);
     canvas.newLine();
     if (AnySelection) {
         canvas.printCenter(Criteria, middle);

@@ -241,12 +241,6 @@ QString StrCriterionLine(int list, const TStrOptions &o)
     }
 }
 
-QString StrTestDatesLine(const QDate &latest, const QDate &previous)
-{
-    return QStringLiteral("Senaste provning ") + DateToShortText(latest) + QStringLiteral("  Föregående provning ")
-           + (previous.isValid() ? DateToShortText(previous) : QStringLiteral("saknas"));
-}
-
 // ---- Columns ------------------------------------------------------------------------------------
 
 namespace {

@@ -3,6 +3,7 @@
 #include "AnimalListsTestSupport.h"
 
 #include "FStat.h"
+#include "KoUppRapColumns.h"
 #include "PCntrDlg.h"
 #include "SqliteDb.h"
 #include "StrRapp.h"
@@ -158,7 +159,7 @@ TEST(StrRappLists, CriterionLines)
     o.PRSANKUTS = 15;
     EXPECT_EQ(StrCriterionLine(slYieldDrop, o), QStringLiteral("Avkastningssänkning mer än 15 % t o m 100 laktationsdagar"));
     EXPECT_EQ(StrCriterionLine(slFatProtein, o), QStringLiteral("Kvot mindre än 1,4 t o m 60 laktationsdagar"));
-    EXPECT_EQ(StrTestDatesLine(QDate(2024, 3, 12), QDate()), QStringLiteral("Senaste provning 24-03-12  Föregående provning saknas"));
+    EXPECT_EQ(TestDatesLine(QDate(2024, 3, 12), QDate()), QStringLiteral("Senaste provning 24-03-12  Föregående provning saknas"));
 }
 
 namespace {
