@@ -135,17 +135,8 @@ QString ObsSortFields(int list, int sortPosition)
 
 QString ObsCategoryLine(const TListOptions &o)
 {
-    if (o.UTOBSKVIG && o.UTOBSMJK0 && o.UTOBSSIKO && o.UTOBSAMKO)
-        return QString();
-    QString line = QStringLiteral("Djurkategorier:");
-    if (o.UTOBSKVIG)
-        line += QStringLiteral(" Sem kvigor,");
-    if (o.UTOBSMJK0)
-        line += QStringLiteral(" Mjölkande kor,");
-    if (o.UTOBSSIKO)
-        line += QStringLiteral(" Sinkor,");
-    if (o.UTOBSAMKO)
-        line += QStringLiteral(" Amkor,");
+    // Printed without its last character, whatever that is.
+    QString line = CowCategoryText({o.UTOBSKVIG, o.UTOBSMJK0, o.UTOBSSIKO, o.UTOBSAMKO});
     line.chop(1);
     return line;
 }
