@@ -189,12 +189,10 @@ protected:
     }
     ReportDocument print(TPrintCentralParams &p, QHash<int, int> *counts = nullptr)
     {
-        TStrRappForm form(p, nullptr);
-        form.Timer1->setInterval(0);
-        EXPECT_EQ(form.exec(), QDialog::Accepted);
+        const ReportDocument doc = run<TStrRappForm>(p);
         if (counts)
-            *counts = form.ListedCounts();
-        return ReportDocument::readFile(reportFile());
+            *counts = lastListedCounts;
+        return doc;
     }
     // The labels a page prints, in order.
     static QStringList labels(const QStringList &texts)
