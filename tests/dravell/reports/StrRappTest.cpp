@@ -213,6 +213,7 @@ TEST_F(StrRappTest, EveryRequestedListWithAnEmptyOne)
     QHash<int, int> counts;
     const ReportDocument doc = print(p, &counts);
     ExpectAnimalListGolden(QStringLiteral("storningslistor.txt"), doc);
+    ASSERT_TRUE(counts.contains(slServices));
     EXPECT_EQ(counts.value(slServices), 0);
     const QStringList texts = PageTexts(doc);
     EXPECT_TRUE(texts.contains(QStringLiteral("Kor med många ins/bet")));
@@ -248,7 +249,7 @@ TEST_F(StrRappTest, AHerdWithoutTestResultsListsNobodyByCellShare)
     TPrintCentralParams p = params(4, 2);
     QHash<int, int> counts;
     const QStringList texts = PageTexts(print(p, &counts));
-    EXPECT_EQ(counts.value(slCellShare), 0);
+    EXPECT_EQ(counts, (QHash<int, int>{{slCellShare, 0}}));
     EXPECT_TRUE(texts.contains(QStringLiteral("Senaste provning   Föregående provning saknas")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Mer än 12 procent av mjölkens celler")));
 }
