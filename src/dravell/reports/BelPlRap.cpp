@@ -340,8 +340,7 @@ void TBelPlanRappBase::PrintLegend(ReportCanvas &canvas)
 
 void TBelPlanRappBase::PrintBody(ReportCanvas &canvas)
 {
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = m_title;
+    SetReportStatus(canvas, m_title);
     if (m_cover) {
         // The cover page is left empty.
         canvas.newPage();

@@ -61,8 +61,7 @@ void TColumnListForm::PrintListHeading(ReportCanvas &canvas)
 void TColumnListForm::printPendingHeading(ReportCanvas &canvas)
 {
     m_headingPending = false;
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Skriver ") + m_title;
+    SetReportStatus(canvas, QStringLiteral("Skriver ") + m_title);
     // A list wider than the page, or one after such a list, starts on a page of its own.
     if (m_previousList > 0 && m_previousList != m_list && (m_previousBlocks > 1 || m_blocks.Count() > 1)) {
         canvas.newPage();

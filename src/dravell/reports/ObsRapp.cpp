@@ -180,8 +180,7 @@ void TObsRappForm::PrintBody(ReportCanvas &canvas) { PrintObsReport(canvas); }
 
 void TObsRappForm::PrintObsReport(ReportCanvas &canvas)
 {
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Beräknar och söker djur");
+    SetReportStatus(canvas, QStringLiteral("Beräknar och söker djur"));
     canvas.updateStatus();
     buildWorkTable();
     const QSqlDatabase herd = observationHerd();

@@ -257,8 +257,7 @@ void TPmResRappForm::startSection(ReportCanvas &canvas, TPmSection section, cons
 {
     m_section = std::move(section);
     m_period = period;
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Skriver ") + m_section.Title;
+    SetReportStatus(canvas, QStringLiteral("Skriver ") + m_section.Title);
     PrintSectionHeading(canvas);
     m_sectionInProgress = true;
 }

@@ -23,6 +23,12 @@ void ReportStatusStart(ReportCanvas &canvas)
     canvas.statusLines() << QString() << QString();
 }
 
+void SetReportStatus(ReportCanvas &canvas, const QString &text)
+{
+    if (!canvas.statusLines().isEmpty())
+        canvas.statusLines()[0] = text;
+}
+
 void TakeReportCursor()
 {
     if (reportCursorSet) {

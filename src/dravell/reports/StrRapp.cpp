@@ -175,8 +175,7 @@ void TStrRappForm::PrintBody(ReportCanvas &canvas) { PrintStrReport(canvas); }
 
 void TStrRappForm::PrintStrReport(ReportCanvas &canvas)
 {
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Beräknar och söker djur");
+    SetReportStatus(canvas, QStringLiteral("Beräknar och söker djur"));
     canvas.updateStatus();
     struct CloseWorkTable {
         MemDataSet &table;
