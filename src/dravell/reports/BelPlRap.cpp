@@ -4,7 +4,6 @@
 #include "BelplberBlipps.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
-#include "ProgramMessageBox.h"
 #include "ReportCanvas.h"
 #include "ReportDrawing.h"
 
@@ -182,9 +181,7 @@ void TBelPlanRappBase::PrintColumnHeads(ReportCanvas &canvas)
         const double right = tabs.isEmpty() ? 0 : tabs.last().left + tabs.last().width;
         if (right > canvas.pageWidth() - canvas.rightWaste()) {
             TakeReportCursor();
-            if (ShowMessageBox(QStringLiteral("Rapporten bredare än sidan. Ska utskriften avbrytas?"), mtConfirmation,
-                               mbYes | mbNo)
-                == mrYes) {
+            if (StopForWideReport()) {
                 canvas.abort();
                 return;
             }

@@ -282,9 +282,7 @@ void TPmResRappForm::PrintSectionHeading(ReportCanvas &canvas)
 
     if (total > canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight() && !m_widthAsked) {
         m_widthAsked = true;
-        if (ShowMessageBox(QStringLiteral("Rapporten bredare än sidan. Ska utskriften avbrytas?"), mtConfirmation,
-                           mbYes | mbNo)
-            == mrYes) {
+        if (StopForWideReport()) {
             canvas.abort();
             canvas.newPage(); // ends the run here
         }

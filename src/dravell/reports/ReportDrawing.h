@@ -24,6 +24,8 @@ void ReportStatusStart(ReportCanvas &canvas);
 void SetReportStatus(ReportCanvas &canvas, const QString &text);
 // Takes away the wait cursor ReportStatusStart set; nothing when it set none.
 void TakeReportCursor();
+// Asks "Rapporten bredare än sidan. Ska utskriften avbrytas?"; true when the answer is Yes.
+bool StopForWideReport();
 
 // Font name and size, then bold, italic and underline from the style bits.
 void SetReportFont(ReportCanvas &canvas, const TReportFont &font);
