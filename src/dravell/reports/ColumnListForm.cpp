@@ -40,10 +40,8 @@ void TColumnListForm::PrintHeading(ReportCanvas &canvas)
 
 void TColumnListForm::PrintListHeading(ReportCanvas &canvas)
 {
-    std::vector<const TListColumn *> columns;
-    for (int position : m_blocks.Positions(m_block))
-        columns.push_back(&m_listColumns[size_t(position)]);
-    m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), m_maxColumns);
+    m_blockColumns = DefineBlockColumns(m_blocks, m_block, m_listColumns, CanvasMeasure(canvas, F),
+                                        Source().GetColumnGap(), m_maxColumns);
     SetColumnTabs(canvas, m_blockColumns.Defs, Source().GetColumnGap(), false);
 
     SetReportFont(canvas, NormalFont);
@@ -98,18 +96,15 @@ void TColumnListForm::layOut(ReportCanvas &canvas, int list)
     LoadListColumns(list, chosen);
     m_chosen.clear();
     m_listColumns.assign(1, TListColumn{});
-    const TTextMeasure measure = CanvasMeasure(canvas, F);
-    const double gap = Source().GetColumnGap();
-    std::vector<double> widths;
     for (int number : chosen) {
         TListColumn listColumn = DefineListColumn(number, list);
         if (!listColumn.Defined())
             continue;
         m_chosen.push_back(number);
-        widths.push_back(ColumnWidth(listColumn, measure, gap));
         m_listColumns.push_back(std::move(listColumn));
     }
-    m_blocks.Layout(widths, canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
+    m_blocks.LayoutColumns(m_listColumns, CanvasMeasure(canvas, F), Source().GetColumnGap(),
+                           canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
     m_block = 1;
 }
 

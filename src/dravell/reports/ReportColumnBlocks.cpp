@@ -80,6 +80,15 @@ void TColumnBlocks::Layout(const std::vector<double> &widths, double available)
     }
 }
 
+void TColumnBlocks::LayoutColumns(const std::vector<TListColumn> &byPosition, const TTextMeasure &measure, double gap,
+                                  double available)
+{
+    std::vector<double> widths;
+    for (size_t k = 1; k < byPosition.size(); ++k)
+        widths.push_back(ColumnWidth(byPosition[k], measure, gap));
+    Layout(widths, available);
+}
+
 bool TColumnBlocks::InUse(int block) const
 {
     if (block < 1 || size_t(block) > m_blocks.size())
@@ -188,6 +197,15 @@ void WalkBands(int rowCount, int blockCount, const TBandSteps &steps)
         if (row == start)
             ++row;
     }
+}
+
+TBlockColumns DefineBlockColumns(const TColumnBlocks &blocks, int block, const std::vector<TListColumn> &byPosition,
+                                 const TTextMeasure &measure, double gap, int maxDefs)
+{
+    std::vector<const TListColumn *> columns;
+    for (int position : blocks.Positions(block))
+        columns.push_back(&byPosition[size_t(position)]);
+    return DefineBlockColumns(columns, measure, gap, maxDefs);
 }
 
 } // namespace Dravell

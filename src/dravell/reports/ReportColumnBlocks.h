@@ -61,6 +61,9 @@ public:
     // is printed in front of it again. A first column wider than the page leaves block 1
     // without columns. Past the last block a block takes the rest.
     void Layout(const std::vector<double> &widths, double available);
+    // The same for columns by position (element 0 unused), each as wide as ColumnWidth gives.
+    void LayoutColumns(const std::vector<TListColumn> &byPosition, const TTextMeasure &measure, double gap,
+                       double available);
     void Clear() { m_blocks.clear(); }
 
     // Blocks are numbered from 1; a block is in use when it has columns.
@@ -88,6 +91,9 @@ struct TBlockColumns {
 // maxDefs parts are defined.
 TBlockColumns DefineBlockColumns(const std::vector<const TListColumn *> &columns, const TTextMeasure &measure,
                                  double gap, int maxDefs);
+// The same for the positions a block prints, of the columns by position (element 0 unused).
+TBlockColumns DefineBlockColumns(const TColumnBlocks &blocks, int block, const std::vector<TListColumn> &byPosition,
+                                 const TTextMeasure &measure, double gap, int maxDefs);
 
 // The tab stops of a block's parts: the first at the left margin, each further one right
 // after the one before; an inner margin of the gap (hundredths of an inch) for a
