@@ -31,19 +31,6 @@ AnimalListHerd &animalListHerd()
     return *theHerd;
 }
 
-template <typename TForm>
-int printForm(TPrintCentralParams &p, int *blocks = nullptr)
-{
-    TForm form(p, nullptr);
-    form.Timer1->setInterval(0);
-    if (form.exec() != QDialog::Accepted)
-        qFatal("the report did not complete");
-    if constexpr (requires { form.Blocks(); })
-        if (blocks)
-            *blocks = form.Blocks().Count();
-    return 0;
-}
-
 void BM_TestMilkingListToReportFile(benchmark::State &state)
 {
     AnimalListHerd &herd = animalListHerd();
@@ -52,7 +39,7 @@ void BM_TestMilkingListToReportFile(benchmark::State &state)
         qFatal("%d columns chosen", p.ChosenCount());
     int blocks = 0;
     for (auto _ : state)
-        printForm<TKoUppRappForm>(p, &blocks);
+        RunReportForm<TKoUppRappForm>(p, [&](TKoUppRappForm &form) { blocks = form.Blocks().Count(); });
     if (blocks != 3)
         qFatal("the list was printed in %d blocks", blocks);
     state.counters["blocks"] = blocks;
@@ -65,7 +52,7 @@ void BM_ObservationListsToReportFile(benchmark::State &state)
     AnimalListHerd &herd = animalListHerd();
     TPrintCentralParams p = herd.params(3, 0);
     for (auto _ : state)
-        printForm<TObsRappForm>(p);
+        RunReportForm<TObsRappForm>(p);
     state.counters["pages"] = ReportDocument::readFile(herd.reportFile()).pageCount();
 }
 BENCHMARK(BM_ObservationListsToReportFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

@@ -76,15 +76,12 @@ void BM_DisturbanceListsToReportFile(benchmark::State &state)
     DisturbanceHerd &herd = disturbanceHerd();
     TPrintCentralParams p = herd.params(4, 0);
     int listed = 0;
-    for (auto _ : state) {
-        TStrRappForm form(p, nullptr);
-        form.Timer1->setInterval(0);
-        if (form.exec() != QDialog::Accepted)
-            qFatal("the disturbance lists did not complete");
-        listed = 0;
-        for (int count : form.ListedCounts())
-            listed += count;
-    }
+    for (auto _ : state)
+        RunReportForm<TStrRappForm>(p, [&](TStrRappForm &form) {
+            listed = 0;
+            for (int count : form.ListedCounts())
+                listed += count;
+        });
     state.counters["listed"] = listed;
     state.counters["pages"] = ReportDocument::readFile(herd.reportFile()).pageCount();
 }
@@ -95,13 +92,8 @@ void BM_AnimalDataSheetsToReportFile(benchmark::State &state)
     DisturbanceHerd &herd = disturbanceHerd();
     TPrintCentralParams p = herd.sheetParams();
     int sheets = 0;
-    for (auto _ : state) {
-        TPmResRappForm form(p, nullptr);
-        form.Timer1->setInterval(0);
-        if (form.exec() != QDialog::Accepted)
-            qFatal("the data sheets did not complete");
-        sheets = int(form.PrintedAnimals().size());
-    }
+    for (auto _ : state)
+        RunReportForm<TPmResRappForm>(p, [&](TPmResRappForm &form) { sheets = int(form.PrintedAnimals().size()); });
     if (sheets != 200)
         qFatal("%d sheets printed", sheets);
     state.counters["sheets"] = sheets;

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -193,6 +194,19 @@ struct AnimalListHerd : BenchSuiteInstallation {
     }
     QString reportFile() const { return data.filePath(QStringLiteral("RPFIL.RPT")); }
 };
+
+// Runs a report form into the report file, its timer firing at once; `finished` reads the
+// form when it has completed.
+template <typename TForm>
+void RunReportForm(TPrintCentralParams &p, const std::function<void(TForm &)> &finished = {})
+{
+    TForm form(p, nullptr);
+    form.Timer1->setInterval(0);
+    if (form.exec() != QDialog::Accepted)
+        qFatal("the report did not complete");
+    if (finished)
+        finished(form);
+}
 
 // The floor's step: every value of the rows of a statement, read through SQLite's own
 // interface; the number of values that are not null.
