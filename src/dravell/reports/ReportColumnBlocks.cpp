@@ -27,28 +27,24 @@ TTextMeasure CanvasMeasure(ReportCanvas &canvas, int size)
     };
 }
 
-namespace {
-
-double partTextWidth(const TColumnPart &part, const TTextMeasure &measure)
+double PartTextWidth(const TColumnPart &part, const TTextMeasure &measure, int unmeasuredLine)
 {
     if (part.FixedWidth >= 0)
         return part.FixedWidth;
     double width = measure(part.Sample, false);
-    for (const QString &heading : part.Headings)
-        if (!heading.isEmpty())
-            width = std::max(width, measure(heading, true));
+    for (int line = 0; line < 3; ++line)
+        if (line != unmeasuredLine && !part.Headings[size_t(line)].isEmpty())
+            width = std::max(width, measure(part.Headings[size_t(line)], true));
     return width;
 }
-
-} // namespace
 
 std::array<double, 2> PartWidths(const TListColumn &column, const TTextMeasure &measure, double gap)
 {
     std::array<double, 2> widths{0, 0};
     if (column.PartCount >= 1)
-        widths[0] = partTextWidth(column.Parts[0], measure) + gap;
+        widths[0] = PartTextWidth(column.Parts[0], measure) + gap;
     if (column.PartCount >= 2)
-        widths[1] = partTextWidth(column.Parts[1], measure) + gap - widths[0];
+        widths[1] = PartTextWidth(column.Parts[1], measure) + gap - widths[0];
     return widths;
 }
 

@@ -43,6 +43,10 @@ using TTextMeasure = std::function<double(const QString &text, bool bold)>;
 // Measures on the canvas in Arial at the size; the canvas keeps the font it had.
 TTextMeasure CanvasMeasure(ReportCanvas &canvas, int size);
 
+// The width of a part's texts: its fixed width, else the widest of its sample (plain) and
+// its heading lines (bold), leaving out the line numbered unmeasuredLine (0-2).
+double PartTextWidth(const TColumnPart &part, const TTextMeasure &measure, int unmeasuredLine = -1);
+
 // The widths of a column's parts, the column gap (millimetres) included: a fixed width,
 // else the widest of the headings and the sample. A second part is as wide as its own
 // texts with the gap less the first part, so that the two together are.
