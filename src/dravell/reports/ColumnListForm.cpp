@@ -70,9 +70,10 @@ void TColumnListForm::printPendingHeading(ReportCanvas &canvas)
 
 // ---- Columns ----------------------------------------------------------------------------------------
 
-bool TColumnListForm::LoadListColumns(int list, std::vector<int> &columns) const
+std::vector<int> TColumnListForm::LoadListColumns(int list) const
 {
-    columns.clear();
+    // A list whose columns cannot be read prints none.
+    std::vector<int> columns;
     try {
         SqliteStatement st(DbGlobals ? DbGlobals->HerdConnection() : QSqlDatabase(),
                            QStringLiteral("SELECT IDSELECTED FROM dv_rappdef WHERE IDGROUP = ? AND IDREPORT = ? AND "
@@ -83,17 +84,15 @@ bool TColumnListForm::LoadListColumns(int list, std::vector<int> &columns) const
             if (!selected.isNull() && selected.toInt() >= 0)
                 columns.push_back(selected.toInt());
         }
-        return true;
     } catch (const std::exception &) {
         columns.clear();
-        return false;
     }
+    return columns;
 }
 
 void TColumnListForm::layOut(ReportCanvas &canvas, int list)
 {
-    std::vector<int> chosen;
-    LoadListColumns(list, chosen);
+    const std::vector<int> chosen = LoadListColumns(list);
     m_chosen.clear();
     m_listColumns.assign(1, TListColumn{});
     for (int number : chosen) {
