@@ -31,19 +31,6 @@ AnimalListHerd &animalListHerd()
     return *theHerd;
 }
 
-template <typename TForm>
-int printForm(TPrintCentralParams &p, int *blocks = nullptr)
-{
-    TForm form(p, nullptr);
-    form.Timer1->setInterval(0);
-    if (form.exec() != QDialog::Accepted)
-        qFatal("the report did not complete");
-    if constexpr (requires { form.Blocks(); })
-        if (blocks)
-            *blocks = form.Blocks().Count();
-    return 0;
-}
-
 void BM_TestMilkingListToReportFile(benchmark::State &state)
 {
     AnimalListHerd &herd = animalListHerd();
@@ -52,7 +39,7 @@ void BM_TestMilkingListToReportFile(benchmark::State &state)
         qFatal("%d columns chosen", p.ChosenCount());
     int blocks = 0;
     for (auto _ : state)
-        printForm<TKoUppRappForm>(p, &blocks);
+        RunReportForm<TKoUppRappForm>(p, [&](TKoUppRappForm &form) { blocks = form.Blocks().Count(); });
     if (blocks != 3)
         qFatal("the list was printed in %d blocks", blocks);
     state.counters["blocks"] = blocks;
@@ -65,7 +52,7 @@ void BM_ObservationListsToReportFile(benchmark::State &state)
     AnimalListHerd &herd = animalListHerd();
     TPrintCentralParams p = herd.params(3, 0);
     for (auto _ : state)
-        printForm<TObsRappForm>(p);
+        RunReportForm<TObsRappForm>(p);
     state.counters["pages"] = ReportDocument::readFile(herd.reportFile()).pageCount();
 }
 BENCHMARK(BM_ObservationListsToReportFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
@@ -74,19 +61,13 @@ BENCHMARK(BM_ObservationListsToReportFile)->Unit(benchmark::kMillisecond)->Itera
 void BM_ReadSameRowsFloor(benchmark::State &state)
 {
     AnimalListHerd &herd = animalListHerd();
-    const QSqlDatabase db = herd.db->HerdConnection();
     const int latest = herd.globals->LatestTestNo;
     const int previous = herd.globals->GetPreviousTestNo();
-    long long values = 0;
-    for (auto _ : state) {
-        values = 0;
-        const auto readAll = [&](const QString &sql, const QVariantList &bound) { values += ReadAllValues(db, sql, bound); };
-        readAll(QStringLiteral("SELECT * FROM dv_indakt ORDER BY IDBONR"), {});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {latest});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {previous});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmaar WHERE IDKONAAR = 9999 AND PNRUPD = ?"), {latest});
-    }
-    state.counters["values"] = double(values);
+    ReadRowsFloor(state, herd.db->HerdConnection(),
+                  {{QStringLiteral("SELECT * FROM dv_indakt ORDER BY IDBONR"), {}},
+                   {QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {latest}},
+                   {QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {previous}},
+                   {QStringLiteral("SELECT * FROM dv_indpmaar WHERE IDKONAAR = 9999 AND PNRUPD = ?"), {latest}}});
 }
 BENCHMARK(BM_ReadSameRowsFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

@@ -28,13 +28,11 @@ struct DisturbanceHerd : AnimalListHerd {
     DisturbanceHerd()
     {
         QSqlDatabase herd = db->HerdConnection();
-        QSqlQuery options(herd);
-        if (!options.exec(QStringLiteral(
-                "UPDATE dv_besvar SET UTCELL = 1, UTCELLPR = 1, UTMANINS = 1, UTJUVKL = 1, UTKALVINT = 1, UTSANK = 1, "
-                "UTUREA = 1, UTFPKVOT = 1, ANCELLUTS = 300, PRCELLUTS = 1, ANINSUTS = 2, JUVKLUTS = 7, KINTUTS = 13, "
-                "PRSANKUTS = 15, ANDASANKUT = 200, FPKVOTGRUT = 1.1, FPKVOTMSUT = 1, UTIDUDIH = 1, UTIDUAVK = 1, "
-                "UTIDUPMUPP = 1, ANIDUMAN = 4")))
-            qFatal("options: %s", qPrintable(options.lastError().text()));
+        SqliteDb::exec(herd, QStringLiteral(
+            "UPDATE dv_besvar SET UTCELL = 1, UTCELLPR = 1, UTMANINS = 1, UTJUVKL = 1, UTKALVINT = 1, UTSANK = 1, "
+            "UTUREA = 1, UTFPKVOT = 1, ANCELLUTS = 300, PRCELLUTS = 1, ANINSUTS = 2, JUVKLUTS = 7, KINTUTS = 13, "
+            "PRSANKUTS = 15, ANDASANKUT = 200, FPKVOTGRUT = 1.1, FPKVOTMSUT = 1, UTIDUDIH = 1, UTIDUAVK = 1, "
+            "UTIDUPMUPP = 1, ANIDUMAN = 4"));
         QSqlQuery column = prepared(herd, QStringLiteral("INSERT INTO dv_rappdef (IDGROUP, IDREPORT, IDCOLUMN, "
                                                          "IDSELECTED) VALUES (4, ?, ?, ?)"));
         for (int list = 1; list <= 8; ++list) {
@@ -78,15 +76,12 @@ void BM_DisturbanceListsToReportFile(benchmark::State &state)
     DisturbanceHerd &herd = disturbanceHerd();
     TPrintCentralParams p = herd.params(4, 0);
     int listed = 0;
-    for (auto _ : state) {
-        TStrRappForm form(p, nullptr);
-        form.Timer1->setInterval(0);
-        if (form.exec() != QDialog::Accepted)
-            qFatal("the disturbance lists did not complete");
-        listed = 0;
-        for (int count : form.ListedCounts())
-            listed += count;
-    }
+    for (auto _ : state)
+        RunReportForm<TStrRappForm>(p, [&](TStrRappForm &form) {
+            listed = 0;
+            for (int count : form.ListedCounts())
+                listed += count;
+        });
     state.counters["listed"] = listed;
     state.counters["pages"] = ReportDocument::readFile(herd.reportFile()).pageCount();
 }
@@ -97,13 +92,8 @@ void BM_AnimalDataSheetsToReportFile(benchmark::State &state)
     DisturbanceHerd &herd = disturbanceHerd();
     TPrintCentralParams p = herd.sheetParams();
     int sheets = 0;
-    for (auto _ : state) {
-        TPmResRappForm form(p, nullptr);
-        form.Timer1->setInterval(0);
-        if (form.exec() != QDialog::Accepted)
-            qFatal("the data sheets did not complete");
-        sheets = int(form.PrintedAnimals().size());
-    }
+    for (auto _ : state)
+        RunReportForm<TPmResRappForm>(p, [&](TPmResRappForm &form) { sheets = int(form.PrintedAnimals().size()); });
     if (sheets != 200)
         qFatal("%d sheets printed", sheets);
     state.counters["sheets"] = sheets;
@@ -115,25 +105,19 @@ BENCHMARK(BM_AnimalDataSheetsToReportFile)->Unit(benchmark::kMillisecond)->Itera
 void BM_ReadSameRowsFloor(benchmark::State &state)
 {
     DisturbanceHerd &herd = disturbanceHerd();
-    const QSqlDatabase db = herd.db->HerdConnection();
     const int latest = herd.globals->LatestTestNo;
     const int previous = herd.globals->GetPreviousTestNo();
-    long long values = 0;
-    for (auto _ : state) {
-        values = 0;
-        const auto readAll = [&](const QString &sql, const QVariantList &bound) { values += ReadAllValues(db, sql, bound); };
-        readAll(QStringLiteral("SELECT * FROM dv_indakt WHERE ANLAKT > 0 ORDER BY IDBONR"), {});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {latest});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {previous});
-        readAll(QStringLiteral("SELECT * FROM dv_indakt WHERE IDBONR BETWEEN 1 AND ? ORDER BY IDBONR"), {SheetHigh});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDFODID IN (SELECT IDFODID FROM dv_indakt WHERE "
-                               "IDBONR BETWEEN 1 AND ?) ORDER BY IDFODID, IDPNR DESC"),
-                {SheetHigh});
-        readAll(QStringLiteral("SELECT * FROM dv_indpmaar WHERE IDFODID IN (SELECT IDFODID FROM dv_indakt WHERE "
-                               "IDBONR BETWEEN 1 AND ?)"),
-                {SheetHigh});
-    }
-    state.counters["values"] = double(values);
+    const QString sheetAnimals =
+        QStringLiteral("WHERE IDFODID IN (SELECT IDFODID FROM dv_indakt WHERE IDBONR BETWEEN 1 AND ?)");
+    ReadRowsFloor(
+        state, herd.db->HerdConnection(),
+        {{QStringLiteral("SELECT * FROM dv_indakt WHERE ANLAKT > 0 ORDER BY IDBONR"), {}},
+         {QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {latest}},
+         {QStringLiteral("SELECT * FROM dv_indpmfod WHERE IDPNR = ?"), {previous}},
+         {QStringLiteral("SELECT * FROM dv_indakt WHERE IDBONR BETWEEN 1 AND ? ORDER BY IDBONR"), {SheetHigh}},
+         {QStringLiteral("SELECT * FROM dv_indpmfod ") + sheetAnimals + QStringLiteral(" ORDER BY IDFODID, IDPNR DESC"),
+          {SheetHigh}},
+         {QStringLiteral("SELECT * FROM dv_indpmaar ") + sheetAnimals, {SheetHigh}}});
 }
 BENCHMARK(BM_ReadSameRowsFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

@@ -17,8 +17,12 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ListBench {
 
@@ -103,14 +107,12 @@ inline void fillHerd(QSqlDatabase &herd)
             year.addBindValue(v);
         run(year);
     }
-    QSqlQuery options(herd);
-    if (!options.exec(QStringLiteral(
-            "UPDATE dv_besvar SET UTKUPKVIG = 1, UTKUPMJK0 = 1, UTKUPSIKO = 1, UTKUPAMKO = 1, UTOBSKVIG = 1, "
-            "UTOBSMJK0 = 1, UTOBSSIKO = 1, UTOBSAMKO = 1, UTSEMINKO = 1, UTOMSEMIN = 1, UTDRUND = 1, UTNEDTR = 1, "
-            "UTSINL = 1, UTTILLV = 1, UTKALV = 1, ANDAHEND = 30, ANDAKINSFK = 60, ANDAKINSKO = 50, ANDADRUNKV = 35, "
-            "ANDADRUNFK = 40, ANDADRUNKO = 42, ANDASINFK = 60, ANDASINKO = 56, ANDANEDFK = 14, ANDANEDKO = 10, "
-            "ANDATILLKV = 21, ANDATILLFK = 21, ANDATILLKO = 21")))
-        qFatal("options: %s", qPrintable(options.lastError().text()));
+    SqliteDb::exec(herd, QStringLiteral(
+        "UPDATE dv_besvar SET UTKUPKVIG = 1, UTKUPMJK0 = 1, UTKUPSIKO = 1, UTKUPAMKO = 1, UTOBSKVIG = 1, "
+        "UTOBSMJK0 = 1, UTOBSSIKO = 1, UTOBSAMKO = 1, UTSEMINKO = 1, UTOMSEMIN = 1, UTDRUND = 1, UTNEDTR = 1, "
+        "UTSINL = 1, UTTILLV = 1, UTKALV = 1, ANDAHEND = 30, ANDAKINSFK = 60, ANDAKINSKO = 50, ANDADRUNKV = 35, "
+        "ANDADRUNFK = 40, ANDADRUNKO = 42, ANDASINFK = 60, ANDASINKO = 56, ANDANEDFK = 14, ANDANEDKO = 10, "
+        "ANDATILLKV = 21, ANDATILLFK = 21, ANDATILLKO = 21"));
     QSqlQuery column = prepared(herd, QStringLiteral("INSERT INTO dv_rappdef (IDGROUP, IDREPORT, IDCOLUMN, IDSELECTED) "
                                                      "VALUES (?, ?, ?, ?)"));
     const auto choose = [&](int group, int report, const QList<int> &chosen) {
@@ -193,6 +195,19 @@ struct AnimalListHerd : BenchSuiteInstallation {
     QString reportFile() const { return data.filePath(QStringLiteral("RPFIL.RPT")); }
 };
 
+// Runs a report form into the report file, its timer firing at once; `finished` reads the
+// form when it has completed.
+template <typename TForm>
+void RunReportForm(TPrintCentralParams &p, const std::function<void(TForm &)> &finished = {})
+{
+    TForm form(p, nullptr);
+    form.Timer1->setInterval(0);
+    if (form.exec() != QDialog::Accepted)
+        qFatal("the report did not complete");
+    if (finished)
+        finished(form);
+}
+
 // The floor's step: every value of the rows of a statement, read through SQLite's own
 // interface; the number of values that are not null.
 inline long long ReadAllValues(const QSqlDatabase &db, const QString &sql, const QVariantList &bound = {})
@@ -205,6 +220,20 @@ inline long long ReadAllValues(const QSqlDatabase &db, const QString &sql, const
         for (int c = 0; c < columns; ++c)
             values += st.value(c, FieldType::Unknown).isValid() ? 1 : 0;
     return values;
+}
+
+// A floor: every value of the statements' rows (each with its bound values), read once per
+// iteration; the number of values as the counter.
+inline void ReadRowsFloor(benchmark::State &state, const QSqlDatabase &db,
+                          const std::vector<std::pair<QString, QVariantList>> &statements)
+{
+    long long values = 0;
+    for (auto _ : state) {
+        values = 0;
+        for (const auto &[sql, bound] : statements)
+            values += ReadAllValues(db, sql, bound);
+    }
+    state.counters["values"] = double(values);
 }
 
 } // namespace ListBench

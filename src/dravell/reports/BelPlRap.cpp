@@ -4,7 +4,6 @@
 #include "BelplberBlipps.h"
 #include "Globals.h"
 #include "GlobalsSql.h"
-#include "ProgramMessageBox.h"
 #include "ReportCanvas.h"
 #include "ReportDrawing.h"
 
@@ -12,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <tuple>
 
 namespace Dravell {
 
@@ -139,36 +140,35 @@ void TBelPlanRappBase::SetLegendTabs(ReportCanvas &canvas)
 {
     const double f = F;
     using A = ReportAlign;
+    using Tab = std::tuple<double, A, quint8>;
     const quint8 box = ReportCanvas::BoxAll, none = ReportCanvas::BoxNone;
-    canvas.clearTabs();
-    const std::array<std::tuple<double, A, quint8>, 9> third{{{32 * f / 9, A::Left, none},
-                                                             {18 * f / 9, A::Left, none},
-                                                             {f, A::Center, box},
-                                                             {f, A::Left, none},
-                                                             {36 * f / 9, A::Left, none},
-                                                             {f, A::Center, box},
-                                                             {f, A::Left, none},
-                                                             {36 * f / 9, A::Left, none},
-                                                             {f, A::Center, box}}};
-    bool first = true;
-    for (const auto &[width, align, lines] : third) {
-        canvas.setTab(first ? canvas.marginLeft() : ReportCanvas::NA, align, width, 2, lines);
-        first = false;
-    }
-    canvas.saveTabs(BelRapLegendSet);
-    canvas.clearTabs();
-    const std::array<std::tuple<double, A, quint8>, 6> fourth{{{68 * f / 9, A::Left, none},
-                                                              {36 * f / 9, A::Left, none},
-                                                              {f, A::Center, box},
-                                                              {f, A::Left, none},
-                                                              {36 * f / 9, A::Left, none},
-                                                              {f, A::Center, box}}};
-    first = true;
-    for (const auto &[width, align, lines] : fourth) {
-        canvas.setTab(first ? canvas.marginLeft() : ReportCanvas::NA, align, width, 2, lines);
-        first = false;
-    }
-    canvas.saveTabs(BelRapLegendLastSet);
+    // A row of tabs from the left margin on, kept under its set number.
+    const auto save = [&canvas](std::span<const Tab> tabs, int set) {
+        canvas.clearTabs();
+        bool first = true;
+        for (const auto &[width, align, lines] : tabs) {
+            canvas.setTab(first ? canvas.marginLeft() : ReportCanvas::NA, align, width, 2, lines);
+            first = false;
+        }
+        canvas.saveTabs(set);
+    };
+    const std::array<Tab, 9> third{{{32 * f / 9, A::Left, none},
+                                    {18 * f / 9, A::Left, none},
+                                    {f, A::Center, box},
+                                    {f, A::Left, none},
+                                    {36 * f / 9, A::Left, none},
+                                    {f, A::Center, box},
+                                    {f, A::Left, none},
+                                    {36 * f / 9, A::Left, none},
+                                    {f, A::Center, box}}};
+    save(third, BelRapLegendSet);
+    const std::array<Tab, 6> fourth{{{68 * f / 9, A::Left, none},
+                                     {36 * f / 9, A::Left, none},
+                                     {f, A::Center, box},
+                                     {f, A::Left, none},
+                                     {36 * f / 9, A::Left, none},
+                                     {f, A::Center, box}}};
+    save(fourth, BelRapLegendLastSet);
 }
 
 void TBelPlanRappBase::PrintColumnHeads(ReportCanvas &canvas)
@@ -181,9 +181,7 @@ void TBelPlanRappBase::PrintColumnHeads(ReportCanvas &canvas)
         const double right = tabs.isEmpty() ? 0 : tabs.last().left + tabs.last().width;
         if (right > canvas.pageWidth() - canvas.rightWaste()) {
             TakeReportCursor();
-            if (ShowMessageBox(QStringLiteral("Rapporten bredare än sidan. Ska utskriften avbrytas?"), mtConfirmation,
-                               mbYes | mbNo)
-                == mrYes) {
+            if (StopForWideReport()) {
                 canvas.abort();
                 return;
             }
@@ -339,8 +337,7 @@ void TBelPlanRappBase::PrintLegend(ReportCanvas &canvas)
 
 void TBelPlanRappBase::PrintBody(ReportCanvas &canvas)
 {
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = m_title;
+    SetReportStatus(canvas, m_title);
     if (m_cover) {
         // The cover page is left empty.
         canvas.newPage();

@@ -3,6 +3,7 @@
 #include "BelplberBlipps.h"
 #include "ExtUtils.h"
 #include "GlobalsSql.h"
+#include "ReportValues.h"
 
 #include <cmath>
 
@@ -192,12 +193,8 @@ QString BelRapPrefix(bool inHerd, bool nurseCow, bool culled)
 {
     if (!inHerd)
         return QStringLiteral("+");
-    QString prefix;
-    if (nurseCow)
-        prefix += u'A';
-    if (culled)
-        prefix += u'*';
-    return prefix == QLatin1String("A") ? QStringLiteral("A ") : prefix;
+    const QString marks = AnimalMarks(nurseCow, culled);
+    return marks == QLatin1String("A") ? QStringLiteral("A ") : marks;
 }
 
 } // namespace Dravell

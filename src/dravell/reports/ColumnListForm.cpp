@@ -40,10 +40,8 @@ void TColumnListForm::PrintHeading(ReportCanvas &canvas)
 
 void TColumnListForm::PrintListHeading(ReportCanvas &canvas)
 {
-    std::vector<const TListColumn *> columns;
-    for (int position : m_blocks.Positions(m_block))
-        columns.push_back(&m_listColumns[size_t(position)]);
-    m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), m_maxColumns);
+    m_blockColumns = DefineBlockColumns(m_blocks, m_block, m_listColumns, CanvasMeasure(canvas, F),
+                                        Source().GetColumnGap(), m_maxColumns);
     SetColumnTabs(canvas, m_blockColumns.Defs, Source().GetColumnGap(), false);
 
     SetReportFont(canvas, NormalFont);
@@ -61,8 +59,7 @@ void TColumnListForm::PrintListHeading(ReportCanvas &canvas)
 void TColumnListForm::printPendingHeading(ReportCanvas &canvas)
 {
     m_headingPending = false;
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Skriver ") + m_title;
+    SetReportStatus(canvas, QStringLiteral("Skriver ") + m_title);
     // A list wider than the page, or one after such a list, starts on a page of its own.
     if (m_previousList > 0 && m_previousList != m_list && (m_previousBlocks > 1 || m_blocks.Count() > 1)) {
         canvas.newPage();
@@ -73,9 +70,10 @@ void TColumnListForm::printPendingHeading(ReportCanvas &canvas)
 
 // ---- Columns ----------------------------------------------------------------------------------------
 
-bool TColumnListForm::LoadListColumns(int list, std::vector<int> &columns) const
+std::vector<int> TColumnListForm::LoadListColumns(int list) const
 {
-    columns.clear();
+    // A list whose columns cannot be read prints none.
+    std::vector<int> columns;
     try {
         SqliteStatement st(DbGlobals ? DbGlobals->HerdConnection() : QSqlDatabase(),
                            QStringLiteral("SELECT IDSELECTED FROM dv_rappdef WHERE IDGROUP = ? AND IDREPORT = ? AND "
@@ -86,31 +84,26 @@ bool TColumnListForm::LoadListColumns(int list, std::vector<int> &columns) const
             if (!selected.isNull() && selected.toInt() >= 0)
                 columns.push_back(selected.toInt());
         }
-        return true;
     } catch (const std::exception &) {
         columns.clear();
-        return false;
     }
+    return columns;
 }
 
 void TColumnListForm::layOut(ReportCanvas &canvas, int list)
 {
-    std::vector<int> chosen;
-    LoadListColumns(list, chosen);
+    const std::vector<int> chosen = LoadListColumns(list);
     m_chosen.clear();
     m_listColumns.assign(1, TListColumn{});
-    const TTextMeasure measure = CanvasMeasure(canvas, F);
-    const double gap = Source().GetColumnGap();
-    std::vector<double> widths;
     for (int number : chosen) {
         TListColumn listColumn = DefineListColumn(number, list);
         if (!listColumn.Defined())
             continue;
         m_chosen.push_back(number);
-        widths.push_back(ColumnWidth(listColumn, measure, gap));
         m_listColumns.push_back(std::move(listColumn));
     }
-    m_blocks.Layout(widths, canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
+    m_blocks.LayoutColumns(m_listColumns, CanvasMeasure(canvas, F), Source().GetColumnGap(),
+                           canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
     m_block = 1;
 }
 

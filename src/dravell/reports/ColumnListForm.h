@@ -62,7 +62,7 @@ protected:
     int m_count = 0;
 
 private:
-    bool LoadListColumns(int list, std::vector<int> &columns) const;
+    std::vector<int> LoadListColumns(int list) const;
     void layOut(ReportCanvas &canvas, int list);
     void PrintListHeading(ReportCanvas &canvas);
     void printPendingHeading(ReportCanvas &canvas);

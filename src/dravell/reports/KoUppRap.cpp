@@ -96,28 +96,17 @@ void TKoUppRappForm::PrintPageHeader(ReportCanvas &canvas)
 
 void TKoUppRappForm::layColumnsOut(ReportCanvas &canvas)
 {
-    const TTextMeasure measure = CanvasMeasure(canvas, F);
-    const double gap = Source().GetColumnGap();
     const int count = Source().ChosenCount();
     m_listColumns.assign(size_t(count) + 1, TListColumn{});
-    std::vector<double> widths;
     for (int k = 1; k <= count; ++k) {
         const int number = Source().ChosenColumn(k - 1);
         m_listColumns[size_t(k)] = m_columns->DefineColumn(number);
-        widths.push_back(ColumnWidth(m_listColumns[size_t(k)], measure, gap));
         if (testMilking() && number == TCowListColumns::ExitDateColumn)
             m_exitDateChosen = true;
     }
-    m_blocks.Layout(widths, canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
+    m_blocks.LayoutColumns(m_listColumns, CanvasMeasure(canvas, F), Source().GetColumnGap(),
+                           canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight());
     m_block = 1;
-}
-
-void TKoUppRappForm::defineBlock(ReportCanvas &canvas, int block)
-{
-    std::vector<const TListColumn *> columns;
-    for (int position : m_blocks.Positions(block))
-        columns.push_back(&m_listColumns[size_t(position)]);
-    m_blockColumns = DefineBlockColumns(columns, CanvasMeasure(canvas, F), Source().GetColumnGap(), MaxBlocks);
 }
 
 void TKoUppRappForm::PrintListHeading(ReportCanvas &canvas)
@@ -127,14 +116,13 @@ void TKoUppRappForm::PrintListHeading(ReportCanvas &canvas)
         m_criteria = ListCriteriaLine(m_group, m_report, m_options);
         if (testMilking()) {
             const QDate previous = Globals ? GetPreviousTestDate(Globals->Db().HerdConnection()) : QDate();
-            m_testDates = QStringLiteral("Senaste provning ") + DateToShortText(m_latestTestDate)
-                          + QStringLiteral("  Föregående provning ")
-                          + (previous.isValid() ? DateToShortText(previous) : QStringLiteral("saknas"));
+            m_testDates = TestDatesLine(m_latestTestDate, previous);
         }
         if (!(m_group == rgCowLists && m_report == 6))
             layColumnsOut(canvas);
     }
-    defineBlock(canvas, m_block);
+    m_blockColumns = DefineBlockColumns(m_blocks, m_block, m_listColumns, CanvasMeasure(canvas, F),
+                                        Source().GetColumnGap(), MaxBlocks);
     SetColumnTabs(canvas, m_blockColumns.Defs, Source().GetColumnGap(), false);
 
     SetReportFont(canvas, ItalicFont);

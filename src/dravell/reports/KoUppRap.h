@@ -56,7 +56,6 @@ private:
     bool uteIndAktFilterRecord(const TReportAnimal &animal) const;
     void uteIndAktCalcFields(TReportAnimal &animal) const;
     void layColumnsOut(ReportCanvas &canvas);
-    void defineBlock(ReportCanvas &canvas, int block);
     void PrintAnimalList(ReportCanvas &canvas);
     void PrintHerdNotes(ReportCanvas &canvas);
     void readAnimals();

@@ -198,8 +198,6 @@ const TCowEntry *entryOfCaption(int group, int report, const QString &caption)
     return findCaption(MasterColumns, caption);
 }
 
-QString entryText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
-
 // A whole number, 0 printed.
 QString shownWithZero(const TNumber &n) { return n ? QString::number(Int(n)) : QString(); }
 // A whole number, 0 left empty.
@@ -284,6 +282,12 @@ QString BodyConditionText(const TNumber &score)
     return Num(score) > 0 ? SwedishFormat::Number(*score, 2) : QString();
 }
 
+QString TestDatesLine(const QDate &latest, const QDate &previous)
+{
+    return QStringLiteral("Senaste provning ") + DateToShortText(latest) + QStringLiteral("  Föregående provning ")
+           + (previous.isValid() ? DateToShortText(previous) : QStringLiteral("saknas"));
+}
+
 QString CalvingNumberText(const TReportAnimal &animal)
 {
     return Int(animal.ANLAKT) != 0 ? NumberText(animal.ANLAKT) : QStringLiteral("kv");
@@ -311,6 +315,17 @@ QDate PregnancyServiceOf(const TReportAnimal &animal, const TIndDataDM *indData,
 {
     QDate used;
     return ExpectedCalvingOf(animal, indData, today, &used).isValid() ? used : QDate();
+}
+
+QDate SetExpectedCalvingFields(TReportAnimal &animal, const TIndDataDM *indData, const QDate &today)
+{
+    QDate service;
+    const QDate expected = ExpectedCalvingOf(animal, indData, today, &service);
+    if (expected.isValid()) {
+        animal.DABERKALV = expected;
+        animal.DADRGIVINS = service;
+    }
+    return expected;
 }
 
 QString ProbableHeatText(const TReportAnimal &animal, int cycle, const QDate &today)
@@ -346,6 +361,22 @@ std::array<QString, 2> HeatCycleTexts(const TReportAnimal &animal, int cycle, co
 bool IsServiceStruckOut(const TReportAnimal &animal)
 {
     return animal.DADRGIVINS.isValid() && animal.DADRGIVINS != animal.DAINSBET;
+}
+
+quint8 LastServiceStyle(const TReportAnimal &animal)
+{
+    if (animal.KDDAINS)
+        return csUnderline;
+    return IsServiceStruckOut(animal) ? csStrikeOut : 0;
+}
+
+quint8 EventListCellStyle(int number, const TReportAnimal &animal, int serviceColumn)
+{
+    if (Int(animal.KDMAN) == 2)
+        return csItalic;
+    if (number == 5)
+        return animal.KDDAKALV ? csUnderline : 0;
+    return number == serviceColumn ? LastServiceStyle(animal) : 0;
 }
 
 QString SireText(const TReportAnimal::TSire &sire)
@@ -460,10 +491,7 @@ TListColumn TCowListColumns::DefineColumn(int number) const
         part.Justify = quint8(OptionalColumnJustify(slot.Kind));
         return listColumn;
     }
-    part.Headings = {entryText(e->Headings[0]), entryText(e->Headings[1]), entryText(e->Headings[2])};
-    part.Sample = entryText(e->Sample);
-    part.FixedWidth = e->FixedWidth;
-    part.Justify = e->Justify;
+    part = ColumnPartOf(e->Headings, e->Sample, e->Justify, e->FixedWidth);
     if (e->Value == TCowValue::HeatCycle) {
         listColumn.Parts[1] = CycleNumberPart();
         listColumn.PartCount = 2;
@@ -590,10 +618,7 @@ quint8 TCowListColumns::SetCellStyle(int number, const TReportAnimal &animal) co
     case TCowValue::DryOffDate: return animal.KDDASIN ? csUnderline : 0;
     case TCowValue::ExitDate: return animal.KDDAUTG ? csUnderline : 0;
     case TCowValue::PurchaseDate: return animal.KDDAINK ? csUnderline : 0;
-    case TCowValue::LastService:
-        if (animal.KDDAINS)
-            return csUnderline;
-        return IsServiceStruckOut(animal) ? csStrikeOut : 0;
+    case TCowValue::LastService: return LastServiceStyle(animal);
     default: return 0;
     }
 }

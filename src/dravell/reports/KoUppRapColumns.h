@@ -65,6 +65,9 @@ QDate ExpectedCalvingOf(const TReportAnimal &animal, const TIndDataDM *indData, 
                         QDate *usedService = nullptr);
 // The calculated field DADRGIVINS: the insemination of the expected calving, when there is one.
 QDate PregnancyServiceOf(const TReportAnimal &animal, const TIndDataDM *indData, const QDate &today);
+// The calculated fields DABERKALV and DADRGIVINS, set when the animal has an expected
+// calving (else left as they are); the expected calving.
+QDate SetExpectedCalvingFields(TReportAnimal &animal, const TIndDataDM *indData, const QDate &today);
 
 // The single value rules, for the tests of the lists that share them.
 // Probable heat (empty for a pregnant status or without a base date).
@@ -73,6 +76,13 @@ QString ProbableHeatText(const TReportAnimal &animal, int cycle, const QDate &to
 std::array<QString, 2> HeatCycleTexts(const TReportAnimal &animal, int cycle, const QDate &today);
 // "Senaste ins/bet" struck out: the last service did not give the pregnancy.
 bool IsServiceStruckOut(const TReportAnimal &animal);
+// The style of the last service date: underlined when the date is marked as deviating,
+// else struck out as above.
+quint8 LastServiceStyle(const TReportAnimal &animal);
+// The style of a cell of the observation and disturbance lists, whose columns differ only
+// in where the last service stands: every cell italic for KDMAN 2, the calving date
+// (column 5) underlined when deviating, the last service as LastServiceStyle.
+quint8 EventListCellStyle(int number, const TReportAnimal &animal, int serviceColumn);
 // A sire as printed: breed and herd-book number, AI code and number, or the national
 // identity with its check digit.
 QString SireText(const TReportAnimal::TSire &sire);
@@ -84,6 +94,9 @@ QString AgeText(const TReportAnimal &animal, const QDate &today);
 // two decimals), the number of calvings ("kv" for none) and "Ja" for a flag.
 QString BodyConditionText(const TNumber &score);
 QString CalvingNumberText(const TReportAnimal &animal);
+// The test-dates line of the test-milking and disturbance lists: "Senaste provning
+// yy-mm-dd  Föregående provning yy-mm-dd" ("saknas" without a previous test).
+QString TestDatesLine(const QDate &latest, const QDate &previous);
 inline QString YesText(bool flag) { return flag ? QStringLiteral("Ja") : QString(); }
 // The second part of "Brunstcykel": the number of the running cycle under the heading
 // that spans both parts.

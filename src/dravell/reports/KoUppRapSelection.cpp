@@ -147,31 +147,42 @@ void AppendCriteriaRange(QString &text, const QString &name, const QString &unit
     text += u' ' + unit;
 }
 
+namespace {
+
+// "Djurkategorier:" and the names of the categories set; empty when all are set.
+QString categoryText(std::initializer_list<std::pair<bool, const char *>> flags)
+{
+    bool all = true;
+    for (const auto &flag : flags)
+        all = all && flag.first;
+    if (all)
+        return QString();
+    QString text = QStringLiteral("Djurkategorier:");
+    for (const auto &[set, name] : flags)
+        if (set)
+            text += QString::fromUtf8(name);
+    return text;
+}
+
+} // namespace
+
+QString CowCategoryText(const TCowCategories &c)
+{
+    return categoryText(
+        {{c.Heifers, " Sem kvigor,"}, {c.Milking, " Mjölkande kor,"}, {c.Dry, " Sinkor,"}, {c.NurseCows, " Amkor,"}});
+}
+
 QString ListCriteriaText(int group, int report, const TListOptions &o)
 {
     QString text;
-    const auto categories = [&text](std::initializer_list<std::pair<bool, const char *>> flags) {
-        bool all = true;
-        for (const auto &flag : flags)
-            all = all && flag.first;
-        if (all)
-            return;
-        text = QStringLiteral("Djurkategorier:");
-        for (const auto &[set, name] : flags)
-            if (set)
-                text += QString::fromUtf8(name);
-    };
     if (group == rgCowLists && report != 6) {
-        categories({{o.UTKUPKVIG, " Sem kvigor,"},
-                    {o.UTKUPMJK0, " Mjölkande kor,"},
-                    {o.UTKUPSIKO, " Sinkor,"},
-                    {o.UTKUPAMKO, " Amkor,"}});
+        text = CowCategoryText({o.UTKUPKVIG, o.UTKUPMJK0, o.UTKUPSIKO, o.UTKUPAMKO});
     } else if (group == rgYoungStock && (report == 0 || report == 1)) {
-        categories({{o.UTUDREKR1, " Handjur för rekrytering,"},
-                    {o.UTUDSLAKT1, " Handjur för slakt,"},
-                    {o.UTUDSTUT, " Stutar,"},
-                    {o.UTUDREKR2, " Hondjur för rekrytering,"},
-                    {o.UTUDSLAKT2, " Hondjur för slakt,"}});
+        text = categoryText({{o.UTUDREKR1, " Handjur för rekrytering,"},
+                             {o.UTUDSLAKT1, " Handjur för slakt,"},
+                             {o.UTUDSTUT, " Stutar,"},
+                             {o.UTUDREKR2, " Hondjur för rekrytering,"},
+                             {o.UTUDSLAKT2, " Hondjur för slakt,"}});
     } else if (group == rgYoungStock && report == 2) {
         AppendCriteriaRange(text, QStringLiteral("Ålder"), QStringLiteral("månader"), o.FMANINSKV, o.TMANINSKV);
     } else if (group == rgYoungStock && report == 3) {

@@ -39,6 +39,10 @@ bool IsCowSelected(const TReportAnimal &animal, const TSelections &selections, c
 bool IsYoungStockSelected(int report, const TReportAnimal &animal, const TSelections &selections,
                           const TListOptions &options, const QDate &today);
 
+// "Djurkategorier:" and " Sem kvigor,", " Mjölkande kor,", " Sinkor,", " Amkor," for the
+// categories chosen; empty when all four are.
+QString CowCategoryText(const TCowCategories &categories);
+
 // The criteria text of a report ("Djurkategorier: ..." or the age windows); empty when
 // there is none.
 QString ListCriteriaText(int group, int report, const TListOptions &options);

@@ -13,12 +13,23 @@
 #include "SwedishFormat.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Dravell {
 
 namespace {
 
 QSqlDatabase observationHerd() { return DbGlobals ? DbGlobals->HerdConnection() : QSqlDatabase(); }
+
+// The work table's fields of the projected dates, in the order of TEventDates.
+std::array<int, 8> eventDateFields(const MemDataSet &table)
+{
+    static const char *const names[] = {"FINS", "TROBRU", "DRUND", "NEDTR", "SINL", "TILLV", "KALVN", "SENKALVN"};
+    std::array<int, 8> fields{};
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i] = table.fieldIndex(QString::fromLatin1(names[i]));
+    return fields;
+}
 
 } // namespace
 
@@ -85,13 +96,7 @@ void TObsRappForm::PrintCountLine(ReportCanvas &canvas, bool titleAlone)
 
 QDate TObsRappForm::uteIndAktCalcFields(TReportAnimal &animal) const
 {
-    QDate service;
-    const QDate expected = ExpectedCalvingOf(animal, IndDataDM, m_today, &service);
-    if (expected.isValid()) {
-        animal.DABERKALV = expected;
-        animal.DADRGIVINS = service;
-    }
-    return expected;
+    return SetExpectedCalvingFields(animal, IndDataDM, m_today);
 }
 
 void TObsRappForm::buildWorkTable()
@@ -107,10 +112,7 @@ void TObsRappForm::buildWorkTable()
     const int id = vteTempBer.fieldIndex(QStringLiteral("IDFODID"));
     const int fields[] = {vteTempBer.fieldIndex(QStringLiteral("PTSNR")), vteTempBer.fieldIndex(QStringLiteral("IDBONR")),
                           vteTempBer.fieldIndex(QStringLiteral("ANLAKT")), vteTempBer.fieldIndex(QStringLiteral("ANTCYK"))};
-    const char *const dateNames[] = {"FINS", "TROBRU", "DRUND", "NEDTR", "SINL", "TILLV", "KALVN", "SENKALVN"};
-    int dateFields[8];
-    for (int i = 0; i < 8; ++i)
-        dateFields[i] = vteTempBer.fieldIndex(QString::fromLatin1(dateNames[i]));
+    const std::array<int, 8> dateFields = eventDateFields(vteTempBer);
     const auto number = [](const TNumber &n) { return n ? QVariant(qlonglong(Int(n))) : QVariant(); };
     const auto date = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
 
@@ -128,7 +130,7 @@ void TObsRappForm::buildWorkTable()
         vteTempBer.setValue(fields[2], number(animal.ANLAKT));
         vteTempBer.setValue(fields[3], d.ANTCYK ? QVariant(*d.ANTCYK) : QVariant());
         const QDate dates[] = {d.FINS, d.TROBRU, d.DRUND, d.NEDTR, d.SINL, d.TILLV, d.KALVN, d.SENKALVN};
-        for (int i = 0; i < 8; ++i)
+        for (size_t i = 0; i < dateFields.size(); ++i)
             vteTempBer.setValue(dateFields[i], date(dates[i]));
         vteTempBer.post();
         m_animals.insert(animal.IDFODID, std::move(animal));
@@ -141,10 +143,7 @@ std::vector<TObsRappForm::TWorkRow> TObsRappForm::sortedRows(int list)
     vteTempBer.setIndexFieldNames(ObsSortFields(list, storedSortPosition(list)));
     const int id = vteTempBer.fieldIndex(QStringLiteral("IDFODID"));
     const int cycle = vteTempBer.fieldIndex(QStringLiteral("ANTCYK"));
-    const char *const dateNames[] = {"FINS", "TROBRU", "DRUND", "NEDTR", "SINL", "TILLV", "KALVN", "SENKALVN"};
-    int dateFields[8];
-    for (int i = 0; i < 8; ++i)
-        dateFields[i] = vteTempBer.fieldIndex(QString::fromLatin1(dateNames[i]));
+    const std::array<int, 8> dateFields = eventDateFields(vteTempBer);
     std::vector<TWorkRow> rows;
     rows.reserve(size_t(vteTempBer.recordCount()));
     for (int row = 0; row < vteTempBer.recordCount(); ++row) {
@@ -155,7 +154,7 @@ std::vector<TObsRappForm::TWorkRow> TObsRappForm::sortedRows(int list)
             w.Dates.ANTCYK = n.toInt();
         QDate *dates[] = {&w.Dates.FINS, &w.Dates.TROBRU, &w.Dates.DRUND, &w.Dates.NEDTR,
                           &w.Dates.SINL, &w.Dates.TILLV, &w.Dates.KALVN, &w.Dates.SENKALVN};
-        for (int i = 0; i < 8; ++i)
+        for (size_t i = 0; i < dateFields.size(); ++i)
             *dates[i] = vteTempBer.valueAt(row, dateFields[i]).toDate();
         rows.push_back(std::move(w));
     }
@@ -181,8 +180,7 @@ void TObsRappForm::PrintBody(ReportCanvas &canvas) { PrintObsReport(canvas); }
 
 void TObsRappForm::PrintObsReport(ReportCanvas &canvas)
 {
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Beräknar och söker djur");
+    SetReportStatus(canvas, QStringLiteral("Beräknar och söker djur"));
     canvas.updateStatus();
     buildWorkTable();
     const QSqlDatabase herd = observationHerd();

@@ -135,17 +135,8 @@ QString ObsSortFields(int list, int sortPosition)
 
 QString ObsCategoryLine(const TListOptions &o)
 {
-    if (o.UTOBSKVIG && o.UTOBSMJK0 && o.UTOBSSIKO && o.UTOBSAMKO)
-        return QString();
-    QString line = QStringLiteral("Djurkategorier:");
-    if (o.UTOBSKVIG)
-        line += QStringLiteral(" Sem kvigor,");
-    if (o.UTOBSMJK0)
-        line += QStringLiteral(" Mjölkande kor,");
-    if (o.UTOBSSIKO)
-        line += QStringLiteral(" Sinkor,");
-    if (o.UTOBSAMKO)
-        line += QStringLiteral(" Amkor,");
+    // Printed without its last character, whatever that is.
+    QString line = CowCategoryText({o.UTOBSKVIG, o.UTOBSMJK0, o.UTOBSSIKO, o.UTOBSAMKO});
     line.chop(1);
     return line;
 }
@@ -231,7 +222,6 @@ const TObsColumn *obsColumn(int number, int list)
     return nullptr;
 }
 
-QString obsText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 // Days from one date to another when above 0.
 QString positiveDays(qint64 days) { return days > 0 ? QString::number(days) : QString(); }
 
@@ -244,10 +234,7 @@ TListColumn DefineObsColumn(int number, int list)
     if (!column)
         return listColumn;
     listColumn.PartCount = 1;
-    TColumnPart &part = listColumn.Parts[0];
-    part.Headings = {obsText(column->Headings[0]), obsText(column->Headings[1]), obsText(column->Headings[2])};
-    part.Sample = obsText(column->Sample);
-    part.Justify = column->Justify;
+    listColumn.Parts[0] = ColumnPartOf(column->Headings, column->Sample, column->Justify);
     if (column->Value == TObsValue::HeatCycle) {
         listColumn.PartCount = 2;
         listColumn.Parts[1] = CycleNumberPart();
@@ -376,18 +363,6 @@ void AppendObsCellValue(int number, const TObsRowData &data, QString &row, bool 
     row += u'\t' + cell;
 }
 
-quint8 ObsCellStyle(int number, const TReportAnimal &animal)
-{
-    if (Int(animal.KDMAN) == 2)
-        return csItalic;
-    if (number == 5)
-        return animal.KDDAKALV ? csUnderline : 0;
-    if (number == 19) {
-        if (animal.KDDAINS)
-            return csUnderline;
-        return IsServiceStruckOut(animal) ? csStrikeOut : 0;
-    }
-    return 0;
-}
+quint8 ObsCellStyle(int number, const TReportAnimal &animal) { return EventListCellStyle(number, animal, 19); }
 
 } // namespace Dravell

@@ -74,26 +74,9 @@ TPmResRappForm::TPmResRappForm(TPrintCentralSource &source, QWidget *owner)
 
 TPmResRappForm::~TPmResRappForm() = default;
 
-QVariant TPmResRappForm::besVar(const char *name) const
-{
-    DataSet *row = Source().BesVar();
-    if (!row || !row->isActive() || row->isEmpty())
-        return QVariant();
-    const int index = row->fieldIndex(QString::fromLatin1(name));
-    return index < 0 ? QVariant() : row->value(index);
-}
+QVariant TPmResRappForm::besVar(const char *name) const { return SettingValue(Source().BesVar(), name); }
 
-bool TPmResRappForm::sectionFlag(const char *name) const
-{
-    const QVariant v = besVar(name);
-    if (v.isNull())
-        return false;
-    try {
-        return TGlobals::SettingFlag(v);
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+bool TPmResRappForm::sectionFlag(const char *name) const { return SettingFlagOf(Source().BesVar(), name); }
 
 // ---- Choosing the animals -------------------------------------------------------------------------
 
@@ -274,8 +257,7 @@ void TPmResRappForm::startSection(ReportCanvas &canvas, TPmSection section, cons
 {
     m_section = std::move(section);
     m_period = period;
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Skriver ") + m_section.Title;
+    SetReportStatus(canvas, QStringLiteral("Skriver ") + m_section.Title);
     PrintSectionHeading(canvas);
     m_sectionInProgress = true;
 }
@@ -300,9 +282,7 @@ void TPmResRappForm::PrintSectionHeading(ReportCanvas &canvas)
 
     if (total > canvas.pageWidth() - canvas.marginLeft() - canvas.marginRight() && !m_widthAsked) {
         m_widthAsked = true;
-        if (ShowMessageBox(QStringLiteral("Rapporten bredare än sidan. Ska utskriften avbrytas?"), mtConfirmation,
-                           mbYes | mbNo)
-            == mrYes) {
+        if (StopForWideReport()) {
             canvas.abort();
             canvas.newPage(); // ends the run here
         }

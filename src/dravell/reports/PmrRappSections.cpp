@@ -16,8 +16,8 @@ namespace {
 TPmColumn pmColumn(const char *h1, const char *h2, const char *h3, const char *sample, quint8 justify,
                    double fixed = -1, int unmeasured = -1)
 {
-    const auto text = [](const char *s) { return s ? QString::fromUtf8(s) : QString(); };
-    return {{text(h1), text(h2), text(h3)}, text(sample), fixed, unmeasured, justify};
+    const char *const headings[3] = {h1, h2, h3};
+    return {ColumnPartOf(headings, sample, justify, fixed), unmeasured};
 }
 
 constexpr quint8 PmLeft = 1, PmRight = 2;
@@ -182,16 +182,9 @@ TPmSection AnimalSection(int section, int columnGap)
     return s;
 }
 
-double PmColumnWidth(const TPmColumn &column, const TPmMeasure &measure, double gap)
+double PmColumnWidth(const TPmColumn &column, const TTextMeasure &measure, double gap)
 {
-    double width = column.FixedWidth;
-    if (width < 0) {
-        width = measure(column.Sample, false);
-        for (int line = 0; line < 3; ++line)
-            if (line != column.Unmeasured && !column.Headings[size_t(line)].isEmpty())
-                width = std::max(width, measure(column.Headings[size_t(line)], true));
-    }
-    return width + gap;
+    return PartTextWidth(column, measure, column.Unmeasured) + gap;
 }
 
 int PeriodMonths(const QVariant &setting)

@@ -5,6 +5,7 @@
 // periods of the test-day sections, the calculated fields and the text of every row.
 // Rows are built from plain rows of the herd tables, so a test calls them without a form.
 #include "ReportAnimal.h"
+#include "ReportColumnBlocks.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,13 +25,10 @@ inline constexpr int PmResReport = 5;
 inline constexpr int AnimalDataReport = 4;
 inline constexpr int MaxSectionColumns = 16;
 
-// A column of a section.
-struct TPmColumn {
-    std::array<QString, 3> Headings;
-    QString Sample;
-    double FixedWidth = -1; // millimetres; -1: measured from the headings and the sample
-    int Unmeasured = -1;    // the heading line (0-2) left out of the measuring, -1 none
-    quint8 Justify = 1;     // 1 left, 2 right
+// A column of a section: a column part and the heading line (0-2) left out of the
+// measuring, -1 for none.
+struct TPmColumn : TColumnPart {
+    int Unmeasured = -1;
 };
 
 // A section: its title, the gap added to every column width (millimetres) and its columns.
@@ -50,8 +48,7 @@ inline constexpr int AnimalSectionCount = 3;
 
 // The width of a column: its fixed width, else the widest of its measured heading lines
 // (bold) and its sample (plain); then the section's gap.
-using TPmMeasure = std::function<double(const QString &text, bool bold)>;
-double PmColumnWidth(const TPmColumn &column, const TPmMeasure &measure, double gap);
+double PmColumnWidth(const TPmColumn &column, const TTextMeasure &measure, double gap);
 
 // The period of a test-day section by its setting: 12, 24, 36 or 48 test months, 0 for all.
 int PeriodMonths(const QVariant &setting);

@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataSetSql.h"
+#include "ExtUtils.h"
 #include "Globals.h"
 #include "SwedishFormat.h"
 
@@ -15,7 +16,7 @@ QString NumberText(const TNumber &n) { return n ? SwedishFormat::NumberTrimmed(*
 
 double DateDayNumber(const QDate &date)
 {
-    return date.isValid() ? double(QDate(1899, 12, 30).daysTo(date)) : 0.0;
+    return date.isValid() ? DateToDayNumber(date) : 0.0;
 }
 
 int CycleLength(const TReportAnimal &animal)
@@ -211,16 +212,23 @@ QHash<QString, TYearRow> ReadYearRows(const QSqlDatabase &herd, int testNo)
     return rows;
 }
 
+QVariant SettingValue(DataSet *besvar, const char *name)
+{
+    if (!besvar || !besvar->isActive() || besvar->isEmpty())
+        return QVariant();
+    const int index = besvar->fieldIndex(QString::fromLatin1(name));
+    return index < 0 ? QVariant() : besvar->value(index);
+}
+
+bool SettingFlagOf(DataSet *besvar, const char *name) { return animalFlagOf(SettingValue(besvar, name)); }
+
 TListOptions ReadListOptions(DataSet *besvar)
 {
     TListOptions o;
     if (!besvar || !besvar->isActive() || besvar->isEmpty())
         return o;
-    const auto value = [besvar](const char *name) {
-        const int index = besvar->fieldIndex(QString::fromLatin1(name));
-        return index < 0 ? QVariant() : besvar->value(index);
-    };
-    const auto flag = [&](const char *name) { return animalFlagOf(value(name)); };
+    const auto value = [besvar](const char *name) { return SettingValue(besvar, name); };
+    const auto flag = [besvar](const char *name) { return SettingFlagOf(besvar, name); };
     const auto whole = [&](const char *name) { return settingWholeOf(value(name)).value_or(0); };
     const auto limit = [&](const char *name) { return settingWholeOf(value(name)); };
     o.UTKUPKVIG = flag("UTKUPKVIG");

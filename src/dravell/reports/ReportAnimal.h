@@ -112,4 +112,9 @@ struct TListOptions {
 // The options of the data set's current row; defaults without a data set or a row.
 TListOptions ReadListOptions(DataSet *besvar);
 
+// A field of the settings row the data set stands on: null without a data set, a row or
+// such a field; read as a flag, a value that is no flag is off.
+QVariant SettingValue(DataSet *besvar, const char *name);
+bool SettingFlagOf(DataSet *besvar, const char *name);
+
 } // namespace Dravell

@@ -6,6 +6,12 @@
 
 namespace Dravell {
 
+TColumnPart ColumnPartOf(const char *const (&headings)[3], const char *sample, quint8 justify, double fixedWidth)
+{
+    const auto text = [](const char *s) { return s ? QString::fromUtf8(s) : QString(); };
+    return {{text(headings[0]), text(headings[1]), text(headings[2])}, text(sample), fixedWidth, justify};
+}
+
 TTextMeasure CanvasMeasure(ReportCanvas &canvas, int size)
 {
     return [&canvas, size](const QString &text, bool bold) {
@@ -21,28 +27,24 @@ TTextMeasure CanvasMeasure(ReportCanvas &canvas, int size)
     };
 }
 
-namespace {
-
-double partTextWidth(const TColumnPart &part, const TTextMeasure &measure)
+double PartTextWidth(const TColumnPart &part, const TTextMeasure &measure, int unmeasuredLine)
 {
     if (part.FixedWidth >= 0)
         return part.FixedWidth;
     double width = measure(part.Sample, false);
-    for (const QString &heading : part.Headings)
-        if (!heading.isEmpty())
-            width = std::max(width, measure(heading, true));
+    for (int line = 0; line < 3; ++line)
+        if (line != unmeasuredLine && !part.Headings[size_t(line)].isEmpty())
+            width = std::max(width, measure(part.Headings[size_t(line)], true));
     return width;
 }
-
-} // namespace
 
 std::array<double, 2> PartWidths(const TListColumn &column, const TTextMeasure &measure, double gap)
 {
     std::array<double, 2> widths{0, 0};
     if (column.PartCount >= 1)
-        widths[0] = partTextWidth(column.Parts[0], measure) + gap;
+        widths[0] = PartTextWidth(column.Parts[0], measure) + gap;
     if (column.PartCount >= 2)
-        widths[1] = partTextWidth(column.Parts[1], measure) + gap - widths[0];
+        widths[1] = PartTextWidth(column.Parts[1], measure) + gap - widths[0];
     return widths;
 }
 
@@ -72,6 +74,15 @@ void TColumnBlocks::Layout(const std::vector<double> &widths, double available)
         m_blocks[current].second = int(k);
         running += w;
     }
+}
+
+void TColumnBlocks::LayoutColumns(const std::vector<TListColumn> &byPosition, const TTextMeasure &measure, double gap,
+                                  double available)
+{
+    std::vector<double> widths;
+    for (size_t k = 1; k < byPosition.size(); ++k)
+        widths.push_back(ColumnWidth(byPosition[k], measure, gap));
+    Layout(widths, available);
 }
 
 bool TColumnBlocks::InUse(int block) const
@@ -182,6 +193,15 @@ void WalkBands(int rowCount, int blockCount, const TBandSteps &steps)
         if (row == start)
             ++row;
     }
+}
+
+TBlockColumns DefineBlockColumns(const TColumnBlocks &blocks, int block, const std::vector<TListColumn> &byPosition,
+                                 const TTextMeasure &measure, double gap, int maxDefs)
+{
+    std::vector<const TListColumn *> columns;
+    for (int position : blocks.Positions(block))
+        columns.push_back(&byPosition[size_t(position)]);
+    return DefineBlockColumns(columns, measure, gap, maxDefs);
 }
 
 } // namespace Dravell

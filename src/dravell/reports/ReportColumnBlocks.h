@@ -25,6 +25,10 @@ struct TColumnPart {
     quint8 Justify = 1;     // 1 left, 2 right
 };
 
+// A part from a column table's texts, where a null text is an empty one.
+TColumnPart ColumnPartOf(const char *const (&headings)[3], const char *sample, quint8 justify,
+                         double fixedWidth = -1);
+
 // A column as a report defines it: no part (the number prints no column), one part, or
 // two parts whose cells stand side by side and whose second part's first heading,
 // right-justified, spans both ("Brunstcykel").
@@ -38,6 +42,10 @@ struct TListColumn {
 using TTextMeasure = std::function<double(const QString &text, bool bold)>;
 // Measures on the canvas in Arial at the size; the canvas keeps the font it had.
 TTextMeasure CanvasMeasure(ReportCanvas &canvas, int size);
+
+// The width of a part's texts: its fixed width, else the widest of its sample (plain) and
+// its heading lines (bold), leaving out the line numbered unmeasuredLine (0-2).
+double PartTextWidth(const TColumnPart &part, const TTextMeasure &measure, int unmeasuredLine = -1);
 
 // The widths of a column's parts, the column gap (millimetres) included: a fixed width,
 // else the widest of the headings and the sample. A second part is as wide as its own
@@ -57,6 +65,9 @@ public:
     // is printed in front of it again. A first column wider than the page leaves block 1
     // without columns. Past the last block a block takes the rest.
     void Layout(const std::vector<double> &widths, double available);
+    // The same for columns by position (element 0 unused), each as wide as ColumnWidth gives.
+    void LayoutColumns(const std::vector<TListColumn> &byPosition, const TTextMeasure &measure, double gap,
+                       double available);
     void Clear() { m_blocks.clear(); }
 
     // Blocks are numbered from 1; a block is in use when it has columns.
@@ -84,6 +95,9 @@ struct TBlockColumns {
 // maxDefs parts are defined.
 TBlockColumns DefineBlockColumns(const std::vector<const TListColumn *> &columns, const TTextMeasure &measure,
                                  double gap, int maxDefs);
+// The same for the positions a block prints, of the columns by position (element 0 unused).
+TBlockColumns DefineBlockColumns(const TColumnBlocks &blocks, int block, const std::vector<TListColumn> &byPosition,
+                                 const TTextMeasure &measure, double gap, int maxDefs);
 
 // The tab stops of a block's parts: the first at the left margin, each further one right
 // after the one before; an inner margin of the gap (hundredths of an inch) for a

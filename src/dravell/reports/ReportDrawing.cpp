@@ -2,6 +2,7 @@
 
 #include "DataSetMem.h"
 #include "Globals.h"
+#include "ProgramMessageBox.h"
 #include "ReportCanvas.h"
 
 #include <QApplication>
@@ -21,6 +22,19 @@ void ReportStatusStart(ReportCanvas &canvas)
     }
     canvas.setStatusFormat(QStringLiteral("Skriver sidan %p\r%0\r%1"));
     canvas.statusLines() << QString() << QString();
+}
+
+bool StopForWideReport()
+{
+    return ShowMessageBox(QStringLiteral("Rapporten bredare än sidan. Ska utskriften avbrytas?"), mtConfirmation,
+                          mbYes | mbNo)
+           == mrYes;
+}
+
+void SetReportStatus(ReportCanvas &canvas, const QString &text)
+{
+    if (!canvas.statusLines().isEmpty())
+        canvas.statusLines()[0] = text;
 }
 
 void TakeReportCursor()

@@ -20,8 +20,12 @@ enum TCellStyle : quint8 { csBold = 1, csItalic = 2, csUnderline = 4, csStrikeOu
 // Before a report prints: the wait cursor (taken away with TakeReportCursor), the status
 // "Skriver sidan %p" with two free status lines below it.
 void ReportStatusStart(ReportCanvas &canvas);
+// The first of those status lines: what the report is doing now.
+void SetReportStatus(ReportCanvas &canvas, const QString &text);
 // Takes away the wait cursor ReportStatusStart set; nothing when it set none.
 void TakeReportCursor();
+// Asks "Rapporten bredare än sidan. Ska utskriften avbrytas?"; true when the answer is Yes.
+bool StopForWideReport();
 
 // Font name and size, then bold, italic and underline from the style bits.
 void SetReportFont(ReportCanvas &canvas, const TReportFont &font);

@@ -91,7 +91,7 @@ void TStrRappForm::PrintListTitle(ReportCanvas &canvas)
     canvas.newLine();
     canvas.printCenter(StrCriterionLine(m_list, m_options), middle);
     canvas.newLine();
-    canvas.printCenter(StrTestDatesLine(m_latestTestDate, m_previousTestDate), middle);
+    canvas.printCenter(TestDatesLine(m_latestTestDate, m_previousTestDate), middle);
     canvas.newLine();
     if (AnySelection) {
         canvas.printCenter(Criteria, middle);
@@ -139,12 +139,7 @@ void TStrRappForm::buildWorkTable()
     for (int row = 0; row < table.recordCount(); ++row) {
         TCow cow;
         cow.Animal = reader.Read(table, row);
-        QDate service;
-        const QDate expected = ExpectedCalvingOf(cow.Animal, IndDataDM, today, &service);
-        if (expected.isValid()) {
-            cow.Animal.DABERKALV = expected;
-            cow.Animal.DADRGIVINS = service;
-        }
+        const QDate expected = SetExpectedCalvingFields(cow.Animal, IndDataDM, today);
         cow.Latest = FindRow(m_latest, cow.Animal.IDFODID);
         cow.Previous = FindRow(m_previous, cow.Animal.IDFODID);
         cow.Row = MakeStrWorkRow(cow.Animal, cow.Latest, cow.Previous, expected, m_latestTestDate);
@@ -180,8 +175,7 @@ void TStrRappForm::PrintBody(ReportCanvas &canvas) { PrintStrReport(canvas); }
 
 void TStrRappForm::PrintStrReport(ReportCanvas &canvas)
 {
-    if (!canvas.statusLines().isEmpty())
-        canvas.statusLines()[0] = QStringLiteral("Beräknar och söker djur");
+    SetReportStatus(canvas, QStringLiteral("Beräknar och söker djur"));
     canvas.updateStatus();
     struct CloseWorkTable {
         MemDataSet &table;

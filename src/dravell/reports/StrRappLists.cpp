@@ -18,10 +18,7 @@ namespace {
 // A number of the settings row; an empty field or text is unset.
 std::optional<double> strSettingNumber(DataSet *besvar, const char *name)
 {
-    const int index = besvar->fieldIndex(QString::fromLatin1(name));
-    if (index < 0)
-        return std::nullopt;
-    const QVariant v = besvar->value(index);
+    const QVariant v = SettingValue(besvar, name);
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     bool ok = false;
@@ -29,18 +26,6 @@ std::optional<double> strSettingNumber(DataSet *besvar, const char *name)
     if (!ok && !SwedishFormat::ParseNumber(v.toString(), number))
         return std::nullopt;
     return number;
-}
-
-bool strSettingFlag(DataSet *besvar, const char *name)
-{
-    const int index = besvar->fieldIndex(QString::fromLatin1(name));
-    if (index < 0 || besvar->value(index).isNull())
-        return false;
-    try {
-        return TGlobals::SettingFlag(besvar->value(index));
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 // A threshold as its field's plain text.
@@ -55,14 +40,14 @@ TStrOptions ReadStrOptions(DataSet *besvar)
     TStrOptions o;
     if (!besvar || !besvar->isActive() || besvar->isEmpty())
         return o;
-    o.UTCELL = strSettingFlag(besvar, "UTCELL");
-    o.UTCELLPR = strSettingFlag(besvar, "UTCELLPR");
-    o.UTMANINS = strSettingFlag(besvar, "UTMANINS");
-    o.UTJUVKL = strSettingFlag(besvar, "UTJUVKL");
-    o.UTKALVINT = strSettingFlag(besvar, "UTKALVINT");
-    o.UTSANK = strSettingFlag(besvar, "UTSANK");
-    o.UTUREA = strSettingFlag(besvar, "UTUREA");
-    o.UTFPKVOT = strSettingFlag(besvar, "UTFPKVOT");
+    o.UTCELL = SettingFlagOf(besvar, "UTCELL");
+    o.UTCELLPR = SettingFlagOf(besvar, "UTCELLPR");
+    o.UTMANINS = SettingFlagOf(besvar, "UTMANINS");
+    o.UTJUVKL = SettingFlagOf(besvar, "UTJUVKL");
+    o.UTKALVINT = SettingFlagOf(besvar, "UTKALVINT");
+    o.UTSANK = SettingFlagOf(besvar, "UTSANK");
+    o.UTUREA = SettingFlagOf(besvar, "UTUREA");
+    o.UTFPKVOT = SettingFlagOf(besvar, "UTFPKVOT");
     o.ANCELLUTS = strSettingNumber(besvar, "ANCELLUTS");
     o.PRCELLUTS = strSettingNumber(besvar, "PRCELLUTS");
     o.ANINSUTS = strSettingNumber(besvar, "ANINSUTS");
@@ -256,12 +241,6 @@ QString StrCriterionLine(int list, const TStrOptions &o)
     }
 }
 
-QString StrTestDatesLine(const QDate &latest, const QDate &previous)
-{
-    return QStringLiteral("Senaste provning ") + DateToShortText(latest) + QStringLiteral("  Föregående provning ")
-           + (previous.isValid() ? DateToShortText(previous) : QStringLiteral("saknas"));
-}
-
 // ---- Columns ------------------------------------------------------------------------------------
 
 namespace {
@@ -336,7 +315,6 @@ const TStrColumn *strColumn(int number, int list)
     }
 }
 
-QString strText(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 QString strWhole(const TNumber &n) { return n ? QString::number(Int(n)) : QString(); }
 QString strDecimals(const TNumber &n, int decimals) { return n ? SwedishFormat::Number(*n, decimals) : QString(); }
 
@@ -349,10 +327,7 @@ TListColumn DefineStrColumn(int number, int list)
     if (!column)
         return listColumn;
     listColumn.PartCount = 1;
-    TColumnPart &part = listColumn.Parts[0];
-    part.Headings = {strText(column->Headings[0]), strText(column->Headings[1]), strText(column->Headings[2])};
-    part.Sample = strText(column->Sample);
-    part.Justify = column->Justify;
+    listColumn.Parts[0] = ColumnPartOf(column->Headings, column->Sample, column->Justify);
     return listColumn;
 }
 
@@ -442,18 +417,6 @@ void AppendStrCellValue(int number, const TStrRowData &data, QString &row, bool 
     row += u'\t' + cell;
 }
 
-quint8 StrCellStyle(int number, const TReportAnimal &cow)
-{
-    if (Int(cow.KDMAN) == 2)
-        return csItalic;
-    if (number == 5)
-        return cow.KDDAKALV ? csUnderline : 0;
-    if (number == 9) {
-        if (cow.KDDAINS)
-            return csUnderline;
-        return IsServiceStruckOut(cow) ? csStrikeOut : 0;
-    }
-    return 0;
-}
+quint8 StrCellStyle(int number, const TReportAnimal &cow) { return EventListCellStyle(number, cow, 9); }
 
 } // namespace Dravell

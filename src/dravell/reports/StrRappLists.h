@@ -86,8 +86,6 @@ bool IsStrListFlagged(int list, const TStrOptions &options);
 QString StrSortFields(int list);
 // The criterion line of a list's sub-heading.
 QString StrCriterionLine(int list, const TStrOptions &options);
-// "Senaste provning yy-mm-dd  Föregående provning yy-mm-dd" ("saknas" without a previous).
-QString StrTestDatesLine(const QDate &latest, const QDate &previous);
 
 // What a cell of a disturbance list is built from.
 struct TStrRowData {

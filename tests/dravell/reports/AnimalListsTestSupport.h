@@ -13,6 +13,7 @@
 #include "ReportAnimal.h"
 #include "ValfriDv.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <memory>
@@ -276,6 +277,8 @@ protected:
         const int result = form.exec();
         EXPECT_EQ(result, QDialog::Accepted);
         lastEndLines = endLinesOf(form);
+        if constexpr (requires { form.ListedCounts(); })
+            lastListedCounts = form.ListedCounts();
         return ReportDocument::readFile(reportFile());
     }
 
@@ -292,6 +295,8 @@ protected:
     std::unique_ptr<TableDataSet> besvarTable;
     std::unique_ptr<TValfriDv> optional;
     QStringList lastEndLines;
+    // The animals each list of the last column-list form counted, by list.
+    QHash<int, int> lastListedCounts;
 };
 
 // The texts of a document page by page ("page n:" lines between).

@@ -27,12 +27,10 @@ protected:
     }
     ReportDocument print(TPrintCentralParams &p, QHash<int, int> *counts = nullptr)
     {
-        TObsRappForm form(p, nullptr);
-        form.Timer1->setInterval(0);
-        EXPECT_EQ(form.exec(), QDialog::Accepted);
+        const ReportDocument doc = run<TObsRappForm>(p);
         if (counts)
-            *counts = form.ListedCounts();
-        return ReportDocument::readFile(reportFile());
+            *counts = lastListedCounts;
+        return doc;
     }
     // The first text of each page below the page's header lines.
     static QStringList pageStarts(const ReportDocument &doc)

@@ -40,7 +40,7 @@ TEST(PmrRappSections, PeriodsAndMeasuredWidths)
     EXPECT_FALSE(WithinPeriod(202403, 202303, 12));
     EXPECT_TRUE(WithinPeriod(202403, 199901, 0));
     // A heading left out of the measuring, a fixed width and the gap.
-    const TPmMeasure measure = [](const QString &text, bool bold) { return text.size() * (bold ? 2.0 : 1.0); };
+    const TTextMeasure measure = [](const QString &text, bool bold) { return text.size() * (bold ? 2.0 : 1.0); };
     const TPmSection days = HerdSection(5, 0, 202403, {});
     EXPECT_EQ(days.Gap, 2);
     EXPECT_EQ(PmColumnWidth(days.Columns[4], measure, days.Gap), 2 * 2 + 2); // "kg" bold, not "Mjölkande"

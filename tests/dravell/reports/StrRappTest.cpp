@@ -3,6 +3,7 @@
 #include "AnimalListsTestSupport.h"
 
 #include "FStat.h"
+#include "KoUppRapColumns.h"
 #include "PCntrDlg.h"
 #include "SqliteDb.h"
 #include "StrRapp.h"
@@ -158,7 +159,7 @@ TEST(StrRappLists, CriterionLines)
     o.PRSANKUTS = 15;
     EXPECT_EQ(StrCriterionLine(slYieldDrop, o), QStringLiteral("Avkastningssänkning mer än 15 % t o m 100 laktationsdagar"));
     EXPECT_EQ(StrCriterionLine(slFatProtein, o), QStringLiteral("Kvot mindre än 1,4 t o m 60 laktationsdagar"));
-    EXPECT_EQ(StrTestDatesLine(QDate(2024, 3, 12), QDate()), QStringLiteral("Senaste provning 24-03-12  Föregående provning saknas"));
+    EXPECT_EQ(TestDatesLine(QDate(2024, 3, 12), QDate()), QStringLiteral("Senaste provning 24-03-12  Föregående provning saknas"));
 }
 
 namespace {
@@ -188,12 +189,10 @@ protected:
     }
     ReportDocument print(TPrintCentralParams &p, QHash<int, int> *counts = nullptr)
     {
-        TStrRappForm form(p, nullptr);
-        form.Timer1->setInterval(0);
-        EXPECT_EQ(form.exec(), QDialog::Accepted);
+        const ReportDocument doc = run<TStrRappForm>(p);
         if (counts)
-            *counts = form.ListedCounts();
-        return ReportDocument::readFile(reportFile());
+            *counts = lastListedCounts;
+        return doc;
     }
     // The labels a page prints, in order.
     static QStringList labels(const QStringList &texts)
@@ -214,6 +213,7 @@ TEST_F(StrRappTest, EveryRequestedListWithAnEmptyOne)
     QHash<int, int> counts;
     const ReportDocument doc = print(p, &counts);
     ExpectAnimalListGolden(QStringLiteral("storningslistor.txt"), doc);
+    ASSERT_TRUE(counts.contains(slServices));
     EXPECT_EQ(counts.value(slServices), 0);
     const QStringList texts = PageTexts(doc);
     EXPECT_TRUE(texts.contains(QStringLiteral("Kor med många ins/bet")));
@@ -249,7 +249,7 @@ TEST_F(StrRappTest, AHerdWithoutTestResultsListsNobodyByCellShare)
     TPrintCentralParams p = params(4, 2);
     QHash<int, int> counts;
     const QStringList texts = PageTexts(print(p, &counts));
-    EXPECT_EQ(counts.value(slCellShare), 0);
+    EXPECT_EQ(counts, (QHash<int, int>{{slCellShare, 0}}));
     EXPECT_TRUE(texts.contains(QStringLiteral("Senaste provning   Föregående provning saknas")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Mer än 12 procent av mjölkens celler")));
 }
