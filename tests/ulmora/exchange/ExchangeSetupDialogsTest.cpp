@@ -120,7 +120,7 @@ TEST_F(BirthIdentities, NoAnimalDataWritesNothingAndStartsNoConverter)
     TUpdFodidManDlg dlg(*globals, *dmu);
     dlg.show();
     EXPECT_EQ(dlg.cboMetod->currentIndex(), 0);
-    dlg.bbnStartClick();
+    QTest::mouseClick(dlg.bbnStart, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{" Inget data att exportera från ferbon = kommunikation startas ej"});
     EXPECT_FALSE(QFile::exists(dlg.Driver()->ExportFilePath())) << dlg.Driver()->ExportFilePath().toStdString();
     EXPECT_FALSE(QFile::exists(marker));
