@@ -279,14 +279,12 @@ void SqlDataSet::setServerCondition(const SqlCondition &condition)
     }
 }
 
-void SqlDataSet::setServerCondition(const DataSetCondition &condition)
+namespace {
+
+// Finds a field of a condition among a statement's columns, by name in any case.
+DataSetFilter::Resolver columnResolver(std::vector<FieldDef> columns)
 {
-    if (condition.IsEmpty()) {
-        setServerCondition(SqlCondition());
-        return;
-    }
-    const std::vector<FieldDef> columns = columnDefs();
-    const auto filter = DataSetFilter::fromCondition(condition, [&columns](const QString &name) {
+    return [columns = std::move(columns)](const QString &name) {
         DataSetFilter::FieldRef ref;
         for (size_t i = 0; i < columns.size(); ++i)
             if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -296,8 +294,18 @@ void SqlDataSet::setServerCondition(const DataSetCondition &condition)
                 break;
             }
         return ref;
-    });
-    setServerCondition(filter->toSql());
+    };
+}
+
+} // namespace
+
+void SqlDataSet::setServerCondition(const DataSetCondition &condition)
+{
+    if (condition.IsEmpty()) {
+        setServerCondition(SqlCondition());
+        return;
+    }
+    setServerCondition(DataSetFilter::fromCondition(condition, columnResolver(columnDefs()))->toSql());
 }
 
 QString SqlDataSet::serverFilter() const
@@ -345,19 +353,7 @@ void SqlDataSet::loadRows(std::vector<FieldDef> &fields, std::vector<DataSetRow>
 
     SqlCondition where = m_serverCondition;
     if (!m_serverExpression.trimmed().isEmpty()) {
-        const auto filter = DataSetFilter::parse(m_serverExpression, [&defs](const QString &name) {
-            DataSetFilter::FieldRef ref;
-            for (int i = 0; i < int(defs.size()); ++i) {
-                if (defs[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0) {
-                    ref.index = i;
-                    ref.type = defs[size_t(i)].type;
-                    ref.name = defs[size_t(i)].name;
-                    break;
-                }
-            }
-            return ref;
-        });
-        where = filter->toSql();
+        where = DataSetFilter::parse(m_serverExpression, columnResolver(defs))->toSql();
     }
     // Without a condition the probe is the statement that fetches the rows.
     std::unique_ptr<SqliteStatement> wrapped;

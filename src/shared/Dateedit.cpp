@@ -4,13 +4,12 @@
 #include "Errors.h"
 #include "ExtUtils.h"
 #include "HostServices.h"
+#include "TextFit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -233,10 +232,8 @@ QSize TDateEdit::minimumSizeHint() const
 {
     QSize size = QLineEdit::minimumSizeHint();
     const int side = QLineEdit::sizeHint().height(); // the button is a square of the edit's height
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const int text = fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88")) + 2 * 2 + 2;
-    const int width = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fontMetrics().height()), this).width();
+    // The widest date, the text margin the button takes once shown left out of the measure.
+    const int width = FieldWidthFor(this, QStringLiteral("8888-88-88")) - textMargins().right();
     size.setWidth(std::max(size.width(), width + side));
     return size;
 }

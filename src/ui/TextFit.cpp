@@ -25,8 +25,12 @@ int lineEditTextExtra(const QLineEdit *edit)
 
 int FieldWidthFor(const QWidget *field, const QString &longest)
 {
+    return FieldWidthForTextWidth(field, field->fontMetrics().horizontalAdvance(longest));
+}
+
+int FieldWidthForTextWidth(const QWidget *field, int text)
+{
     const QFontMetrics metrics = field->fontMetrics();
-    const int text = metrics.horizontalAdvance(longest);
     if (const auto *combo = qobject_cast<const QComboBox *>(field)) {
         QStyleOptionComboBox option;
         option.initFrom(combo);

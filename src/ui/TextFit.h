@@ -9,6 +9,8 @@ class QWidget;
 // The width a line edit or a combo box needs to show the text whole (its frame, margins
 // and arrow included).
 int FieldWidthFor(const QWidget *field, const QString &longest);
+// The same for a text of that width in the field's font.
+int FieldWidthForTextWidth(const QWidget *field, int textWidth);
 
 // The field never gets narrower than that width.
 void FitField(QWidget *field, const QString &longest);

@@ -643,7 +643,6 @@ int TDMU::NextMinusSideNo()
 void TDMU::SetPostingRun(bool on)
 {
     m_postingRun = on;
-    m_runDay = on ? iso(ImportDay()) : QString();
     m_nextPage[0] = m_nextPage[1] = 0;
 }
 
@@ -739,7 +738,7 @@ int TDMU::AddJournalRow(const TJournalRow &r)
                 r.withoutIdentity ? 0 : r.herd,
                 checkDigit,
                 JournalCategoryOfKind(r.kind),
-                m_postingRun ? m_runDay : iso(QDate::currentDate()),
+                iso(m_postingRun ? ImportDay() : QDate::currentDate()), // a run's rows share its day
                 r.earNumber,
                 r.withoutIdentity ? QVariant() : optional(r.barnNumber),
                 r.sex,

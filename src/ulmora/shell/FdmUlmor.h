@@ -371,7 +371,6 @@ private:
     // side ('+', '-') is counted on instead of being sought in the whole journal again.
     // 0: not known yet.
     bool m_postingRun = false;
-    QString m_runDay; // DABOKF of the run's journal rows
     int m_nextPage[2] = {0, 0};
 
     TDbGlobals &m_db;

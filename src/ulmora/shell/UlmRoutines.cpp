@@ -5,16 +5,14 @@
 #include "IniFile.h"
 #include "SqliteDb.h"
 #include "SysHelpers.h"
+#include "TextFit.h"
 
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <algorithm>
@@ -233,25 +231,7 @@ int FieldWidthForChars(const QWidget *field, int chars, bool digits)
     const QFontMetrics metrics = field->fontMetrics();
     const int charWidth = digits ? metrics.horizontalAdvance(QLatin1Char('0'))
                                  : std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('n')));
-    const int text = charWidth * std::max(chars, 1);
-    if (const auto *box = qobject_cast<const QComboBox *>(field)) {
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        option.editable = box->isEditable();
-        option.frame = box->hasFrame();
-        // The line edit inside an editable box keeps a margin on each side.
-        const QSize content(text + 4, metrics.height());
-        return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, box).width();
-    }
-    if (const auto *edit = qobject_cast<const QLineEdit *>(field)) {
-        QStyleOptionFrame option;
-        option.initFrom(edit);
-        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-        const QMargins margins = edit->textMargins();
-        const QSize content(text + 4 + margins.left() + margins.right(), metrics.height());
-        return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit).width();
-    }
-    return text + 8;
+    return FieldWidthForTextWidth(field, charWidth * std::max(chars, 1));
 }
 
 void EnsureDirectory(const QString &folder)

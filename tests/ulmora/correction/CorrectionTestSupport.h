@@ -6,11 +6,13 @@
 #include "HandKorrForm.h"
 #include "UlmMainForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 #include <QTimer>
 
@@ -92,7 +94,24 @@ protected:
         QApplication::sendEvent(field, &out);
     }
 
-    void trigger(const char *name) { main->Item(QString::fromLatin1(name))->trigger(); }
+    // Gives a command of the main window: a click on its tool button where it has one,
+    // else the command of its menu item.
+    void trigger(const char *name)
+    {
+        QAction *action = main->Item(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        // The tool bars lay out the tools just shown, without running timers a test has
+        // set to answer the window the command opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QToolBar *bar : main->findChildren<QToolBar *>()) {
+            QWidget *button = bar->widgetForAction(action);
+            if (button && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        action->trigger();
+    }
     // Runs the command, cancelling every dialog it opens (as Escape would).
     void triggerCancellingDialogs(const char *name)
     {

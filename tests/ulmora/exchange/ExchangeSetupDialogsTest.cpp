@@ -29,18 +29,20 @@ TEST_F(ExchangeSetup, TechnicianNumbersKeepTheOwnNumberFirst)
     EXPECT_EQ(dlg.lbxProfiles->count(), 2);
     EXPECT_EQ(dlg.lbxProfiles->item(0)->text(), QStringLiteral("9999"));
     EXPECT_FALSE(dlg.bbnDelete->isEnabled());
-    dlg.lbxProfiles->setCurrentRow(0);
+    QTest::mouseClick(dlg.lbxProfiles->viewport(), Qt::LeftButton, {},
+                      dlg.lbxProfiles->visualItemRect(dlg.lbxProfiles->item(0)).center());
+    ASSERT_EQ(dlg.lbxProfiles->currentRow(), 0);
     EXPECT_FALSE(dlg.bbnDelete->isEnabled());
 
     // Duplicates, the own number among them, are refused.
     for (const char *number : {"9999", "0123"}) {
         boxes.clear();
         dlg.AskNumber = [number] { return QString::fromLatin1(number); };
-        dlg.NewBtnClick();
+        QTest::mouseClick(dlg.NewBtn, Qt::LeftButton);
         EXPECT_EQ(boxes.texts(), QStringList{"Numret finns redan angivet"}) << number;
     }
     dlg.AskNumber = [] { return QStringLiteral("456"); };
-    dlg.NewBtnClick();
+    QTest::mouseClick(dlg.NewBtn, Qt::LeftButton);
     EXPECT_EQ(globals->TechnicianNumbers, (QStringList{"9999", "0123", "456"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_tjmnr")).toInt(), 2);
 
@@ -120,7 +122,7 @@ TEST_F(BirthIdentities, NoAnimalDataWritesNothingAndStartsNoConverter)
     TUpdFodidManDlg dlg(*globals, *dmu);
     dlg.show();
     EXPECT_EQ(dlg.cboMetod->currentIndex(), 0);
-    dlg.bbnStartClick();
+    QTest::mouseClick(dlg.bbnStart, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{" Inget data att exportera från ferbon = kommunikation startas ej"});
     EXPECT_FALSE(QFile::exists(dlg.Driver()->ExportFilePath())) << dlg.Driver()->ExportFilePath().toStdString();
     EXPECT_FALSE(QFile::exists(marker));

@@ -57,7 +57,7 @@ protected:
         dlg->Direction = direction;
         dlg->Today = March15;
         dlg->Now = QDateTime(March15, QTime(10, 0));
-        dlg->FormActivate();
+        dlg->show();
         return dlg;
     }
     QStringList fileLines(const QString &path)
@@ -242,7 +242,7 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
          {dir.filePath(QStringLiteral("saknas/konv"))});
     auto dlg = dialog(1);
     boxes.clear();
-    dlg->bbnStartClick();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.texts().value(0).startsWith(QStringLiteral("Hittar ej programmet")));
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-01"));
@@ -252,9 +252,12 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
         return Host::FileDialogAnswer{dir.filePath(QStringLiteral("saknas/ut.dat")), 0};
     });
     auto chosen = dialog(1);
-    chosen->cboMetod->setCurrentIndex(1);
+    // The farmer chooses to name the file: the method list's second entry.
+    chosen->cboMetod->setFocus();
+    QTest::keyClick(chosen->cboMetod, Qt::Key_Down);
+    ASSERT_EQ(chosen->cboMetod->currentIndex(), 1);
     boxes.clear();
-    chosen->bbnStartClick();
+    QTest::mouseClick(chosen->bbnStart, Qt::LeftButton);
     Host::SetFileDialogHandler(previous);
     EXPECT_TRUE(chosen->ExportFailed());
     EXPECT_EQ(boxes.shown().size(), 1);
@@ -264,7 +267,7 @@ TEST_F(ExportHand, AnExportWithNothingToSendSaysSoAndAMissingConverterKeepsThePe
     const Host::FileDialogHandler again = Host::SetFileDialogHandler([this](const Host::FileDialogRequest &) {
         return Host::FileDialogAnswer{dir.filePath(QStringLiteral("saknas/ut.dat")), 0};
     });
-    chosen->bbnStartClick();
+    QTest::mouseClick(chosen->bbnStart, Qt::LeftButton);
     Host::SetFileDialogHandler(again);
     EXPECT_FALSE(chosen->ExportFailed());
     EXPECT_EQ(value(QStringLiteral("SELECT DAEXPSEMF FROM um_besvar")).toString(), QStringLiteral("2024-03-14"));
@@ -377,7 +380,7 @@ TEST_F(ExportHandImport, TwoCalvesOfOneCowGiveTwoCalvingsAndALoneCalfGetsItsOwn)
     converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {{20, 20, -1}},
                      {{31, 31, 20, 2}, {32, 32, 20, 1}, {33, 33, 21, 2}}));
     auto dlg = dialog(0);
-    dlg->bbnStartClick();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(calvingRows(), (QStringList{"SE-123456-0020|31|31|2", "SE-123456-0020|32|32|1", "SE-123456-0021|33|33|2"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
@@ -410,7 +413,7 @@ TEST_F(ExportHandImport, EachCalvingLineOfTwinsTakesOneCalf)
                          stillBorn ? QList<std::tuple<int, int, int, int>>{{31, 31, 20, 2}}
                                    : QList<std::tuple<int, int, int, int>>{{31, 31, 20, 2}, {32, 32, 20, 1}}));
         auto dlg = dialog(0);
-        dlg->bbnStartClick();
+        QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
         EXPECT_EQ(calvingRows(), c.rows);
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
         if (!stillBorn) {
@@ -427,7 +430,7 @@ TEST_F(ExportHandImport, AFailureRollsTheWholeImportBack)
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {{20, 20, -1}}, {{31, 31, 20, 2}, {32, 32, 20, 1}}));
     auto dlg = dialog(0);
-    dlg->bbnStartClick();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.texts().value(0).startsWith(QStringLiteral("Importen misslyckades"))) << boxes.texts().value(0).toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impkalvn")).toInt(), 0);
@@ -444,7 +447,7 @@ TEST_F(ExportHandImport, TwinHandlingPairsCalvesByRunningNumber)
                      {{31, 31, 20, 2}, {32, 32, 20, 1}}),
               false, QStringLiteral("2.0"));
     auto dlg = dialog(0);
-    dlg->bbnStartClick();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
     EXPECT_EQ(calvingRows(), (QStringList{"SE-123456-0020|31|31|2", "SE-123456-0020|32|32|1"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impfkalv")).toInt(), 0);
 }
@@ -453,7 +456,7 @@ TEST_F(ExportHandImport, AnOldPartnerProgramImportsNothing)
 {
     converter(answer(QStringLiteral("ULMORA21"), QStringLiteral("1.0"), {{20, 20, -1}}, {{31, 31, 20, 2}}));
     auto dlg = dialog(0);
-    dlg->bbnStartClick();
+    QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_FALSE(boxes.texts().value(0).isEmpty());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM um_impkalvn")).toInt(), 0);
@@ -512,7 +515,7 @@ TEST_F(ExportHandImport, TheSummaryCountsRejectedLinesAndIdentities)
         exec(QStringLiteral("DELETE FROM Common.um_mansysin"));
         converter(answer(QStringLiteral("ULMORA22"), QStringLiteral("1.0"), {}, {{31, 31, 20, 2}}, extra));
         auto dlg = dialog(0);
-        dlg->bbnStartClick();
+        QTest::mouseClick(dlg->bbnStart, Qt::LeftButton);
         const QStringList summary = dlg->Memo1->toPlainText().split(u'\n');
         ASSERT_GE(summary.size(), 2) << summary.join(u'|').toStdString();
         EXPECT_EQ(summary.mid(summary.size() - 2), c.tail) << summary.join(u'|').toStdString();

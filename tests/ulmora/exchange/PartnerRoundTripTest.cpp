@@ -5,10 +5,12 @@
 
 #include "ExportHandDlg.h"
 #include "HandKorrKinds.h"
+#include "HostServices.h"
 #include "ManSys.h"
 #include "PostToYrDlg.h"
 #include "Unicode.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -254,7 +256,15 @@ TEST_F(PartnerRoundTrip, EveryEventComesBackAsWhatItWas)
         TExportHandDlg exchange(*globals, *dmu, main.get());
         exchange.Direction = 1;
         exchange.show();
-        ASSERT_TRUE(exchange.ExportEvents(back));
+        // The farmer chooses to name the file, starts, and names it in the save dialog.
+        exchange.cboMetod->setFocus();
+        QTest::keyClick(exchange.cboMetod, Qt::Key_Down);
+        ASSERT_EQ(exchange.cboMetod->currentIndex(), 1);
+        const Host::FileDialogHandler previous =
+            Host::SetFileDialogHandler([&back](const Host::FileDialogRequest &) { return Host::FileDialogAnswer{back, 0}; });
+        QTest::mouseClick(exchange.bbnStart, Qt::LeftButton);
+        Host::SetFileDialogHandler(previous);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
         exchange.accept();
     }
     const std::map<int, QStringList> returned = eventsOf(back);

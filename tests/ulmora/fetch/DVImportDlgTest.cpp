@@ -131,6 +131,15 @@ protected:
         d->show();
         return d;
     }
+    // Chooses a method in the shown dialog's method list with the keys, as the farmer does.
+    static void chooseMethod(TDVImportDlg &d, int method)
+    {
+        d.cboMetod->setFocus();
+        QTest::keyClick(d.cboMetod, Qt::Key_Home);
+        for (int i = 0; i < method; ++i)
+            QTest::keyClick(d.cboMetod, Qt::Key_Down);
+        ASSERT_EQ(d.cboMetod->currentIndex(), method);
+    }
     QString commFile(const QString &name) const { return QDir(comm).filePath(name); }
     // The animals of the three tables, in order: um_aktind, um_pmind, then the herd rows.
     QStringList fetchedRows()
@@ -174,7 +183,7 @@ TEST_F(DVImport, APickedFileReplacesTheFetchedDataAndTheMemoCountsIt)
     pickAnswers(file, &asked);
     auto d = dialog();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Hämta data från dravellen"));
-    d->cboMetod->setCurrentIndex(TDVImportDlg::MethodPath);
+    chooseMethod(*d, TDVImportDlg::MethodPath);
     EXPECT_FALSE(d->bbnInst->isEnabled());
     QTest::mouseClick(d->bbnStart, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList());
@@ -207,7 +216,7 @@ TEST_F(DVImport, APickedFileReplacesTheFetchedDataAndTheMemoCountsIt)
 TEST_F(DVImport, AFileThatIsNoExchangeFileOrCannotBeStoredChangesNothing)
 {
     auto d = dialog();
-    d->cboMetod->setCurrentIndex(TDVImportDlg::MethodPath);
+    chooseMethod(*d, TDVImportDlg::MethodPath);
     // Header missing, header values before the header's definition, not a file of the
     // exchange at all.
     QStringList noHeader = fetchedFile({10});
@@ -254,7 +263,7 @@ TEST_F(DVImport, LinesCutShortOrOfNoKindAreLeftOutAndCounted)
     TestSupport::writeFile(file, fileBytes(lines));
     pickAnswers(file);
     auto d = dialog();
-    d->cboMetod->setCurrentIndex(TDVImportDlg::MethodPath);
+    chooseMethod(*d, TDVImportDlg::MethodPath);
     QTest::mouseClick(d->bbnStart, Qt::LeftButton);
     const QStringList memo = d->memResult->toPlainText().split(u'\n');
     EXPECT_TRUE(memo.value(0).startsWith(QStringLiteral("2 aktuella djuruppgifter inlästa"))) << memo.join(u'|').toStdString();
@@ -276,7 +285,7 @@ TEST_F(DVImport, TheChosenMethodIsKeptAndOnlyTheTwoMethodsWithSettingsOfferThem)
         EXPECT_TRUE(d->bbnInst->isEnabled());
         EXPECT_TRUE(d->bbnLasIn->isHidden());
         EXPECT_TRUE(d->pnlInfo->isHidden());
-        d->cboMetod->setCurrentIndex(TDVImportDlg::MethodWebPage);
+        chooseMethod(*d, TDVImportDlg::MethodWebPage);
         EXPECT_TRUE(d->bbnInst->isEnabled());
         QTest::mouseClick(d->bbnClose, Qt::LeftButton);
     }
@@ -373,7 +382,7 @@ TEST_F(DVImportDirect, SettingsModeSendsNothingDirectlyAndReadsAPickedList)
     QList<Host::FileDialogRequest> asked;
     pickAnswers(TestSupport::fixture(QStringLiteral("ulmora/mansysin.xml")), &asked);
     SqliteDb::exec(common(), QStringLiteral("DELETE FROM um_mansys"));
-    d->cboMetod->setCurrentIndex(TDVImportDlg::MethodPath);
+    chooseMethod(*d, TDVImportDlg::MethodPath);
     QTest::mouseClick(d->bbnStart, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].filters, QStringList{QStringLiteral("Mansysin.xml filer (Mansysin.xml)")});
@@ -422,7 +431,7 @@ TEST_F(DVImportBrowser, ADownloadSavedAsTxtIsFoundAfterTheOldFileWentAndReadFile
         return true;
     });
     auto d = dialog();
-    d->cboMetod->setCurrentIndex(TDVImportDlg::MethodWebPage);
+    chooseMethod(*d, TDVImportDlg::MethodWebPage);
     pressReadWhenWaiting(*d);
     QTest::mouseClick(d->bbnStart, Qt::LeftButton);
     EXPECT_TRUE(pressed);
@@ -459,7 +468,7 @@ TEST_F(DVImportBrowser, NoBrowserOrNoNewDownloadReadsNothing)
             TestSupport::writeFile(dat, download);
         SetWebPageOpener([&](const QUrl &) { return c.opens; });
         auto d = dialog();
-        d->cboMetod->setCurrentIndex(TDVImportDlg::MethodWebPage);
+        chooseMethod(*d, TDVImportDlg::MethodWebPage);
         pressed = false;
         pressReadWhenWaiting(*d);
         QTest::mouseClick(d->bbnStart, Qt::LeftButton);
