@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "DbDef.h"
 #include "Globals.h"
+#include "HerdDialogControls.h"
 #include "LumoHtmlHelp.h"
 #include "Main.h"
 #include "RegDialog.h"
@@ -245,14 +246,7 @@ TFSjukJourReg::TFSjukJourReg(TMainForm &main, TDbGlobals &db, TFSjukJourRegGr &l
     connect(cboIdBOnr, &QComboBox::editTextChanged, this, [this] { cboIdBOnrChange(); });
     connect(dlcDiagKod, &QComboBox::editTextChanged, this, [this] { dlcDiagKodChange(); });
     connect(cboDiagText, &QComboBox::editTextChanged, this, [this] { cboDiagTextChange(); });
-    connect(cboLakKod->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        // Drug codes are upper case.
-        if (text != text.toUpper()) {
-            const int cursor = cboLakKod->lineEdit()->cursorPosition();
-            cboLakKod->lineEdit()->setText(text.toUpper());
-            cboLakKod->lineEdit()->setCursorPosition(cursor);
-        }
-    });
+    UpperCaseWhileTyping(cboLakKod->lineEdit()); // drug codes are upper case
     connect(cboLakKod, &QComboBox::editTextChanged, this, [this] { cboLakKodChange(); });
     connect(cboLakText, &QComboBox::editTextChanged, this, [this] { cboLakTextChange(); });
     connect(chkNyKod, &QCheckBox::clicked, this, &TFSjukJourReg::chkNyKodClick);

@@ -6,13 +6,13 @@
 #include "DbDef.h"
 #include "FdmUlmor.h"
 #include "HandKorrForm.h"
+#include "HerdDatabases.h"
 #include "ImpStatDlg.h"
 #include "ProgramMessageBox.h"
 #include "RensaRegDlg.h"
 #include "UlmGlobals.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -22,15 +22,6 @@ namespace {
 
 const char *const kFilterItems[3] = {"mimShowError", "mimShowOkNotTransfered", "mimShowTransfered"};
 const char *const kFilterButtons[3] = {"tbnError", "tbnOkNotTransfered", "tbnTransfered"};
-
-// The hourglass while the window looks for rows; the cursor comes back on every way out.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -50,7 +41,7 @@ bool TMainForm::CorrectionActive() const
 
 int TMainForm::ShowCorrectionForm(int status, bool thenTransferred, bool thenComplete)
 {
-    TWaitCursor wait;
+    HourglassCursor wait; // while the window looks for rows
     if (CorrectionForm() || !m_dmu)
         return -1;
     const quint16 tabs = KindsOfTabPositions(m_globals.AllowedCorrectionTabs());
