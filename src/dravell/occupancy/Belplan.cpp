@@ -56,6 +56,11 @@ TBelPlanForm::TBelPlanForm(TMainFrame &mainForm, TGlobals &globals)
     // A click on the number already current moves no cell, yet it chooses that animal too:
     // what may be deleted then follows the numbers' rule, whatever the window set before.
     connect(BOnrGrid, &TBelGrid::Clicked, this, [this] { BOnrGridSelectCell(BOnrGrid->CurrentRow(), 1); });
+    // Likewise a click on the week already current chooses that week again.
+    connect(ProjGrid, &TBelGrid::Clicked, this, [this] {
+        if (ProjGrid->CurrentRow() >= 0)
+            ProjGridSelectCell(ProjGrid->CurrentRow(), std::max(ProjGrid->CurrentColumn(), 0));
+    });
     for (TBelGrid *animals : {ProjGrid, BOnrGrid}) {
         connect(animals, &TBelGrid::CellDoubleClicked, this, &TBelPlanForm::EditAnimalProjection);
         connect(animals, &TBelGrid::Clicked, BOnrGrid, &TBelGrid::Repaint);

@@ -258,6 +258,16 @@ TEST_F(PlanAnimalsTest, OnlyAPlannedAnimalIsDeletedAndItsWeeksLeaveTheSums)
     EXPECT_EQ(sums(bcDrKv), counted(fullCount(), bcDrKv));
 }
 
+TEST_F(PlanAnimalsTest, AClickOnTheWeekAlreadyCurrentOffersDeletingAgain)
+{
+    open();
+    clickAnimal(rowOf(cow), 5);
+    QTest::mouseClick(form->BOnrGrid->viewport(), Qt::LeftButton, {}, form->BOnrGrid->CellCentre(rowOf(cow), 1));
+    EXPECT_FALSE(main->Item(QStringLiteral("EditDeleteItem"))->isEnabled());
+    clickAnimal(rowOf(cow), 5); // the week cell that is still current
+    EXPECT_TRUE(main->Item(QStringLiteral("EditDeleteItem"))->isEnabled());
+}
+
 TEST_F(PlanAnimalsTest, AnEditThatIsCancelledChangesNoSumAndOneThatIsSavedCountsAsAFullCalculation)
 {
     open();
